@@ -1,0 +1,109 @@
+#include "platform/clock.h"
+
+#include <atomic>
+#include <chrono>
+#include <ctime>
+#include <thread>
+
+#include "platform/internal/clock_control.h"
+
+namespace platform {
+namespace {
+
+std::atomic<bool> g_frame_clock{false};
+// Frame clock: whole flips plus extra microseconds from waits and tests. Kept apart so
+// that 60 flips are exactly one second with no rounding drift.
+std::atomic<int64_t> g_flips{0};
+std::atomic<int64_t> g_extra_us{0};
+// Real clock: an offset that tests may move.
+std::atomic<int64_t> g_real_offset_us{0};
+
+int64_t RealMicroseconds() {
+  using namespace std::chrono;
+  static const auto start = steady_clock::now();
+  return duration_cast<microseconds>(steady_clock::now() - start).count();
+}
+
+int64_t NowMicroseconds() {
+  if (g_frame_clock.load(std::memory_order_relaxed)) {
+    return g_flips.load() * 1000000 / 60 + g_extra_us.load();
+  }
+  return RealMicroseconds() + g_real_offset_us.load();
+}
+
+bool FrameClockFromEnvironment() {
+  const char* v = std::getenv("ZELT_CLOCK");
+  return v && std::string_view(v) == "frames";
+}
+
+struct EnvironmentInit {
+  EnvironmentInit() {
+    if (FrameClockFromEnvironment()) g_frame_clock = true;
+  }
+} g_environment_init;
+
+}  // namespace
+
+int GetNowCount() { return static_cast<int>(static_cast<uint32_t>(NowMicroseconds() / 1000)); }
+
+int64_t GetNowHiPerformanceCount() { return NowMicroseconds(); }
+
+uint32_t GetTickCount() { return static_cast<uint32_t>(NowMicroseconds() / 1000); }
+
+void WaitMilliseconds(int ms) {
+  if (ms < 0) ms = 0;
+  if (g_frame_clock.load()) {
+    g_extra_us += static_cast<int64_t>(ms) * 1000;
+    return;
+  }
+  if (ms == 0) {
+    std::this_thread::yield();
+  } else {
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+  }
+}
+
+int64_t WallClockSeconds() { return static_cast<int64_t>(std::time(nullptr)); }
+
+LocalDateTime GetLocalDateTime() {
+  using namespace std::chrono;
+  auto now = system_clock::now();
+  std::time_t t = system_clock::to_time_t(now);
+  std::tm tm{};
+  localtime_r(&t, &tm);
+  LocalDateTime d;
+  d.year = tm.tm_year + 1900;
+  d.month = tm.tm_mon + 1;
+  d.day = tm.tm_mday;
+  d.hour = tm.tm_hour;
+  d.minute = tm.tm_min;
+  d.second = tm.tm_sec;
+  d.millisecond = static_cast<int>(duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000);
+  d.day_of_week = tm.tm_wday;
+  d.daylight_saving = tm.tm_isdst > 0;
+  return d;
+}
+
+bool IsFrameClock() { return g_frame_clock.load(); }
+
+namespace internal {
+
+void SetFrameClock(bool on) { g_frame_clock = on; }
+void AdvanceFrameClockOneFrame() { ++g_flips; }
+void AdvanceClockMicroseconds(int64_t us) {
+  if (g_frame_clock.load()) {
+    g_extra_us += us;
+  } else {
+    g_real_offset_us += us;
+  }
+}
+void SetClockMicroseconds(int64_t us) {
+  if (g_frame_clock.load()) {
+    g_extra_us = us - g_flips.load() * 1000000 / 60;
+  } else {
+    g_real_offset_us = us - RealMicroseconds();
+  }
+}
+
+}  // namespace internal
+}  // namespace platform

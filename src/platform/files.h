@@ -1,0 +1,80 @@
+#pragma once
+// Files and folders.
+//
+// Paths take "/" and "\" alike as separators. Relative paths are resolved against a
+// virtual current folder kept here: the process's real working directory never
+// changes, so a worker thread's relative paths cannot be redirected by the main
+// thread. Existing path components are matched without regard to letter case when
+// the exact name does not exist, since games made on Windows name files in any case.
+// Every function is thread-safe for absolute paths.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+// The virtual current folder (absolute, with a trailing "/").
+std::string GetCurrentFolder();
+// Changes the virtual current folder; false when the folder does not exist.
+bool SetCurrentFolder(std::string_view path);
+
+// The absolute path for `path`: separators unified to "/", "." and ".." resolved,
+// existing components matched case-insensitively. No trailing "/" except for "/".
+std::string ResolvePath(std::string_view path);
+
+// Resolves `relative` inside `root`; false (and *out untouched) when the result would
+// lie outside root or when `relative` is absolute.
+bool ResolveWithin(std::string_view root, std::string_view relative, std::string* out);
+
+bool FileExists(std::string_view path);  // a file or a folder
+bool IsFolder(std::string_view path);
+// Size in bytes, or -1 when there is no such file.
+int64_t FileSize(std::string_view path);
+
+// Windows-style search: "*" and "?" wildcards in the last component, matched without
+// regard to case; names come in a fixed (byte-wise case-folded) order, with "." and
+// ".." first when the pattern matches them.
+struct FindData {
+  std::string name;
+  bool is_folder = false;
+  int64_t size = 0;
+};
+// Returns a search handle (>= 1) and the first match, or -1 when nothing matches.
+int FindFirst(std::string_view pattern, FindData* data);
+// The next match; false at the end or for a bad handle.
+bool FindNext(int handle, FindData* data);
+void FindClose(int handle);
+// Windows wildcard match of one name (case-insensitive).
+bool WildcardMatch(std::string_view pattern, std::string_view name);
+
+// Creates one folder; an existing folder is no error.
+bool CreateFolder(std::string_view path);
+// Removes an empty folder.
+bool RemoveFolder(std::string_view path);
+bool DeleteFile(std::string_view path);
+// Copies, overwriting the target, through a temporary file and a rename.
+bool CopyFile(std::string_view from, std::string_view to);
+// Renames; fails when the target exists.
+bool RenameNoReplace(std::string_view from, std::string_view to);
+// Renames, replacing an existing target file.
+bool RenameReplace(std::string_view from, std::string_view to);
+
+bool ReadWholeFile(std::string_view path, std::vector<uint8_t>* bytes);
+bool WriteBinaryFile(std::string_view path, const void* data, size_t size);
+// Text files are written as Windows text files: each LF becomes CR LF.
+bool WriteTextFile(std::string_view path, std::string_view text);
+bool AppendTextFile(std::string_view path, std::string_view text);
+
+// A file written piece by piece (the download worker's temporary file).
+// Handles are >= 1; 0 means failure, as for the system's file handles.
+int OpenFileForWriting(std::string_view path);
+bool WriteToFile(int handle, const void* data, size_t size);
+bool FlushFile(int handle);
+void CloseFile(int handle);
+
+// Free bytes on the file system holding `path`, or -1.
+int64_t FreeDiskSpace(std::string_view path);
+
+}  // namespace platform

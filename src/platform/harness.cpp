@@ -1,0 +1,116 @@
+// The headless harness: settings from the environment and the ZELT_INPUT script.
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <sstream>
+
+#include "platform/internal/event_hub.h"
+#include "platform/internal/kit_state.h"
+
+namespace platform::internal {
+namespace {
+
+std::string Env(const char* name) {
+  const char* v = std::getenv(name);
+  return v ? v : "";
+}
+
+struct ScriptLine {
+  int64_t frame;
+  std::string verb;
+  std::string rest;
+};
+
+struct Script {
+  bool loaded = false;
+  std::vector<ScriptLine> lines;
+  size_t next = 0;
+};
+Script& TheScript() {
+  static Script s;
+  return s;
+}
+
+std::map<std::string, ScriptVerbHandler>& VerbHandlers() {
+  static std::map<std::string, ScriptVerbHandler> handlers;
+  return handlers;
+}
+
+void LoadScript(Script* s) {
+  s->loaded = true;
+  const std::string& path = Harness().input_script_path;
+  if (path.empty()) return;
+  std::ifstream in(path);
+  if (!in) {
+    std::fprintf(stderr, "ZELT_INPUT: cannot read %s\n", path.c_str());
+    return;
+  }
+  std::string line;
+  int number = 0;
+  while (std::getline(in, line)) {
+    ++number;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    std::istringstream ls(line);
+    ScriptLine l;
+    if (!(ls >> l.frame)) continue;  // blank lines and comments
+    if (!(ls >> l.verb)) {
+      std::fprintf(stderr, "ZELT_INPUT:%d: no event\n", number);
+      continue;
+    }
+    std::getline(ls, l.rest);
+    size_t start = l.rest.find_first_not_of(' ');
+    l.rest = start == std::string::npos ? "" : l.rest.substr(start);
+    s->lines.push_back(std::move(l));
+  }
+  std::stable_sort(s->lines.begin(), s->lines.end(),
+                   [](const ScriptLine& a, const ScriptLine& b) { return a.frame < b.frame; });
+}
+
+}  // namespace
+
+HarnessSettings& Harness() {
+  static HarnessSettings settings = [] {
+    HarnessSettings h;
+    h.headless_requested = Env("ZELT_VIDEO") == "headless";
+    h.audio_null = Env("ZELT_AUDIO") == "null";
+    h.exit_after_frames = std::atoi(Env("ZELT_EXIT_AFTER_FRAMES").c_str());
+    h.screenshot_path = Env("ZELT_SCREENSHOT");
+    h.screenshot_every = std::atoi(Env("ZELT_SCREENSHOT_EVERY").c_str());
+    h.screenshot_dir = Env("ZELT_SCREENSHOT_DIR");
+    h.input_script_path = Env("ZELT_INPUT");
+    return h;
+  }();
+  return settings;
+}
+
+void RegisterScriptVerb(const std::string& verb, ScriptVerbHandler handler) {
+  VerbHandlers()[verb] = std::move(handler);
+}
+
+bool RunDueScriptLines(int64_t flip_count) {
+  Script& s = TheScript();
+  if (!s.loaded) LoadScript(&s);
+  bool close = false;
+  while (s.next < s.lines.size() && s.lines[s.next].frame <= flip_count) {
+    const ScriptLine& l = s.lines[s.next++];
+    if (l.verb == "close") {
+      close = true;
+      continue;
+    }
+    auto it = VerbHandlers().find(l.verb);
+    if (it != VerbHandlers().end()) {
+      it->second(l.rest);
+    } else {
+      std::fprintf(stderr, "ZELT_INPUT: event '%s' is not handled\n", l.verb.c_str());
+    }
+  }
+  return close;
+}
+
+void ResetScript() { TheScript() = Script{}; }
+
+}  // namespace platform::internal

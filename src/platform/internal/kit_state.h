@@ -1,0 +1,32 @@
+#pragma once
+// State shared by the platform core's own files (system, presentation, harness).
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace platform::internal {
+
+// Environment-driven harness settings, read once.
+struct HarnessSettings {
+  bool headless_requested = false;
+  bool audio_null = false;
+  int exit_after_frames = 0;  // 0: off
+  std::string screenshot_path;
+  int screenshot_every = 0;
+  std::string screenshot_dir;
+  std::string input_script_path;
+};
+HarnessSettings& Harness();
+
+// Runs the ZELT_INPUT lines due by the current flip count. Returns true when a
+// "close" line was reached.
+bool RunDueScriptLines(int64_t flip_count);
+void ResetScript();
+
+// Presents a finished frame in the window (no-op when headless).
+void PresentToWindow(const uint32_t* argb, int width, int height, int stride);
+// Writes the screenshot asked for by ZELT_SCREENSHOT, once.
+void WriteExitScreenshot();
+
+}  // namespace platform::internal

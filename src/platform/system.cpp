@@ -1,0 +1,626 @@
+#include "platform/system.h"
+
+#include <SDL.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <mutex>
+
+#include "platform/files.h"
+#include "platform/internal/event_hub.h"
+#include "platform/internal/kit_state.h"
+#include "platform/presentation.h"
+
+extern char** environ;
+
+namespace platform {
+namespace {
+
+struct ProcessInfo {
+  std::vector<std::string> original_args;  // argv as given, for restarts
+  std::vector<std::string> tokens;
+  std::string game_folder_arg;
+  std::string executable_folder;  // cached answer
+  bool executable_folder_fixed = false;
+};
+ProcessInfo& Process() {
+  static ProcessInfo p;
+  return p;
+}
+
+struct WindowState {
+  bool started = false;
+  bool headless = true;
+  bool close_requested = false;
+  bool window_asked_close = false;
+  int screen_w = 640, screen_h = 480, depth = 32, refresh = 60;
+  bool windowed = true;
+  WindowStyle style = WindowStyle::kFramed;
+  std::string caption;
+  double size_rate = 1.0;
+  int pos_x = 0, pos_y = 0;
+  bool pos_set = false;
+  bool active = true;
+  bool run_inactive = false;
+  bool mouse_visible = true;
+  bool cursor_confined = false;
+  std::vector<uint32_t> icon;
+  int icon_w = 0, icon_h = 0;
+  std::function<void(WindowSizeEvent)> size_hook;
+  std::function<void()> restore_callback;
+  std::vector<DisplayRect> test_displays;
+  SDL_Window* window = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  SDL_Texture* texture = nullptr;
+  int texture_w = 0, texture_h = 0;
+  bool smooth = true;
+  SDL_Rect dest{0, 0, 0, 0};  // where the frame lands in the window
+};
+WindowState& W() {
+  static WindowState w;
+  return w;
+}
+
+std::vector<internal::EventListener>& Listeners() {
+  static std::vector<internal::EventListener> l;
+  return l;
+}
+std::vector<std::function<void()>>& FrameHooks() {
+  static std::vector<std::function<void()>> h;
+  return h;
+}
+
+bool DisplayAvailable() {
+  const char* d = std::getenv("DISPLAY");
+  const char* wl = std::getenv("WAYLAND_DISPLAY");
+  const char* driver = std::getenv("SDL_VIDEODRIVER");
+  if (driver && *driver) return std::string_view(driver) != "dummy" && std::string_view(driver) != "offscreen";
+  return (d && *d) || (wl && *wl);
+}
+
+std::string OwnProgramFolder() {
+  char buf[4096];
+  ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
+  if (n <= 0) return "";
+  std::string p(buf, static_cast<size_t>(n));
+  size_t cut = p.find_last_of('/');
+  return cut == std::string::npos ? "" : p.substr(0, cut + 1);
+}
+
+bool HoldsGameData(const std::string& folder) {
+  if (folder.empty()) return false;
+  if (IsFolder(folder + "Data")) return true;
+  FindData fd;
+  int h = FindFirst(folder + "*.zelt", &fd);
+  if (h < 0) return false;
+  FindClose(h);
+  return true;
+}
+
+void UpdateDestRect() {
+  WindowState& w = W();
+  if (!w.window) return;
+  int ww = 0, wh = 0;
+  SDL_GetRendererOutputSize(w.renderer, &ww, &wh);
+  if (ww <= 0 || wh <= 0) return;
+  double scale = std::min(static_cast<double>(ww) / w.screen_w, static_cast<double>(wh) / w.screen_h);
+  int dw = static_cast<int>(std::lround(w.screen_w * scale));
+  int dh = static_cast<int>(std::lround(w.screen_h * scale));
+  w.dest = SDL_Rect{(ww - dw) / 2, (wh - dh) / 2, dw, dh};
+}
+
+void ApplyWindowSize() {
+  WindowState& w = W();
+  if (!w.window) return;
+  if (w.windowed) {
+    SDL_SetWindowFullscreen(w.window, 0);
+    SDL_SetWindowBordered(w.window, w.style == WindowStyle::kFramed ? SDL_TRUE : SDL_FALSE);
+    SDL_SetWindowSize(w.window, static_cast<int>(std::lround(w.screen_w * w.size_rate)),
+                      static_cast<int>(std::lround(w.screen_h * w.size_rate)));
+  } else {
+    SDL_SetWindowFullscreen(w.window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+  }
+  UpdateDestRect();
+}
+
+void ApplyIcon() {
+  WindowState& w = W();
+  if (!w.window || w.icon.empty()) return;
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(w.icon.data(), w.icon_w, w.icon_h, 32, w.icon_w * 4,
+                                                      SDL_PIXELFORMAT_ARGB8888);
+  if (s) {
+    SDL_SetWindowIcon(w.window, s);
+    SDL_FreeSurface(s);
+  }
+}
+
+bool OpenWindow() {
+  WindowState& w = W();
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (!w.windowed) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  if (w.style == WindowStyle::kBorderless) flags |= SDL_WINDOW_BORDERLESS;
+  int x = w.pos_set ? w.pos_x : SDL_WINDOWPOS_CENTERED;
+  int y = w.pos_set ? w.pos_y : SDL_WINDOWPOS_CENTERED;
+  w.window = SDL_CreateWindow(w.caption.c_str(), x, y, static_cast<int>(std::lround(w.screen_w * w.size_rate)),
+                              static_cast<int>(std::lround(w.screen_h * w.size_rate)), flags);
+  if (!w.window) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return false;
+  }
+  w.renderer = SDL_CreateRenderer(w.window, -1, SDL_RENDERER_ACCELERATED);
+  if (!w.renderer) w.renderer = SDL_CreateRenderer(w.window, -1, SDL_RENDERER_SOFTWARE);
+  if (!w.renderer) {
+    SDL_DestroyWindow(w.window);
+    w.window = nullptr;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return false;
+  }
+  SDL_ShowCursor(w.mouse_visible ? SDL_ENABLE : SDL_DISABLE);
+  ApplyIcon();
+  UpdateDestRect();
+  return true;
+}
+
+void CloseWindow() {
+  WindowState& w = W();
+  if (w.texture) SDL_DestroyTexture(w.texture);
+  if (w.renderer) SDL_DestroyRenderer(w.renderer);
+  if (w.window) SDL_DestroyWindow(w.window);
+  w.texture = nullptr;
+  w.renderer = nullptr;
+  w.window = nullptr;
+  w.texture_w = w.texture_h = 0;
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+void HandleWindowEvent(const SDL_Event& e) {
+  WindowState& w = W();
+  switch (e.window.event) {
+    case SDL_WINDOWEVENT_CLOSE:
+      w.close_requested = true;
+      w.window_asked_close = true;
+      break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+      w.active = true;
+      break;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+      w.active = false;
+      break;
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+      // The player resized the window: the size rate follows it.
+      if (w.windowed && w.screen_w > 0 && e.window.data1 > 0) {
+        w.size_rate = static_cast<double>(e.window.data1) / w.screen_w;
+      }
+      UpdateDestRect();
+      break;
+    case SDL_WINDOWEVENT_MOVED:
+      if (w.windowed) {
+        w.pos_x = e.window.data1;
+        w.pos_y = e.window.data2;
+        w.pos_set = true;
+      }
+      break;
+    case SDL_WINDOWEVENT_MAXIMIZED:
+      if (w.size_hook) w.size_hook(WindowSizeEvent::kMaximized);
+      break;
+    case SDL_WINDOWEVENT_RESTORED:
+      if (w.size_hook) w.size_hook(WindowSizeEvent::kRestored);
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace
+
+// ---- Process ---------------------------------------------------------------------
+
+void InitProcess(int argc, char** argv) {
+  ProcessInfo& p = Process();
+  p.original_args.assign(argv, argv + argc);
+  p.tokens.clear();
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    if (a == "--game" && i + 1 < argc) {
+      p.game_folder_arg = argv[++i];
+      continue;
+    }
+    p.tokens.push_back(a);
+  }
+  p.executable_folder.clear();
+}
+
+const std::vector<std::string>& CommandLineTokens() { return Process().tokens; }
+
+std::string ExecutableFolder() {
+  ProcessInfo& p = Process();
+  if (!p.executable_folder.empty()) return p.executable_folder;
+  std::string folder;
+  if (!p.game_folder_arg.empty()) {
+    folder = ResolvePath(p.game_folder_arg);
+  } else if (std::string own = OwnProgramFolder(); HoldsGameData(own)) {
+    folder = own;
+  } else {
+    folder = GetCurrentFolder();
+  }
+  if (folder.empty() || folder.back() != '/') folder += '/';
+  p.executable_folder = folder;
+  return folder;
+}
+
+void RestartProcess() {
+  ProcessInfo& p = Process();
+  std::vector<char*> args;
+  for (auto& a : p.original_args) args.push_back(a.data());
+  args.push_back(nullptr);
+  pid_t pid;
+  if (!args.empty() && args[0]) posix_spawn(&pid, "/proc/self/exe", nullptr, nullptr, args.data(), environ);
+  std::exit(0);
+}
+
+bool OpenWithDesktop(std::string_view path) {
+  std::string p = ResolvePath(path);
+  char prog[] = "xdg-open";
+  std::vector<char*> args{prog, p.data(), nullptr};
+  pid_t pid;
+  return posix_spawnp(&pid, "xdg-open", nullptr, nullptr, args.data(), environ) == 0;
+}
+
+std::string SystemLanguageName() {
+  const char* names[] = {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"};
+  std::string locale;
+  for (const char* n : names) {
+    const char* v = std::getenv(n);
+    if (v && *v) {
+      locale = v;
+      break;
+    }
+  }
+  std::string lang = locale.substr(0, 2);
+  static const std::pair<const char*, const char*> kNames[] = {
+      {"ja", "Japanese"}, {"en", "English"}, {"ko", "Korean"}, {"zh", "Chinese"}, {"fr", "French"},
+      {"de", "German"},   {"es", "Spanish"}, {"it", "Italian"}, {"pt", "Portuguese"}, {"ru", "Russian"}};
+  for (auto& [code, name] : kNames) {
+    if (lang == code) return name;
+  }
+  return "English";
+}
+
+int OsPlatformId() { return 2; }
+
+uint64_t AvailablePhysicalMemory() {
+  std::ifstream in("/proc/meminfo");
+  std::string key;
+  uint64_t value;
+  std::string unit;
+  while (in >> key >> value >> unit) {
+    if (key == "MemAvailable:") return value * 1024;
+  }
+  long pages = sysconf(_SC_AVPHYS_PAGES), size = sysconf(_SC_PAGESIZE);
+  return pages > 0 && size > 0 ? static_cast<uint64_t>(pages) * static_cast<uint64_t>(size) : 0;
+}
+
+uint64_t ProcessResidentSize() {
+  std::ifstream in("/proc/self/statm");
+  uint64_t total = 0, resident = 0;
+  in >> total >> resident;
+  return resident * static_cast<uint64_t>(sysconf(_SC_PAGESIZE));
+}
+
+// ---- Lifecycle ---------------------------------------------------------------------
+
+int Start() {
+  WindowState& w = W();
+  if (w.started) return 0;
+  if (SDL_Init(SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) return -1;
+  w.headless = internal::Harness().headless_requested || !DisplayAvailable();
+  if (!w.headless && !OpenWindow()) {
+    std::fprintf(stderr, "Game: no window could be opened (%s); running headless\n", SDL_GetError());
+    w.headless = true;
+  }
+  w.started = true;
+  w.close_requested = false;
+  w.window_asked_close = false;
+  ClearBackBuffer();
+  return 0;
+}
+
+void End() {
+  WindowState& w = W();
+  if (!w.started) return;
+  internal::WriteExitScreenshot();
+  if (w.window) CloseWindow();
+  SDL_Quit();
+  w.started = false;
+}
+
+bool IsStarted() { return W().started; }
+bool IsHeadless() { return W().headless; }
+
+int ProcessMessages() {
+  WindowState& w = W();
+  for (auto& hook : FrameHooks()) hook();
+  if (w.started) {
+    SDL_Event e;
+    for (;;) {
+      while (SDL_PollEvent(&e)) {
+        if (e.type == SDL_QUIT) {
+          w.close_requested = true;
+          w.window_asked_close = true;
+        } else if (e.type == SDL_WINDOWEVENT) {
+          HandleWindowEvent(e);
+        }
+        for (auto& l : Listeners()) l(e);
+      }
+      // An inactive window stops the game unless it may run in the background.
+      if (w.active || w.run_inactive || !w.window || w.close_requested) break;
+      SDL_WaitEventTimeout(nullptr, 100);
+    }
+  }
+  if (internal::RunDueScriptLines(FlipCount())) {
+    w.close_requested = true;
+    w.window_asked_close = true;
+  }
+  int exit_after = internal::Harness().exit_after_frames;
+  if (exit_after > 0 && FlipCount() >= exit_after) w.close_requested = true;
+  return w.close_requested ? -1 : 0;
+}
+
+bool WindowAskedToClose() { return W().window_asked_close; }
+
+// ---- Screen and window ---------------------------------------------------------
+
+int SetScreenMode(int width, int height, int depth, int refresh_rate) {
+  if (width <= 0 || height <= 0 || width > 16384 || height > 16384) return -1;
+  WindowState& w = W();
+  w.screen_w = width;
+  w.screen_h = height;
+  w.depth = depth;
+  w.refresh = refresh_rate;
+  ClearBackBuffer();
+  ApplyWindowSize();
+  return 0;
+}
+
+int ScreenWidth() { return W().screen_w; }
+int ScreenHeight() { return W().screen_h; }
+int ScreenDepth() { return W().depth; }
+
+void SetWindowMode(bool windowed) {
+  W().windowed = windowed;
+  ApplyWindowSize();
+}
+bool IsWindowMode() { return W().windowed; }
+
+void SetWindowStyle(WindowStyle style) {
+  W().style = style;
+  ApplyWindowSize();
+}
+
+void SetWindowCaption(std::string_view utf8) {
+  WindowState& w = W();
+  w.caption = std::string(utf8);
+  if (w.window) SDL_SetWindowTitle(w.window, w.caption.c_str());
+}
+std::string WindowCaption() { return W().caption; }
+
+void SetWindowIcon(const uint32_t* argb, int width, int height) {
+  if (!argb || width <= 0 || height <= 0 || width > 1024 || height > 1024) return;
+  WindowState& w = W();
+  w.icon.assign(argb, argb + static_cast<size_t>(width) * height);
+  w.icon_w = width;
+  w.icon_h = height;
+  ApplyIcon();
+}
+
+void SetWindowSizeRate(double rate) {
+  if (!(rate > 0.0) || rate > 64.0) return;
+  W().size_rate = rate;
+  ApplyWindowSize();
+}
+double GetWindowSizeRate() { return W().size_rate; }
+
+void SetWindowPosition(int x, int y) {
+  WindowState& w = W();
+  w.pos_x = x;
+  w.pos_y = y;
+  w.pos_set = true;
+  if (w.window) SDL_SetWindowPosition(w.window, x, y);
+}
+
+void GetWindowPosition(int* x, int* y) {
+  WindowState& w = W();
+  if (w.window) SDL_GetWindowPosition(w.window, &w.pos_x, &w.pos_y);
+  if (x) *x = w.pos_x;
+  if (y) *y = w.pos_y;
+}
+
+void RestoreWindow() {
+  WindowState& w = W();
+  if (w.window) {
+    SDL_RestoreWindow(w.window);
+  } else if (w.size_hook) {
+    w.size_hook(WindowSizeEvent::kRestored);
+  }
+}
+
+void MaximizeWindow() {
+  WindowState& w = W();
+  if (w.window) {
+    SDL_MaximizeWindow(w.window);
+  } else if (w.size_hook) {
+    w.size_hook(WindowSizeEvent::kMaximized);
+  }
+}
+
+void SetWindowSizeHook(std::function<void(WindowSizeEvent)> hook) { W().size_hook = std::move(hook); }
+bool IsWindowActive() { return W().active; }
+void SetRunWhileInactive(bool run) { W().run_inactive = run; }
+bool RunWhileInactive() { return W().run_inactive; }
+
+void SetMouseVisible(bool visible) {
+  WindowState& w = W();
+  w.mouse_visible = visible;
+  if (w.window) SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
+}
+bool IsMouseVisible() { return W().mouse_visible; }
+
+void SetMousePosition(int x, int y) {
+  WindowState& w = W();
+  if (!w.window || w.screen_w <= 0 || w.screen_h <= 0) return;
+  int wx = w.dest.x + x * w.dest.w / w.screen_w;
+  int wy = w.dest.y + y * w.dest.h / w.screen_h;
+  SDL_WarpMouseInWindow(w.window, wx, wy);
+}
+
+void ConfineCursor(int left, int top, int right, int bottom) {
+  WindowState& w = W();
+  w.cursor_confined = true;
+  if (!w.window || w.screen_w <= 0 || w.screen_h <= 0) return;
+  SDL_Rect r{w.dest.x + left * w.dest.w / w.screen_w, w.dest.y + top * w.dest.h / w.screen_h,
+             (right - left) * w.dest.w / w.screen_w, (bottom - top) * w.dest.h / w.screen_h};
+  SDL_SetWindowMouseRect(w.window, &r);
+}
+
+void ReleaseCursor() {
+  WindowState& w = W();
+  w.cursor_confined = false;
+  if (w.window) SDL_SetWindowMouseRect(w.window, nullptr);
+}
+bool IsCursorConfined() { return W().cursor_confined; }
+
+std::vector<DisplayRect> GetDisplays() {
+  WindowState& w = W();
+  if (!w.test_displays.empty()) return w.test_displays;
+  std::vector<DisplayRect> out;
+  if (w.window) {
+    int n = SDL_GetNumVideoDisplays();
+    for (int i = 0; i < n; ++i) {
+      SDL_Rect r;
+      if (SDL_GetDisplayBounds(i, &r) == 0) out.push_back({r.x, r.y, r.w, r.h});
+    }
+  }
+  if (out.empty()) out.push_back({0, 0, 1920, 1080});
+  return out;
+}
+
+int DisplayUnderCursor() {
+  WindowState& w = W();
+  if (!w.window) return 0;
+  int mx = 0, my = 0;
+  SDL_GetGlobalMouseState(&mx, &my);
+  auto displays = GetDisplays();
+  for (size_t i = 0; i < displays.size(); ++i) {
+    const DisplayRect& d = displays[i];
+    if (mx >= d.x && my >= d.y && mx < d.x + d.width && my < d.y + d.height) return static_cast<int>(i);
+  }
+  return 0;
+}
+
+void GetWorkAreaSize(int* width, int* height) {
+  SDL_Rect r{0, 0, 0, 0};
+  if (!W().window || SDL_GetDisplayUsableBounds(0, &r) != 0) {
+    DisplayRect d = GetDisplays().front();
+    r.w = d.width;
+    r.h = d.height;
+  }
+  if (width) *width = r.w;
+  if (height) *height = r.h;
+}
+
+int DesktopColorDepth() {
+  SDL_DisplayMode mode;
+  if (W().window && SDL_GetDesktopDisplayMode(0, &mode) == 0 && SDL_BITSPERPIXEL(mode.format) == 16) return 16;
+  // Linux desktops report 24 bits for 32-bit colour; 24 would force full screen.
+  return 32;
+}
+
+void SetGraphicsRestoreCallback(std::function<void()> callback) { W().restore_callback = std::move(callback); }
+
+void FireGraphicsRestore() {
+  if (W().restore_callback) W().restore_callback();
+}
+
+// ---- Internal ------------------------------------------------------------------
+
+namespace internal {
+
+void AddEventListener(EventListener listener) { Listeners().push_back(std::move(listener)); }
+void AddFrameHook(std::function<void()> hook) { FrameHooks().push_back(std::move(hook)); }
+SDL_Window* MainWindow() { return W().window; }
+bool VideoRunning() { return W().window != nullptr; }
+
+void WindowToScreen(int wx, int wy, int* sx, int* sy) {
+  WindowState& w = W();
+  if (!w.window || w.dest.w <= 0 || w.dest.h <= 0) {
+    *sx = static_cast<int>(std::floor(wx / std::max(w.size_rate, 1e-6)));
+    *sy = static_cast<int>(std::floor(wy / std::max(w.size_rate, 1e-6)));
+    return;
+  }
+  // Window coordinates may be in points while the renderer works in pixels.
+  int ww = 0, wh = 0, pw = 0, ph = 0;
+  SDL_GetWindowSize(w.window, &ww, &wh);
+  SDL_GetRendererOutputSize(w.renderer, &pw, &ph);
+  double px = ww > 0 ? wx * static_cast<double>(pw) / ww : wx;
+  double py = wh > 0 ? wy * static_cast<double>(ph) / wh : wy;
+  *sx = static_cast<int>(std::floor((px - w.dest.x) * w.screen_w / w.dest.w));
+  *sy = static_cast<int>(std::floor((py - w.dest.y) * w.screen_h / w.dest.h));
+}
+
+void PresentToWindow(const uint32_t* argb, int width, int height, int stride) {
+  WindowState& w = W();
+  if (!w.renderer) return;
+  if (!w.texture || w.texture_w != width || w.texture_h != height) {
+    if (w.texture) SDL_DestroyTexture(w.texture);
+    w.texture = SDL_CreateTexture(w.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
+    w.texture_w = width;
+    w.texture_h = height;
+    UpdateDestRect();
+  }
+  if (!w.texture) return;
+  SDL_SetTextureScaleMode(w.texture, w.smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+  SDL_UpdateTexture(w.texture, nullptr, argb, stride * 4);
+  SDL_SetRenderDrawColor(w.renderer, 0, 0, 0, 255);
+  SDL_RenderClear(w.renderer);
+  SDL_RenderCopy(w.renderer, w.texture, nullptr, &w.dest);
+  SDL_RenderPresent(w.renderer);
+}
+
+}  // namespace internal
+
+void SetSmoothScaling(bool smooth) { W().smooth = smooth; }
+
+namespace testing {
+
+void SetDisplays(const std::vector<DisplayRect>& displays) { W().test_displays = displays; }
+void SetExecutableFolder(const std::string& folder) {
+  Process().executable_folder = folder.empty() || folder.back() == '/' ? folder : folder + "/";
+}
+void SetCommandLineTokens(const std::vector<std::string>& tokens) { Process().tokens = tokens; }
+void SetExitAfterFrames(int frames) { internal::Harness().exit_after_frames = frames; }
+void SetWindowActive(bool active) { W().active = active; }
+void RequestClose() {
+  W().close_requested = true;
+  W().window_asked_close = true;
+}
+
+void ResetHarness() {
+  WindowState& w = W();
+  if (w.started) End();
+  w.close_requested = false;
+  w.window_asked_close = false;
+  w.active = true;
+  w.test_displays.clear();
+  internal::ResetScript();
+}
+
+}  // namespace testing
+}  // namespace platform

@@ -1,0 +1,106 @@
+#pragma once
+// Start and end of the kit, the main window, message processing and the process.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+// ---- Process -------------------------------------------------------------------
+
+// Takes the program's arguments. "--game DIR" is taken out before the program's own
+// tokens are read; it names the game folder.
+void InitProcess(int argc, char** argv);
+// The program's own command-line tokens (without the program name and --game DIR).
+const std::vector<std::string>& CommandLineTokens();
+// The game folder, with a trailing "/": the folder after --game; otherwise the
+// program's own folder when it holds the game's data folder or an archive; otherwise
+// the current folder.
+std::string ExecutableFolder();
+// Starts the same program with the same arguments, then exits with code 0.
+[[noreturn]] void RestartProcess();
+// Opens a file with the desktop's opener. Never used by tests.
+bool OpenWithDesktop(std::string_view path);
+// The system language's English name ("Japanese" for a ja locale, "English", ...).
+std::string SystemLanguageName();
+// The operating system's platform id (2, as the Windows NT family reports).
+int OsPlatformId();
+uint64_t AvailablePhysicalMemory();
+uint64_t ProcessResidentSize();
+
+// ---- Lifecycle -----------------------------------------------------------------
+
+// Starts the kit: 0 on success, -1 on failure.
+int Start();
+// Ends the kit; writes the ZELT_SCREENSHOT file when one was asked for.
+void End();
+bool IsStarted();
+// True when drawing happens without a window (ZELT_VIDEO=headless or no display).
+bool IsHeadless();
+
+// Handles pending window and input events. Non-zero when the program must end
+// (window closed, ZELT_EXIT_AFTER_FRAMES reached, a "close" line of ZELT_INPUT).
+int ProcessMessages();
+// True when the window itself asked to close (the close box, or a close line).
+bool WindowAskedToClose();
+
+// ---- Screen and window ---------------------------------------------------------
+
+// Sets the screen size; depth and refresh rate are only stored. 0 or -1.
+int SetScreenMode(int width, int height, int depth = 32, int refresh_rate = 60);
+int ScreenWidth();
+int ScreenHeight();
+int ScreenDepth();
+
+// Window (true) or desktop full screen, letterboxed (false).
+void SetWindowMode(bool windowed);
+bool IsWindowMode();
+enum class WindowStyle { kFramed, kBorderless };
+void SetWindowStyle(WindowStyle style);
+void SetWindowCaption(std::string_view utf8);
+std::string WindowCaption();
+// A 32-bit ARGB icon.
+void SetWindowIcon(const uint32_t* argb, int width, int height);
+// Client size = rate x screen size; follows the player's resizing.
+void SetWindowSizeRate(double rate);
+double GetWindowSizeRate();
+void SetWindowPosition(int x, int y);
+void GetWindowPosition(int* x, int* y);
+void RestoreWindow();
+void MaximizeWindow();
+enum class WindowSizeEvent { kRestored, kMaximized };
+// Called from ProcessMessages when the window is restored or maximised.
+void SetWindowSizeHook(std::function<void(WindowSizeEvent)> hook);
+bool IsWindowActive();
+void SetRunWhileInactive(bool run);
+bool RunWhileInactive();
+
+void SetMouseVisible(bool visible);
+bool IsMouseVisible();
+// Moves the mouse cursor to a position in game-screen pixels.
+void SetMousePosition(int x, int y);
+// Confines the cursor to a rectangle of the screen; release frees it.
+void ConfineCursor(int left, int top, int right, int bottom);
+void ReleaseCursor();
+bool IsCursorConfined();
+
+struct DisplayRect {
+  int x = 0, y = 0, width = 0, height = 0;
+};
+std::vector<DisplayRect> GetDisplays();
+// Index into GetDisplays() of the display under the mouse cursor (0 when unknown).
+int DisplayUnderCursor();
+// Usable desktop area of the main display.
+void GetWorkAreaSize(int* width, int* height);
+// 16 only when the desktop really is 16-bit, otherwise 32.
+int DesktopColorDepth();
+
+// Registered by the shell; called when images must be reloaded. The CPU renderer
+// never loses images, so only tests fire it.
+void SetGraphicsRestoreCallback(std::function<void()> callback);
+void FireGraphicsRestore();
+
+}  // namespace platform

@@ -1,0 +1,45 @@
+#pragma once
+// Hooks for tests: fake clocks, recorded message boxes, the clipboard, a fixed display
+// list and the game folder. Only tests include this header.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/dialogs.h"
+#include "platform/system.h"
+
+namespace platform::testing {
+
+// Puts the process into the test harness: headless, frame clock, no sleeping.
+void PrepareTestProcess();
+
+// ---- Clock ----
+void SetFrameClock(bool on);
+void AdvanceClockMicroseconds(int64_t us);
+// Sets the clock so that GetNowHiPerformanceCount() returns `us`.
+void SetClockMicroseconds(int64_t us);
+
+// ---- Message boxes ----
+struct RecordedMessageBox {
+  std::string caption;
+  std::string text;
+  MessageBoxButtons buttons = MessageBoxButtons::kOk;
+  bool system_modal = false;
+};
+std::vector<RecordedMessageBox> TakeMessageBoxes();
+void SetMessageBoxAnswer(MessageBoxResult answer);
+
+// ---- Displays, folders, harness ----
+void SetDisplays(const std::vector<DisplayRect>& displays);
+void SetExecutableFolder(const std::string& folder);
+void SetCommandLineTokens(const std::vector<std::string>& tokens);
+void SetExitAfterFrames(int frames);  // 0 turns it off
+void SetWindowActive(bool active);
+void RequestClose();
+// The pixels shown by the last flip (empty before the first).
+const std::vector<uint32_t>& LastPresentedFrame();
+// Clears the kit's start flag, close requests and counters between tests.
+void ResetHarness();
+
+}  // namespace platform::testing
