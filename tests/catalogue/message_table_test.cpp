@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -13,11 +12,24 @@ namespace {
 
 // The printf conversions a text takes arguments for, in order ("%%" takes none).
 std::vector<std::string> Conversions(std::string_view text) {
-  static const std::regex kConversion(R"(%(%|[-+ #0]*[0-9]*(\.[0-9]*)?(I64|I32|hh|h|ll|l)?[diouxXcsfeEgGp]))");
   std::vector<std::string> found;
-  std::string copy(text);
-  for (auto it = std::sregex_iterator(copy.begin(), copy.end(), kConversion); it != std::sregex_iterator(); ++it) {
-    if (it->str() != "%%") found.push_back(it->str());
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '%') continue;
+    size_t end = text.find_first_not_of("-+ #0123456789.", i + 1);
+    if (end == std::string_view::npos) break;
+    for (std::string_view length : {"I64", "I32", "hh", "h", "ll", "l"}) {
+      if (text.substr(end, length.size()) == length) {
+        end += length.size();
+        break;
+      }
+    }
+    if (end >= text.size()) break;
+    if (text[end] == '%' && end == i + 1) {
+      i = end;
+      continue;
+    }
+    found.emplace_back(text.substr(i, end + 1 - i));
+    i = end;
   }
   return found;
 }
