@@ -560,6 +560,15 @@ bool VideoRunning() { return W().window != nullptr; }
 
 void WindowToScreen(int wx, int wy, int* sx, int* sy) {
   WindowState& w = W();
+  if (!w.window && !w.windowed && w.screen_w > 0 && w.screen_h > 0) {
+    // Headless full screen: letterboxed into the first display, as a window would be.
+    DisplayRect d = GetDisplays().front();
+    double scale = std::min(static_cast<double>(d.width) / w.screen_w, static_cast<double>(d.height) / w.screen_h);
+    double left = (d.width - std::lround(w.screen_w * scale)) / 2, top = (d.height - std::lround(w.screen_h * scale)) / 2;
+    *sx = static_cast<int>(std::floor((wx - left) / scale));
+    *sy = static_cast<int>(std::floor((wy - top) / scale));
+    return;
+  }
   if (!w.window || w.dest.w <= 0 || w.dest.h <= 0) {
     *sx = static_cast<int>(std::floor(wx / std::max(w.size_rate, 1e-6)));
     *sy = static_cast<int>(std::floor(wy / std::max(w.size_rate, 1e-6)));
