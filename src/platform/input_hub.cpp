@@ -37,10 +37,6 @@ void OnFrame() {
   for (auto& action : due) action();
 }
 
-// Registered while the program's statics are built, so that the first message
-// processing already sees input.
-[[maybe_unused]] const bool kHookedAtStart = (internal::EnsureInputHooked(), true);
-
 }  // namespace
 
 int WaitForAnyInput() {

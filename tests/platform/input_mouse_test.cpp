@@ -54,6 +54,14 @@ TEST_F(MouseTest, FullScreenLetterboxIsUndone) {
   }
 }
 
+TEST_F(MouseTest, MovingThePointerHeadlessMovesWhatIsRead) {
+  platform::SetMousePosition(33, 44);
+  int x = 0, y = 0;
+  platform::ReadMousePosition(&x, &y);
+  EXPECT_EQ(x, 33);
+  EXPECT_EQ(y, 44);
+}
+
 void PushButton(Uint8 button, bool down) {
   SDL_Event e{};
   e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
