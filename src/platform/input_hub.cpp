@@ -31,6 +31,7 @@ void OnEvent(const SDL_Event& e) {
 
 void OnFrame() {
   internal::KeepPadSubsystem();
+  internal::KeepTextInputState();
   // Actions may queue more (a click's release): those wait for the next frame.
   std::vector<std::function<void()>> due;
   due.swap(Queue());

@@ -34,14 +34,13 @@ void HandleKeyboardEvent(const SDL_Event& e) {
   if (e.type != SDL_KEYDOWN && e.type != SDL_KEYUP) return;
   int code = KitKeyFromSdl(e.key.keysym.scancode, e.key.keysym.sym);
   if (code == 0) return;
-  ApplyKey(code, e.type == SDL_KEYDOWN);
+  ApplyKey(code, e.type == SDL_KEYDOWN, e.key.repeat != 0);
 }
 
-void ApplyKey(int code, bool down) {
+void ApplyKey(int code, bool down, bool repeat) {
   if (code <= 0 || code >= kKeyCount) return;
   Keys()[code] = down ? 1 : 0;
-  // Repeats reach the field too, so a held Backspace keeps deleting.
-  if (down) TextEntryKey(code);
+  if (down) TextEntryKey(code, repeat);
 }
 
 void ReleaseAllKeys() { Keys().fill(0); }

@@ -52,15 +52,15 @@ void TextEntryField::Insert(std::string_view utf8) {
   composition_ = KeyInputComposition{};
 }
 
-void TextEntryField::Key(int code) {
+void TextEntryField::Key(int code, bool repeat) {
   if (state_ != TextEntryState::kRunning || !composition_.text.empty()) return;
   switch (code) {
     case kKeyEnter:
     case kKeyNumpadEnter:
-      state_ = TextEntryState::kCompleted;
+      if (!repeat) state_ = TextEntryState::kCompleted;
       break;
     case kKeyEscape:
-      if (cancel_allowed_) state_ = TextEntryState::kCancelled;
+      if (cancel_allowed_ && !repeat) state_ = TextEntryState::kCancelled;
       break;
     case kKeyBackspace:
       if (cursor_ > 0) {

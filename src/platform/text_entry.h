@@ -21,8 +21,10 @@ class TextEntryField {
   // characters (line breaks included) are dropped.
   void Insert(std::string_view utf8);
   // A key went down: Enter completes, Esc cancels when allowed, the rest edit.
-  // Keys belong to the input method while it composes.
-  void Key(int code);
+  // Keys belong to the input method while it composes. An auto-repeat edits but
+  // never ends the field: an Enter still held from the menu that opened the field
+  // must not complete it.
+  void Key(int code, bool repeat = false);
   void SetComposition(std::string_view utf8, int cursor_bytes);
   // Runs again (made active once more).
   void Restart() { state_ = TextEntryState::kRunning; }

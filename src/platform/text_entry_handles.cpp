@@ -146,8 +146,15 @@ void HandleTextEvent(const SDL_Event& e) {
   }
 }
 
-void TextEntryKey(int code) {
-  if (TextEntryField* f = ActiveField()) f->Key(code);
+void TextEntryKey(int code, bool repeat) {
+  if (TextEntryField* f = ActiveField()) f->Key(code, repeat);
+}
+
+void KeepTextInputState() {
+  // SDL turns text input on when it opens a window.
+  if (internal::VideoRunning() && (SDL_IsTextInputActive() == SDL_TRUE) != (ActiveField() != nullptr)) {
+    UpdateSdlTextInput();
+  }
 }
 
 void CommitText(std::string_view utf8) {

@@ -1,3 +1,5 @@
+#include <SDL.h>
+
 #include <string>
 #include <vector>
 
@@ -73,6 +75,7 @@ TEST(TextEntryField, EnterCompletesAndEscCancelsOnlyWhenAllowed) {
     f.Insert("ok");
     f.Key(c.key);
     EXPECT_EQ(f.state(), c.expected) << c.key << " cancel allowed " << c.cancel_allowed;
+    f.Key(c.key, /*repeat=*/true);  // an auto-repeat changes nothing more
     f.Insert("!");
     EXPECT_EQ(f.text(), f.state() == platform::TextEntryState::kRunning ? "ok!" : "ok")
         << "an ended field takes no more text";
@@ -106,6 +109,23 @@ TEST_F(TextEntryTest, CompositionIsShownButNotCommitted) {
   pt::InjectKey(platform::kKeyEnter, true);
   Step();
   EXPECT_EQ(platform::CheckKeyInput(h), 1);
+}
+
+TEST_F(TextEntryTest, AHeldEnterRepeatingDoesNotCompleteANewField) {
+  int h = platform::MakeKeyInput(10, true);
+  platform::SetActiveKeyInput(h);
+  SDL_Event e{};
+  e.type = SDL_KEYDOWN;
+  e.key.state = SDL_PRESSED;
+  e.key.repeat = 1;
+  e.key.keysym.scancode = SDL_SCANCODE_RETURN;
+  ASSERT_EQ(SDL_PushEvent(&e), 1);
+  e.key.keysym.scancode = SDL_SCANCODE_BACKSPACE;
+  ASSERT_EQ(SDL_PushEvent(&e), 1);
+  platform::SetKeyInputString(h, "ab");
+  Step();
+  EXPECT_EQ(platform::CheckKeyInput(h), 0);
+  EXPECT_EQ(platform::GetKeyInputString(h), "a") << "repeats still edit";
 }
 
 TEST_F(TextEntryTest, OnlyTheActiveFieldTakesInput) {

@@ -25,8 +25,8 @@ bool RunInputScriptLine(std::string_view verb, std::string_view rest);
 // The game's key code for an SDL key (scancode and layout keycode), 0 for none.
 int KitKeyFromSdl(int scancode, int keycode);
 void HandleKeyboardEvent(const SDL_Event& e);
-// A key went down (also an auto-repeat) or up, from an event or injected.
-void ApplyKey(int code, bool down);
+// A key went down or up, from an event or injected; `repeat` marks an auto-repeat.
+void ApplyKey(int code, bool down, bool repeat = false);
 void ReleaseAllKeys();
 bool AnyKeyHeld();
 
@@ -64,7 +64,10 @@ void ClearTouches();
 // ---- Text entry ----
 void HandleTextEvent(const SDL_Event& e);
 // A key went down while a field may be active; the field edits or ends on it.
-void TextEntryKey(int code);
+void TextEntryKey(int code, bool repeat);
+// Keeps SDL's text input (and with it the input method) on only while a field is
+// active, so that game keys do not end up in a composition.
+void KeepTextInputState();
 void CommitText(std::string_view utf8);
 void SetComposition(std::string_view utf8, int cursor);
 
