@@ -68,8 +68,8 @@ void EnsureInputHooked() {
     std::string name = verb;
     RegisterScriptVerb(name, [name](std::string_view rest) {
       if (!RunInputScriptLine(name, rest)) {
-        std::fprintf(stderr, "ZELT_INPUT: cannot read '%s %.*s'\n", name.c_str(), static_cast<int>(rest.size()),
-                     rest.data());
+        std::fprintf(stderr, "ZELT_INPUT: cannot read '%s %.*s'\n", name.c_str(),
+                     static_cast<int>(rest.size()), rest.data());
       }
     });
   }

@@ -100,7 +100,8 @@ bool PadLine(const Words& w) {
     PadButtonInput(pad, a, down);
   } else if (what == "axis" && w.size() == 4 && AxisIndex(w[2]) >= 0 && ParseIntIn(w[3], -1000, 1000, &b)) {
     PadAxisInput(pad, AxisIndex(w[2]), b * 32767 / 1000);
-  } else if (what == "hat" && w.size() == 4 && ParseIntIn(w[2], 1, 4, &a) && ParseIntIn(w[3], -1, 35999, &b)) {
+  } else if (what == "hat" && w.size() == 4 && ParseIntIn(w[2], 1, 4, &a) &&
+             ParseIntIn(w[3], -1, 35999, &b)) {
     PadHatInput(pad, a, b);
   } else if (what == "trigger" && w.size() == 4 && (w[2] == "left" || w[2] == "right") &&
              ParseIntIn(w[3], 0, 255, &b)) {

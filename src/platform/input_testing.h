@@ -32,8 +32,8 @@ void InjectPadConnect(int pad, bool game_controller);
 void InjectPadDisconnect(int pad);
 void InjectPadButton(int pad, int button, bool down);  // button 1..32
 enum class PadAxis { kX, kY, kZ, kRx, kRy, kRz, kSlider1, kSlider2 };
-void InjectPadAxis(int pad, PadAxis axis, int raw);  // SDL units, -32768..32767
-void InjectPadHat(int pad, int hat, int angle);      // hat 1..4; hundredths of a degree, -1 centred
+void InjectPadAxis(int pad, PadAxis axis, int raw);   // SDL units, -32768..32767
+void InjectPadHat(int pad, int hat, int angle);       // hat 1..4; hundredths of a degree, -1 centred
 void InjectPadTrigger(int pad, bool right, int raw);  // SDL units, 0..32767
 
 // The window gains or loses focus.

@@ -35,10 +35,14 @@ MouseState& Mouse() {
 
 int ButtonBit(Uint8 sdl_button) {
   switch (sdl_button) {
-    case SDL_BUTTON_LEFT: return kMouseLeft;
-    case SDL_BUTTON_RIGHT: return kMouseRight;
-    case SDL_BUTTON_MIDDLE: return kMouseMiddle;
-    default: return 0;
+    case SDL_BUTTON_LEFT:
+      return kMouseLeft;
+    case SDL_BUTTON_RIGHT:
+      return kMouseRight;
+    case SDL_BUTTON_MIDDLE:
+      return kMouseMiddle;
+    default:
+      return 0;
   }
 }
 
@@ -63,7 +67,8 @@ void HandleFinger(const SDL_TouchFingerEvent& f, internal::TouchPhase phase) {
   int ww = 0, wh = 0;
   WindowSize(&ww, &wh);
   int sx = 0, sy = 0;
-  internal::WindowToScreen(static_cast<int>(std::floor(f.x * ww)), static_cast<int>(std::floor(f.y * wh)), &sx, &sy);
+  internal::WindowToScreen(static_cast<int>(std::floor(f.x * ww)), static_cast<int>(std::floor(f.y * wh)),
+                           &sx, &sy);
   internal::ApplyTouch(static_cast<long long>(f.fingerId), sx, sy, phase);
 }
 

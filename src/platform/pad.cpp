@@ -26,33 +26,54 @@ constexpr int kJoystickHats = 4;
 
 // Button n of a game controller, in the order most pads number their buttons.
 constexpr SDL_GameControllerButton kControllerButtonOrder[] = {
-    SDL_CONTROLLER_BUTTON_A,         SDL_CONTROLLER_BUTTON_B,
-    SDL_CONTROLLER_BUTTON_X,         SDL_CONTROLLER_BUTTON_Y,
-    SDL_CONTROLLER_BUTTON_LEFTSHOULDER, SDL_CONTROLLER_BUTTON_RIGHTSHOULDER,
-    SDL_CONTROLLER_BUTTON_BACK,      SDL_CONTROLLER_BUTTON_START,
-    SDL_CONTROLLER_BUTTON_LEFTSTICK, SDL_CONTROLLER_BUTTON_RIGHTSTICK,
+    SDL_CONTROLLER_BUTTON_A,
+    SDL_CONTROLLER_BUTTON_B,
+    SDL_CONTROLLER_BUTTON_X,
+    SDL_CONTROLLER_BUTTON_Y,
+    SDL_CONTROLLER_BUTTON_LEFTSHOULDER,
+    SDL_CONTROLLER_BUTTON_RIGHTSHOULDER,
+    SDL_CONTROLLER_BUTTON_BACK,
+    SDL_CONTROLLER_BUTTON_START,
+    SDL_CONTROLLER_BUTTON_LEFTSTICK,
+    SDL_CONTROLLER_BUTTON_RIGHTSTICK,
     SDL_CONTROLLER_BUTTON_GUIDE,
 };
 
 // Where a controller button lies in the extended record, -1 when it has no place.
 int ExtendedButtonIndex(int button) {
   switch (button) {
-    case SDL_CONTROLLER_BUTTON_DPAD_UP: return 0;
-    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return 1;
-    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return 2;
-    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return 3;
-    case SDL_CONTROLLER_BUTTON_START: return 4;
-    case SDL_CONTROLLER_BUTTON_BACK: return 5;
-    case SDL_CONTROLLER_BUTTON_LEFTSTICK: return 6;
-    case SDL_CONTROLLER_BUTTON_RIGHTSTICK: return 7;
-    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: return 8;
-    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return 9;
-    case SDL_CONTROLLER_BUTTON_GUIDE: return 10;
-    case SDL_CONTROLLER_BUTTON_A: return 12;
-    case SDL_CONTROLLER_BUTTON_B: return 13;
-    case SDL_CONTROLLER_BUTTON_X: return 14;
-    case SDL_CONTROLLER_BUTTON_Y: return 15;
-    default: return -1;
+    case SDL_CONTROLLER_BUTTON_DPAD_UP:
+      return 0;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+      return 1;
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+      return 2;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+      return 3;
+    case SDL_CONTROLLER_BUTTON_START:
+      return 4;
+    case SDL_CONTROLLER_BUTTON_BACK:
+      return 5;
+    case SDL_CONTROLLER_BUTTON_LEFTSTICK:
+      return 6;
+    case SDL_CONTROLLER_BUTTON_RIGHTSTICK:
+      return 7;
+    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
+      return 8;
+    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
+      return 9;
+    case SDL_CONTROLLER_BUTTON_GUIDE:
+      return 10;
+    case SDL_CONTROLLER_BUTTON_A:
+      return 12;
+    case SDL_CONTROLLER_BUTTON_B:
+      return 13;
+    case SDL_CONTROLLER_BUTTON_X:
+      return 14;
+    case SDL_CONTROLLER_BUTTON_Y:
+      return 15;
+    default:
+      return -1;
   }
 }
 
@@ -106,15 +127,24 @@ int32_t ScaleAxis(int raw, double dead_zone) {
 
 int32_t HatAngle(uint8_t bits) {
   switch (bits) {
-    case SDL_HAT_UP: return 0;
-    case SDL_HAT_RIGHTUP: return 4500;
-    case SDL_HAT_RIGHT: return 9000;
-    case SDL_HAT_RIGHTDOWN: return 13500;
-    case SDL_HAT_DOWN: return 18000;
-    case SDL_HAT_LEFTDOWN: return 22500;
-    case SDL_HAT_LEFT: return 27000;
-    case SDL_HAT_LEFTUP: return 31500;
-    default: return -1;  // centred, or opposite directions at once
+    case SDL_HAT_UP:
+      return 0;
+    case SDL_HAT_RIGHTUP:
+      return 4500;
+    case SDL_HAT_RIGHT:
+      return 9000;
+    case SDL_HAT_RIGHTDOWN:
+      return 13500;
+    case SDL_HAT_DOWN:
+      return 18000;
+    case SDL_HAT_LEFTDOWN:
+      return 22500;
+    case SDL_HAT_LEFT:
+      return 27000;
+    case SDL_HAT_LEFTUP:
+      return 31500;
+    default:
+      return -1;  // centred, or opposite directions at once
   }
 }
 
@@ -127,7 +157,9 @@ uint8_t DpadBits(const PadSlot& s) {
   return bits;
 }
 
-int16_t InvertAxis(int16_t v) { return static_cast<int16_t>(std::clamp(-static_cast<int>(v), -32768, 32767)); }
+int16_t InvertAxis(int16_t v) {
+  return static_cast<int16_t>(std::clamp(-static_cast<int>(v), -32768, 32767));
+}
 
 uint8_t TriggerByte(int16_t raw) {
   return static_cast<uint8_t>(std::clamp(static_cast<int>(raw), 0, kRawMax) * 255 / kRawMax);
@@ -138,9 +170,9 @@ void FillControllerRecord(const PadSlot& s, double dz, PadRecord* r) {
   r->x = ScaleAxis(a[SDL_CONTROLLER_AXIS_LEFTX], dz);
   r->y = ScaleAxis(a[SDL_CONTROLLER_AXIS_LEFTY], dz);
   // Both triggers share the Z axis, left pushing it up and right down.
-  r->z = ScaleAxis(std::clamp(a[SDL_CONTROLLER_AXIS_TRIGGERLEFT] - a[SDL_CONTROLLER_AXIS_TRIGGERRIGHT],
-                              -kRawMax, kRawMax),
-                   dz);
+  r->z = ScaleAxis(
+      std::clamp(a[SDL_CONTROLLER_AXIS_TRIGGERLEFT] - a[SDL_CONTROLLER_AXIS_TRIGGERRIGHT], -kRawMax, kRawMax),
+      dz);
   r->rx = ScaleAxis(a[SDL_CONTROLLER_AXIS_RIGHTX], dz);
   r->ry = ScaleAxis(a[SDL_CONTROLLER_AXIS_RIGHTY], dz);
   r->pov[0] = HatAngle(DpadBits(s));
@@ -221,14 +253,20 @@ void HandleControllerEvent(PadSlot* s, const SDL_Event& e) {
 
 SDL_JoystickID EventInstance(const SDL_Event& e) {
   switch (e.type) {
-    case SDL_JOYAXISMOTION: return e.jaxis.which;
-    case SDL_JOYHATMOTION: return e.jhat.which;
+    case SDL_JOYAXISMOTION:
+      return e.jaxis.which;
+    case SDL_JOYHATMOTION:
+      return e.jhat.which;
     case SDL_JOYBUTTONDOWN:
-    case SDL_JOYBUTTONUP: return e.jbutton.which;
-    case SDL_CONTROLLERAXISMOTION: return e.caxis.which;
+    case SDL_JOYBUTTONUP:
+      return e.jbutton.which;
+    case SDL_CONTROLLERAXISMOTION:
+      return e.caxis.which;
     case SDL_CONTROLLERBUTTONDOWN:
-    case SDL_CONTROLLERBUTTONUP: return e.cbutton.which;
-    default: return -1;
+    case SDL_CONTROLLERBUTTONUP:
+      return e.cbutton.which;
+    default:
+      return -1;
   }
 }
 
@@ -241,8 +279,8 @@ bool IsJoystickEvent(Uint32 type) {
 
 int PadCount() {
   internal::EnsureInputHooked();
-  return static_cast<int>(std::count_if(Pads().slots.begin(), Pads().slots.end(),
-                                        [](const PadSlot& s) { return s.connected; }));
+  return static_cast<int>(
+      std::count_if(Pads().slots.begin(), Pads().slots.end(), [](const PadSlot& s) { return s.connected; }));
 }
 
 int ReadPadButtons(int pad) {
@@ -432,8 +470,14 @@ void PadAxisInput(int pad, int axis, int raw) {
   if (instance == -1 || axis < 0 || axis >= kJoystickAxes) return;
   if (SlotOf(pad)->controller) {
     // A controller's sticks are X/Y and Rx/Ry; its Z comes from the triggers.
-    static constexpr int kStickAxis[] = {SDL_CONTROLLER_AXIS_LEFTX, SDL_CONTROLLER_AXIS_LEFTY, -1,
-                                         SDL_CONTROLLER_AXIS_RIGHTX, SDL_CONTROLLER_AXIS_RIGHTY, -1, -1, -1};
+    static constexpr int kStickAxis[] = {SDL_CONTROLLER_AXIS_LEFTX,
+                                         SDL_CONTROLLER_AXIS_LEFTY,
+                                         -1,
+                                         SDL_CONTROLLER_AXIS_RIGHTX,
+                                         SDL_CONTROLLER_AXIS_RIGHTY,
+                                         -1,
+                                         -1,
+                                         -1};
     if (kStickAxis[axis] >= 0) SendControllerAxis(instance, kStickAxis[axis], raw);
     return;
   }
@@ -468,7 +512,8 @@ void PadHatInput(int pad, int hat, int angle) {
 void PadTriggerInput(int pad, bool right, int raw) {
   SDL_JoystickID instance = InstanceForInput(pad);
   if (instance == -1 || !SlotOf(pad)->controller) return;
-  SendControllerAxis(instance, right ? SDL_CONTROLLER_AXIS_TRIGGERRIGHT : SDL_CONTROLLER_AXIS_TRIGGERLEFT, raw);
+  SendControllerAxis(instance, right ? SDL_CONTROLLER_AXIS_TRIGGERRIGHT : SDL_CONTROLLER_AXIS_TRIGGERLEFT,
+                     raw);
 }
 
 void ResetPads() {

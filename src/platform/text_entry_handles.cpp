@@ -38,8 +38,8 @@ void PlaceCandidateWindow() {
   SDL_GetWindowSize(window, &ww, &wh);
   double scale = std::min(static_cast<double>(ww) / ScreenWidth(), static_cast<double>(wh) / ScreenHeight());
   double left = (ww - ScreenWidth() * scale) / 2, top = (wh - ScreenHeight() * scale) / 2;
-  SDL_Rect r{static_cast<int>(std::lround(left + f->x * scale)), static_cast<int>(std::lround(top + f->y * scale)),
-             1, static_cast<int>(std::lround(16 * scale))};
+  SDL_Rect r{static_cast<int>(std::lround(left + f->x * scale)),
+             static_cast<int>(std::lround(top + f->y * scale)), 1, static_cast<int>(std::lround(16 * scale))};
   SDL_SetTextInputRect(&r);
 }
 

@@ -73,8 +73,8 @@ TEST(KeyMapping, EveryNamedKeyCanBeReached) {
   for (SDL_Keycode symbol : {SDLK_CARET, SDLK_AT, SDLK_COLON}) {
     reached.insert(KitKeyFromSdl(SDL_SCANCODE_EQUALS, symbol));
   }
-  std::set<int> named = {70, 112, 115, 121, 123, 125, 144, 145, 146, 148, 156, 157, 181, 183, 184, 197,
-                         199, 200, 201, 203, 205, 207, 208, 209, 210, 211, 219, 220, 87, 88};
+  std::set<int> named = {70,  112, 115, 121, 123, 125, 144, 145, 146, 148, 156, 157, 181, 183, 184,
+                         197, 199, 200, 201, 203, 205, 207, 208, 209, 210, 211, 219, 220, 87,  88};
   for (int code = 1; code <= 83; ++code) named.insert(code);
   for (int code : named) EXPECT_TRUE(reached.count(code)) << "key " << code;
   for (int code : reached) EXPECT_TRUE(code >= 0 && code < platform::kKeyCount);

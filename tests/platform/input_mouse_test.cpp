@@ -25,9 +25,9 @@ TEST_F(MouseTest, WindowRateTwoHalvesThePointerWithoutClamping) {
   const struct {
     int wx, wy, x, y;
   } cases[] = {
-      {0, 0, 0, 0}, {101, 51, 50, 25}, {1279, 959, 639, 479},
-      {1400, 1000, 700, 500},  // right of and below the screen
-      {-3, -1, -2, -1},        // left of and above it
+      {0, 0, 0, 0},          {101, 51, 50, 25},
+      {1279, 959, 639, 479}, {1400, 1000, 700, 500},  // right of and below the screen
+      {-3, -1, -2, -1},                               // left of and above it
   };
   for (const auto& c : cases) {
     Point p = PointerAfterWindowMove(c.wx, c.wy);
@@ -43,8 +43,8 @@ TEST_F(MouseTest, FullScreenLetterboxIsUndone) {
   const struct {
     int wx, wy, x, y;
   } cases[] = {
-      {240, 0, 0, 0}, {1679, 1079, 639, 479}, {960, 540, 320, 240},
-      {239, 0, -1, 0},  // on the bar: outside the screen
+      {240, 0, 0, 0},       {1679, 1079, 639, 479},
+      {960, 540, 320, 240}, {239, 0, -1, 0},  // on the bar: outside the screen
       {0, 0, -107, 0},
   };
   for (const auto& c : cases) {

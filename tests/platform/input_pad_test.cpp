@@ -50,9 +50,9 @@ TEST_F(PadTest, AxesKeepTheirRangeOutsideTheDeadZone) {
     int expected;
   };
   const Case cases[] = {
-      {0, 0},          {4915, 0},       {-4915, 0},  // inside 0.15 of the range
-      {32767, 1000},   {-32768, -1000},              // full push
-      {16384, 411},    {-16384, -411},               // (0.5 - 0.15) / 0.85
+      {0, 0},        {4915, 0},       {-4915, 0},  // inside 0.15 of the range
+      {32767, 1000}, {-32768, -1000},              // full push
+      {16384, 411},  {-16384, -411},               // (0.5 - 0.15) / 0.85
   };
   platform::SetPadDeadZone(1, 0.15);
   for (bool controller : {false, true}) {

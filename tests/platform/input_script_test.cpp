@@ -88,11 +88,27 @@ TEST_F(InputScriptTest, EveryDeviceCanBeScripted) {
 
 TEST_F(InputScriptTest, MalformedLinesChangeNothing) {
   const char* lines[] = {
-      "key 0 down",        "key 256 down",     "key 28",          "key 28 pressed", "key x down",
-      "mouse 1",           "mouse 1 2 back",   "mouse 1 2 left sideways",          "wheel",
-      "pad 0 button 1 down", "pad 5 button 1 down", "pad 1 button 33 down",         "pad 1 axis w 5",
-      "pad 1 axis x 5000", "pad 1 hat 1 36000", "pad 1 trigger middle 3",          "pad 1 connect wheel",
-      "pad 1",             "touch 1 2 3",      "touch 1 2 3 tap", "focus sideways",
+      "key 0 down",
+      "key 256 down",
+      "key 28",
+      "key 28 pressed",
+      "key x down",
+      "mouse 1",
+      "mouse 1 2 back",
+      "mouse 1 2 left sideways",
+      "wheel",
+      "pad 0 button 1 down",
+      "pad 5 button 1 down",
+      "pad 1 button 33 down",
+      "pad 1 axis w 5",
+      "pad 1 axis x 5000",
+      "pad 1 hat 1 36000",
+      "pad 1 trigger middle 3",
+      "pad 1 connect wheel",
+      "pad 1",
+      "touch 1 2 3",
+      "touch 1 2 3 tap",
+      "focus sideways",
       "key 99999999999999999999 down",
   };
   for (const char* line : lines) {

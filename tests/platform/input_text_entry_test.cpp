@@ -17,12 +17,12 @@ TEST(TextEntryField, ByteLimitNeverCutsACharacter) {
     std::vector<std::string> typed;
     std::string expected;
   } cases[] = {
-      {7, {"あいう"}, "あい"},          // the third character would need bytes 7..9
-      {7, {"あい", "a", "b"}, "あいa"},  // full: b is refused
-      {7, {"あ", "いう", "x"}, "あいx"},  // a refused character ends its piece, later typing still fits
-      {4, {"ab\xF0\x9F\x98\x80"}, "ab"},  // four-byte emoji
+      {7, {"あいう"}, "あい"},              // the third character would need bytes 7..9
+      {7, {"あい", "a", "b"}, "あいa"},     // full: b is refused
+      {7, {"あ", "いう", "x"}, "あいx"},    // a refused character ends its piece, later typing still fits
+      {4, {"ab\xF0\x9F\x98\x80"}, "ab"},    // four-byte emoji
       {3, {"\xE3\x81", "z"}, "\xE3\x81z"},  // a broken character counts byte by byte
-      {10, {"a\r\nb\tc"}, "abc"},  // no line breaks, no control characters
+      {10, {"a\r\nb\tc"}, "abc"},           // no line breaks, no control characters
   };
   for (const auto& c : cases) {
     TextEntryField f(c.max_bytes, false);
