@@ -170,6 +170,8 @@ bool IsMainBlockSymbolKey(int scancode) {
 }  // namespace
 
 int KitKeyFromSdl(int scancode, int keycode) {
+  // Japanese keyboards put hankaku/zenkaku where US ones have the grave accent.
+  if (scancode == SDL_SCANCODE_GRAVE && keycode == SDL_SCANCODE_TO_KEYCODE(SDL_SCANCODE_LANG5)) return 148;
   if (IsMainBlockSymbolKey(scancode)) {
     for (const SymbolEntry& s : kSymbols) {
       if (s.keycode == keycode) return s.code;

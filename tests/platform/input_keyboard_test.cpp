@@ -56,6 +56,8 @@ TEST(KeyMapping, KeysByPlaceAndJapaneseSymbolsByLayout) {
       {SDL_SCANCODE_INTERNATIONAL4, SDLK_UNKNOWN, 121},    // Henkan
       {SDL_SCANCODE_INTERNATIONAL5, SDLK_UNKNOWN, 123},    // Muhenkan
       {SDL_SCANCODE_LANG5, SDLK_UNKNOWN, 148},             // Kanji
+      {SDL_SCANCODE_GRAVE, SDL_SCANCODE_TO_KEYCODE(SDL_SCANCODE_LANG5), 148},
+      {SDL_SCANCODE_GRAVE, SDLK_BACKQUOTE, 41},
       // Keys the games have no code for.
       {SDL_SCANCODE_UNKNOWN, SDLK_UNKNOWN, 0},
       {SDL_SCANCODE_F24, SDLK_F24, 0},
