@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "catalogue/format_text.h"
 #include "catalogue/localize.h"
-#include "data/fill_text.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
 #include "platform/system.h"
@@ -167,7 +167,7 @@ bool WriteTextFile(std::string_view text, std::string_view path) {
   if (platform::WriteTextFile(path, text)) return true;
   platform::ShowMessageBox(
       Localize("書き込みエラー"),
-      FillText(Localize("%sに書き込めませんでした。\r\nアクセス権限などをご確認下さい。"), {path}));
+      FormatText(Localize("%sに書き込めませんでした。\r\nアクセス権限などをご確認下さい。"), path));
   return false;
 }
 

@@ -11,7 +11,8 @@
 #include "platform/files.h"
 #include "platform/testing.h"
 #include "support/data_file_writer.h"
-#include "temp_folder.h"
+#include "current_temp_folder.h"
+#include "japanese_messages.h"
 
 namespace fs = std::filesystem;
 
@@ -29,7 +30,7 @@ void Touch(const std::string& path, const std::string& text) {
 }  // namespace
 
 TEST(FileUtilities, CreateDirectoryPathStaysUnderTheStartFolder) {
-  TempFolder folder;
+  CurrentTempFolder folder;
   const std::string current = platform::GetCurrentFolder();
   EXPECT_EQ(CreateDirectoryPath("a\\b/../c/file.txt", folder.path()), "file.txt");
   EXPECT_TRUE(fs::is_directory(folder / "a/b/c"));
@@ -44,14 +45,14 @@ TEST(FileUtilities, CreateDirectoryPathStaysUnderTheStartFolder) {
 }
 
 TEST(FileUtilities, ErrorLogUsesCrLfForEveryLineBreak) {
-  TempFolder folder;
+  CurrentTempFolder folder;
   EXPECT_TRUE(AppendErrorLog("first\nsecond"));
   EXPECT_TRUE(AppendErrorLog("third\r\nfourth"));
   EXPECT_EQ(ReadText(folder / kErrorLogFileName), "first\r\nsecond\r\nthird\r\nfourth\r\n");
 }
 
 TEST(FileUtilities, ErrorLogThatCannotBeOpenedReportsFalse) {
-  TempFolder folder;
+  CurrentTempFolder folder;
   fs::create_directory(folder / kErrorLogFileName);
   fs::create_directory(folder / (std::string(kErrorLogFileName) + "/inside"));
   EXPECT_FALSE(AppendErrorLog("text"));
@@ -104,7 +105,8 @@ TEST(FileUtilities, ExeFolderAndClipboard) {
 }
 
 TEST(FileUtilities, WriteTextFile) {
-  TempFolder folder;
+  JapaneseMessages japanese;
+  CurrentTempFolder folder;
   EXPECT_TRUE(WriteTextFile("one\ntwo", folder / "log.txt"));
   EXPECT_EQ(ReadText(folder / "log.txt"), "one\r\ntwo");
 
@@ -118,7 +120,7 @@ TEST(FileUtilities, WriteTextFile) {
 }
 
 TEST(FileUtilities, MoveDirectoryTreeMovesAllButDotNames) {
-  TempFolder folder;
+  CurrentTempFolder folder;
   const std::string source = folder / "_NetDownloadData", target = folder / "Data";
   Touch(source + "/BasicData/Game.dat", "new settings");
   Touch(source + "/Map/deep/map.mps", "map");
@@ -139,7 +141,7 @@ TEST(FileUtilities, MoveDirectoryTreeMovesAllButDotNames) {
 }
 
 TEST(FileUtilities, MoveDirectoryTreeRefusals) {
-  TempFolder folder;
+  CurrentTempFolder folder;
   Touch(folder / "src/a.txt", "a");
   EXPECT_FALSE(MoveDirectoryTree("", folder / "dst"));
   EXPECT_FALSE(MoveDirectoryTree(folder / "src", ""));
@@ -153,7 +155,8 @@ TEST(FileUtilities, MoveDirectoryTreeRefusals) {
 }
 
 TEST(FileUtilities, MoveDirectoryTreeDoesNotFollowLinkedFolders) {
-  TempFolder folder, outside;
+  CurrentTempFolder folder;
+  test_support::TempFolder outside;
   Touch(outside / "precious.txt", "keep");
   Touch(folder / "src/a.txt", "a");
   fs::create_directory_symlink(outside.path(), folder / "src/link");
@@ -162,7 +165,7 @@ TEST(FileUtilities, MoveDirectoryTreeDoesNotFollowLinkedFolders) {
 }
 
 TEST(FileUtilities, IsSafeGamePath) {
-  TempFolder folder;
+  CurrentTempFolder folder;
   struct Case {
     const char* path;
     bool safe;

@@ -8,7 +8,8 @@
 #include "shell/error_report.h"
 #include "support/data_file_writer.h"
 #include "support/game_dat_writer.h"
-#include "temp_folder.h"
+#include "current_temp_folder.h"
+#include "japanese_messages.h"
 
 using testsupport::BuildGameDat;
 using testsupport::DefaultGameDat;
@@ -40,7 +41,7 @@ class GameSettingsTest : public ::testing::Test {
     return Game_Settings::Load(path_, show_errors);
   }
 
-  TempFolder folder_;
+  CurrentTempFolder folder_;
   std::string path_ = folder_ / "Data/BasicData/Game.dat";
 };
 
@@ -233,6 +234,7 @@ TEST_F(GameSettingsTest, FormatByte) {
 }
 
 TEST_F(GameSettingsTest, MissingFileShowsAMessageOnlyWhenAsked) {
+  JapaneseMessages japanese;
   EXPECT_EQ(Game_Settings::Load(folder_ / "nowhere/Game.dat", false), 0);
   EXPECT_TRUE(platform::testing::TakeMessageBoxes().empty());
   EXPECT_EQ(Game_Settings::Load(folder_ / "nowhere/Game.dat", true), 0);
