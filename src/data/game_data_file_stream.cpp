@@ -191,7 +191,7 @@ bool Game_DataFileStream::VerifyChecksum(const DataFileHeaderLayout& layout, std
 
 bool ScrambleDataBuffer(std::span<uint8_t> buffer, int64_t start, int64_t end, int seed_count,
                         const uint8_t* seeds, int mode, uint8_t* checksum, std::string_view path) {
-  seed_count = std::clamp(seed_count, 0, 3);
+  seed_count = seeds ? std::clamp(seed_count, 0, 3) : 0;
   if (seed_count >= 1 && std::all_of(seeds, seeds + seed_count, [](uint8_t s) { return s == 0; })) {
     return true;
   }
