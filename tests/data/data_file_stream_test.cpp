@@ -66,6 +66,17 @@ TEST(ScrambleDataBuffer, MatchesTheRuntimeGeneratorSequence) {
   }
 }
 
+TEST(ScrambleDataBuffer, FirstByteOfTheRangeNeverChanges) {
+  // Every seed's first draw is below 4096, so its XOR value is 0.
+  for (int seed = 0; seed < 256; ++seed) {
+    const uint8_t seeds[3] = {static_cast<uint8_t>(seed), static_cast<uint8_t>(seed),
+                              static_cast<uint8_t>(seed)};
+    std::vector<uint8_t> bytes = {0xA5};
+    ScrambleDataBuffer(bytes, 0, 1, 3, seeds, kScrambleNone, nullptr, "x");
+    EXPECT_EQ(bytes[0], 0xA5) << seed;
+  }
+}
+
 TEST(ScrambleDataBuffer, StoreThenVerifyRestoresTheBytes) {
   const std::array<uint8_t, 3> seed_sets[] = {{1, 2, 3}, {255, 0, 7}, {0, 0, 9}, {13, 200, 77}};
   const std::pair<int, int> ranges[] = {{0, 1}, {0, 64}, {10, 11}, {3, 200}, {7, 7}};
