@@ -29,6 +29,7 @@ struct MidiNoteEvent {
   int channel = 0;
   int key = 0;
   int velocity = 0;  // 0 for a note-off
+  bool operator==(const MidiNoteEvent&) const = default;
 };
 std::vector<MidiNoteEvent> TakeMidiNoteLog();
 
