@@ -89,7 +89,7 @@ MidiPlayerStatus MidiPlayer::Status() const {
   MidiPlayerStatus s;
   s.state = static_cast<int32_t>(state_);
   s.key = key_;
-  s.position_ms = static_cast<int32_t>(pos_ms_);
+  s.position_ms = static_cast<int32_t>(std::min(pos_ms_, 2147483647.0));
   return s;
 }
 
@@ -185,8 +185,8 @@ void MidiPlayer::Advance(float* out, int frames) {
       continue;
     }
     double due = next_ < events.size() ? events[next_].ms : song_->length_ms;
-    int run = static_cast<int>(std::ceil((due - pos_ms_) / ms_per_frame));
-    run = std::clamp(run, 1, std::min(frames - done, kRenderFrames));
+    double until_due = std::ceil((due - pos_ms_) / ms_per_frame);
+    int run = static_cast<int>(std::clamp<double>(until_due, 1, std::min(frames - done, kRenderFrames)));
     RenderSynth(out + 2 * done, run);
     pos_ms_ += run * ms_per_frame;
     done += run;

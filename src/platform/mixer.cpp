@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "platform/clock.h"
@@ -63,7 +64,7 @@ void MixLocked(Mixer& mixer, float* out, int frames) {
     if (voice.playing()) voice.MixInto(out, frames, kMixRate, VolumeGain(mixer.curve, voice.volume()));
   });
   if (mixer.extra_source) mixer.extra_source(out, frames);
-  for (int i = 0; i < 2 * frames; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
+  for (int i = 0; i < 2 * frames; ++i) out[i] = std::isfinite(out[i]) ? std::clamp(out[i], -1.0f, 1.0f) : 0.0f;
 }
 
 void LogLocked(Mixer& mixer, std::string line) {

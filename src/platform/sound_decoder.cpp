@@ -35,6 +35,7 @@ class PcmDecoder final : public SoundDecoder {
 };
 
 int16_t ToInt16(float v) {
+  if (!std::isfinite(v)) return 0;  // damaged streams can decode to anything
   float s = std::nearbyint(v * 32768.0f);
   return static_cast<int16_t>(std::clamp(s, -32768.0f, 32767.0f));
 }

@@ -2,6 +2,10 @@
 
 #include "platform/sound_testing.h"
 
+#include <SDL.h>
+
+#include <cstdlib>
+
 #include "platform/midi_player.h"
 #include "platform/mixer.h"
 
@@ -41,7 +45,18 @@ void ResetSound() {
 
 bool OpenRealAudioDevice() {
   Mixer& m = TheMixer();
-  if (!sound_internal::OpenDevice(m)) return false;
+  // Tests run with SDL's dummy driver chosen; a real device needs SDL's own choice.
+  const char* forced = std::getenv("SDL_AUDIODRIVER");
+  std::string saved = forced ? forced : "";
+  unsetenv("SDL_AUDIODRIVER");
+  bool opened = sound_internal::OpenDevice(m);
+  if (forced) setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
+  if (!opened) return false;
+  const char* driver = SDL_GetCurrentAudioDriver();
+  if (!driver || std::string(driver) == "dummy" || std::string(driver) == "disk") {
+    sound_internal::CloseDevice(m);
+    return false;
+  }
   std::lock_guard<std::mutex> hold(m.lock);
   m.logging = false;
   return true;
