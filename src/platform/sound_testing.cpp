@@ -40,6 +40,7 @@ void ResetSound() {
   m.curve = SoundVolumeCurve::kNew;
   m.logging = true;
   m.log.clear();
+  m.clock_origin_us = -1;
   midi_internal::ResetPlayerLocked();
 }
 

@@ -7,6 +7,8 @@
 #include <string>
 
 #include "platform/files.h"
+#include "platform/system.h"
+#include "platform/testing.h"
 #include "platform/sound.h"
 #include "platform/sound_testing.h"
 #include "support/sound_files.h"
@@ -307,6 +309,18 @@ TEST_F(SoundHandlesTest, SoundThatEndsByItselfReadsStopped) {
   EXPECT_EQ(SampleAt(MixSound(1), 0), 0);
   platform::PlaySound(h, platform::SoundPlayType::kOnce, false);
   EXPECT_EQ(SampleAt(MixSound(1), 0), 10);
+}
+
+TEST_F(SoundHandlesTest, WithoutADeviceTheClockRunsTheMixer) {
+  platform::ProcessMessages();  // the mixer starts counting from here
+  int h = Load(MakeWav(kRate, 1, 16, Constant(kRate / 10, 100)));
+  platform::PlaySound(h, platform::SoundPlayType::kOnce, true);
+  platform::testing::AdvanceClockMicroseconds(50'000);
+  platform::ProcessMessages();
+  EXPECT_EQ(platform::GetSoundPositionMs(h), 50);
+  platform::testing::AdvanceClockMicroseconds(60'000);
+  platform::ProcessMessages();
+  EXPECT_EQ(platform::CheckSoundPlaying(h), 0);
 }
 
 TEST_F(SoundHandlesTest, LoadsByPathThroughTheFileSource) {
