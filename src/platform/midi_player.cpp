@@ -11,6 +11,9 @@ namespace platform::midi_internal {
 namespace {
 
 constexpr int kDrumChannel = 9;
+constexpr int kChannels = 16;
+constexpr int kSustainPedal = 64;
+constexpr int kSostenutoPedal = 66;
 constexpr int kMaxKeyShift = 24;
 constexpr float kMinTempo = 0.1f;
 constexpr float kMaxTempo = 10.0f;
@@ -63,12 +66,21 @@ bool MidiPlayer::Play(int key, int start_ms, int key_shift, bool loop) {
 
 void MidiPlayer::Stop() {
   state_ = PlayerState::kStopped;
-  fluid_synth_all_notes_off(synth_, -1);
+  ReleaseNotes();
 }
 
 void MidiPlayer::Pause() {
   if (state_ != PlayerState::kPlaying) return;
   state_ = PlayerState::kPaused;
+  ReleaseNotes();
+}
+
+// Notes held by a pedal would ring on after the song stops: the pedals go up first.
+void MidiPlayer::ReleaseNotes() {
+  for (int ch = 0; ch < kChannels; ++ch) {
+    fluid_synth_cc(synth_, ch, kSustainPedal, 0);
+    fluid_synth_cc(synth_, ch, kSostenutoPedal, 0);
+  }
   fluid_synth_all_notes_off(synth_, -1);
 }
 
@@ -179,7 +191,7 @@ void MidiPlayer::Advance(float* out, int frames) {
         Stop();
         break;
       }
-      fluid_synth_all_notes_off(synth_, -1);
+      ReleaseNotes();
       next_ = 0;
       pos_ms_ = 0;
       continue;

@@ -47,6 +47,7 @@ class MidiPlayer {
  private:
   MidiPlayer() = default;
   void Seek(double ms);
+  void ReleaseNotes();
   void Dispatch(const MidiEvent& e);
   void RenderSynth(float* out, int frames);
   void Advance(float* out, int frames);

@@ -54,6 +54,7 @@ bool DecodeWhole(const std::shared_ptr<SoundData>& data) {
     if (pcm.size() + static_cast<size_t>(got) * ch > kMaxDecodedSamples) return false;
     for (int i = 0; i < got * ch; ++i) pcm.push_back(ToInt16(block[i]));
   }
+  decoder.reset();  // it reads the image, which goes next
   data->pcm = std::move(pcm);
   data->frames = static_cast<int64_t>(data->pcm.size()) / ch;
   data->image.clear();

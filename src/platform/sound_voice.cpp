@@ -13,6 +13,9 @@ constexpr int kInputFrames = 1024;
 constexpr int kMinFrequency = 100;
 // Reading much faster than the output would make the resampler's filter very long.
 constexpr int kMaxFrequency = 384000;
+// Volume changes glide over this many frames: the stepwise fades of the callers would
+// otherwise be heard as clicks.
+constexpr int kGainRampFrames = 256;
 
 }  // namespace
 
@@ -24,7 +27,7 @@ std::unique_ptr<SoundVoice> SoundVoice::Create(std::shared_ptr<const SoundData> 
 
 SoundVoice::SoundVoice(std::shared_ptr<const SoundData> data, std::unique_ptr<SoundDecoder> decoder)
     : data_(std::move(data)), decoder_(std::move(decoder)) {
-  frequency_ = data_->rate;
+  SetFrequency(data_->rate);
   in_buf_.resize(static_cast<size_t>(kInputFrames) * data_->channels);
 }
 
@@ -44,6 +47,7 @@ std::unique_ptr<SoundVoice> SoundVoice::Duplicate() const {
 
 void SoundVoice::Play(bool loop, bool from_start) {
   looping_ = loop;
+  last_gain_ = -1;  // a start takes its volume at once
   if (from_start) SetPosition(0);
   playing_ = true;
 }
@@ -174,16 +178,18 @@ int SoundVoice::Resample(float* out, int frames, int out_rate) {
 void SoundVoice::MixInto(float* out, int frames, int out_rate, float gain) {
   float block[kChunkFrames * 2];
   const int ch = data_->channels;
+  const float from = last_gain_ < 0 ? gain : last_gain_;
+  last_gain_ = gain;
   int done = 0;
   while (done < frames && playing_) {
     int want = std::min(frames - done, kChunkFrames);
     int got = frequency_ == out_rate ? ReadDirect(block, want) : Resample(block, want, out_rate);
     float* dst = out + done * 2;
     for (int i = 0; i < got; ++i) {
-      float l = block[i * ch];
-      float r = block[i * ch + ch - 1];
-      dst[i * 2] += l * gain;
-      dst[i * 2 + 1] += r * gain;
+      int into_ramp = done + i + 1;
+      float g = into_ramp >= kGainRampFrames ? gain : from + (gain - from) * into_ramp / kGainRampFrames;
+      dst[i * 2] += block[i * ch] * g;
+      dst[i * 2 + 1] += block[i * ch + ch - 1] * g;
     }
     done += got;
     if (got < want) Finish();

@@ -60,6 +60,7 @@ class SoundVoice {
   bool playing_ = false;
   bool looping_ = false;
   int volume_ = 255;
+  float last_gain_ = -1;  // gain the last mix ended with; -1 after a start
   int frequency_ = 0;
   int64_t pos_ = 0;  // next file frame the decoder gives
   int64_t loop_start_ = 0;

@@ -254,6 +254,17 @@ TEST_F(SoundHandlesTest, VolumeCurvesAreSilentAtZeroAndUnityAtTop) {
   EXPECT_EQ(platform::SetSoundVolume(h + 1, 10), -1);
 }
 
+TEST_F(SoundHandlesTest, VolumeChangesWhilePlayingGlideInsteadOfStepping) {
+  int h = Load(MakeWav(kRate, 1, 16, Constant(kRate, 16384)));
+  platform::PlaySound(h, platform::SoundPlayType::kLoop, true);
+  MixSound(100);
+  platform::SetSoundVolume(h, 0);
+  auto mix = MixSound(400);
+  EXPECT_GT(Left(mix, 0), 0.45f);
+  EXPECT_GT(Left(mix, 100), Left(mix, 200));
+  EXPECT_EQ(Left(mix, 300), 0.0f);
+}
+
 TEST_F(SoundHandlesTest, DuplicatesShareDataButPlayOnTheirOwn) {
   int original = Load(MakeWav(kRate, 1, 16, Constant(kRate, 8192)));
   platform::SetSoundVolume(original, 255);
