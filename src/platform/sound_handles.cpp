@@ -1,5 +1,6 @@
 // The sound-handle calls: each takes the mixer lock for a short time.
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
