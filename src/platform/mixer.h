@@ -46,9 +46,9 @@ float VolumeGain(SoundVolumeCurve curve, int volume);
 // Records one operation when the log is on (no device). Call with the lock held.
 void LogLocked(Mixer& mixer, std::string line);
 
-// Closes the device and returns to the synchronous mixer (tests); true when a real
-// device could be opened by OpenDeviceForTest.
-void CloseDevice(Mixer& mixer);
+// Starts the audio device (false when none opens) and stops it again, which hands the
+// mixer back to the clock. Call without the lock: closing waits for the audio thread.
 bool OpenDevice(Mixer& mixer);
+void CloseDevice(Mixer& mixer);
 
 }  // namespace platform::sound_internal
