@@ -121,7 +121,7 @@ class Game_Database {
  private:
   bool ChangeableMissing() const;
   bool ReportBadCell(int32_t t, int32_t d, int32_t f) const;
-  void ReadProjectFile(const std::string& base, bool utf8);
+  bool ReadProjectFile(const std::string& base, bool utf8);
 };
 
 extern Game_Database UserDatabase;

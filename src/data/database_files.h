@@ -3,6 +3,7 @@
 // start-up load of all three, and the changeable database's block in save files.
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 // Version byte of the ".dat" file read last (0xC0, 0xC1 or 0xC2); the ".project"
@@ -20,6 +21,11 @@ extern std::vector<int32_t> ChangeableItemCounts;
 
 // Loads the system and user databases, and the changeable one unless told to skip it.
 void LoadDatabases(bool skip_changeable);
+
+// How the program ends when a database file cannot be opened: the kit is shut down
+// and the process exits with code 1. Tests install a handler that returns; the load
+// then fails.
+void SetDatabaseExitHandler(std::function<void(int exit_code)> handler);
 
 // Base names of the three databases inside the data folder.
 inline constexpr const char* kUserDatabaseBase = "BasicData/DataBase";
