@@ -1,16 +1,17 @@
+#include "data/database_csv.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
 
+#include "current_temp_folder.h"
 #include "data/database.h"
-#include "japanese_messages.h"
 #include "data/database_builders.h"
-#include "data/database_csv.h"
 #include "data/text_encoding.h"
 #include "interpreter/event_location.h"
+#include "japanese_messages.h"
 #include "shell/error_report.h"
 #include "support/data_file_writer.h"
-#include "current_temp_folder.h"
 
 namespace {
 
