@@ -37,10 +37,12 @@ std::function<void(int)>& DatabaseExitHandler() {
 
 // A database file that cannot be opened ends the program: a game cannot run without it.
 void ReportMissingFile(const std::string& path) {
-  platform::ShowMessageBox(Localize("読み込みエラー"),
-                           FormatText(Localize("データベースファイル読み込みに失敗、強制終了します。\n\r\n\r%"
-                                               "s\r\nのファイルがあるか確認してください"),
-                                      path));
+  // clang-format off
+  std::string text = FormatText(
+      Localize("データベースファイル読み込みに失敗、強制終了します。\n\r\n\r%s\r\nのファイルがあるか確認してください"),
+      path);
+  // clang-format on
+  platform::ShowMessageBox(Localize("読み込みエラー"), text);
   if (DatabaseExitHandler()) {
     DatabaseExitHandler()(1);
     return;
