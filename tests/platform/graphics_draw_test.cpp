@@ -249,6 +249,8 @@ TEST_F(GraphicsTest, BadHandlesAndFarCoordinatesDrawNothing) {
   platform::DrawImageStretched(INT32_MIN, INT32_MIN, INT32_MAX, -10, image, true);
   platform::DrawImageStretchedF(0, 0, inf, 4, image, true);
   platform::DrawImageRotated(2, 2, 0.0, 1.0, image, true);
+  platform::DrawImageRotated(-3, -3, 1e-7, 1.0, image, true);
+  platform::DrawImageStretchedF(-1.0f, -1.0f, -0.999f, 9.0f, image, true);
   platform::DrawImageRotated(2, 2, 1e30, NAN, image, true);
   platform::DrawImageRotatedAbout(1e9f, -1e9f, 0, 0, 1, 1, 0.5, image, true);
   platform::DrawImageCorners(0, 0, 0, 0, 0, 0, 0, 0, image, true);
