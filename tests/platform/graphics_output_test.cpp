@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "graphics_fixture.h"
+#include "platform/internal/kit_state.h"
 #include "platform/presentation.h"
 #include "platform/system.h"
 #include "support/temp_folder.h"
@@ -46,6 +47,19 @@ TEST_F(GraphicsTest, FlipPresentsWhatWasDrawnAndTheBackScreenFollowsModeChanges)
   ASSERT_EQ(back.size(), 64u * 48u);
   EXPECT_EQ(back[47 * 64 + 63], 0xFFFFFFFFu);
   platform::SetScreenMode(old_w, old_h);
+}
+
+TEST_F(GraphicsTest, ExitScreenshotShowsWhatWasDrawn) {
+  test_support::TempFolder folder;
+  platform::DrawBox(0, 0, 3, 3, platform::ColorOf(0, 200, 100), true);
+  platform::ScreenFlip();
+  platform::internal::Harness().screenshot_path = folder / "exit.png";
+  platform::internal::WriteExitScreenshot();
+  platform::internal::Harness().screenshot_path.clear();
+  int shot = platform::LoadImage(folder / "exit.png");
+  ASSERT_GT(shot, 0);
+  EXPECT_EQ(ReadImagePixels(shot)[0], 0xFF00C864u);
+  EXPECT_EQ(ReadImagePixels(shot), ReadBackScreenPixels());
 }
 
 TEST_F(GraphicsTest, SavedPngReadsBackTheSamePixels) {
