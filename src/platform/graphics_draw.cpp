@@ -255,8 +255,9 @@ int DrawImageTiled(int x1, int y1, int x2, int y2, double offset_x, double offse
   if (area.Empty()) return 0;
   double cx = (double(x1) + x2) / 2, cy = (double(y1) + y2) / 2;
   double c = std::cos(angle), s = std::sin(angle);
+  // The pattern's origin sits at the offset, so the image is read from minus it.
   // Repetition wraps any offset, so keep it small for the fixed-point transform.
-  double ox = std::fmod(offset_x, p.width), oy = std::fmod(offset_y, p.height);
+  double ox = -std::fmod(offset_x, p.width), oy = -std::fmod(offset_y, p.height);
   internal::Sampling sm;
   sm.transform = internal::Affine(c / scale, s / scale, (cx - x1 - c * cx - s * cy) / scale + ox,
                                   -s / scale, c / scale, (cy - y1 + s * cx - c * cy) / scale + oy);
