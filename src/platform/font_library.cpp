@@ -71,15 +71,13 @@ struct Library {
   bool chain_built = false;
   std::vector<FontSource> chain;
   bool system_fonts_hidden = false;  // tests: only private fonts exist
-
-  ~Library() {
-    if (freetype) FT_Done_FreeType(freetype);
-  }
 };
 
+// Never destroyed: font handles held by other static objects close their faces at exit,
+// after any static library object would be gone.
 Library& Lib() {
-  static Library lib;
-  return lib;
+  static Library* lib = new Library;
+  return *lib;
 }
 
 void ListSystemFonts() {
