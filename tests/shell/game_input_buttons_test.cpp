@@ -60,7 +60,12 @@ INSTANTIATE_TEST_SUITE_P(Table, RepeatTest,
                                                                  26, 27, 28, 29, 30}},
                                            RepeatCase{0, 0, 1, {1,  2,  3,  4,  5,  6,  7,  8,  9,  10,
                                                                 11, 12, 13, 14, 15, 16, 17, 18, 19, 20,
-                                                                21, 22, 23, 24, 25, 26, 27, 28, 29, 30}}));
+                                                                21, 22, 23, 24, 25, 26, 27, 28, 29, 30}}),
+                         [](const auto& info) {
+                           const RepeatCase& c = info.param;
+                           return "Delay" + std::to_string(c.delay) + "Interval" + std::to_string(c.interval) +
+                                  "Factor" + std::to_string(c.frame_factor);
+                         });
 
 struct KeyCase {
   int key;
@@ -93,7 +98,10 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyCase{42, false, 2}, KeyCase{54, false, 2}, KeyCase{kA, false, -1},
                       // During playback Kanji cancels and keypad Enter does not decide.
                       KeyCase{kZ, true, 0}, KeyCase{28, true, 0}, KeyCase{156, true, -1}, KeyCase{148, true, 1},
-                      KeyCase{kX, true, 1}, KeyCase{54, true, 2}));
+                      KeyCase{kX, true, 1}, KeyCase{54, true, 2}),
+    [](const auto& info) {
+      return "Key" + std::to_string(info.param.key) + (info.param.playback ? "Playback" : "Live");
+    });
 
 TEST_F(ButtonsTest, RebindingMovesTheButtonToTheNewKey) {
   SystemState.KeyDecide = 100 + kA;

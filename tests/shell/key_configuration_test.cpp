@@ -55,7 +55,9 @@ const SwapCase kSwapCases[] = {
     {100, 0, {100, 145, 146}}, {355, 2, {144, 145, 355}},
 };
 
-INSTANTIATE_TEST_SUITE_P(Table, KeySwapTest, ::testing::ValuesIn(kSwapCases));
+INSTANTIATE_TEST_SUITE_P(Table, KeySwapTest, ::testing::ValuesIn(kSwapCases), [](const auto& info) {
+  return "Code" + std::to_string(info.param.code) + "ToButton" + std::to_string(info.param.button);
+});
 
 TEST_F(KeyConfigurationTest, PadCodesBecomeMasks) {
   SetKeyConfig(318, 1, 0, nullptr);
