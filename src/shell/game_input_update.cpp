@@ -44,9 +44,8 @@ bool KeyHeld(const Game_Input& in, int code) { return in.KeyState[code] != 0; }
 // A configured key code is 100 + kit key code; a damaged or foreign save can carry any
 // number, which then names no key.
 bool ConfiguredKeyHeld(const Game_Input& in, int32_t code) {
-  int32_t k = code - 100;
-  if (code < 100 || k >= platform::kKeyCount) return false;
-  return in.KeyState[k] != 0;
+  if (code < 100 || code >= 100 + platform::kKeyCount) return false;
+  return in.KeyState[code - 100] != 0;
 }
 
 bool IsNew(uint8_t now, uint8_t last) { return now && !last; }

@@ -38,6 +38,12 @@ TEST_F(KeyQueriesTest, OwnCodeAnswersWhateverTheFlagsSay) {
   Held(kUp);  // outside the scan, but found by its own code
   EXPECT_EQ(GetPressedKeyCode(0, 0, remembered, 100 + kUp), 300);
   EXPECT_EQ(GetPressedKeyCode(0, 0, remembered, 355), 0);
+  // Any other number scans, however far out of range.
+  Held(kA);
+  for (int32_t code : {99, 356, -2147483647 - 1, 2147483647}) {
+    EXPECT_EQ(GetPressedKeyCode(0, 0, remembered, code), 130) << code;
+    EXPECT_EQ(GetPressedPadCode(0, 0, remembered, code), 0) << code;
+  }
 }
 
 TEST_F(KeyQueriesTest, PlainScanReturnsTheLowestKeyAndSkipsEditingKeys) {
