@@ -20,6 +20,7 @@ constexpr int32_t kSmallestStoredEntry = 2;
 // and a step that played on would meet the same end or the same seed check and
 // report again, without end.
 bool g_report_waiting = false;
+void (*g_report_for_test)(const char* text) = nullptr;
 
 }  // namespace
 
@@ -57,9 +58,15 @@ void Game_InputReplay::Record(uint8_t state) {
 
 void Game_InputReplay::Report(const char* text) {
   g_report_waiting = true;
-  ReportError(text);
+  if (g_report_for_test) {
+    g_report_for_test(text);
+  } else {
+    ReportError(text);
+  }
   g_report_waiting = false;
 }
+
+void SetReplayReportForTest(void (*report)(const char* text)) { g_report_for_test = report; }
 
 bool Game_InputReplay::ReportWaiting() { return g_report_waiting; }
 

@@ -61,6 +61,10 @@ class Game_InputReplay {
 
 extern Game_InputReplay InputReplay;
 
+// Tests put a report in place of ReportError that runs input steps while it waits, as
+// the on-screen report does; nullptr restores ReportError.
+void SetReplayReportForTest(void (*report)(const char* text));
+
 // Playback runs / has ended and waits for the frame loop to leave it.
 extern uint8_t ReplayPlaybackActive;
 extern uint8_t ReplayPlaybackEnded;

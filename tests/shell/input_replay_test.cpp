@@ -174,6 +174,71 @@ TEST_F(ReplayTest, SeedChecksFromPositionTenOn) {
   EXPECT_EQ(ReplayPlaybackEnded, 0);
 }
 
+// The playback's own report waits for the player, running input steps; those steps
+// take the player's buttons and leave the recording alone, so the report is made
+// once and can be closed.
+struct ReportWaits {
+  int reports = 0;
+  std::vector<int> decide_seen;
+  uint32_t position_after = 0;
+};
+ReportWaits waits_;
+
+class ReplayReportWaitTest : public InputStepTest {
+ protected:
+  void SetUp() override {
+    InputStepTest::SetUp();
+    waits_ = ReportWaits();
+    SetReplayReportForTest(&WaitForDecide);
+  }
+  void TearDown() override {
+    SetReplayReportForTest(nullptr);
+    InputStepTest::TearDown();
+  }
+  static void WaitForDecide(const char*) {
+    ++waits_.reports;
+    platform::testing::InjectKey(44, true);
+    for (int i = 0; i < 3; ++i) {
+      Step();
+      waits_.decide_seen.push_back(Input.Buttons[kButtonDecide]);
+    }
+    platform::testing::InjectKey(44, false);
+    Step();
+    waits_.position_after = InputReplay.PlayPosition;
+  }
+};
+
+TEST_F(ReplayReportWaitTest, EndOfDataIsReportedOnceAndClosedByThePlayer) {
+  InputReplay = Recording({{250, 1}, {1, 0x20}});
+  ReplayPlaybackActive = 1;
+  Step();
+  EXPECT_EQ(Input.Buttons[kButtonCancel], 1);
+  Step();  // meets the end
+  EXPECT_EQ(waits_.reports, 1);
+  EXPECT_EQ(waits_.decide_seen, (std::vector<int>{1, 1, 1}));
+  EXPECT_EQ(waits_.position_after, 2u);
+  EXPECT_EQ(ReplayPlaybackEnded, 1);
+  EXPECT_EQ(InputReplay.PlayedFrames, 2);
+}
+
+TEST_F(ReplayReportWaitTest, SeedMismatchIsReportedOnceAndPassed) {
+  Entries e{{250, 1}};
+  for (int i = 1; i <= 9; ++i) e.push_back({1, 0});
+  e.push_back({251, 12345});
+  e.push_back({2, 0x10});
+  InputReplay = Recording(e);
+  Random(kRandomSeed, 999);
+  ReplayPlaybackActive = 1;
+  for (int i = 0; i < 9; ++i) Step();
+  EXPECT_EQ(waits_.reports, 0);
+  Step();
+  EXPECT_EQ(waits_.reports, 1);
+  EXPECT_EQ(waits_.position_after, 11u);  // passed the check, still before the run
+  EXPECT_EQ(InputReplay.Codes[11], 1);    // the run played one step after the report
+  EXPECT_EQ(Input.Buttons[kButtonDecide], 1);
+  EXPECT_EQ(ReplayPlaybackEnded, 0);
+}
+
 // ---- The replay block ----
 
 class ReplayBlockTest : public ReplayTest {
