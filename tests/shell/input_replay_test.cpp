@@ -233,6 +233,7 @@ TEST_F(ReplayReportWaitTest, SeedMismatchIsReportedOnceAndPassed) {
   EXPECT_EQ(waits_.reports, 0);
   Step();
   EXPECT_EQ(waits_.reports, 1);
+  EXPECT_EQ(waits_.decide_seen, (std::vector<int>{1, 1, 1}));
   EXPECT_EQ(waits_.position_after, 11u);  // passed the check, still before the run
   EXPECT_EQ(InputReplay.Codes[11], 1);    // the run played one step after the report
   EXPECT_EQ(Input.Buttons[kButtonDecide], 1);
