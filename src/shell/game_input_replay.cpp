@@ -70,8 +70,8 @@ void SetReplayReportForTest(void (*report)(const char* text)) { g_report_for_tes
 
 bool Game_InputReplay::ReportWaiting() { return g_report_waiting; }
 
-void Game_InputReplay::PlayFrame(uint8_t& up, uint8_t& down, uint8_t& left, uint8_t& right,
-                                 uint8_t& decide, uint8_t& cancel, uint8_t& sub, uint8_t& fourth) {
+void Game_InputReplay::PlayFrame(uint8_t& up, uint8_t& down, uint8_t& left, uint8_t& right, uint8_t& decide,
+                                 uint8_t& cancel, uint8_t& sub, uint8_t& fourth) {
   uint8_t* targets[8] = {&up, &down, &left, &right, &decide, &cancel, &sub, &fourth};
   for (uint8_t* t : targets) *t = 0;
   // A step run from inside the playback's own report leaves the recording alone.

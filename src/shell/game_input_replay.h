@@ -33,8 +33,8 @@ class Game_InputReplay {
   void Record(uint8_t state);
   // Sets the eight targets from the next recorded step; all 0 once the data has
   // ended (which is reported and sets ReplayPlaybackEnded).
-  void PlayFrame(uint8_t& up, uint8_t& down, uint8_t& left, uint8_t& right, uint8_t& decide,
-                 uint8_t& cancel, uint8_t& sub, uint8_t& fourth);
+  void PlayFrame(uint8_t& up, uint8_t& down, uint8_t& left, uint8_t& right, uint8_t& decide, uint8_t& cancel,
+                 uint8_t& sub, uint8_t& fourth);
   // Reads the replay block from the save stream. True when read (present or absent),
   // false after a short read, with the stream's overrun flag set.
   bool Load();

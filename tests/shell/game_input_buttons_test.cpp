@@ -52,20 +52,19 @@ TEST_P(RepeatTest, DecideRepeatsAtTheDelayThenEveryInterval) {
   EXPECT_EQ(ticks, c.ticks);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, RepeatTest,
-                         ::testing::Values(RepeatCase{16, 5, 1, {16, 21, 26}},
-                                           RepeatCase{16, 5, 2, {8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30}},
-                                           // An interval of 1 at half rate stays 1, never 0.
-                                           RepeatCase{30, 1, 2, {15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25,
-                                                                 26, 27, 28, 29, 30}},
-                                           RepeatCase{0, 0, 1, {1,  2,  3,  4,  5,  6,  7,  8,  9,  10,
-                                                                11, 12, 13, 14, 15, 16, 17, 18, 19, 20,
-                                                                21, 22, 23, 24, 25, 26, 27, 28, 29, 30}}),
-                         [](const auto& info) {
-                           const RepeatCase& c = info.param;
-                           return "Delay" + std::to_string(c.delay) + "Interval" + std::to_string(c.interval) +
-                                  "Factor" + std::to_string(c.frame_factor);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Table, RepeatTest,
+    ::testing::Values(RepeatCase{16, 5, 1, {16, 21, 26}},
+                      RepeatCase{16, 5, 2, {8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30}},
+                      // An interval of 1 at half rate stays 1, never 0.
+                      RepeatCase{30, 1, 2, {15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30}},
+                      RepeatCase{0, 0, 1, {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15,
+                                           16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30}}),
+    [](const auto& info) {
+      const RepeatCase& c = info.param;
+      return "Delay" + std::to_string(c.delay) + "Interval" + std::to_string(c.interval) + "Factor" +
+             std::to_string(c.frame_factor);
+    });
 
 struct KeyCase {
   int key;
@@ -92,13 +91,14 @@ TEST_P(ButtonKeyTest, KeyHoldsItsButton) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ButtonKeyTest,
-    ::testing::Values(KeyCase{kZ, false, 0}, KeyCase{28, false, 0}, KeyCase{57, false, 0}, KeyCase{156, false, 0},
-                      KeyCase{kX, false, 1}, KeyCase{1, false, 1}, KeyCase{14, false, 1}, KeyCase{82, false, 1},
-                      KeyCase{210, false, 1}, KeyCase{148, false, -1}, KeyCase{kC, false, 2},
-                      KeyCase{42, false, 2}, KeyCase{54, false, 2}, KeyCase{kA, false, -1},
+    ::testing::Values(KeyCase{kZ, false, 0}, KeyCase{28, false, 0}, KeyCase{57, false, 0},
+                      KeyCase{156, false, 0}, KeyCase{kX, false, 1}, KeyCase{1, false, 1},
+                      KeyCase{14, false, 1}, KeyCase{82, false, 1}, KeyCase{210, false, 1},
+                      KeyCase{148, false, -1}, KeyCase{kC, false, 2}, KeyCase{42, false, 2},
+                      KeyCase{54, false, 2}, KeyCase{kA, false, -1},
                       // During playback Kanji cancels and keypad Enter does not decide.
-                      KeyCase{kZ, true, 0}, KeyCase{28, true, 0}, KeyCase{156, true, -1}, KeyCase{148, true, 1},
-                      KeyCase{kX, true, 1}, KeyCase{54, true, 2}),
+                      KeyCase{kZ, true, 0}, KeyCase{28, true, 0}, KeyCase{156, true, -1},
+                      KeyCase{148, true, 1}, KeyCase{kX, true, 1}, KeyCase{54, true, 2}),
     [](const auto& info) {
       return "Key" + std::to_string(info.param.key) + (info.param.playback ? "Playback" : "Live");
     });

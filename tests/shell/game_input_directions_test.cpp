@@ -160,12 +160,9 @@ TEST_P(PovTest, DiagonalTurnsToTheCardinalNotHeldLast) {
 }
 
 const PovCase kPovCases[] = {
-    {"UpThenUpRight", {0, 4500}, 9000},
-    {"RightThenUpRight", {9000, 4500}, 0},
-    {"FirstReadingUpRight", {4500}, 0},
-    {"FirstReadingDownLeft", {22500}, 18000},
-    {"LeftThenUpLeft", {27000, 31500}, 0},
-    {"DownThenDownRight", {18000, 13500}, 9000},
+    {"UpThenUpRight", {0, 4500}, 9000},        {"RightThenUpRight", {9000, 4500}, 0},
+    {"FirstReadingUpRight", {4500}, 0},        {"FirstReadingDownLeft", {22500}, 18000},
+    {"LeftThenUpLeft", {27000, 31500}, 0},     {"DownThenDownRight", {18000, 13500}, 9000},
     {"CentredKeepsTheLast", {9000, -1}, 9000},
 };
 

@@ -69,7 +69,7 @@ TEST_F(ReplayTest, NewRecordingHoldsTheGeneratorState) {
 struct RecordCase {
   std::string name;
   std::vector<std::pair<int, int>> runs;  // (state, steps)
-  Entries entries;                         // after the seed entry
+  Entries entries;                        // after the seed entry
   int pending_state, pending_length;
 };
 
@@ -347,11 +347,24 @@ class ReplayRoundTripTest : public InputStepTest {
 
 TEST_F(ReplayRoundTripTest, ScriptedPlayIsReproducedStepForStep) {
   constexpr int kFrames = 300;
-  UseScript({{2, "key 44 down"},   {4, "key 44 up"},    {5, "key 200 down"}, {9, "key 205 down"},
-             {12, "key 200 up"},   {14, "key 45 down"}, {15, "key 45 up"},   {20, "key 44 down"},
-             {21, "key 44 up"},    {22, "key 44 down"}, {23, "key 205 up"},  {30, "key 46 down"},
-             {290, "key 46 up"},   {31, "key 44 up"},   {40, "pad 1 button 1 down"},
-             {45, "pad 1 button 1 up"}, {50, "pad 1 trigger left 255"}, {52, "pad 1 trigger left 0"}});
+  UseScript({{2, "key 44 down"},
+             {4, "key 44 up"},
+             {5, "key 200 down"},
+             {9, "key 205 down"},
+             {12, "key 200 up"},
+             {14, "key 45 down"},
+             {15, "key 45 up"},
+             {20, "key 44 down"},
+             {21, "key 44 up"},
+             {22, "key 44 down"},
+             {23, "key 205 up"},
+             {30, "key 46 down"},
+             {290, "key 46 up"},
+             {31, "key 44 up"},
+             {40, "pad 1 button 1 down"},
+             {45, "pad 1 button 1 up"},
+             {50, "pad 1 trigger left 255"},
+             {52, "pad 1 trigger left 0"}});
   Random(kRandomSeed, 24680);
   InputReplay = Game_InputReplay();
   Seen live;

@@ -1,16 +1,17 @@
 // Key configuration: binding with swaps, reading back, names of keys and pad buttons,
 // and the reports of codes out of range in test play.
 
+#include "shell/key_configuration.h"
+
+#include <gtest/gtest.h>
+
 #include <string>
 
 #include "catalogue/localize.h"
 #include "shell/error_report.h"
 #include "shell/game_system_state.h"
-#include "shell/key_configuration.h"
 #include "shell/key_names.h"
 #include "shell/test_play_mode.h"
-
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -30,9 +31,7 @@ class KeyConfigurationTest : public ::testing::Test {
   static std::vector<int> Keyboard() {
     return {GetKeyConfig(0, 1, nullptr), GetKeyConfig(1, 1, nullptr), GetKeyConfig(2, 1, nullptr)};
   }
-  static std::vector<int> Pad() {
-    return {SystemState.PadDecide, SystemState.PadCancel, SystemState.PadSub};
-  }
+  static std::vector<int> Pad() { return {SystemState.PadDecide, SystemState.PadCancel, SystemState.PadSub}; }
   int saved_language_ = 1;
 };
 
@@ -146,11 +145,25 @@ TEST_F(KeyConfigurationTest, KeyNames) {
     int code;
     const char* japanese;
     const char* english;
-  } cases[] = {{13, "???", "???"},   {5, "4", "4"},         {2, "1", "1"},          {11, "0", "0"},
-               {0, "???", "???"},    {-1, "???", "???"},    {256, "???", "???"},    {1, "ESC", "ESC"},
-               {43, "\\", "\\"},     {145, "@", "@"},       {211, "DEL", "DEL"},    {212, "???", "???"},
-               {200, "↑", "↑"},      {29, "左Ctrl", "Left Ctrl"}, {184, "右Alt", "Right Alt"},
-               {39, ";", ";"},       {146, ":", ":"},       {57, "SPACE", "SPACE"}, {156, "Num Enter", "Num Enter"}};
+  } cases[] = {{13, "???", "???"},
+               {5, "4", "4"},
+               {2, "1", "1"},
+               {11, "0", "0"},
+               {0, "???", "???"},
+               {-1, "???", "???"},
+               {256, "???", "???"},
+               {1, "ESC", "ESC"},
+               {43, "\\", "\\"},
+               {145, "@", "@"},
+               {211, "DEL", "DEL"},
+               {212, "???", "???"},
+               {200, "↑", "↑"},
+               {29, "左Ctrl", "Left Ctrl"},
+               {184, "右Alt", "Right Alt"},
+               {39, ";", ";"},
+               {146, ":", ":"},
+               {57, "SPACE", "SPACE"},
+               {156, "Num Enter", "Num Enter"}};
   for (int language : {0, 1}) {
     LanguageIndex = language;
     for (const Case& c : cases) {

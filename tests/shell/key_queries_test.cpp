@@ -1,12 +1,13 @@
 // The key-input command's queries on the keyboard and the pad, with the remembered
 // code that makes a press count once.
 
-#include <cstring>
-
-#include "shell/game_input.h"
 #include "shell/key_queries.h"
 
 #include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "shell/game_input.h"
 
 namespace {
 
