@@ -253,9 +253,11 @@ TEST_F(ButtonsTest, EndedPlaybackStepChangesNothing) {
   Keys({kZ}, false);
   Keys({kX}, true);
   Input.ForceButton[kControlCancel] = 1;
-  Game_Input before = Input;
+  // Byte for byte, so that no field can be missed.
+  std::vector<uint8_t> before(sizeof Input);
+  std::memcpy(before.data(), &Input, sizeof Input);
   Step();
-  EXPECT_EQ(std::memcmp(&before, &Input, sizeof Input), 0);
+  EXPECT_EQ(std::memcmp(before.data(), &Input, sizeof Input), 0);
 }
 
 TEST_F(ButtonsTest, ResetControlRestoresTheEnablesAndScriptInputs) {
