@@ -170,7 +170,8 @@ void Game_SystemState::UpdateCounters() {
 
 int32_t Game_SystemState::FlashAlpha() const {
   if (FlashFramesLeft <= 0) return 0;
-  return 255 * FlashFramesLeft / std::max<int32_t>(FlashFramesTotal, 1);
+  int32_t alpha = 255 * FlashFramesLeft / std::max<int32_t>(FlashFramesTotal, 1);
+  return std::min(alpha, 255);
 }
 
 void Game_SystemState::DrawTone(bool additive_pass, bool reset_only, int* out) {
