@@ -188,8 +188,9 @@ void Game_Database::ResizeType(int32_t t, int32_t n) {
   }
   if (n < 0) return;
   if (n > kMaxTypeItems) {
-    ReportLocated(FormatText(Localize("【%s】エラー：タイプ %d をデータ数 %d に広げることはできません"),
-                             KindName(), t, n));
+    // Its last item could never exist.
+    ReportLocated(FormatText(Localize("【%s】エラー：タイプ %d に存在しないデータ番号 %d を読みに行っています"),
+                             KindName(), t, n - 1));
     return;
   }
   Game_DatabaseType& type = types[t];

@@ -96,11 +96,12 @@ int64_t StoredBytesLeft() {
 
 // Reads a count of items that take at least `item_bytes` each; a count the rest of
 // the file could not hold is refused before anything is sized by it. Items of no
-// bytes at all are bounded by the largest type a game may have.
+// bytes at all (a type without fields) are bounded by the most items the editor
+// gives a type.
 bool ReadStoredCount(int32_t* count, int64_t item_bytes) {
   int32_t value = 0;
   if (!ReadStoredInt(&value)) return false;
-  int64_t limit = item_bytes > 0 ? StoredBytesLeft() / item_bytes : Game_Database::kMaxTypeItems;
+  int64_t limit = item_bytes > 0 ? StoredBytesLeft() / item_bytes : Game_Database::kMaxInsertedItems;
   if (value < 0 || value > limit) {
     if (DatabaseStreamSwitch) SaveStream.overrun = 1;
     return false;

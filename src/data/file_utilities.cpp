@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "catalogue/format_text.h"
 #include "catalogue/localize.h"
-#include "data/fill_text.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
 #include "platform/system.h"
@@ -24,12 +24,21 @@ std::string Joined(std::string_view folder, std::string_view name) {
   return out;
 }
 
+char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool EqualIgnoringCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(), [](char p, char q) { return LowerAscii(p) == LowerAscii(q); });
+}
+
 bool SamePathIgnoringCase(std::string_view a, std::string_view b) {
-  std::string x = platform::ResolvePath(a), y = platform::ResolvePath(b);
-  return x.size() == y.size() && std::equal(x.begin(), x.end(), y.begin(), [](char p, char q) {
-           auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-           return lower(p) == lower(q);
-         });
+  return EqualIgnoringCase(platform::ResolvePath(a), platform::ResolvePath(b));
+}
+
+// A folder moved into its own subfolder would chase itself.
+bool LiesInside(std::string_view folder, std::string_view path) {
+  std::string f = platform::ResolvePath(folder) + "/", p = platform::ResolvePath(path);
+  return p.size() > f.size() && EqualIgnoringCase(std::string_view(p).substr(0, f.size()), f);
 }
 
 bool IsSymbolicLink(std::string_view path) {
@@ -158,13 +167,14 @@ bool WriteTextFile(std::string_view text, std::string_view path) {
   if (platform::WriteTextFile(path, text)) return true;
   platform::ShowMessageBox(
       Localize("書き込みエラー"),
-      FillText(Localize("%sに書き込めませんでした。\r\nアクセス権限などをご確認下さい。"), {path}));
+      FormatText(Localize("%sに書き込めませんでした。\r\nアクセス権限などをご確認下さい。"), path));
   return false;
 }
 
 bool MoveDirectoryTree(std::string_view source, std::string_view target) {
   if (source.empty() || target.empty()) return false;
   if (!platform::IsFolder(source) || SamePathIgnoringCase(source, target)) return false;
+  if (LiesInside(source, target)) return false;
   return MoveTree(source, target, 0);
 }
 

@@ -5,9 +5,9 @@
 #include <cstring>
 #include <limits>
 
+#include "catalogue/format_text.h"
 #include "catalogue/localize.h"
 #include "data/file_utilities.h"
-#include "data/fill_text.h"
 #include "data/text_encoding.h"
 #include "platform/crt_random.h"
 #include "platform/dialogs.h"
@@ -19,8 +19,6 @@ Game_DataFileStream DataFileStream;
 
 namespace {
 
-constexpr const char* kDamagedFileMessage =
-    "ファイル %s が改竄されたか、破損している可能性があります。\nファイル名を変更しました。";
 constexpr const char* kBrokenSuffix = ".broken";
 // Enough for any folder a player keeps; a rename that keeps failing must not loop.
 constexpr int kMaxBrokenRenameTries = 64;
@@ -214,7 +212,8 @@ bool ScrambleDataBuffer(std::span<uint8_t> buffer, int64_t start, int64_t end, i
 
 void HandleDamagedDataFile(std::string_view path) {
   RenameBrokenFile(path);
-  std::string message = FillText(Localize(kDamagedFileMessage), {path});
+  std::string message = FormatText(
+      Localize("ファイル %s が改竄されたか、破損している可能性があります。\nファイル名を変更しました。"), path);
   ReportError(message, "", "");
   // While reports are silent (start-up and title start, when most data files are
   // read) the player would otherwise see the game vanish without a word.

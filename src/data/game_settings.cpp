@@ -3,26 +3,14 @@
 #include <cstdio>
 #include <vector>
 
+#include "catalogue/format_text.h"
 #include "catalogue/localize.h"
-#include "data/fill_text.h"
 #include "data/game_data_file_stream.h"
 #include "data/text_encoding.h"
 #include "platform/dialogs.h"
 #include "shell/error_report.h"
 
 namespace {
-
-constexpr const char* kMissingFileMessage =
-    "基本情報データ %s が見つかりません。\r\n\r\n以下のどちらかの理由が考えられます。\r\n\r\n"
-    "・ファイルが存在しない。\r\n・暗号化ファイルとGame.exeのバージョンが異なる。";
-constexpr const char* kMissingFileCaption = "読み込みエラー";
-constexpr const char* kDamagedFileMessage =
-    "基本情報データ Game.dat が破損しているか、この実行ファイルが古くて読み込めません";
-constexpr const char* kNewerEditorMessage =
-    "編集されたゲームデータのバージョンよりGame.exeのバージョンの方が\r\n古いため、クラッシュする可能性があります。\r\n"
-    "その場合は新しいGame.exeを使用してください。\r\n\r\nゲームデータのバージョン:%s\r\nGame.exeのバージョン:%s";
-constexpr const char* kNewerEditorCaption = "エラー";
-constexpr const char* kDefaultTitle = "新規ゲーム名";
 
 constexpr int kMinScreenWidth = 100, kMaxScreenWidth = 1920;
 constexpr int kMinScreenHeight = 100, kMaxScreenHeight = 1440;
@@ -64,7 +52,7 @@ std::string VersionText(int hundredths) {
 }
 
 int ReportDamaged() {
-  ReportError(Localize(kDamagedFileMessage), "", "");
+  ReportError(Localize("基本情報データ Game.dat が破損しているか、この実行ファイルが古くて読み込めません"), "", "");
   return 0;
 }
 
@@ -109,8 +97,11 @@ bool ReadSettingValues(Game_DataFileStream& s) {
 void WarnNewerEditor() {
   std::string data_version = VersionText(Game_Settings::GetValue(kSettingValueEditorVersion));
   std::string own_version = VersionText(kOwnEditorVersion);
-  platform::ShowMessageBox(Localize(kNewerEditorCaption),
-                           FillText(Localize(kNewerEditorMessage), {data_version, own_version}));
+  platform::ShowMessageBox(
+      Localize("エラー"),
+      FormatText(Localize("編集されたゲームデータのバージョンよりGame.exeのバージョンの方が\r\n古いため、クラッシュする可能性があります。\r\n"
+                          "その場合は新しいGame.exeを使用してください。\r\n\r\nゲームデータのバージョン:%s\r\nGame.exeのバージョン:%s"),
+                 data_version, own_version));
 }
 
 int16_t Clamped(int16_t value, int low, int high) {
@@ -156,7 +147,7 @@ void Game_Settings::SetDefaults() {
   GrowTo(l.values, kDefaultSettingValueCount);
   for (int i = 0; i < kDefaultSettingByteCount; ++i) l.bytes[i] = kDefaultBytes[i];
   // Strings 3 to 7, 9 and 10 keep what they hold.
-  l.strings[0] = Localize(kDefaultTitle);
+  l.strings[0] = Localize("新規ゲーム名");
   for (int i : {1, 2, 8, 11, 12}) l.strings[i].clear();
   // Movement speeds: odd values for the hero and party, even ones for the others.
   for (int speed = 0; speed < 7; ++speed) {
@@ -176,8 +167,12 @@ int Game_Settings::Load(std::string_view path, bool show_errors) {
   Game_DataFileStream& s = DataFileStream;
   if (!s.LoadFile(path)) {
     if (show_errors) {
-      platform::ShowMessageBox(Localize(kMissingFileCaption), FillText(Localize(kMissingFileMessage), {path}),
-                               platform::MessageBoxButtons::kOkCancel);
+      platform::ShowMessageBox(
+          Localize("読み込みエラー"),
+          FormatText(Localize("基本情報データ %s が見つかりません。\r\n\r\n以下のどちらかの理由が考えられます。\r\n\r\n"
+                              "・ファイルが存在しない。\r\n・暗号化ファイルとGame.exeのバージョンが異なる。"),
+                     path),
+          platform::MessageBoxButtons::kOkCancel);
     }
     return 0;
   }

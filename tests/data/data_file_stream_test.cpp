@@ -13,7 +13,8 @@
 #include "platform/testing.h"
 #include "shell/error_report.h"
 #include "support/data_file_writer.h"
-#include "temp_folder.h"
+#include "current_temp_folder.h"
+#include "japanese_messages.h"
 
 using testsupport::BuildDataFile;
 using testsupport::DataFileBody;
@@ -239,7 +240,7 @@ TEST(DataFileStream, TruncatedFilesNeverReadOutsideTheBuffer) {
 }
 
 TEST(DataFileStream, MissingFileDoesNotLoad) {
-  TempFolder folder;
+  CurrentTempFolder folder;
   EXPECT_FALSE(DataFileStream.LoadFile(folder / "BasicData/none.dat"));
 }
 
@@ -274,7 +275,7 @@ TEST(DataFileStream, WhichFilesAreVerified) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    TempFolder folder;
+    CurrentTempFolder folder;
     ExitRecorder exits;
     DataFileBody body;
     body.Int32(1000).String("text");
@@ -295,7 +296,8 @@ TEST(DataFileStream, WhichFilesAreVerified) {
 }
 
 TEST(DataFileStream, DamagedFileIsRenamedReportedAndEndsTheGame) {
-  TempFolder folder;
+  JapaneseMessages japanese;
+  CurrentTempFolder folder;
   ExitRecorder exits;
   const std::string path = folder / "CommonEvent.dat";
   // Earlier damaged copies are kept: the new name is the first free one.
@@ -337,7 +339,7 @@ TEST(DataFileStream, DamagedFileIsRenamedReportedAndEndsTheGame) {
 
 TEST(DataFileStream, DamagedFileThatCannotBeRenamedStillEndsTheGame) {
   // An archive entry has no loose file to rename; nothing may loop.
-  TempFolder folder;
+  CurrentTempFolder folder;
   ExitRecorder exits;
   HandleDamagedDataFile(folder / "Data/BasicData/DataBase.dat");
   EXPECT_EQ(exits.codes, std::vector<int>{1});
@@ -346,7 +348,7 @@ TEST(DataFileStream, DamagedFileThatCannotBeRenamedStillEndsTheGame) {
 }
 
 TEST(DataFileStreamDeathTest, DamagedFileExitsWithCodeOne) {
-  TempFolder folder;
+  CurrentTempFolder folder;
   const std::string path = folder / "map.mps";
   ASSERT_TRUE(testsupport::WriteFileBytes(path, {1, 2, 3}));
   EXPECT_EXIT(HandleDamagedDataFile(path), ::testing::ExitedWithCode(1), "");

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "data/database.h"
+#include "japanese_messages.h"
 #include "data/database_builders.h"
 #include "data/database_files.h"
 #include "interpreter/event_location.h"
@@ -12,6 +13,7 @@ using database_test::AddType;
 
 class DatabaseAccessTest : public ::testing::Test {
  protected:
+  JapaneseMessages japanese_;
   void SetUp() override {
     UserDatabase = Game_Database();
     SystemDatabase = Game_Database();

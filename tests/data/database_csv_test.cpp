@@ -3,13 +3,14 @@
 #include <fstream>
 
 #include "data/database.h"
+#include "japanese_messages.h"
 #include "data/database_builders.h"
 #include "data/database_csv.h"
 #include "data/text_encoding.h"
 #include "interpreter/event_location.h"
 #include "shell/error_report.h"
 #include "support/data_file_writer.h"
-#include "temp_folder.h"
+#include "current_temp_folder.h"
 
 namespace {
 
@@ -17,6 +18,7 @@ using database_test::AddType;
 
 class DatabaseCsvTest : public ::testing::Test {
  protected:
+  JapaneseMessages japanese_;
   void SetUp() override {
     CodePageIndex = 1;
     TakeReportedErrorsForTest();
@@ -141,7 +143,7 @@ TEST_F(DatabaseCsvTest, ExportThenImportGivesTheSameValues) {
 }
 
 TEST_F(DatabaseCsvTest, FilesOnDisk) {
-  TempFolder folder;
+  CurrentTempFolder folder;
   db.SetInt(0, 0, 0, 31);
   ASSERT_TRUE(db.ExportCsv("out.csv", 0, 0, 2));
   Game_Database copy;

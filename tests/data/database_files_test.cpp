@@ -1,13 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "data/database.h"
+#include "japanese_messages.h"
 #include "data/database_files.h"
 #include "data/text_encoding.h"
 #include "platform/testing.h"
 #include "shell/data_folder.h"
 #include "shell/error_report.h"
 #include "support/database_writer.h"
-#include "temp_folder.h"
+#include "current_temp_folder.h"
 
 namespace {
 
@@ -18,6 +21,7 @@ using testsupport::DataFileOptions;
 
 class DatabaseFilesTest : public ::testing::Test {
  protected:
+  JapaneseMessages japanese_;
   void SetUp() override {
     DataFolder = "Data/";
     CodePageIndex = 1;
@@ -39,7 +43,7 @@ class DatabaseFilesTest : public ::testing::Test {
     ASSERT_TRUE(database_writer::WriteDatabaseFiles(folder / "Data/", base, dat, project));
   }
 
-  TempFolder folder;
+  CurrentTempFolder folder;
   std::vector<int> exit_codes;
 };
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "data/database.h"
+#include "japanese_messages.h"
 #include "data/database_builders.h"
 #include "data/database_files.h"
 #include "data/database_name_maps.h"
@@ -11,6 +12,7 @@ using database_test::AddType;
 
 class DatabaseModelTest : public ::testing::Test {
  protected:
+  JapaneseMessages japanese_;
   void SetUp() override {
     UserDatabase = Game_Database();
     SystemDatabase = Game_Database();

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "data/database.h"
+#include "japanese_messages.h"
 #include "data/database_csv.h"
 #include "data/database_files.h"
 #include "data/game_data_file_stream.h"
@@ -10,7 +11,7 @@
 #include "shell/data_folder.h"
 #include "shell/error_report.h"
 #include "support/database_writer.h"
-#include "temp_folder.h"
+#include "current_temp_folder.h"
 
 namespace {
 
@@ -20,6 +21,7 @@ using database_writer::StoredType;
 
 class DatabaseSaveBlockTest : public ::testing::Test {
  protected:
+  JapaneseMessages japanese_;
   void SetUp() override {
     DataFolder = "Data/";
     CodePageIndex = 1;
@@ -92,7 +94,7 @@ class DatabaseSaveBlockTest : public ::testing::Test {
     return out;
   }
 
-  TempFolder folder;
+  CurrentTempFolder folder;
   std::vector<uint8_t> bytes_;
 };
 

@@ -29,7 +29,7 @@ std::vector<uint8_t> BuildGameDat(const GameDatContents& c) {
   const int64_t block_p = after_values;
   const int64_t block_q = block_p + 2 * static_cast<int64_t>(c.block_entries);
   const int64_t format_at = block_q + 2 * static_cast<int64_t>(c.block_entries);
-  body.Int32(static_cast<int32_t>(c.format_offset_override >= 0 ? c.format_offset_override : format_at));
+  body.Int32(c.format_offset.value_or(static_cast<int32_t>(format_at)));
   body.Int32(c.block_entries);
   body.Int32(static_cast<int32_t>(c.values.size()));
   for (int16_t v : c.values) body.Int16(v);

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,8 +22,8 @@ struct GameDatContents {
   std::array<uint8_t, 3> seeds{0, 0, 0};
   // Entries of the two blocks after the values, which the reader passes over.
   int32_t block_entries = 0;
-  // -1: the format byte's real offset; anything else is stored instead.
-  int64_t format_offset_override = -1;
+  // Stored in place of the format byte's real offset, for damaged files.
+  std::optional<int32_t> format_offset;
 };
 
 // The settings a new game starts with, as the tool writes them.
