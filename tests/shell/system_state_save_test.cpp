@@ -296,7 +296,7 @@ TEST_F(SystemStateSaveTest, EveryCutBlockFailsWithTheOverrunFlag) {
 TEST_F(SystemStateSaveTest, BlockCutInsideTheFontNamesKeepsEverythingReadBefore) {
   Fields f = Numbered(kLatest);
   std::vector<uint8_t> block = WriteBlock(kLatest, f);
-  block.resize(block.size() - 3);
+  block.erase(block.end() - 3, block.end());
   Game_SystemState state;
   EXPECT_FALSE(Load(state, block, kLatest));
   EXPECT_EQ(SaveStream.overrun, 1);
