@@ -5,6 +5,7 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "catalogue/localize.h"
@@ -281,16 +282,12 @@ bool Game_SystemState::Load() {
   }
   if (r.From(101)) {
     // A binding outside the key array (a damaged or foreign save) keeps the old one.
-    int32_t keys[3] = {KeyDecide, KeyCancel, KeySub};
-    int32_t* pads[3] = {&PadDecide, &PadCancel, &PadSub};
-    for (int i = 0; i < 3; ++i) {
-      r.I32(keys[i]);
-      r.I32(*pads[i]);
-    }
-    if (r.ok()) {
-      if (IsKeyBinding(keys[0])) KeyDecide = keys[0];
-      if (IsKeyBinding(keys[1])) KeyCancel = keys[1];
-      if (IsKeyBinding(keys[2])) KeySub = keys[2];
+    for (auto [key, pad] : {std::pair{&KeyDecide, &PadDecide}, std::pair{&KeyCancel, &PadCancel},
+                            std::pair{&KeySub, &PadSub}}) {
+      int32_t binding = *key;
+      r.I32(binding);
+      if (r.ok() && IsKeyBinding(binding)) *key = binding;
+      r.I32(*pad);
     }
   }
   if (r.From(102)) r.I16(SystemValue37);

@@ -16,7 +16,7 @@ namespace {
 using system_state_block::Fields;
 using system_state_block::Item;
 using system_state_block::Layout;
-using system_state_block::OffsetOf;
+using system_state_block::ParseBlock;
 using system_state_block::WriteBlock;
 
 constexpr int kLatest = 139;
@@ -158,12 +158,32 @@ TEST_F(SystemStateSaveTest, RoundTripLeavesEveryFieldEqualButTheOnesReadPast) {
   EXPECT_EQ(Save(read), bytes);
 }
 
-TEST_F(SystemStateSaveTest, EveryOlderVersionReadsExactlyItsOwnItems) {
+TEST_F(SystemStateSaveTest, EveryOlderVersionSetsTheItemsItHoldsAndKeepsTheRest) {
+  Fields fresh_fields;
+  {
+    Game_SystemState fresh;
+    ASSERT_TRUE(ParseBlock(Save(fresh), kLatest, &fresh_fields));
+  }
   for (int version = 90; version <= kLatest; ++version) {
-    std::vector<uint8_t> block = WriteBlock(version, Numbered(version));
+    Fields given = Numbered(version);
+    std::vector<uint8_t> block = WriteBlock(version, given);
     Game_SystemState state;
     ASSERT_TRUE(Load(state, block, version)) << version;
     EXPECT_EQ(SaveStream.position, static_cast<int32_t>(block.size())) << version;
+
+    // What the record must hold now, in the newest layout: the block's value for each
+    // item the version holds, the start value for the others.
+    Fields expected = fresh_fields;
+    for (const Item& item : Layout()) {
+      bool held = version >= item.from && version <= item.up_to;
+      bool read_past = item.name == "DrawRateFactor" || item.name == "FrameMode";
+      if (!held || read_past) continue;
+      if (given.numbers.count(item.name)) expected.numbers[item.name] = given.numbers[item.name];
+      if (given.texts.count(item.name)) expected.texts[item.name] = given.texts[item.name];
+      if (given.text_lists.count(item.name)) expected.text_lists[item.name] = given.text_lists[item.name];
+      if (given.int_lists.count(item.name)) expected.int_lists[item.name] = given.int_lists[item.name];
+    }
+    EXPECT_EQ(Save(state), WriteBlock(kLatest, expected)) << version;
   }
 }
 

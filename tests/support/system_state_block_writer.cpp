@@ -181,4 +181,82 @@ int32_t OffsetOf(const std::string& name, int version, const Fields& fields) {
   return -1;
 }
 
+namespace {
+
+class Parser {
+ public:
+  explicit Parser(const std::vector<uint8_t>& bytes) : bytes_(bytes) {}
+  bool ok() const { return ok_; }
+
+  int64_t Signed(int width) {
+    uint64_t value = 0;
+    if (!Need(width)) return 0;
+    for (int i = 0; i < width; ++i) value |= static_cast<uint64_t>(bytes_[at_ + i]) << (8 * i);
+    at_ += width;
+    if (width == 1) return static_cast<uint8_t>(value);
+    if (width == 2) return static_cast<int16_t>(value);
+    return static_cast<int32_t>(value);
+  }
+  std::string Text(int length_width) {
+    int64_t length = Signed(length_width);
+    if (length_width == 2) length = static_cast<uint16_t>(length);
+    if (length < 0 || !Need(static_cast<size_t>(length))) {
+      ok_ = false;
+      return {};
+    }
+    std::string text(reinterpret_cast<const char*>(bytes_.data() + at_), static_cast<size_t>(length));
+    at_ += static_cast<size_t>(length);
+    return text.substr(0, text.find('\0'));
+  }
+
+ private:
+  bool Need(size_t width) {
+    if (ok_ && bytes_.size() - at_ >= width) return true;
+    ok_ = false;
+    return false;
+  }
+  const std::vector<uint8_t>& bytes_;
+  size_t at_ = 0;
+  bool ok_ = true;
+};
+
+}  // namespace
+
+bool ParseBlock(const std::vector<uint8_t>& block, int version, Fields* fields) {
+  Parser p(block);
+  for (const Item& item : Layout()) {
+    if (!Holds(item, version)) continue;
+    switch (item.kind) {
+      case Item::kU8: fields->numbers[item.name] = static_cast<double>(p.Signed(1)); break;
+      case Item::kI16: fields->numbers[item.name] = static_cast<double>(p.Signed(2)); break;
+      case Item::kI32: fields->numbers[item.name] = static_cast<double>(p.Signed(4)); break;
+      case Item::kF32: {
+        uint32_t bits = static_cast<uint32_t>(p.Signed(4));
+        float f = 0;
+        std::memcpy(&f, &bits, sizeof f);
+        fields->numbers[item.name] = f;
+        break;
+      }
+      case Item::kShortText: fields->texts[item.name] = p.Text(2); break;
+      case Item::kLongText: fields->texts[item.name] = p.Text(4); break;
+      case Item::kTextList: {
+        int64_t n = p.Signed(4);
+        std::vector<std::string>& list = fields->text_lists[item.name];
+        list.clear();
+        for (int64_t i = 0; i < n && p.ok(); ++i) list.push_back(p.Text(4));
+        break;
+      }
+      case Item::kIntList: {
+        int64_t n = p.Signed(4);
+        std::vector<int32_t>& list = fields->int_lists[item.name];
+        list.clear();
+        for (int64_t i = 0; i < n && p.ok(); ++i) list.push_back(static_cast<int32_t>(p.Signed(4)));
+        break;
+      }
+    }
+    if (!p.ok()) return false;
+  }
+  return true;
+}
+
 }  // namespace system_state_block
