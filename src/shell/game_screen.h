@@ -107,8 +107,8 @@ struct Game_ScreenRecord {
   Game_Tilemap* SceneTilemap = nullptr;
   int32_t FrameCredit = 0;
   std::array<int32_t, kMapDrawCacheSize> MapDrawCache{kMapDrawCacheInvalid, kMapDrawCacheInvalid,
-                                                     kMapDrawCacheInvalid, kMapDrawCacheInvalid,
-                                                     kMapDrawCacheInvalid, kMapDrawCacheInvalid};
+                                                      kMapDrawCacheInvalid, kMapDrawCacheInvalid,
+                                                      kMapDrawCacheInvalid, kMapDrawCacheInvalid};
   int32_t PlayTimeSecondStart = 0;
   // 1 plain fade, 0 pattern, -1 none.
   int32_t TransitionMode = -1;

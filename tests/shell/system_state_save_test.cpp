@@ -60,8 +60,7 @@ class SystemStateSaveTest : public shell_test::ShellTest {
     return bytes;
   }
 
-  bool Load(Game_SystemState& state, const std::vector<uint8_t>& bytes, int version,
-            bool utf8 = true) {
+  bool Load(Game_SystemState& state, const std::vector<uint8_t>& bytes, int version, bool utf8 = true) {
     data_ = bytes;
     SaveStream = Game_SaveStream();
     SaveStream.buffer = data_.data();
@@ -78,12 +77,18 @@ class SystemStateSaveTest : public shell_test::ShellTest {
     for (const Item& item : Layout()) {
       switch (item.kind) {
         case Item::kShortText:
-        case Item::kLongText: f.texts[item.name] = item.name + "/" + std::to_string(version); break;
+        case Item::kLongText:
+          f.texts[item.name] = item.name + "/" + std::to_string(version);
+          break;
         case Item::kTextList:
           f.text_lists[item.name] = {item.name + "1", "", item.name + "3", "", "", item.name + "6"};
           break;
-        case Item::kIntList: f.int_lists[item.name] = {n, n + 1, n + 2, n + 3, n + 4, n + 5}; break;
-        default: f.numbers[item.name] = n; break;
+        case Item::kIntList:
+          f.int_lists[item.name] = {n, n + 1, n + 2, n + 3, n + 4, n + 5};
+          break;
+        default:
+          f.numbers[item.name] = n;
+          break;
       }
       ++n;
     }
@@ -220,8 +225,8 @@ TEST_F(SystemStateSaveTest, SoundNumbersAmongTheFileNameSlotsAreWrittenAsMinusTh
     int lists;
     int32_t number;
     int32_t written;
-  } rows[] = {{30, 19, 19}, {30, 20, -3}, {30, 29, -3}, {30, -1, -1},
-              {0, -12, -12}, {0, -11, -3}, {0, -1, -3}, {0, 5, -3}};
+  } rows[] = {{30, 19, 19},  {30, 20, -3}, {30, 29, -3}, {30, -1, -1},
+              {0, -12, -12}, {0, -11, -3}, {0, -1, -3},  {0, 5, -3}};
   for (const Row& row : rows) {
     GiveSoundLists(row.lists);
     Game_SystemState state;
