@@ -155,6 +155,9 @@ class Game_Screen : public Game_ScreenRecord {
   void StartTransition();
   // Once per frame after the sound update, whether or not a transition runs.
   void CountDownTransition();
+  // While true every interpreter waits before running commands and the hero takes no
+  // input: a transition runs that scripts wait for or that goes through black.
+  bool ScriptsWaitForTransition() const;
   // A stop request of an interpreter: ends a transition that scripts wait for or that
   // goes through black. True when one ended.
   bool StopTransition();

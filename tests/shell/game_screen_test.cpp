@@ -231,6 +231,7 @@ TEST_F(GameScreenTest, TransitionThroughBlackRunsTwiceThenEnds) {
   EXPECT_EQ(screen_.MapChangeX, 10);
   EXPECT_EQ(screen_.MapChangeY, 12);
   EXPECT_EQ(screen_.TransitionBlackout, 1);
+  EXPECT_TRUE(screen_.ScriptsWaitForTransition());
   EXPECT_FALSE(screen_.RequestMapChange(4, 0, 0, 0));  // waits for the first change
 
   int frames = 0;
@@ -241,6 +242,7 @@ TEST_F(GameScreenTest, TransitionThroughBlackRunsTwiceThenEnds) {
   EXPECT_EQ(frames, 20);
   EXPECT_EQ(screen_.TransitionRunning, 1);
   EXPECT_EQ(screen_.TransitionProgress, 20);
+  EXPECT_FALSE(screen_.ScriptsWaitForTransition());  // the fade-in no longer holds scripts
   while (screen_.TransitionRunning && frames < 100) {
     Frame();
     ++frames;
