@@ -27,8 +27,8 @@ std::string Joined(std::string_view folder, std::string_view name) {
 char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool EqualIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](char p, char q) { return LowerAscii(p) == LowerAscii(q); });
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                            [](char p, char q) { return LowerAscii(p) == LowerAscii(q); });
 }
 
 bool SamePathIgnoringCase(std::string_view a, std::string_view b) {
@@ -121,8 +121,8 @@ std::string EncodeUrl(std::string_view text) {
   out.reserve(text.size() * 3);
   for (char ch : text) {
     unsigned char c = static_cast<unsigned char>(ch);
-    bool kept = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                c == '&' || c == '*' || c == '-' || c == '.' || c == '=' || c == '_';
+    bool kept = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '&' ||
+                c == '*' || c == '-' || c == '.' || c == '=' || c == '_';
     if (kept) {
       out += ch;
     } else if (c == ' ') {

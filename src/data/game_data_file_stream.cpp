@@ -162,8 +162,7 @@ int Game_DataFileStream::ByteAt(int64_t offset) const {
   return buffer_[static_cast<size_t>(offset)];
 }
 
-void Game_DataFileStream::ReadCommonHeader(const DataFileHeaderLayout& layout,
-                                           std::string_view path) {
+void Game_DataFileStream::ReadCommonHeader(const DataFileHeaderLayout& layout, std::string_view path) {
   // Header bytes beyond a short file read as 0; the loader sees the overrun flag.
   auto header_byte = [&](int32_t offset) { return static_cast<uint8_t>(std::max(0, ByteAt(offset))); };
   for (size_t i = 0; i < seeds_.size(); ++i) seeds_[i] = header_byte(layout.seed_offsets[i]);
@@ -183,15 +182,15 @@ void Game_DataFileStream::ReadCommonHeader(const DataFileHeaderLayout& layout,
 bool Game_DataFileStream::VerifyChecksum(const DataFileHeaderLayout& layout, std::string_view path) {
   if (layout.checksum_offset < 0) return true;
   if (std::all_of(seeds_.begin(), seeds_.end(), [](uint8_t s) { return s == 0; })) return true;
-  return ScrambleDataBuffer(buffer_, layout.body_start, position_, 0, nullptr, kScrambleVerify,
-                            &checksum_, path);
+  return ScrambleDataBuffer(buffer_, layout.body_start, position_, 0, nullptr, kScrambleVerify, &checksum_,
+                            path);
 }
 
 // ---- Scrambling and damaged files -------------------------------------------------
 
 bool ScrambleDataBuffer(std::span<uint8_t> buffer, int64_t start, int64_t end, int seed_count,
                         const uint8_t* seeds, int mode, uint8_t* checksum, std::string_view path) {
-  seed_count = std::clamp(seed_count, 0, 3);
+  seed_count = seeds ? std::clamp(seed_count, 0, 3) : 0;
   if (seed_count >= 1 && std::all_of(seeds, seeds + seed_count, [](uint8_t s) { return s == 0; })) {
     return true;
   }
@@ -213,7 +212,8 @@ bool ScrambleDataBuffer(std::span<uint8_t> buffer, int64_t start, int64_t end, i
 void HandleDamagedDataFile(std::string_view path) {
   RenameBrokenFile(path);
   std::string message = FormatText(
-      Localize("ファイル %s が改竄されたか、破損している可能性があります。\nファイル名を変更しました。"), path);
+      Localize("ファイル %s が改竄されたか、破損している可能性があります。\nファイル名を変更しました。"),
+      path);
   ReportError(message, "", "");
   // While reports are silent (start-up and title start, when most data files are
   // read) the player would otherwise see the game vanish without a word.

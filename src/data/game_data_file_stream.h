@@ -110,9 +110,9 @@ inline constexpr int kScrambleNone = 0;
 inline constexpr int kScrambleVerify = 1;  // compare the sum after unscrambling
 
 // Scrambles or unscrambles [start, end) of the buffer in place (one routine does both)
-// with up to three seed bytes, and stores or verifies the byte checksum. A range
-// outside the buffer is cut to it. A failed verification handles `path` as a damaged
-// file and returns false; otherwise true.
+// with up to three seed bytes (none when `seeds` is null), and stores or verifies the
+// byte checksum. A range outside the buffer is cut to it. A failed verification
+// handles `path` as a damaged file and returns false; otherwise true.
 bool ScrambleDataBuffer(std::span<uint8_t> buffer, int64_t start, int64_t end, int seed_count,
                         const uint8_t* seeds, int mode, uint8_t* checksum, std::string_view path);
 

@@ -52,7 +52,8 @@ std::string VersionText(int hundredths) {
 }
 
 int ReportDamaged() {
-  ReportError(Localize("基本情報データ Game.dat が破損しているか、この実行ファイルが古くて読み込めません"), "", "");
+  ReportError(Localize("基本情報データ Game.dat が破損しているか、この実行ファイルが古くて読み込めません"),
+              "", "");
   return 0;
 }
 
@@ -99,8 +100,10 @@ void WarnNewerEditor() {
   std::string own_version = VersionText(kOwnEditorVersion);
   platform::ShowMessageBox(
       Localize("エラー"),
-      FormatText(Localize("編集されたゲームデータのバージョンよりGame.exeのバージョンの方が\r\n古いため、クラッシュする可能性があります。\r\n"
-                          "その場合は新しいGame.exeを使用してください。\r\n\r\nゲームデータのバージョン:%s\r\nGame.exeのバージョン:%s"),
+      FormatText(Localize("編集されたゲームデータのバージョンよりGame."
+                          "exeのバージョンの方が\r\n古いため、クラッシュする可能性があります。\r\n"
+                          "その場合は新しいGame.exeを使用してください。\r\n\r\nゲームデータのバージョン:%"
+                          "s\r\nGame.exeのバージョン:%s"),
                  data_version, own_version));
 }
 
@@ -138,9 +141,9 @@ struct StreamRelease {
 }  // namespace
 
 void Game_Settings::SetDefaults() {
-  static constexpr int8_t kDefaultBytes[kDefaultSettingByteCount] = {
-      32, 8, 8, 1, 60, 1, 0, 3, 0, 0, 0, 6, 6, 0, 0, 4, 4, 1,
-      0,  1, 0, 0, 1,  1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0};
+  static constexpr int8_t kDefaultBytes[kDefaultSettingByteCount] = {32, 8, 8, 1, 60, 1, 0, 3, 0, 0, 0, 6,
+                                                                     6,  0, 0, 4, 4,  1, 0, 1, 0, 0, 1, 1,
+                                                                     1,  1, 1, 1, 1,  1, 1, 1, 1, 1, 0};
   SettingLists& l = Lists();
   GrowTo(l.bytes, kDefaultSettingByteCount);
   GrowTo(l.strings, kDefaultSettingStringCount);
@@ -169,9 +172,11 @@ int Game_Settings::Load(std::string_view path, bool show_errors) {
     if (show_errors) {
       platform::ShowMessageBox(
           Localize("読み込みエラー"),
-          FormatText(Localize("基本情報データ %s が見つかりません。\r\n\r\n以下のどちらかの理由が考えられます。\r\n\r\n"
-                              "・ファイルが存在しない。\r\n・暗号化ファイルとGame.exeのバージョンが異なる。"),
-                     path),
+          FormatText(
+              Localize(
+                  "基本情報データ %s が見つかりません。\r\n\r\n以下のどちらかの理由が考えられます。\r\n\r\n"
+                  "・ファイルが存在しない。\r\n・暗号化ファイルとGame.exeのバージョンが異なる。"),
+              path),
           platform::MessageBoxButtons::kOkCancel);
     }
     return 0;

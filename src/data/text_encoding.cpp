@@ -6,9 +6,9 @@
 
 #include "platform/text_conversion.h"
 
-const char* const kCodePageTable[kCodePageRowCount] = {
-    "jpn_jpn.932", "jpn_jpn.932", "KOR_KOR.949", "cht_hkg.950",
-    "chs_chn.936", "ENU_USA.1252", "DEU_DEU.1252"};
+const char* const kCodePageTable[kCodePageRowCount] = {"jpn_jpn.932", "jpn_jpn.932", "KOR_KOR.949",
+                                                       "cht_hkg.950", "chs_chn.936", "ENU_USA.1252",
+                                                       "DEU_DEU.1252"};
 
 std::atomic<int> CodePageIndex{1};
 
@@ -77,8 +77,7 @@ const std::string& ConvertWideToCodePage(std::string_view locale_name, std::u16s
   return out;
 }
 
-const std::string& ConvertCodePageToUtf8(std::string_view text, std::string_view locale_name,
-                                         int* length) {
+const std::string& ConvertCodePageToUtf8(std::string_view text, std::string_view locale_name, int* length) {
   thread_local ResultRing<std::string> ring;
   std::string& out = ring.Next();
   if (text.empty()) {

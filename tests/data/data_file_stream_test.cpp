@@ -6,15 +6,15 @@
 #include <iterator>
 #include <vector>
 
+#include "current_temp_folder.h"
 #include "data/file_utilities.h"
 #include "data/game_data_file_stream.h"
 #include "data/text_encoding.h"
+#include "japanese_messages.h"
 #include "platform/files.h"
 #include "platform/testing.h"
 #include "shell/error_report.h"
 #include "support/data_file_writer.h"
-#include "current_temp_folder.h"
-#include "japanese_messages.h"
 
 using testsupport::BuildDataFile;
 using testsupport::DataFileBody;
@@ -63,6 +63,17 @@ TEST(ScrambleDataBuffer, MatchesTheRuntimeGeneratorSequence) {
     std::vector<uint8_t> bytes(16, 0);
     EXPECT_TRUE(ScrambleDataBuffer(bytes, 0, 16, 3, c.seeds.data(), kScrambleNone, nullptr, "x"));
     EXPECT_EQ(bytes, c.expected) << int(c.seeds[0]) << "," << int(c.seeds[1]) << "," << int(c.seeds[2]);
+  }
+}
+
+TEST(ScrambleDataBuffer, FirstByteOfTheRangeNeverChanges) {
+  // Every seed's first draw is below 4096, so its XOR value is 0.
+  for (int seed = 0; seed < 256; ++seed) {
+    const uint8_t seeds[3] = {static_cast<uint8_t>(seed), static_cast<uint8_t>(seed),
+                              static_cast<uint8_t>(seed)};
+    std::vector<uint8_t> bytes = {0xA5};
+    ScrambleDataBuffer(bytes, 0, 1, 3, seeds, kScrambleNone, nullptr, "x");
+    EXPECT_EQ(bytes[0], 0xA5) << seed;
   }
 }
 
@@ -224,7 +235,8 @@ TEST(DataFileStream, TruncatedFilesNeverReadOutsideTheBuffer) {
   // Every cut of a real file: the header and reads must fail softly (ASan watches).
   DataFileBody body;
   body.Byte(0xC0).Int32(3).String("abc").String("defgh").Int16(9);
-  const std::vector<uint8_t> whole = BuildDataFile(kMapFileHeader, body.bytes(), {.seeds = {4, 5, 6}, .scrambled = true});
+  const std::vector<uint8_t> whole =
+      BuildDataFile(kMapFileHeader, body.bytes(), {.seeds = {4, 5, 6}, .scrambled = true});
   for (size_t size = 0; size < whole.size(); ++size) {
     std::vector<uint8_t> cut = whole;
     testsupport::Truncate(cut, size);
@@ -279,7 +291,8 @@ TEST(DataFileStream, WhichFilesAreVerified) {
     ExitRecorder exits;
     DataFileBody body;
     body.Int32(1000).String("text");
-    std::vector<uint8_t> file = BuildDataFile(*c.layout, body.bytes(), {.seeds = c.seeds, .scrambled = c.scrambled});
+    std::vector<uint8_t> file =
+        BuildDataFile(*c.layout, body.bytes(), {.seeds = c.seeds, .scrambled = c.scrambled});
     testsupport::FlipBit(file, c.layout->body_start + 1, 3);
     const std::string path = folder / "data.dat";
     ASSERT_TRUE(testsupport::WriteFileBytes(path, file));
@@ -323,7 +336,8 @@ TEST(DataFileStream, DamagedFileIsRenamedReportedAndEndsTheGame) {
   EXPECT_EQ(ReadText(path + ".brokenx"), "old2");
   EXPECT_EQ(ReadText(path + ".brokenxx").size(), file.size());
 
-  const std::string message = "ファイル " + path + " が改竄されたか、破損している可能性があります。\nファイル名を変更しました。";
+  const std::string message =
+      "ファイル " + path + " が改竄されたか、破損している可能性があります。\nファイル名を変更しました。";
   auto reports = TakeReportedErrorsForTest();
   ASSERT_EQ(reports.size(), 1u);
   EXPECT_EQ(reports[0].first, message);
@@ -333,7 +347,8 @@ TEST(DataFileStream, DamagedFileIsRenamedReportedAndEndsTheGame) {
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].text, message);
   EXPECT_EQ(ReadText(folder / kErrorLogFileName),
-            "ファイル " + path + " が改竄されたか、破損している可能性があります。\r\nファイル名を変更しました。\r\n\r\n\r\n" +
+            "ファイル " + path +
+                " が改竄されたか、破損している可能性があります。\r\nファイル名を変更しました。\r\n\r\n\r\n" +
                 kErrorLogSeparator + "\r\n");
 }
 

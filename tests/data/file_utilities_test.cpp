@@ -1,4 +1,6 @@
 // Shared file, path and text utilities.
+#include "data/file_utilities.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -6,13 +8,12 @@
 #include <fstream>
 #include <iterator>
 
-#include "data/file_utilities.h"
+#include "current_temp_folder.h"
+#include "japanese_messages.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
 #include "platform/testing.h"
 #include "support/data_file_writer.h"
-#include "current_temp_folder.h"
-#include "japanese_messages.h"
 
 namespace fs = std::filesystem;
 
@@ -84,11 +85,9 @@ TEST(FileUtilities, ReplaceAll) {
   };
   const Case cases[] = {
       {"aaa", "a", "aa", "aaaaaa"},  // inserted text is not searched again
-      {"abcabc", "bc", "", "aa"},
-      {"abc", "x", "y", "abc"},
-      {"abc", "", "", "abc"},        // an empty pattern replaces nothing
-      {"abc", "", "zz", "abc"},
-      {"", "a", "b", ""},
+      {"abcabc", "bc", "", "aa"},   {"abc", "x", "y", "abc"},
+      {"abc", "", "", "abc"},  // an empty pattern replaces nothing
+      {"abc", "", "zz", "abc"},     {"", "a", "b", ""},
   };
   for (const Case& c : cases) EXPECT_EQ(ReplaceAll(c.text, c.old_text, c.new_text), c.result) << c.text;
 }
@@ -171,12 +170,24 @@ TEST(FileUtilities, IsSafeGamePath) {
     bool safe;
   };
   const Case cases[] = {
-      {"Save/Data01.sav", true}, {"Save\\Data01.sav", true}, {"..x", true}, {"a.b/c.txt", true},
+      {"Save/Data01.sav", true},
+      {"Save\\Data01.sav", true},
+      {"..x", true},
+      {"a.b/c.txt", true},
       {"", true},
-      {"C:/x", false}, {"./x", false}, {"a/../b", false}, {"x%y", false}, {"//srv/x", false},
-      {"\\\\srv\\x", false}, {"a/.\\b", false}, {"...", false}, {"Save/..", false},
+      {"C:/x", false},
+      {"./x", false},
+      {"a/../b", false},
+      {"x%y", false},
+      {"//srv/x", false},
+      {"\\\\srv\\x", false},
+      {"a/.\\b", false},
+      {"...", false},
+      {"Save/..", false},
       // A leading separator is the root of the disk here, and ".." the folder above.
-      {"/etc/passwd", false}, {"\\etc\\passwd", false}, {"..", false},
+      {"/etc/passwd", false},
+      {"\\etc\\passwd", false},
+      {"..", false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(IsSafeGamePath(c.path, false), c.safe) << c.path;
@@ -190,6 +201,8 @@ TEST(FileUtilities, IsSafeGamePath) {
 }
 
 TEST(FileUtilities, IsMovieFileName) {
-  for (const char* name : {"intro.MP4", "a.Ogv", "op.avi", "x.mpg", ".mp4"}) EXPECT_TRUE(IsMovieFileName(name)) << name;
-  for (const char* name : {"mp4", "movie.mp4v", "movie.png", "movie_mp4", ""}) EXPECT_FALSE(IsMovieFileName(name)) << name;
+  for (const char* name : {"intro.MP4", "a.Ogv", "op.avi", "x.mpg", ".mp4"})
+    EXPECT_TRUE(IsMovieFileName(name)) << name;
+  for (const char* name : {"mp4", "movie.mp4v", "movie.png", "movie_mp4", ""})
+    EXPECT_FALSE(IsMovieFileName(name)) << name;
 }

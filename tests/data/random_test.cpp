@@ -1,8 +1,9 @@
 // The game's random numbers: the exact sequence, the skip above two billion, the
 // seed from the tick count and its zero rule.
+#include "data/random.h"
+
 #include <gtest/gtest.h>
 
-#include "data/random.h"
 #include "platform/clock.h"
 #include "platform/testing.h"
 

@@ -2,14 +2,14 @@
 #include <gtest/gtest.h>
 
 #include "catalogue/localize.h"
+#include "current_temp_folder.h"
 #include "data/game_settings.h"
 #include "data/text_encoding.h"
+#include "japanese_messages.h"
 #include "platform/testing.h"
 #include "shell/error_report.h"
 #include "support/data_file_writer.h"
 #include "support/game_dat_writer.h"
-#include "current_temp_folder.h"
-#include "japanese_messages.h"
 
 using testsupport::BuildGameDat;
 using testsupport::DefaultGameDat;
@@ -104,10 +104,16 @@ TEST_F(GameSettingsTest, CodePageAndLanguage) {
     int code_page_row, language_index;
   };
   const Case cases[] = {
-      {0, 0, 1, 0}, {0, 1, 1, 1}, {1, 0, 1, 0}, {-5, 0, 1, 0},
-      {3, 0, 3, 1}, {3, 1, 3, 1}, {2, 0, 2, 1},
+      {0, 0, 1, 0},
+      {0, 1, 1, 1},
+      {1, 0, 1, 0},
+      {-5, 0, 1, 0},
+      {3, 0, 3, 1},
+      {3, 1, 3, 1},
+      {2, 0, 2, 1},
       // Only 0 and 1 are languages: other values fall to the nearer of them.
-      {1, 5, 1, 1}, {1, -3, 1, 0},
+      {1, 5, 1, 1},
+      {1, -3, 1, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << int(c.selector) << "/" << int(c.language));
@@ -178,8 +184,8 @@ TEST_F(GameSettingsTest, CodePageDataTakesAnOldDataVersion) {
     bool utf8;
     int16_t stored, read;
   };
-  const Case cases[] = {{false, 10000, 229}, {false, 12000, 229}, {false, 9999, 9999},
-                        {false, 220, 220},   {true, 10000, 10000}};
+  const Case cases[] = {
+      {false, 10000, 229}, {false, 12000, 229}, {false, 9999, 9999}, {false, 220, 220}, {true, 10000, 10000}};
   for (const Case& c : cases) {
     GameDatContents g = DefaultGameDat();
     g.utf8 = c.utf8;
@@ -204,7 +210,8 @@ TEST_F(GameSettingsTest, NewerEditorVersionWarnsOnlyWhenAsked) {
     ASSERT_EQ(boxes.size(), c.warns ? 1u : 0u) << c.version;
     if (c.warns) {
       EXPECT_EQ(boxes[0].caption, "エラー");
-      EXPECT_NE(boxes[0].text.find("ゲームデータのバージョン:3.14\r\nGame.exeのバージョン:3.13"), std::string::npos);
+      EXPECT_NE(boxes[0].text.find("ゲームデータのバージョン:3.14\r\nGame.exeのバージョン:3.13"),
+                std::string::npos);
     }
   }
 }
@@ -242,7 +249,8 @@ TEST_F(GameSettingsTest, MissingFileShowsAMessageOnlyWhenAsked) {
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].caption, "読み込みエラー");
   EXPECT_EQ(boxes[0].buttons, platform::MessageBoxButtons::kOkCancel);
-  EXPECT_EQ(boxes[0].text.rfind("基本情報データ " + folder_ / "nowhere/Game.dat" + " が見つかりません。", 0), 0u);
+  EXPECT_EQ(boxes[0].text.rfind("基本情報データ " + folder_ / "nowhere/Game.dat" + " が見つかりません。", 0),
+            0u);
 }
 
 TEST_F(GameSettingsTest, DamagedFilesAreReportedNeverRead) {

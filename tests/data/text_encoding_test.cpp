@@ -1,19 +1,18 @@
 // Code-page conversions, their result rings, escaped message text, UTF-8 checks and
 // display widths.
+#include "data/text_encoding.h"
+
 #include <gtest/gtest.h>
 
 #include <thread>
-
-#include "data/text_encoding.h"
 
 TEST(TextEncoding, CodePageRoundTripsForEveryRow) {
   struct Case {
     int row;
     const char* text;
   };
-  const Case cases[] = {{0, "日本語のテキスト"}, {1, "ｶﾀｶﾅと漢字"}, {2, "한국어 문장"},
-                        {3, "繁體中文"},         {4, "简体中文"},     {5, "Café à 5 €"},
-                        {6, "Grüße"}};
+  const Case cases[] = {{0, "日本語のテキスト"}, {1, "ｶﾀｶﾅと漢字"}, {2, "한국어 문장"}, {3, "繁體中文"},
+                        {4, "简体中文"},         {5, "Café à 5 €"}, {6, "Grüße"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.row);
     const char* locale = CodePageLocaleName(c.row);
@@ -89,9 +88,9 @@ TEST(TextEncoding, IsValidUtf8) {
     bool valid;
   };
   const Case cases[] = {
-      {"", true},           {"plain", true},         {"\xE3\x81\x82", true},   {"\xF0\x9F\x98\x80", true},
-      {"\xC3\x28", false},  {"ab\xC3", false},       {"\xE3\x81", false},      {"\xFF", false},
-      {"\x80", false},      {"\xC0\x80", true},  // overlong forms are not rejected
+      {"", true},          {"plain", true},    {"\xE3\x81\x82", true}, {"\xF0\x9F\x98\x80", true},
+      {"\xC3\x28", false}, {"ab\xC3", false},  {"\xE3\x81", false},    {"\xFF", false},
+      {"\x80", false},     {"\xC0\x80", true},  // overlong forms are not rejected
   };
   for (const Case& c : cases) EXPECT_EQ(IsValidUtf8(c.bytes), c.valid) << c.bytes;
   EXPECT_FALSE(IsValidUtf8(static_cast<const char*>(nullptr)));
@@ -105,13 +104,15 @@ TEST(TextEncoding, DisplayWidth) {
   const Case cases[] = {
       {"abc", 3},
       {"あいう", 6},
-      {"ｶ", 1},               // half-width katakana
-      {"\xEF\xBF\x9F", 1},    // last half-width form
-      {"\xEF\xBF\xA0", 2},    // first full-width form after them
-      {"\na", 2},             // the line feed joins the next character
-      {"a\n", 1},             // trailing bytes that start nothing count 0
-      {"\x01\x02\x03\x04\x05\x06\x07\x08\x09" "a", 2},
-      {"\xE3\x81", 2},        // a character cut off by the end
+      {"ｶ", 1},             // half-width katakana
+      {"\xEF\xBF\x9F", 1},  // last half-width form
+      {"\xEF\xBF\xA0", 2},  // first full-width form after them
+      {"\na", 2},           // the line feed joins the next character
+      {"a\n", 1},           // trailing bytes that start nothing count 0
+      {"\x01\x02\x03\x04\x05\x06\x07\x08\x09"
+       "a",
+       2},
+      {"\xE3\x81", 2},  // a character cut off by the end
       {"", 0},
   };
   for (const Case& c : cases) EXPECT_EQ(GetDisplayWidth(c.text), c.width) << c.text;

@@ -64,13 +64,15 @@ std::vector<uint8_t> BuildDataFile(const DataFileHeaderLayout& layout, const std
   for (size_t i = 0; i < 3; ++i) seeds[i] = file[layout.seed_offsets[i]];
   const int64_t start = layout.body_start;
   if (layout.checksum_offset >= 0) {
-    int64_t covered = options.checksum_length < 0 ? static_cast<int64_t>(body.size()) : options.checksum_length;
+    int64_t covered =
+        options.checksum_length < 0 ? static_cast<int64_t>(body.size()) : options.checksum_length;
     uint8_t checksum = 0;
     ScrambleDataBuffer(file, start, start + covered, 0, nullptr, kScrambleStore, &checksum, "");
     file[layout.checksum_offset] = checksum;
   }
   if (options.scrambled) {
-    ScrambleDataBuffer(file, start, static_cast<int64_t>(file.size()), 3, seeds.data(), kScrambleNone, nullptr, "");
+    ScrambleDataBuffer(file, start, static_cast<int64_t>(file.size()), 3, seeds.data(), kScrambleNone,
+                       nullptr, "");
   }
   return file;
 }

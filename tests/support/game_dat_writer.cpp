@@ -24,8 +24,8 @@ std::vector<uint8_t> BuildGameDat(const GameDatContents& c) {
 
   // Offsets are from the start of the file: the header, then what follows here.
   const int64_t header = kGameDatHeader.body_start;
-  const int64_t after_values = header + static_cast<int64_t>(body.size()) + 12 +
-                               2 * static_cast<int64_t>(c.values.size()) + 8;
+  const int64_t after_values =
+      header + static_cast<int64_t>(body.size()) + 12 + 2 * static_cast<int64_t>(c.values.size()) + 8;
   const int64_t block_p = after_values;
   const int64_t block_q = block_p + 2 * static_cast<int64_t>(c.block_entries);
   const int64_t format_at = block_q + 2 * static_cast<int64_t>(c.block_entries);
