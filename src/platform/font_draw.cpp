@@ -106,6 +106,12 @@ int DrawTransformed(FontData& font, double x, double y, double zoom_x, double zo
 }
 
 }  // namespace
+
+int DrawUnzoomedText(FontData& font, int x, int y, std::string_view text, uint32_t color,
+                     uint32_t edge_color) {
+  return DrawUnzoomed(font, x, y, text, color, edge_color);
+}
+
 }  // namespace internal
 
 using internal::FindFont;

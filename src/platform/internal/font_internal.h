@@ -113,5 +113,8 @@ struct TextImage {
 };
 void LayoutText(FontData& font, std::string_view text, TextImage* out);
 int TextAdvance(FontData& font, std::string_view text);
+// Draws through the draw context with (x, y) the top-left of the line.
+int DrawUnzoomedText(FontData& font, int x, int y, std::string_view text, uint32_t color,
+                     uint32_t edge_color);
 
 }  // namespace platform::internal
