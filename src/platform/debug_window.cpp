@@ -79,7 +79,8 @@ void Text(std::vector<uint32_t>& px, int x, int y, std::string_view text, SDL_Re
   DebugWindow& d = D();
   if (!d.font) return;
   TextImage image;
-  LayoutText(*d.font, text, &image);
+  LineClip wanted{clip.x - x, clip.y - y, clip.x + clip.w - x, clip.y + clip.h - y};
+  LayoutText(*d.font, text, wanted, &image);
   for (int r = 0; r < image.height; ++r) {
     int py = y + image.origin_y + r;
     if (py < clip.y || py >= clip.y + clip.h) continue;
