@@ -12,10 +12,10 @@ uint64_t StoredOffset(const ArchiveEntryStream& s) {
   return s.archive->header.data_start + s.entry.data_address;
 }
 
-bool ReadStoredFromFile(ArchiveEntryStream* s, uint64_t stored_size, std::vector<uint8_t>* out) {
-  out->resize(stored_size);
+bool ReadStoredFromFile(ArchiveEntryStream* s, uint64_t stored_size, ArchiveBuffer* out) {
+  out->Allocate(stored_size);
   if (fseeko(s->file, static_cast<off_t>(StoredOffset(*s)), SEEK_SET) != 0) return false;
-  if (std::fread(out->data(), 1, stored_size, s->file) != stored_size) return false;
+  if (std::fread(out->bytes.get(), 1, stored_size, s->file) != stored_size) return false;
   s->file_position = StoredOffset(*s) + stored_size;
   return true;
 }
@@ -24,19 +24,19 @@ bool ReadStoredFromFile(ArchiveEntryStream* s, uint64_t stored_size, std::vector
 bool DecodeWhole(ArchiveEntryStream* s) {
   ArchiveContext* a = s->archive;
   const uint64_t stored_size = ArchiveStoredLayoutOf(s->entry, a->header.huffman_span)->stored;
-  std::vector<uint8_t> copy;
+  ArchiveBuffer copy;
   const uint8_t* stored;
   if (a->memory_mode && (a->entries_deciphered || s->no_key)) {
     stored = a->image + StoredOffset(*s);
   } else {
     if (a->memory_mode) {
-      const uint8_t* from = a->image + StoredOffset(*s);
-      copy.assign(from, from + stored_size);
+      copy.Allocate(stored_size);
+      std::memcpy(copy.bytes.get(), a->image + StoredOffset(*s), stored_size);
     } else if (!ReadStoredFromFile(s, stored_size, &copy)) {
       return false;
     }
-    if (!s->no_key) Archive_KeyXor(copy.data(), copy.size(), s->entry.size, s->key);
-    stored = copy.data();
+    if (!s->no_key) Archive_KeyXor(copy.bytes.get(), copy.size, s->entry.size, s->key);
+    stored = copy.bytes.get();
   }
   s->has_decoded = Archive_DecodeStored(*a, s->entry, stored, stored_size, &s->decoded);
   return s->has_decoded;
@@ -90,7 +90,7 @@ uint64_t ArchiveStream_Read(ArchiveEntryStream* s, void* buffer, uint64_t length
   auto* out = static_cast<uint8_t*>(buffer);
   ArchiveContext* a = s->archive;
   if (s->has_decoded) {
-    std::memcpy(out, s->decoded.data() + s->position, length);
+    std::memcpy(out, s->decoded.bytes.get() + s->position, length);
   } else if (a->memory_mode) {
     std::memcpy(out, a->image + StoredOffset(*s) + s->position, length);
     if (!a->entries_deciphered && !s->no_key) {
@@ -133,8 +133,7 @@ void ArchiveStream_Close(ArchiveEntryStream* s) {
   s->file_position = 0;
   s->archive = nullptr;
   s->entry = ArchiveFileEntry{};
-  s->decoded.clear();
-  s->decoded.shrink_to_fit();
+  s->decoded.Release();
   s->has_decoded = false;
   s->no_key = false;
   s->key = {};

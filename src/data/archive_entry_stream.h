@@ -15,7 +15,7 @@ namespace data {
 struct ArchiveEntryStream {
   ArchiveContext* archive = nullptr;
   ArchiveFileEntry entry;
-  std::vector<uint8_t> decoded;  // the whole file, for compressed files
+  ArchiveBuffer decoded;  // the whole file, for compressed files
   bool has_decoded = false;
   std::FILE* file = nullptr;     // own handle on an archive read from its file
   uint64_t file_position = 0;    // where `file` stands

@@ -1,5 +1,6 @@
 #include "data/archive_huffman.h"
 
+#include <bit>
 #include <cstring>
 #include <functional>
 #include <queue>
@@ -11,6 +12,8 @@ namespace {
 
 constexpr int kRoot = kArchiveHuffmanNodes - 1;
 constexpr int kTableBits = 9;
+// Codes are read from the stream with whole-word loads.
+static_assert(std::endian::native == std::endian::little);
 
 // Header fields arrive most significant bit first.
 class HeaderBits {
@@ -120,15 +123,30 @@ int64_t Archive_HuffmanDecode(const uint8_t* in, size_t in_size, uint8_t* out,
   const uint8_t* code = in + h.code_start;
   const size_t code_size = h.code_start <= in_size ? in_size - h.code_start : 0;
   const uint64_t code_bits = uint64_t{code_size} * 8;
+  constexpr uint64_t kTableMask = (1u << kTableBits) - 1;
   uint64_t bp = 0;
   const size_t count = static_cast<size_t>(h.decoded_size);
-  for (size_t i = 0; i < count; ++i) {
+  size_t i = 0;
+  while (i < count) {
     int node = kRoot;
-    // The table looks ahead by a 64-bit load, so it is used only well inside the input.
+    // Well inside the input one 64-bit load serves several codes; near its end the
+    // plain walk takes over, so nothing past the input is read.
     if ((bp >> 3) + 8 <= code_size) {
       uint64_t word;
       std::memcpy(&word, code + (bp >> 3), 8);
-      const TableEntry& e = table[(word >> (bp & 7)) & ((1 << kTableBits) - 1)];
+      word >>= bp & 7;
+      unsigned available = 64 - static_cast<unsigned>(bp & 7);
+      while (available >= kTableBits && i < count) {
+        const TableEntry& e = table[word & kTableMask];
+        if (e.node >= kArchiveHuffmanLeaves) break;
+        out[i++] = static_cast<uint8_t>(e.node);
+        word >>= e.depth;
+        available -= e.depth;
+        bp += e.depth;
+      }
+      if (i >= count) break;
+      if (available < kTableBits) continue;
+      const TableEntry& e = table[word & kTableMask];
       node = e.node;
       bp += e.depth;
     }
@@ -138,7 +156,7 @@ int64_t Archive_HuffmanDecode(const uint8_t* in, size_t in_size, uint8_t* out,
       node = bit ? tree.child1[node] : tree.child0[node];
       ++bp;
     }
-    out[i] = static_cast<uint8_t>(node);
+    out[i++] = static_cast<uint8_t>(node);
   }
   return static_cast<int64_t>(h.decoded_size);
 }

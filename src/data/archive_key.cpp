@@ -1,5 +1,6 @@
 #include "data/archive_key.h"
 
+#include <cstring>
 #include <vector>
 
 namespace data {
@@ -47,6 +48,25 @@ ArchiveKey Archive_CreateKey(const uint8_t* text, size_t length) {
 
 void Archive_KeyXor(uint8_t* bytes, size_t length, uint64_t key_position, const ArchiveKey& key) {
   size_t k = static_cast<size_t>(key_position % 7);
+  // The key repeats every 56 bytes in whole 8-byte words, so long runs go a word at a
+  // time over a pattern that starts at the right key byte.
+  constexpr size_t kPeriod = 56;
+  if (length >= kPeriod * 2) {
+    uint8_t pattern[kPeriod];
+    for (size_t i = 0; i < kPeriod; ++i) pattern[i] = key[(k + i) % 7];
+    size_t i = 0;
+    for (; i + kPeriod <= length; i += kPeriod) {
+      for (size_t w = 0; w < kPeriod; w += 8) {
+        uint64_t a, b;
+        std::memcpy(&a, bytes + i + w, 8);
+        std::memcpy(&b, pattern + w, 8);
+        a ^= b;
+        std::memcpy(bytes + i + w, &a, 8);
+      }
+    }
+    bytes += i;
+    length -= i;  // whole periods keep the key byte where it was
+  }
   for (size_t i = 0; i < length; ++i) {
     bytes[i] ^= key[k];
     if (++k == 7) k = 0;

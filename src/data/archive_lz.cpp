@@ -67,9 +67,17 @@ int64_t Archive_LzDecode(const uint8_t* in, size_t in_size, uint8_t* out, size_t
     if (distance >= length) {
       std::memcpy(dst, from, length);
       dst += length;
+    } else if (distance == 1) {
+      std::memset(dst, *from, length);
+      dst += length;
     } else {
-      // An overlapping match repeats the last `distance` bytes.
-      for (size_t i = 0; i < length; ++i) dst[i] = from[i];
+      // An overlapping match repeats the last `distance` bytes; chunks no longer than
+      // the distance never read what they are writing.
+      size_t i = 0;
+      if (distance >= 8) {
+        for (; i + 8 <= length; i += 8) std::memcpy(dst + i, from + i, 8);
+      }
+      for (; i < length; ++i) dst[i] = from[i];
       dst += length;
     }
   }

@@ -590,37 +590,39 @@ void Archive_KeyPassAll(ArchiveContext* ctx) {
 // ---- Decoding ----
 
 bool Archive_DecodeStored(const ArchiveContext& ctx, const ArchiveFileEntry& e,
-                          const uint8_t* stored, uint64_t stored_size, std::vector<uint8_t>* out) {
+                          const uint8_t* stored, uint64_t stored_size, ArchiveBuffer* out) {
   auto layout = ArchiveStoredLayoutOf(e, ctx.header.huffman_span);
   if (!layout || layout->stored != stored_size) return false;
-  std::vector<uint8_t> source;
+  ArchiveBuffer source;
   const uint8_t* src = stored;
   if (e.IsHuffmanCoded()) {
-    source.resize(layout->source);
+    source.Allocate(layout->source);
     const uint64_t coded = e.huffman_size;
-    if (Archive_HuffmanDecode(stored, coded, source.data(), layout->huffman_input) !=
+    if (Archive_HuffmanDecode(stored, coded, source.bytes.get(), layout->huffman_input) !=
         static_cast<int64_t>(layout->huffman_input)) {
       return false;
     }
     if (layout->middle) {
       // Head and tail were coded together; the middle lies plain after them.
+      uint8_t* s = source.bytes.get();
       const uint64_t half = layout->huffman_input / 2;
-      std::memmove(source.data() + half + layout->middle, source.data() + half, half);
-      std::memcpy(source.data() + half, stored + coded, layout->middle);
+      std::memmove(s + half + layout->middle, s + half, half);
+      std::memcpy(s + half, stored + coded, layout->middle);
     }
-    src = source.data();
+    src = source.bytes.get();
   }
   if (!e.IsLzCoded()) {
     if (e.size != layout->source) return false;
-    if (src == source.data()) {
+    if (source.bytes) {
       *out = std::move(source);
     } else {
-      out->assign(src, src + layout->source);
+      out->Allocate(e.size);
+      std::memcpy(out->bytes.get(), src, e.size);
     }
     return true;
   }
-  out->resize(e.size);
-  return Archive_LzDecode(src, layout->source, out->data(), out->size()) ==
+  out->Allocate(e.size);
+  return Archive_LzDecode(src, layout->source, out->bytes.get(), out->size) ==
          static_cast<int64_t>(e.size);
 }
 

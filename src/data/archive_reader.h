@@ -102,9 +102,23 @@ std::string Archive_EntryKeyText(const ArchiveContext& ctx, uint64_t directory,
 // XORs every file of an image with its entry key; twice restores the image.
 void Archive_KeyPassAll(ArchiveContext* ctx);
 
+// A buffer that is filled right after it is allocated, so it skips zero-filling.
+struct ArchiveBuffer {
+  std::unique_ptr<uint8_t[]> bytes;
+  uint64_t size = 0;
+  void Allocate(uint64_t n) {
+    bytes = std::make_unique_for_overwrite<uint8_t[]>(n);
+    size = n;
+  }
+  void Release() {
+    bytes.reset();
+    size = 0;
+  }
+};
+
 // Decodes a file's stored bytes (already deciphered) into its `size` bytes.
 bool Archive_DecodeStored(const ArchiveContext& ctx, const ArchiveFileEntry& file,
-                          const uint8_t* stored, uint64_t stored_size, std::vector<uint8_t>* out);
+                          const uint8_t* stored, uint64_t stored_size, ArchiveBuffer* out);
 
 // Directory listing.
 struct ArchiveLocalTime {
