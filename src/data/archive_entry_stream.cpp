@@ -3,7 +3,6 @@
 #include <cstring>
 #include <new>
 
-#include "platform/files.h"
 
 namespace data {
 namespace {
@@ -57,7 +56,7 @@ int ArchiveStream_Open(ArchiveEntryStream* s, ArchiveContext* a, std::string_vie
   s->asynchronous = asynchronous;
   s->no_key = a->no_key;
   if (!a->memory_mode) {
-    s->file = std::fopen(platform::ResolvePath(a->path).c_str(), "rb");
+    s->file = std::fopen(a->resolved_path.c_str(), "rb");
     if (!s->file) {
       ArchiveStream_Close(s);
       return -1;

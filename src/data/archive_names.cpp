@@ -5,21 +5,6 @@
 namespace data {
 namespace {
 
-bool IsLeadByte(uint32_t code_page, uint8_t b) {
-  switch (code_page) {
-    case 932:
-      return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
-    case 936:
-    case 949:
-    case 950:
-      return b >= 0x81 && b <= 0xFE;
-    default:
-      return false;
-  }
-}
-
-bool BigEndian(uint32_t code_page) { return code_page == 1201 || code_page == 32767; }
-
 std::string Utf16ToBytes(std::u16string_view text, bool big_endian) {
   std::string out;
   out.reserve(text.size() * 2);
@@ -57,36 +42,6 @@ uint32_t ArchiveNameCodePage(uint32_t v) {
   }
 }
 
-size_t ArchiveUnitWidth(uint32_t code_page) {
-  if (code_page == 1200 || code_page == 1201) return 2;
-  if (code_page == 32766 || code_page == 32767) return 4;
-  return 1;
-}
-
-size_t ArchiveCharLength(uint32_t code_page, const uint8_t* p, size_t left) {
-  size_t width = ArchiveUnitWidth(code_page);
-  if (width > 1) return left < width ? left : width;
-  if (left >= 2 && IsLeadByte(code_page, p[0])) return 2;
-  return left ? 1 : 0;
-}
-
-uint32_t ArchiveCharValue(uint32_t code_page, const uint8_t* p, size_t length) {
-  size_t width = ArchiveUnitWidth(code_page);
-  if (width == 1) return length == 2 ? 0x10000u | (p[0] << 8) | p[1] : p[0];
-  uint32_t v = 0;
-  if (BigEndian(code_page)) {
-    for (size_t i = 0; i < length; ++i) v = (v << 8) | p[i];
-  } else {
-    for (size_t i = length; i-- > 0;) v = (v << 8) | p[i];
-  }
-  return v;
-}
-
-bool ArchiveCharIsSeparator(uint32_t code_page, const uint8_t* p, size_t length) {
-  uint32_t v = ArchiveCharValue(code_page, p, length);
-  return v == '/' || v == '\\';
-}
-
 std::string ArchiveFoldName(uint32_t code_page, std::string_view name) {
   std::string out(name);
   auto* p = reinterpret_cast<uint8_t*>(out.data());
@@ -96,7 +51,7 @@ std::string ArchiveFoldName(uint32_t code_page, std::string_view name) {
     uint32_t v = ArchiveCharValue(code_page, p + i, n);
     if (v >= 'a' && v <= 'z') {
       // The letter's value sits in the unit's low byte, wherever the endianness puts it.
-      size_t low = (BigEndian(code_page) && n > 1) ? i + n - 1 : i;
+      size_t low = (ArchiveBigEndian(code_page) && n > 1) ? i + n - 1 : i;
       p[low] = static_cast<uint8_t>(v - 'a' + 'A');
     }
     i += n;
@@ -111,7 +66,7 @@ std::string ArchiveNameFromUtf8(uint32_t code_page, std::string_view utf8) {
       return std::string(utf8);
     case 1200:
     case 1201:
-      return Utf16ToBytes(platform::Utf8ToUtf16(utf8), BigEndian(code_page));
+      return Utf16ToBytes(platform::Utf8ToUtf16(utf8), ArchiveBigEndian(code_page));
     case 32766:
     case 32767: {
       std::u16string u16 = platform::Utf8ToUtf16(utf8);
@@ -122,7 +77,7 @@ std::string ArchiveNameFromUtf8(uint32_t code_page, std::string_view utf8) {
           c = 0x10000 + ((c - 0xD800) << 10) + (u16[++i] - 0xDC00);
         }
         for (int k = 0; k < 4; ++k) {
-          int shift = BigEndian(code_page) ? (3 - k) * 8 : k * 8;
+          int shift = ArchiveBigEndian(code_page) ? (3 - k) * 8 : k * 8;
           out += static_cast<char>((c >> shift) & 0xFF);
         }
       }
@@ -140,7 +95,7 @@ std::string ArchiveNameToUtf8(uint32_t code_page, std::string_view name) {
       return std::string(name);
     case 1200:
     case 1201:
-      return platform::Utf16ToUtf8(BytesToUtf16(name, BigEndian(code_page)));
+      return platform::Utf16ToUtf8(BytesToUtf16(name, ArchiveBigEndian(code_page)));
     case 32766:
     case 32767: {
       std::u16string u16;

@@ -223,10 +223,13 @@ bool NameMatches(const ArchiveContext& ctx, uint64_t offset, const ArchiveSearch
 std::optional<uint64_t> FindInDirectory(const ArchiveContext& ctx, uint64_t directory,
                                         const ArchiveSearchName& s, bool want_directory) {
   const ArchiveDirectoryEntry d = ArchiveDirectoryEntryAt(ctx, directory);
-  for (uint64_t i = 0; i < d.count; ++i) {
-    const uint64_t offset = d.first_entry + i * kArchiveFileEntrySize;
-    const ArchiveFileEntry e = ArchiveFileEntryAt(ctx, offset);
-    if (e.IsDirectory() == want_directory && NameMatches(ctx, e.name, s)) return offset;
+  const uint8_t* entry = ctx.header_block.data() + ctx.file_table + d.first_entry;
+  for (uint64_t i = 0; i < d.count; ++i, entry += kArchiveFileEntrySize) {
+    // Only the name and the attributes are needed to decide.
+    const bool is_directory = (ReadLe64(entry + 8) & kArchiveDirectoryAttribute) != 0;
+    if (is_directory == want_directory && NameMatches(ctx, ReadLe64(entry), s)) {
+      return d.first_entry + i * kArchiveFileEntrySize;
+    }
   }
   return std::nullopt;
 }
@@ -340,6 +343,7 @@ int Archive_OpenFromFile(ArchiveContext* ctx, std::string_view path,
   ctx->file = OpenPlainFile(path, &ctx->file_size);
   if (!ctx->file) return -1;
   ctx->path = std::string(path.substr(0, kArchivePathMax));
+  ctx->resolved_path = platform::ResolvePath(path);
   SetKey(ctx, key_string);
   uint8_t header[kArchiveHeaderSize];
   uint64_t length;
@@ -442,6 +446,7 @@ void Archive_Terminate(ArchiveContext* ctx) {
   ctx->file_size = 0;
   ctx->file_table = ctx->directory_table = ctx->current_directory = 0;
   ctx->path.clear();
+  ctx->resolved_path.clear();
   ctx->no_key = false;
   ctx->key = {};
   ctx->key_string.clear();

@@ -32,6 +32,7 @@ struct ArchiveContext {
   uint64_t directory_table = 0;
   uint64_t current_directory = 0;  // offset in the directory table
   std::string path;
+  std::string resolved_path;  // where entry streams open their own handles
   bool no_key = false;
   ArchiveKey key{};
   std::string key_string;

@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <thread>
 
 #include "data/archive_file_system.h"
 #include "platform/file_source.h"
@@ -306,6 +308,25 @@ TEST_F(ArchiveFileSystemTest, InstalledAsThePlatformFileSource) {
   ArchiveFs_InstallStreamFunctions(nullptr);
   EXPECT_TRUE(ArchiveFs_IsDefaultStreamSet());
   EXPECT_TRUE(platform::CurrentFileSource().ReadWhole(title, &bytes));
+}
+
+TEST_F(ArchiveFileSystemTest, ThreadsOpenAndReadAtTheSameTime) {
+  const auto files = GameFiles();
+  WriteBytes(root_ + "Data.zelt", Archive(files));
+  WriteLoose(root_ + "Loose/", files);
+  std::atomic<int> wrong{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([&, t] {
+      for (int round = 0; round < 30; ++round) {
+        const FileSpec& f = files[static_cast<size_t>(round + t) % files.size()];
+        const std::string folder = (round + t) % 3 ? "Data/" : "Loose/";
+        if (Read(root_ + folder + f.path) != f.data) ++wrong;
+      }
+    });
+  }
+  for (auto& th : threads) th.join();
+  EXPECT_EQ(wrong, 0);
 }
 
 TEST_F(ArchiveFileSystemTest, ShutdownClosesArchivesUnderOpenFiles) {
