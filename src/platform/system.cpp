@@ -15,6 +15,7 @@
 
 #include "platform/files.h"
 #include "platform/internal/event_hub.h"
+#include "platform/internal/input_devices.h"
 #include "platform/internal/kit_state.h"
 #include "platform/presentation.h"
 
@@ -321,6 +322,9 @@ int Start() {
   WindowState& w = W();
   if (w.started) return 0;
   if (SDL_Init(SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) return -1;
+  // Input must listen from the first message processing, even in a program that
+  // reads no device yet, so ZELT_INPUT lines always land.
+  internal::EnsureInputHooked();
   w.headless = internal::Harness().headless_requested || !DisplayAvailable();
   if (!w.headless && !OpenWindow()) {
     std::fprintf(stderr, "Game: no window could be opened (%s); running headless\n", SDL_GetError());
@@ -475,7 +479,12 @@ bool IsMouseVisible() { return W().mouse_visible; }
 
 void SetMousePosition(int x, int y) {
   WindowState& w = W();
-  if (!w.window || w.screen_w <= 0 || w.screen_h <= 0) return;
+  if (!w.window) {
+    // Headless there is no pointer to warp; the one input reads moves instead.
+    internal::SetMouseScreenPosition(x, y);
+    return;
+  }
+  if (w.screen_w <= 0 || w.screen_h <= 0) return;
   int wx = w.dest.x + x * w.dest.w / w.screen_w;
   int wy = w.dest.y + y * w.dest.h / w.screen_h;
   SDL_WarpMouseInWindow(w.window, wx, wy);
@@ -560,6 +569,15 @@ bool VideoRunning() { return W().window != nullptr; }
 
 void WindowToScreen(int wx, int wy, int* sx, int* sy) {
   WindowState& w = W();
+  if (!w.window && !w.windowed && w.screen_w > 0 && w.screen_h > 0) {
+    // Headless full screen: letterboxed into the first display, as a window would be.
+    DisplayRect d = GetDisplays().front();
+    double scale = std::min(static_cast<double>(d.width) / w.screen_w, static_cast<double>(d.height) / w.screen_h);
+    double left = (d.width - std::lround(w.screen_w * scale)) / 2, top = (d.height - std::lround(w.screen_h * scale)) / 2;
+    *sx = static_cast<int>(std::floor((wx - left) / scale));
+    *sy = static_cast<int>(std::floor((wy - top) / scale));
+    return;
+  }
   if (!w.window || w.dest.w <= 0 || w.dest.h <= 0) {
     *sx = static_cast<int>(std::floor(wx / std::max(w.size_rate, 1e-6)));
     *sy = static_cast<int>(std::floor(wy / std::max(w.size_rate, 1e-6)));

@@ -46,13 +46,21 @@ int NormalisedCodePage(int code_page) {
 
 // One converter per thread and direction, so threads never share iconv state.
 iconv_t Converter(int code_page, bool to_unicode) {
-  thread_local std::map<std::pair<int, bool>, iconv_t> cache;
+  struct Cache {
+    std::map<std::pair<int, bool>, iconv_t> converters;
+    ~Cache() {
+      for (auto& [key, cd] : converters) {
+        if (cd != reinterpret_cast<iconv_t>(-1)) iconv_close(cd);
+      }
+    }
+  };
+  thread_local Cache cache;
   auto key = std::make_pair(code_page, to_unicode);
-  auto it = cache.find(key);
-  if (it != cache.end()) return it->second;
+  auto it = cache.converters.find(key);
+  if (it != cache.converters.end()) return it->second;
   iconv_t cd = to_unicode ? iconv_open("UTF-16LE", IconvName(code_page))
                           : iconv_open(IconvName(code_page), "UTF-16LE");
-  cache[key] = cd;
+  cache.converters[key] = cd;
   return cd;
 }
 

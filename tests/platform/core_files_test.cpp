@@ -1,0 +1,139 @@
+#include <gtest/gtest.h>
+
+#include "platform/files.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+using test_support::TempFolder;
+
+TEST(Files, ResolvePathUnifiesSeparatorsAndDots) {
+  TempFolder t;
+  t.Write("Data/BasicData/Game.dat", "x");
+  const std::string root = t.path();
+  const std::pair<std::string, std::string> cases[] = {
+      {root + "Data\\BasicData\\Game.dat", root + "Data/BasicData/Game.dat"},
+      {root + "Data/./BasicData//Game.dat", root + "Data/BasicData/Game.dat"},
+      {root + "Data/Missing/../BasicData/Game.dat", root + "Data/BasicData/Game.dat"},
+      // Existing components are matched without regard to case.
+      {root + "data/basicdata/GAME.DAT", root + "Data/BasicData/Game.dat"},
+      // Missing components keep their spelling.
+      {root + "DATA/NewFolder/File.txt", root + "Data/NewFolder/File.txt"},
+      {"/../..", "/"},
+  };
+  for (const auto& [in, out] : cases) EXPECT_EQ(platform::ResolvePath(in), out) << in;
+}
+
+TEST(Files, RelativePathsUseTheVirtualCurrentFolder) {
+  TempFolder t;
+  t.Write("Save/a.sav", "1");
+  std::string before = platform::GetCurrentFolder();
+  ASSERT_TRUE(platform::SetCurrentFolder(t.path()));
+  EXPECT_EQ(platform::GetCurrentFolder(), t.path());
+  EXPECT_EQ(platform::FileSize("save\\A.SAV"), 1);
+  EXPECT_FALSE(platform::SetCurrentFolder(t / "NoSuchFolder"));
+  EXPECT_EQ(platform::GetCurrentFolder(), t.path());
+  platform::SetCurrentFolder(before);
+}
+
+TEST(Files, ResolveWithinRefusesEveryWayOut) {
+  TempFolder t;
+  t.Write("Data/a.txt", "x");
+  std::string out;
+  const char* refused[] = {"../x", "Data/../../x", "/etc/passwd", "\\etc\\passwd", "C:\\x", "..", "a/../../b"};
+  for (const char* p : refused) EXPECT_FALSE(platform::ResolveWithin(t.path(), p, &out)) << p;
+  ASSERT_TRUE(platform::ResolveWithin(t.path(), "data\\A.TXT", &out));
+  EXPECT_EQ(out, t / "Data/a.txt");
+  ASSERT_TRUE(platform::ResolveWithin(t.path(), "Data/sub/../a.txt", &out));
+  EXPECT_EQ(out, t / "Data/a.txt");
+}
+
+TEST(Files, WildcardFindFollowsWindowsRules) {
+  TempFolder t;
+  for (const char* n : {"icon001.png", "ICON002.PNG", "icon1000.png", "icon12.png", "iconab.txt"}) t.Write(n, "");
+  auto find = [&](const std::string& pattern) {
+    std::vector<std::string> names;
+    platform::FindData d;
+    int h = platform::FindFirst(t / pattern, &d);
+    if (h < 0) return names;
+    do names.push_back(d.name);
+    while (platform::FindNext(h, &d));
+    platform::FindClose(h);
+    return names;
+  };
+  // A run of '?' before the dot also takes shorter names, never longer ones.
+  EXPECT_EQ(find("icon???.png"), (std::vector<std::string>{"icon001.png", "ICON002.PNG", "icon12.png"}));
+  EXPECT_EQ(find("icon????.png"), (std::vector<std::string>{"icon001.png", "ICON002.PNG", "icon1000.png", "icon12.png"}));
+  EXPECT_EQ(find("*.TXT"), (std::vector<std::string>{"iconab.txt"}));
+  auto all = find("*");
+  ASSERT_GE(all.size(), 7u);
+  EXPECT_EQ(all[0], ".");
+  EXPECT_EQ(all[1], "..");
+  EXPECT_TRUE(find("*.bmp").empty());
+  EXPECT_EQ(platform::FindFirst(t / "missing/*", nullptr), -1);
+  platform::FindData d;
+  EXPECT_FALSE(platform::FindNext(12345, &d));
+  platform::FindClose(-1);  // harmless
+}
+
+TEST(Files, WildcardMatchTable) {
+  struct Case {
+    const char* pattern;
+    const char* name;
+    bool match;
+  } cases[] = {
+      {"*", "anything", true},  {"*.*", "noext", true},  {"a?c", "abc", true},   {"a?c", "ac", false},
+      {"a*c", "aXYZc", true},   {"A*C", "abc", true},    {"*.png", "x.PNG", true}, {"*.png", "x.png.bak", false},
+      {"???", "ab", true},      {"???", "abcd", false},  {"テ?ト", "テスト", true},
+  };
+  for (const auto& c : cases) EXPECT_EQ(platform::WildcardMatch(c.pattern, c.name), c.match) << c.pattern << " " << c.name;
+}
+
+TEST(Files, TextWritersUseCrLf) {
+  TempFolder t;
+  ASSERT_TRUE(platform::WriteTextFile(t / "a.txt", "one\ntwo\n"));
+  ASSERT_TRUE(platform::AppendTextFile(t / "a.txt", "three\n"));
+  EXPECT_EQ(t.Read("a.txt"), "one\r\ntwo\r\nthree\r\n");
+  ASSERT_TRUE(platform::WriteBinaryFile(t / "b.bin", "x\ny", 3));
+  EXPECT_EQ(t.Read("b.bin"), "x\ny");
+}
+
+TEST(Files, RenameNoReplaceKeepsAnExistingTarget) {
+  TempFolder t;
+  t.Write("a", "A");
+  t.Write("b", "B");
+  EXPECT_FALSE(platform::RenameNoReplace(t / "a", t / "b"));
+  EXPECT_EQ(t.Read("b"), "B");
+  EXPECT_TRUE(platform::RenameNoReplace(t / "a", t / "c"));
+  EXPECT_EQ(t.Read("c"), "A");
+  EXPECT_FALSE(platform::FileExists(t / "a"));
+  EXPECT_FALSE(platform::RenameNoReplace(t / "missing", t / "d"));
+}
+
+TEST(Files, FoldersCopyDeleteAndHandles) {
+  TempFolder t;
+  EXPECT_TRUE(platform::CreateFolder(t / "Save"));
+  EXPECT_TRUE(platform::CreateFolder(t / "Save"));  // existing is no error
+  EXPECT_TRUE(platform::IsFolder(t / "save"));
+  t.Write("Save/x", "data");
+  EXPECT_FALSE(platform::RemoveFolder(t / "Save"));  // not empty
+  EXPECT_TRUE(platform::CopyFile(t / "Save/x", t / "y"));
+  t.Write("z", "old");
+  EXPECT_TRUE(platform::CopyFile(t / "y", t / "z"));
+  EXPECT_EQ(t.Read("z"), "data");
+  EXPECT_TRUE(platform::DeleteFile(t / "Save/x"));
+  EXPECT_TRUE(platform::RemoveFolder(t / "Save"));
+  EXPECT_EQ(platform::FileSize(t / "Save"), -1);
+
+  int h = platform::OpenFileForWriting(t / "tmp.part");
+  ASSERT_GT(h, 0);
+  EXPECT_TRUE(platform::WriteToFile(h, "abc", 3));
+  EXPECT_TRUE(platform::FlushFile(h));
+  platform::CloseFile(h);
+  EXPECT_FALSE(platform::WriteToFile(h, "x", 1));  // closed handle
+  EXPECT_EQ(t.Read("tmp.part"), "abc");
+  EXPECT_EQ(platform::OpenFileForWriting(t / "no/such/folder/f"), 0);
+  EXPECT_GT(platform::FreeDiskSpace(t.path()), 0);
+}
+
+}  // namespace

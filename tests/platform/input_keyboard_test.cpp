@@ -1,0 +1,139 @@
+#include <SDL.h>
+
+#include <set>
+
+#include "input_test_fixture.h"
+#include "platform/internal/input_devices.h"
+
+namespace {
+
+using platform::internal::KitKeyFromSdl;
+
+struct KeyCase {
+  SDL_Scancode scancode;
+  SDL_Keycode keycode;
+  int code;
+};
+
+TEST(KeyMapping, KeysByPlaceAndJapaneseSymbolsByLayout) {
+  const KeyCase cases[] = {
+      {SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, 1},
+      {SDL_SCANCODE_1, SDLK_1, 2},
+      {SDL_SCANCODE_0, SDLK_0, 11},
+      {SDL_SCANCODE_RETURN, SDLK_RETURN, 28},
+      {SDL_SCANCODE_LCTRL, SDLK_LCTRL, 29},
+      {SDL_SCANCODE_LSHIFT, SDLK_LSHIFT, 42},
+      {SDL_SCANCODE_Z, SDLK_z, 44},
+      {SDL_SCANCODE_RSHIFT, SDLK_RSHIFT, 54},
+      {SDL_SCANCODE_LALT, SDLK_LALT, 56},
+      {SDL_SCANCODE_SPACE, SDLK_SPACE, 57},
+      {SDL_SCANCODE_F1, SDLK_F1, 59},
+      {SDL_SCANCODE_F10, SDLK_F10, 68},
+      {SDL_SCANCODE_F11, SDLK_F11, 87},
+      {SDL_SCANCODE_F12, SDLK_F12, 88},
+      {SDL_SCANCODE_KP_ENTER, SDLK_KP_ENTER, 156},
+      {SDL_SCANCODE_RCTRL, SDLK_RCTRL, 157},
+      {SDL_SCANCODE_PRINTSCREEN, SDLK_PRINTSCREEN, 183},
+      {SDL_SCANCODE_RALT, SDLK_RALT, 184},
+      {SDL_SCANCODE_UP, SDLK_UP, 200},
+      {SDL_SCANCODE_LEFT, SDLK_LEFT, 203},
+      {SDL_SCANCODE_RIGHT, SDLK_RIGHT, 205},
+      {SDL_SCANCODE_DOWN, SDLK_DOWN, 208},
+      // US layout: the symbol keys keep their places.
+      {SDL_SCANCODE_EQUALS, SDLK_EQUALS, 13},
+      {SDL_SCANCODE_LEFTBRACKET, SDLK_LEFTBRACKET, 26},
+      {SDL_SCANCODE_APOSTROPHE, SDLK_QUOTE, 40},
+      // Japanese layout: ^ @ : have codes of their own, [ and ] move.
+      {SDL_SCANCODE_EQUALS, SDLK_CARET, 144},
+      {SDL_SCANCODE_LEFTBRACKET, SDLK_AT, 145},
+      {SDL_SCANCODE_APOSTROPHE, SDLK_COLON, 146},
+      {SDL_SCANCODE_RIGHTBRACKET, SDLK_LEFTBRACKET, 26},
+      {SDL_SCANCODE_BACKSLASH, SDLK_RIGHTBRACKET, 27},
+      // The Japanese keyboard's own keys do not follow the symbol they type.
+      {SDL_SCANCODE_INTERNATIONAL3, SDLK_BACKSLASH, 125},  // Yen
+      {SDL_SCANCODE_INTERNATIONAL1, SDLK_BACKSLASH, 115},  // Ro
+      {SDL_SCANCODE_INTERNATIONAL2, SDLK_UNKNOWN, 112},    // Kana
+      {SDL_SCANCODE_INTERNATIONAL4, SDLK_UNKNOWN, 121},    // Henkan
+      {SDL_SCANCODE_INTERNATIONAL5, SDLK_UNKNOWN, 123},    // Muhenkan
+      {SDL_SCANCODE_LANG5, SDLK_UNKNOWN, 148},             // Kanji
+      {SDL_SCANCODE_GRAVE, SDL_SCANCODE_TO_KEYCODE(SDL_SCANCODE_LANG5), 148},
+      {SDL_SCANCODE_GRAVE, SDLK_BACKQUOTE, 41},
+      // Keys the games have no code for.
+      {SDL_SCANCODE_UNKNOWN, SDLK_UNKNOWN, 0},
+      {SDL_SCANCODE_F24, SDLK_F24, 0},
+      {SDL_SCANCODE_AUDIOPLAY, SDLK_AUDIOPLAY, 0},
+      {SDL_SCANCODE_A, SDLK_CARET, 30},  // a symbol outside the symbol keys changes nothing
+  };
+  for (const KeyCase& c : cases) {
+    EXPECT_EQ(KitKeyFromSdl(c.scancode, c.keycode), c.code) << SDL_GetScancodeName(c.scancode);
+  }
+}
+
+TEST(KeyMapping, EveryNamedKeyCanBeReached) {
+  std::set<int> reached;
+  for (int sc = 0; sc < SDL_NUM_SCANCODES; ++sc) reached.insert(KitKeyFromSdl(sc, SDLK_UNKNOWN));
+  for (SDL_Keycode symbol : {SDLK_CARET, SDLK_AT, SDLK_COLON}) {
+    reached.insert(KitKeyFromSdl(SDL_SCANCODE_EQUALS, symbol));
+  }
+  std::set<int> named = {70,  112, 115, 121, 123, 125, 144, 145, 146, 148, 156, 157, 181, 183, 184,
+                         197, 199, 200, 201, 203, 205, 207, 208, 209, 210, 211, 219, 220, 87,  88};
+  for (int code = 1; code <= 83; ++code) named.insert(code);
+  for (int code : named) EXPECT_TRUE(reached.count(code)) << "key " << code;
+  for (int code : reached) EXPECT_TRUE(code >= 0 && code < platform::kKeyCount);
+}
+
+void PushKey(SDL_Scancode scancode, bool down, bool repeat = false) {
+  SDL_Event e{};
+  e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+  e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+  e.key.repeat = repeat ? 1 : 0;
+  e.key.keysym.scancode = scancode;
+  ASSERT_EQ(SDL_PushEvent(&e), 1);
+}
+
+using KeyboardTest = InputTest;
+
+TEST_F(KeyboardTest, KeyEventsFillTheTableAndTheAsyncState) {
+  PushKey(SDL_SCANCODE_RETURN, true);
+  PushKey(SDL_SCANCODE_UP, true);
+  PushKey(SDL_SCANCODE_F24, true);  // no code: changes nothing
+  EXPECT_FALSE(platform::IsKeyHeld(28)) << "events arrive only with message processing";
+  Step();
+  uint8_t keys[platform::kKeyCount];
+  platform::ReadKeyboard(keys);
+  for (int k = 0; k < platform::kKeyCount; ++k) EXPECT_EQ(keys[k], (k == 28 || k == 200) ? 1 : 0) << k;
+  EXPECT_TRUE(platform::IsKeyHeld(200));
+  EXPECT_FALSE(platform::IsKeyHeld(-1));
+  EXPECT_FALSE(platform::IsKeyHeld(256));
+
+  PushKey(SDL_SCANCODE_RETURN, false);
+  Step();
+  EXPECT_FALSE(platform::IsKeyHeld(28));
+  EXPECT_TRUE(platform::IsKeyHeld(200));
+}
+
+TEST_F(KeyboardTest, LosingFocusLetsGoOfHeldKeysAndButtons) {
+  platform::testing::InjectKey(44, true);
+  platform::testing::InjectMouseButton(platform::kMouseLeft, true);
+  Step();
+  ASSERT_TRUE(platform::IsKeyHeld(44));
+  platform::testing::InjectFocus(false);
+  Step();
+  EXPECT_FALSE(platform::IsKeyHeld(44));
+  EXPECT_EQ(platform::ReadMouseButtons(), 0);
+  EXPECT_FALSE(platform::IsWindowActive());
+  platform::testing::InjectFocus(true);
+  Step();
+  EXPECT_TRUE(platform::IsWindowActive());
+}
+
+TEST_F(KeyboardTest, WaitForAnyInputEndsWithTheProgramAndNeverHangsHeadless) {
+  platform::testing::InjectKey(28, true);
+  // Enter stays held, so no new press comes; headless the wait gives up once the
+  // queued input is used up.
+  EXPECT_EQ(platform::WaitForAnyInput(), 0);
+  platform::testing::RequestClose();
+  EXPECT_EQ(platform::WaitForAnyInput(), -1);
+}
+
+}  // namespace

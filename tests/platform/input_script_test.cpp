@@ -1,0 +1,130 @@
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "input_test_fixture.h"
+#include "platform/internal/input_devices.h"
+#include "platform/presentation.h"
+
+namespace {
+
+namespace pt = platform::testing;
+
+class InputScriptTest : public InputTest {
+ protected:
+  void TearDown() override {
+    pt::SetInputScript("");
+    InputTest::TearDown();
+  }
+  // Writes the lines, with frame numbers counted from now, and runs them.
+  void UseScript(const std::vector<std::pair<int, std::string>>& lines) {
+    std::string path = ::testing::TempDir() + "input_script_test.txt";
+    std::ofstream out(path);
+    for (const auto& [frame, text] : lines) out << platform::FlipCount() + frame << ' ' << text << '\n';
+    out.close();
+    pt::SetInputScript(path);
+  }
+};
+
+TEST_F(InputScriptTest, EnterPressedAtFrameTenIsHeldInThatFrame) {
+  UseScript({{10, "key 28 down"}, {12, "key 28 up"}});
+  std::vector<int> frames_held;
+  for (int frame = 0; frame < 15; ++frame) {
+    ASSERT_EQ(platform::ProcessMessages(), 0);
+    uint8_t keys[platform::kKeyCount];
+    platform::ReadKeyboard(keys);
+    if (keys[28]) frames_held.push_back(frame);
+    platform::Flip();
+  }
+  EXPECT_EQ(frames_held, (std::vector<int>{10, 11}));
+}
+
+TEST_F(InputScriptTest, EveryDeviceCanBeScripted) {
+  int field = platform::MakeKeyInput(32, true);
+  platform::SetActiveKeyInput(field);
+  UseScript({
+      {0, "mouse 100 50 left"},  // a click: released at the next frame
+      {0, "mouse 100 50 right down"},
+      {0, "wheel -2"},
+      {0, "pad 1 button 2 down"},
+      {0, "pad 1 axis y -1000"},
+      {0, "pad 1 hat 1 9000"},
+      {0, "pad 1 trigger left 255"},
+      {0, "pad 2 connect joystick"},
+      {0, "touch 5 30 40 down"},
+      {0, "text hello world"},
+      {0, "compose かな"},
+      {1, "focus out"},
+      {2, "focus in"},
+  });
+  Step();
+  int x = 0, y = 0;
+  platform::ReadMousePosition(&x, &y);
+  EXPECT_EQ(x, 100);
+  EXPECT_EQ(y, 50);
+  EXPECT_EQ(platform::ReadMouseButtons(), platform::kMouseLeft | platform::kMouseRight);
+  EXPECT_EQ(platform::ReadMouseWheel(), -2);
+  EXPECT_EQ(platform::ReadPadButtons(1), 0x20);
+  platform::PadRecord r;
+  ASSERT_EQ(platform::ReadPadRecord(1, &r), 0);
+  EXPECT_EQ(r.y, -1000);
+  EXPECT_EQ(r.pov[0], 9000);
+  platform::PadExtendedRecord extended;
+  ASSERT_EQ(platform::ReadPadExtended(1, &extended), 0);
+  EXPECT_EQ(extended.left_trigger, 255);
+  EXPECT_EQ(platform::ReadPadExtended(2, &extended), -1);
+  EXPECT_EQ(platform::TouchCount(), 1);
+  EXPECT_EQ(platform::GetKeyInputString(field), "hello world");
+  EXPECT_EQ(platform::GetKeyInputComposition(field).text, "かな");
+
+  platform::Flip();
+  Step();
+  EXPECT_EQ(platform::ReadMouseButtons(), 0) << "the focus loss let go of the held right button";
+  EXPECT_FALSE(platform::IsWindowActive());
+  platform::Flip();
+  Step();
+  EXPECT_TRUE(platform::IsWindowActive());
+}
+
+TEST_F(InputScriptTest, MalformedLinesChangeNothing) {
+  const char* lines[] = {
+      "key 0 down",
+      "key 256 down",
+      "key 28",
+      "key 28 pressed",
+      "key x down",
+      "mouse 1",
+      "mouse 1 2 back",
+      "mouse 1 2 left sideways",
+      "wheel",
+      "pad 0 button 1 down",
+      "pad 5 button 1 down",
+      "pad 1 button 33 down",
+      "pad 1 axis w 5",
+      "pad 1 axis x 5000",
+      "pad 1 hat 1 36000",
+      "pad 1 trigger middle 3",
+      "pad 1 connect wheel",
+      "pad 1",
+      "touch 1 2 3",
+      "touch 1 2 3 tap",
+      "focus sideways",
+      "key 99999999999999999999 down",
+  };
+  for (const char* line : lines) {
+    std::string s = line;
+    size_t space = s.find(' ');
+    std::string verb = s.substr(0, space);
+    std::string rest = space == std::string::npos ? "" : s.substr(space + 1);
+    EXPECT_FALSE(platform::internal::RunInputScriptLine(verb, rest)) << line;
+  }
+  uint8_t keys[platform::kKeyCount];
+  platform::ReadKeyboard(keys);
+  for (uint8_t k : keys) EXPECT_EQ(k, 0);
+  EXPECT_EQ(platform::PadCount(), 0);
+  EXPECT_EQ(platform::TouchCount(), 0);
+  EXPECT_EQ(platform::ReadMouseButtons(), 0);
+  EXPECT_TRUE(platform::IsWindowActive());
+}
+
+}  // namespace
