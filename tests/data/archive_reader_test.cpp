@@ -132,6 +132,11 @@ TEST_F(ArchiveReaderTest, HeadAndTailSplitWithSpanOne) {
   EXPECT_EQ(split->stored, big_entry->file.huffman_size + 952);
   EXPECT_EQ(layout.stored_size["big"], split->stored);
   EXPECT_EQ(ArchiveStoredLayoutOf(Archive_FindEntry(&ctx, "small")->file, 1)->middle, 0u);
+  uint64_t offset = 0, size = 0;
+  ASSERT_TRUE(Archive_GetEntryInfo(&ctx, "BIG", &offset, &size));
+  EXPECT_EQ(offset, layout.data_offset["big"]);
+  EXPECT_EQ(size, 3000u);
+  EXPECT_FALSE(Archive_GetEntryInfo(&ctx, "none", &offset, &size));
   for (const FileSpec& f : files) EXPECT_EQ(ReadEntry(&ctx, f.path), f.data) << f.path;
 }
 
