@@ -203,12 +203,15 @@ std::vector<uint8_t> LzEncode(const std::vector<uint8_t>& data) {
   size_t counts[256] = {};
   for (uint8_t b : data) ++counts[b];
   const uint8_t escape = static_cast<uint8_t>(std::min_element(counts, counts + 256) - counts);
-  constexpr size_t kMaxLength = 8195, kMaxDistance = 1 << 24, kHashBits = 16, kChain = 16;
-  std::vector<int64_t> head(size_t{1} << kHashBits, -1), previous(data.size(), -1);
+  constexpr size_t kMaxLength = 8195, kMaxDistance = 1 << 24, kChain = 16;
+  // A table sized to the input keeps small inputs (fuzzing, tests) cheap.
+  int hash_bits = 8;
+  while (hash_bits < 16 && (size_t{1} << hash_bits) < data.size()) ++hash_bits;
+  std::vector<int64_t> head(size_t{1} << hash_bits, -1), previous(data.size(), -1);
   auto hash = [&](size_t i) {
     uint32_t v;
     std::memcpy(&v, &data[i], 4);
-    return (v * 2654435761u) >> (32 - kHashBits);
+    return (v * 2654435761u) >> (32 - hash_bits);
   };
   auto insert = [&](size_t i) {
     if (i + 4 > data.size()) return;
