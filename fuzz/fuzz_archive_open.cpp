@@ -71,8 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   }
   for (bool no_key_pass : {false, true}) {
     data::ArchiveContext ctx;
-    if (data::Archive_OpenFromMemory(&ctx, image.data(), image.size(), false, no_key_pass, &kKey,
-                                     "") != 0) {
+    if (data::Archive_OpenFromMemory(&ctx, image.data(), image.size(), false, no_key_pass, &kKey, "") != 0) {
       continue;
     }
     ReadAll(&ctx, "", 0);

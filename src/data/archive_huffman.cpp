@@ -100,8 +100,7 @@ void BuildArchiveHuffmanTree(const std::array<uint16_t, kArchiveHuffmanLeaves>& 
   }
 }
 
-int64_t Archive_HuffmanDecode(const uint8_t* in, size_t in_size, uint8_t* out,
-                              size_t out_capacity) {
+int64_t Archive_HuffmanDecode(const uint8_t* in, size_t in_size, uint8_t* out, size_t out_capacity) {
   Header h;
   if (!ReadHeader(in, in_size, &h)) return -1;
   if (h.decoded_size > static_cast<uint64_t>(INT64_MAX)) return -1;

@@ -46,11 +46,17 @@ Bytes HuffmanDecoded(const Bytes& stream, int64_t* result = nullptr) {
 std::vector<Bytes> Payloads() {
   Bytes repeats;
   for (int i = 0; i < 20000; ++i) repeats.push_back(static_cast<uint8_t>("abcabcabd"[i % 9]));
-  Bytes long_run(70000, 'x');        // matches longer than 32 need the extra length byte
+  Bytes long_run(70000, 'x');         // matches longer than 32 need the extra length byte
   Bytes far = Random(70000, 3, 256);  // 256 values: the escape byte occurs in the data
   far.insert(far.end(), far.begin(), far.begin() + 5000);  // three-byte distances
-  return {{}, Text("a"), Text("hello hello hello hello"), repeats, long_run, far,
-          Random(5000, 1, 4), Random(3000, 2, 256)};
+  return {{},
+          Text("a"),
+          Text("hello hello hello hello"),
+          repeats,
+          long_run,
+          far,
+          Random(5000, 1, 4),
+          Random(3000, 2, 256)};
 }
 
 TEST(ArchiveCodecTest, RoundTripsThroughBothCoders) {

@@ -30,8 +30,7 @@ class ArchiveDataFileTest : public ::testing::Test {
   void Pack(const std::string& archive, const std::vector<archive_test::FileSpec>& files) {
     archive_test::ArchiveOptions options;
     options.key_string = "data file key";
-    ASSERT_TRUE(testsupport::WriteFileBytes(folder_ / archive,
-                                            archive_test::BuildArchive(files, options)));
+    ASSERT_TRUE(testsupport::WriteFileBytes(folder_ / archive, archive_test::BuildArchive(files, options)));
   }
   test_support::TempFolder folder_;
 };
@@ -49,8 +48,7 @@ TEST_F(ArchiveDataFileTest, SettingsAndScrambledFilesLoadFromAnArchive) {
   body.Byte(0xC2).Int32(1234).String("名前");
   Pack("Data.zelt",
        {{"BasicData/Game.dat", testsupport::BuildGameDat(game), archive_test::Coding::kLzHuffman},
-        {"BasicData/DataBase.dat",
-         testsupport::BuildDataFile(kDatabaseFileHeader, body.bytes(), scrambled),
+        {"BasicData/DataBase.dat", testsupport::BuildDataFile(kDatabaseFileHeader, body.bytes(), scrambled),
          archive_test::Coding::kLz}});
 
   ASSERT_EQ(Game_Settings::Load(folder_ / "Data/BasicData/Game.dat", false), 1);

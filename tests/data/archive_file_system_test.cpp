@@ -1,6 +1,8 @@
 // The file layer over a game folder: archives standing for folders, loose files,
 // handles, use counts, preloading and the platform's file source.
 
+#include "data/archive_file_system.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -9,7 +11,6 @@
 #include <random>
 #include <thread>
 
-#include "data/archive_file_system.h"
 #include "platform/file_source.h"
 #include "platform/files.h"
 #include "support/archive_writer.h"
@@ -46,10 +47,10 @@ std::vector<FileSpec> GameFiles() {
 class ArchiveFileSystemTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    root_ = (fs::temp_directory_path() /
-             ("archive_fs_" + std::to_string(::getpid()) + "_" +
-              ::testing::UnitTest::GetInstance()->current_test_info()->name()))
-                .string() + "/";
+    root_ = (fs::temp_directory_path() / ("archive_fs_" + std::to_string(::getpid()) + "_" +
+                                          ::testing::UnitTest::GetInstance()->current_test_info()->name()))
+                .string() +
+            "/";
     fs::create_directories(root_);
     ArchiveFs_CloseUnused(true);
     SetArchiveExtension("zelt");
@@ -134,8 +135,8 @@ TEST_F(ArchiveFileSystemTest, PackedGameReadsFileForFileLikeTheLooseFolder) {
 TEST_F(ArchiveFileSystemTest, ArchiveFirstAndLooseFirstOrders) {
   WriteBytes(root_ + "Data/BasicData/Game.dat", Text("loose"));
   WriteBytes(root_ + "Data/only_loose.txt", Text("only loose"));
-  WriteBytes(root_ + "Data.zelt", Archive({{"BasicData/Game.dat", Text("packed")},
-                                           {"only_packed.txt", Text("only packed")}}));
+  WriteBytes(root_ + "Data.zelt",
+             Archive({{"BasicData/Game.dat", Text("packed")}, {"only_packed.txt", Text("only packed")}}));
   const std::string game_dat = root_ + "Data/BasicData/Game.dat";
   EXPECT_EQ(Read(game_dat), Text("packed"));
   EXPECT_EQ(Read(root_ + "Data/only_loose.txt"), Text("only loose"));
@@ -264,8 +265,8 @@ TEST_F(ArchiveFileSystemTest, StartupPreloadKeepsToTheBudget) {
   WriteBytes(root_ + "Data/B.zelt", b);
   WriteBytes(root_ + "Data/empty.zelt", {});
   int calls = 0;
-  auto loaded = PreloadArchivesAtStartup(root_, "Data/", ".zelt", a.size() + b.size() + 1,
-                                         [&calls] { ++calls; });
+  auto loaded =
+      PreloadArchivesAtStartup(root_, "Data/", ".zelt", a.size() + b.size() + 1, [&calls] { ++calls; });
   EXPECT_EQ(loaded, (std::vector<std::string>{root_ + "Data/A.zelt", root_ + "Data/B.zelt"}));
   EXPECT_EQ(calls, 2);
   for (const auto& p : loaded) ReleaseArchive(p);

@@ -1,5 +1,7 @@
 // Archives written by the test-side writer, read back through contexts and streams.
 
+#include "data/archive_reader.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -7,7 +9,6 @@
 
 #include "data/archive_entry_stream.h"
 #include "data/archive_names.h"
-#include "data/archive_reader.h"
 #include "platform/files.h"
 #include "support/archive_writer.h"
 
@@ -154,10 +155,10 @@ TEST_F(ArchiveReaderTest, PathsFoldLettersAndKeepDoubleByteCharacters) {
   EXPECT_EQ(ReadEntry(&ctx, "\\ソフト\\表.txt"), Text("hyou"));
   EXPECT_EQ(ReadEntry(&ctx, "bgm\\TITLE.ogg"), Text("ogg"));
   EXPECT_EQ(ReadEntry(&ctx, "Bgm/readme.txt"), Text("readme"));
-  EXPECT_FALSE(ReadEntry(&ctx, "BGM"));                // a directory is no file
-  EXPECT_FALSE(ReadEntry(&ctx, "BGM/title.ogg/x"));    // a file is no directory
+  EXPECT_FALSE(ReadEntry(&ctx, "BGM"));              // a directory is no file
+  EXPECT_FALSE(ReadEntry(&ctx, "BGM/title.ogg/x"));  // a file is no directory
   EXPECT_FALSE(ReadEntry(&ctx, "BGM/title.ogg/"));
-  EXPECT_FALSE(ReadEntry(&ctx, "title.ogg"));          // not in the root
+  EXPECT_FALSE(ReadEntry(&ctx, "title.ogg"));  // not in the root
   EXPECT_FALSE(ReadEntry(&ctx, "BGM//title.ogg"));
 
   // The entry key text: key string, file name, then the directories upward.
@@ -228,8 +229,8 @@ TEST_F(ArchiveReaderTest, StreamsReadSeekAndFlagTheEnd) {
 
 TEST_F(ArchiveReaderTest, ListingReportsEntriesThenDots) {
   const int64_t when = 1'700'000'000;
-  std::vector<FileSpec> files = {{"Pic/A.PNG", Text("a")}, {"Pic/a.b.png", Text("ab")},
-                                 {"Pic/Sub/", {}}, {"root.txt", Text("r")}};
+  std::vector<FileSpec> files = {
+      {"Pic/A.PNG", Text("a")}, {"Pic/a.b.png", Text("ab")}, {"Pic/Sub/", {}}, {"root.txt", Text("r")}};
   files[0].creation_time = files[0].write_time = archive_test::FileTimeFromUnix(when);
   const std::string path = Write(archive_test::BuildArchive(files));
   ArchiveContext ctx;
@@ -252,7 +253,7 @@ TEST_F(ArchiveReaderTest, ListingReportsEntriesThenDots) {
   ArchiveFindResult r;
   ASSERT_TRUE(Archive_FindFirst(&ctx, "Pic/A.png", &r));
   EXPECT_EQ(r.size, 1u);
-  struct tm local{};
+  struct tm local {};
   const time_t t = when;
   localtime_r(&t, &local);
   EXPECT_EQ(r.write_time.year, local.tm_year + 1900);
@@ -264,10 +265,11 @@ TEST(ArchiveWildcardTest, StarSettlesOnTheFirstMatch) {
     const char* name;
     const char* pattern;
     bool match;
-  } cases[] = {{"A.PNG", "*.PNG", true},  {"A.B.PNG", "*.PNG", false}, {"..", "*", true},
-               {"ABC", "A?C", true},      {"ABC", "A?", false},        {"AB", "AB*", true},
-               {"", "*", true},           {"A", "", false},            {"ABCD", "*C*", true},
-               {"MAP001.DAT", "MAP???.DAT", true}};
+  } cases[] = {{"A.PNG", "*.PNG", true}, {"A.B.PNG", "*.PNG", false},
+               {"..", "*", true},        {"ABC", "A?C", true},
+               {"ABC", "A?", false},     {"AB", "AB*", true},
+               {"", "*", true},          {"A", "", false},
+               {"ABCD", "*C*", true},    {"MAP001.DAT", "MAP???.DAT", true}};
   for (const Case& c : cases) {
     EXPECT_EQ(ArchiveFs_WildcardMatch(932, c.name, c.pattern), c.match) << c.name << " " << c.pattern;
   }
@@ -289,14 +291,14 @@ TEST_F(ArchiveReaderTest, CallerImagesInPlaceAndCopied) {
     Bytes image = original;
     {
       ArchiveContext ctx;
-      ASSERT_EQ(Archive_OpenFromMemory(&ctx, image.data(), image.size(), m.copy, m.no_key_pass,
-                                       &key, "mem.zelt"),
-                0);
+      ASSERT_EQ(
+          Archive_OpenFromMemory(&ctx, image.data(), image.size(), m.copy, m.no_key_pass, &key, "mem.zelt"),
+          0);
       EXPECT_EQ(ctx.code_page, 932u);
       for (const FileSpec& f : files) EXPECT_EQ(ReadEntry(&ctx, f.path), f.data);
-      EXPECT_EQ(Archive_OpenFromMemory(&ctx, image.data(), image.size(), m.copy, m.no_key_pass,
-                                       &key, "mem.zelt"),
-                -1);  // already open
+      EXPECT_EQ(
+          Archive_OpenFromMemory(&ctx, image.data(), image.size(), m.copy, m.no_key_pass, &key, "mem.zelt"),
+          -1);  // already open
       Archive_Close(&ctx);
     }
     EXPECT_EQ(image, original);  // the caller gets its bytes back unchanged
@@ -408,8 +410,8 @@ TEST_F(ArchiveReaderTest, DamagedEntriesAndWrongKeysFailCleanly) {
   options.key_string = "right";
   ArchiveLayout layout;
   const Bytes data = Random(4000, 3, 6);
-  Bytes bytes = archive_test::BuildArchive(
-      {{"p", data, Coding::kLzHuffman}, {"q", data, Coding::kLz}}, options, &layout);
+  Bytes bytes = archive_test::BuildArchive({{"p", data, Coding::kLzHuffman}, {"q", data, Coding::kLz}},
+                                           options, &layout);
   const std::string wrong = "wrong";
   ArchiveContext ctx;
   EXPECT_EQ(Archive_OpenFromFile(&ctx, Write(bytes), &wrong), -1);
