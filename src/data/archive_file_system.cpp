@@ -47,12 +47,7 @@ class ArchiveFileSource final : public platform::FileSource {
   bool ReadWhole(std::string_view path, std::vector<uint8_t>* bytes) override {
     return ArchiveFs_ReadWholeFile(path, bytes);
   }
-  bool Exists(std::string_view path) override {
-    const int h = ArchiveFs_Open(path);
-    if (h == 0) return false;
-    ArchiveFs_Close(h);
-    return true;
-  }
+  bool Exists(std::string_view path) override { return ArchiveFs_FileSize(path) >= 0; }
 };
 
 struct Layer {
@@ -343,13 +338,28 @@ int ArchiveFs_ChangeDirectory(std::string_view path) { return platform::SetCurre
 
 std::string ArchiveFs_GetCurrentDirectory() { return platform::GetCurrentFolder(); }
 
+// The size is read from the entry, so asking for it decodes nothing.
 int64_t ArchiveFs_FileSize(std::string_view path) {
-  const int h = ArchiveFs_Open(path);
-  if (h == 0) return -1;
-  int64_t size = -1;
-  if (ArchiveFs_Seek(h, 0, 2) == 0) size = ArchiveFs_Tell(h);
-  ArchiveFs_Close(h);
-  return size;
+  Layer& l = L();
+  std::lock_guard guard(l.lock);
+  auto loose_size = [&path]() -> int64_t {
+    if (path.empty() || platform::IsFolder(path)) return -1;
+    return platform::FileSize(path);
+  };
+  auto archive_size = [&path, &l]() -> int64_t {
+    std::string inner;
+    const int index = ArchiveFs_ResolvePath(path, &inner);
+    if (index < 0) return -1;
+    auto found = Archive_FindEntry(&l.archives[index]->context, inner);
+    LowerUseCount(index);
+    return found ? static_cast<int64_t>(found->file.size) : -1;
+  };
+  if (l.loose_first) {
+    const int64_t size = loose_size();
+    return size >= 0 ? size : archive_size();
+  }
+  const int64_t size = archive_size();
+  return size >= 0 ? size : loose_size();
 }
 
 bool ArchiveFs_ReadWholeFile(std::string_view path, std::vector<uint8_t>* bytes) {

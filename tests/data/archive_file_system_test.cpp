@@ -139,9 +139,11 @@ TEST_F(ArchiveFileSystemTest, ArchiveFirstAndLooseFirstOrders) {
              Archive({{"BasicData/Game.dat", Text("packed")}, {"only_packed.txt", Text("only packed")}}));
   const std::string game_dat = root_ + "Data/BasicData/Game.dat";
   EXPECT_EQ(Read(game_dat), Text("packed"));
+  EXPECT_EQ(ArchiveFs_FileSize(game_dat), 6);
   EXPECT_EQ(Read(root_ + "Data/only_loose.txt"), Text("only loose"));
   SetLooseFilesFirst(true);
   EXPECT_EQ(Read(game_dat), Text("loose"));
+  EXPECT_EQ(ArchiveFs_FileSize(game_dat), 5);
   EXPECT_EQ(InArchive(game_dat), 0);
   EXPECT_EQ(Read(root_ + "Data/only_packed.txt"), Text("only packed"));
   SetLooseFilesFirst(false);
