@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 
@@ -137,6 +138,22 @@ TEST(ArchiveCodecTest, HuffmanTreeFollowsTheWeights) {
   Bytes data(40, 'A');
   Bytes stream = archive_test::HuffmanEncodeWithWeights(data, weights);
   EXPECT_EQ(HuffmanDecoded(stream), data);
+}
+
+TEST(ArchiveCodecTest, HuffmanCodesLongerThanTheTable) {
+  // Fibonacci weights give codes of 20 bits and more, far past the 9-bit table, spread
+  // through the stream and at its very end.
+  std::array<uint16_t, 256> weights{};
+  uint32_t a = 1, b = 1;
+  for (int v = 0; v < 256; ++v) {
+    weights[v] = static_cast<uint16_t>(std::min<uint32_t>(a, 65535));
+    const uint32_t next = std::min<uint32_t>(a + b, 65535);
+    a = b;
+    b = next;
+  }
+  Bytes data = Random(6000, 11, 256);
+  data.push_back(0);  // the rarest value, with the longest code, last
+  EXPECT_EQ(HuffmanDecoded(archive_test::HuffmanEncodeWithWeights(data, weights)), data);
 }
 
 TEST(ArchiveCodecTest, HuffmanSizeQueryAndDamage) {
