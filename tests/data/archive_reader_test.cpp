@@ -176,6 +176,33 @@ TEST_F(ArchiveReaderTest, PathsFoldLettersAndKeepDoubleByteCharacters) {
   EXPECT_EQ(ctx.current_directory, 0u);
 }
 
+TEST(ArchiveSearchNameTest, FormsArePaddedUpperCasedAndSummed) {
+  ArchiveContext ctx;  // 932, as an unopened context reads names
+  struct Case {
+    std::string text;
+    std::string form;
+    size_t length;
+  } cases[] = {{"abcd/rest", std::string("ABCD\0\0\0\0", 8), 4},
+               {"abc", std::string("ABC\0", 4), 3},
+               {"x\\y", std::string("X\0\0\0", 4), 1},
+               {"\x83\x5Cz", std::string("\x83\x5CZ\0", 4), 3},  // trail byte 0x5C is no separator
+               {"", std::string(4, '\0'), 0}};
+  for (const Case& c : cases) {
+    size_t length = 0;
+    auto name = Archive_MakeSearchName(ctx, c.text, &length);
+    ASSERT_TRUE(name) << c.text;
+    EXPECT_EQ(name->form, c.form) << c.text;
+    EXPECT_EQ(name->units, c.form.size() / 4);
+    EXPECT_EQ(length, c.length);
+    uint32_t sum = 0;
+    for (unsigned char ch : c.form) sum += ch;
+    EXPECT_EQ(name->parity, sum & 0xFFFF);
+  }
+  size_t length = 0;
+  EXPECT_FALSE(Archive_MakeSearchName(ctx, std::string(1024, 'a'), &length));  // a form past 1024 bytes
+  EXPECT_TRUE(Archive_MakeSearchName(ctx, std::string(1023, 'a'), &length));
+}
+
 TEST_F(ArchiveReaderTest, UnknownCodePageReadsAs932) {
   ArchiveOptions options;
   options.stored_code_page = 0;
