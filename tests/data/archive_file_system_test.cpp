@@ -13,7 +13,9 @@
 
 #include "platform/file_source.h"
 #include "platform/files.h"
+#include "platform/graphics.h"
 #include "support/archive_writer.h"
+#include "support/image_files.h"
 
 namespace data {
 namespace {
@@ -330,6 +332,20 @@ TEST_F(ArchiveFileSystemTest, ThreadsOpenAndReadAtTheSameTime) {
   }
   for (auto& th : threads) th.join();
   EXPECT_EQ(wrong, 0);
+}
+
+TEST_F(ArchiveFileSystemTest, ImagesLoadedByPathComeFromArchives) {
+  const std::string png = test_support::PngFile(std::vector<uint32_t>(6 * 4, 0xFF336699u), 6, 4);
+  WriteBytes(root_ + "Data.zelt", Archive({{"Picture/Face.png", Bytes(png.begin(), png.end()),
+                                            Coding::kLzHuffman}}));
+  const int image = platform::LoadImage(root_ + "data/picture/face.PNG");
+  ASSERT_NE(image, -1);
+  int width = 0, height = 0;
+  platform::GetImageSize(image, &width, &height);
+  EXPECT_EQ(width, 6);
+  EXPECT_EQ(height, 4);
+  platform::DeleteImage(image);
+  EXPECT_EQ(platform::LoadImage(root_ + "Data/Picture/None.png"), -1);
 }
 
 TEST_F(ArchiveFileSystemTest, ShutdownClosesArchivesUnderOpenFiles) {
