@@ -1,25 +1,29 @@
-// Stand-in until the full table lands: every key maps to itself.
 #include "catalogue/localize.h"
 
-#include <string>
+#include "catalogue/game_message_catalogue.h"
+#include "catalogue/result_ring.h"
 
+// English until start-up has decided the language, so texts looked up while the
+// globals are built read in English.
 std::atomic<int> LanguageIndex{1};
 
+namespace {
+
+// Fixed storage: a miss takes no ring slot and its text never changes.
+constexpr char kErrorString[] = "<ERROR STRING>";
+constexpr char16_t kErrorStringW[] = u"<ERROR STRING>";
+
+}  // namespace
+
 const char* Localize(std::string_view key) {
-  thread_local std::string ring[30];
-  thread_local int slot = 0;
-  int language = LanguageIndex.load();
-  if (language != 0 && language != 1) return "<ERROR STRING>";
-  slot = (slot + 1) % 30;
-  ring[slot].assign(key);
-  return ring[slot].c_str();
+  Game_MessageCatalogue::Text text;
+  if (!Game_MessageCatalogue::Instance().Find(LanguageIndex.load(), key, text)) return kErrorString;
+  // The text is constant data, so it is copied after the table's lock is released.
+  return ResultRing::ForThisThread().Store(text.utf8);
 }
 
 const char16_t* LocalizeW(std::string_view key) {
-  thread_local std::u16string ring[30];
-  thread_local int slot = 0;
-  slot = (slot + 1) % 30;
-  ring[slot].clear();
-  for (unsigned char c : key) ring[slot].push_back(c);
-  return ring[slot].c_str();
+  Game_MessageCatalogue::Text text;
+  if (!Game_MessageCatalogue::Instance().Find(LanguageIndex.load(), key, text)) return kErrorStringW;
+  return text.utf16;
 }

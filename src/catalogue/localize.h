@@ -1,6 +1,8 @@
 #pragma once
 // The message catalogue: every message is written in the code as its Japanese text
-// and looked up here for the current language.
+// and looked up here for the current language. A key written as a literal must be a
+// row of message_table.inc; a test scans src/ for them. Lookups work from any thread
+// and already while the globals are built, before main.
 
 #include <atomic>
 #include <string_view>

@@ -15,6 +15,9 @@ void ReportError(std::string first, std::string second, std::string third) {
   Recorded().push_back({std::move(first), std::move(second), std::move(third)});
 }
 
+// The stand-in shows nothing to the player, so every report counts as silent.
+bool ErrorReportIsSilent() { return true; }
+
 std::vector<ReportedError> TakeReportedErrorsForTest() {
   std::vector<ReportedError> r;
   r.swap(Recorded());

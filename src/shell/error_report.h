@@ -9,6 +9,10 @@
 // script location, and a hint or the location. Main thread only.
 void ReportError(std::string first, std::string second = {}, std::string third = {});
 
+// True while reports are dropped (no map scene runs, or a reset is pending), so
+// callers that must not fail unseen can tell the player another way.
+bool ErrorReportIsSilent();
+
 // Every report is also kept here for tests (the texts as passed in).
 struct ReportedError {
   std::string first, second, third;
