@@ -65,6 +65,23 @@ TEST_F(DebugWindow, ShowsOnlyTheLastLinesThatFit) {
   EXPECT_EQ(DebugWindowVisibleText(), "");
 }
 
+TEST_F(DebugWindow, ACallbackThatProcessesMessagesGetsEachPressOnce) {
+  // Saving the log reports the save and waits for a key, processing messages inside
+  // the callback.
+  int saves = 0;
+  SetDebugWindowSaveCallback([&] {
+    ++saves;
+    for (int i = 0; i < 3; ++i) ProcessMessages();
+  });
+  ASSERT_TRUE(OpenDebugWindow(texts_));
+  hooks::PressDebugWindowSave();
+  hooks::PressDebugWindowSave();
+  ProcessMessages();
+  EXPECT_EQ(saves, 2);
+  ProcessMessages();
+  EXPECT_EQ(saves, 2);
+}
+
 TEST_F(DebugWindow, CallbacksMayReopenOrCloseAndClosingTwiceIsHarmless) {
   SetDebugWindowSaveCallback([&] { CloseDebugWindow(); });
   ASSERT_TRUE(OpenDebugWindow(texts_));

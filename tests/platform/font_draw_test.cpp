@@ -128,6 +128,19 @@ TEST_F(FontDraw, TextTakesBrightnessAndBlendFromTheDrawContext) {
   for (uint32_t p : hooks::ReadImagePixels(screen)) ASSERT_EQ(p & 0xFFFFFF, kGrey);
 }
 
+TEST_F(FontDraw, HigherThicknessDrawsBolder) {
+  auto lit = [&](int thickness) {
+    int font = CreateFontHandle("IPAGothic", 24, thickness, kFontTypeNormal);
+    int screen = Canvas(40, 30);
+    DrawFontString(2, 2, "林", kWhite, font);
+    int n = 0;
+    for (uint32_t p : hooks::ReadImagePixels(screen)) n += (p & 0xFFFFFF) == kWhite;
+    return n;
+  };
+  EXPECT_EQ(lit(0), lit(6));
+  EXPECT_GT(lit(9), lit(6) + 20);
+}
+
 TEST_F(FontDraw, CutUtf8DrawsAsOneReplacementGlyph) {
   const int font = Font("IPAGothic", 16, kFontTypeAntialiasing);
   int a = Canvas(40, 24);
