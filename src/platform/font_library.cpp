@@ -1,8 +1,8 @@
 // Font files: the FreeType library, the installed families (fontconfig), private fonts,
 // and which file stands for a requested name.
 
-#include <fontconfig/fontconfig.h>
 #include <fontconfig/fcfreetype.h>
+#include <fontconfig/fontconfig.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -40,8 +40,7 @@ int StyleScore(int weight, int slant, int width) {
 
 // Keeps the candidate closest to a regular face; ties go to the smaller path and index
 // so that the choice does not depend on the order fontconfig lists files in.
-void Offer(std::map<std::string, Candidate>& table, const std::string& family,
-           Candidate candidate) {
+void Offer(std::map<std::string, Candidate>& table, const std::string& family, Candidate candidate) {
   std::string key = FoldCase(family);
   candidate.source.family = family;
   auto it = table.find(key);
@@ -50,9 +49,7 @@ void Offer(std::map<std::string, Candidate>& table, const std::string& family,
     return;
   }
   const Candidate& old = it->second;
-  auto rank = [](const Candidate& c) {
-    return std::tie(c.score, c.source.path, c.source.face_index);
-  };
+  auto rank = [](const Candidate& c) { return std::tie(c.score, c.source.path, c.source.face_index); };
   if (rank(candidate) < rank(old)) it->second = std::move(candidate);
 }
 
@@ -228,9 +225,8 @@ std::vector<const char*> LanguageFamilies(FontLanguage language) {
   }
   for (const char* f : {"DejaVu Sans", "IPAGothic", "Noto Sans CJK JP", "Noto Sans CJK KR",
                         "Noto Sans CJK TC", "Noto Sans CJK SC"}) {
-    if (std::find_if(list.begin(), list.end(), [&](const char* g) {
-          return std::string_view(g) == f;
-        }) == list.end()) {
+    if (std::find_if(list.begin(), list.end(), [&](const char* g) { return std::string_view(g) == f; }) ==
+        list.end()) {
       list.push_back(f);
     }
   }
@@ -239,11 +235,16 @@ std::vector<const char*> LanguageFamilies(FontLanguage language) {
 
 const char* LanguageTag(FontLanguage language) {
   switch (language) {
-    case FontLanguage::kJapanese: return "ja";
-    case FontLanguage::kKorean: return "ko";
-    case FontLanguage::kTraditionalChinese: return "zh-tw";
-    case FontLanguage::kSimplifiedChinese: return "zh-cn";
-    case FontLanguage::kWestern: return "en";
+    case FontLanguage::kJapanese:
+      return "ja";
+    case FontLanguage::kKorean:
+      return "ko";
+    case FontLanguage::kTraditionalChinese:
+      return "zh-tw";
+    case FontLanguage::kSimplifiedChinese:
+      return "zh-cn";
+    case FontLanguage::kWestern:
+      return "en";
   }
   return "ja";
 }
@@ -336,9 +337,8 @@ std::unique_ptr<Face> OpenFace(const FontSource& source) {
   FT_Error error;
   if (source.bytes) {
     face->bytes = source.bytes;
-    error = FT_New_Memory_Face(library, source.bytes->data(),
-                               static_cast<FT_Long>(source.bytes->size()), source.face_index,
-                               &face->face);
+    error = FT_New_Memory_Face(library, source.bytes->data(), static_cast<FT_Long>(source.bytes->size()),
+                               source.face_index, &face->face);
   } else {
     error = FT_New_Face(library, source.path.c_str(), source.face_index, &face->face);
   }

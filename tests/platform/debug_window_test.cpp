@@ -1,8 +1,9 @@
+#include "platform/debug_window.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "platform/debug_window.h"
 #include "platform/fonts_testing.h"
 #include "platform/system.h"
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 #include <functional>
 
 #include "font_test_fonts.h"
@@ -179,8 +179,9 @@ TEST_F(FontDraw, HugeTextsAreClippedToTheTargetNotAllocatedWhole) {
   };
   EXPECT_GT(lit([&] { return DrawFontString(-500400, -400, text, kWhite, font, kRed); }), 0);
   EXPECT_GT(lit([&] {
-    return DrawFontStringRotated(32, 32, 3.0, 3.0, 400500, 500, 0.3, text, kWhite, font, kRed);
-  }), 0);
+              return DrawFontStringRotated(32, 32, 3.0, 3.0, 400500, 500, 0.3, text, kWhite, font, kRed);
+            }),
+            0);
   // Widths beyond the int range are capped, not wrapped.
   std::string more = text + text + text;
   EXPECT_EQ(GetFontStringWidth(more, font), 2147483647);
