@@ -1,8 +1,9 @@
 // Font files: the FreeType library, the installed families (fontconfig), private fonts,
 // and which file stands for a requested name.
 
-#include <fontconfig/fcfreetype.h>
 #include <fontconfig/fontconfig.h>
+// After fontconfig.h, which it needs.
+#include <fontconfig/fcfreetype.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -164,7 +165,7 @@ struct Substitute {
 constexpr Substitute kSubstitutes[] = {
     {"明朝", {"IPAMincho", "Noto Serif CJK JP", nullptr}},
     {"mincho", {"IPAMincho", "Noto Serif CJK JP", nullptr}},
-    {"ｐゴシック", {"IPAPGothic", "Noto Sans CJK JP", nullptr}},
+    {"Ｐゴシック", {"IPAPGothic", "Noto Sans CJK JP", nullptr}},
     {"pgothic", {"IPAPGothic", "Noto Sans CJK JP", nullptr}},
     {"ui gothic", {"IPAPGothic", "Noto Sans CJK JP", nullptr}},
     {"meiryo", {"IPAPGothic", "Noto Sans CJK JP", nullptr}},
@@ -191,6 +192,7 @@ constexpr Substitute kSubstitutes[] = {
     {"楷体", {"Noto Serif CJK SC", "Noto Sans CJK SC", nullptr}},
     {"ゴシック", {"IPAGothic", "Noto Sans CJK JP", nullptr}},
     {"gothic", {"IPAGothic", "Noto Sans CJK JP", nullptr}},
+    {"sans serif", {"DejaVu Sans", nullptr, nullptr}},
     {"times", {"DejaVu Serif", nullptr, nullptr}},
     {"serif", {"DejaVu Serif", nullptr, nullptr}},
     {"courier", {"DejaVu Sans Mono", nullptr, nullptr}},

@@ -81,7 +81,9 @@ TEST_F(FontHandles, WindowsNamesAreSubstitutedButNeverInstalled) {
   };
   const Case cases[] = {
       {"ＭＳ ゴシック", test_fonts::kGothic}, {"MS Gothic", test_fonts::kGothic},
-      {"MS UI Gothic", test_fonts::kPGothic}, {"Meiryo", test_fonts::kPGothic},
+      {"MS UI Gothic", test_fonts::kPGothic},
+      {"ＭＳ Ｐゴシック", test_fonts::kPGothic},
+      {"Microsoft Sans Serif", test_fonts::kLatin}, {"Meiryo", test_fonts::kPGothic},
       {"ＭＳ 明朝", test_fonts::kMincho},     {"Malgun Gothic", test_fonts::kCjk},
       {"Arial", test_fonts::kLatin},
   };
