@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -106,6 +107,40 @@ TEST_F(FontDraw, TranslucentTextShowsItsBodyOnceNotTheEdgeThroughIt) {
   EXPECT_GT(mixed, 10);
 }
 
+TEST_F(FontDraw, TextTakesBrightnessAndBlendFromTheDrawContext) {
+  const int font = Font("IPAGothic", 24, kFontTypeAntialiasing);
+  auto brightest = [&] {
+    int screen = Canvas(30, 30);
+    SetBlendMode(kBlendAlpha, 255);
+    DrawFontString(2, 2, "■", kWhite, font);
+    uint32_t best = 0;
+    for (uint32_t p : hooks::ReadImagePixels(screen)) best = std::max(best, p & 0xFFFFFF);
+    return best;
+  };
+  EXPECT_EQ(brightest(), kWhite);
+  SetDrawBrightness(255, 0, 128);
+  EXPECT_EQ(brightest(), 0xFF0080u);
+  SetDrawBrightness(255, 255, 255);
+  // Additive white on grey saturates to white; alpha 0 leaves the grey alone.
+  int screen = Canvas(30, 30);
+  SetBlendMode(kBlendAlpha, 0);
+  DrawFontString(2, 2, "■", kWhite, font);
+  for (uint32_t p : hooks::ReadImagePixels(screen)) ASSERT_EQ(p & 0xFFFFFF, kGrey);
+}
+
+TEST_F(FontDraw, HigherThicknessDrawsBolder) {
+  auto lit = [&](int thickness) {
+    int font = CreateFontHandle("IPAGothic", 24, thickness, kFontTypeNormal);
+    int screen = Canvas(40, 30);
+    DrawFontString(2, 2, "林", kWhite, font);
+    int n = 0;
+    for (uint32_t p : hooks::ReadImagePixels(screen)) n += (p & 0xFFFFFF) == kWhite;
+    return n;
+  };
+  EXPECT_EQ(lit(0), lit(6));
+  EXPECT_GT(lit(9), lit(6) + 20);
+}
+
 TEST_F(FontDraw, CutUtf8DrawsAsOneReplacementGlyph) {
   const int font = Font("IPAGothic", 16, kFontTypeAntialiasing);
   int a = Canvas(40, 24);
@@ -144,8 +179,9 @@ TEST_F(FontDraw, HugeTextsAreClippedToTheTargetNotAllocatedWhole) {
   };
   EXPECT_GT(lit([&] { return DrawFontString(-500400, -400, text, kWhite, font, kRed); }), 0);
   EXPECT_GT(lit([&] {
-    return DrawFontStringRotated(32, 32, 3.0, 3.0, 400500, 500, 0.3, text, kWhite, font, kRed);
-  }), 0);
+              return DrawFontStringRotated(32, 32, 3.0, 3.0, 400500, 500, 0.3, text, kWhite, font, kRed);
+            }),
+            0);
   // Widths beyond the int range are capped, not wrapped.
   std::string more = text + text + text;
   EXPECT_EQ(GetFontStringWidth(more, font), 2147483647);
