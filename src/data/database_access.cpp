@@ -13,6 +13,8 @@ namespace {
 
 constexpr const char* kErrorText = "<<ERROR>>";
 constexpr int32_t kMaxNameDepth = 51;
+// Memory one type's items may take: a wide type reaches it long before the item cap.
+constexpr int64_t kMaxTypeBytes = int64_t{1} << 30;
 
 bool InRange(int32_t index, size_t size) { return index >= 0 && static_cast<size_t>(index) < size; }
 
@@ -197,7 +199,12 @@ void Game_Database::ResizeType(int32_t t, int32_t n) {
     return;
   }
   if (n < 0) return;
-  if (n > kMaxTypeItems) {
+  const Game_DatabaseType& sized = types[t];
+  const int64_t item_bytes = static_cast<int64_t>(sizeof(Game_DatabaseItem)) +
+                             sized.IntFieldCount() * static_cast<int64_t>(sizeof(int32_t)) +
+                             sized.StringFieldCount() * static_cast<int64_t>(sizeof(std::string));
+  const bool grows = static_cast<size_t>(n) > sized.items.size();
+  if (grows && (n > kMaxTypeItems || n > kMaxTypeBytes / item_bytes)) {
     // Its last item could never exist.
     ReportLocated(
         FormatText(Localize("【%s】エラー：タイプ %d に存在しないデータ番号 %d を読みに行っています"),

@@ -222,6 +222,14 @@ TEST_F(DatabaseAccessTest, ResizeTypeRefusesMissingTypesAndImpossibleSizes) {
   UserDatabase.ResizeType(0, 2000000000);
   EXPECT_EQ(Reports().size(), 1u);
   EXPECT_EQ(UserDatabase.GetDataCount(0), 2);
+
+  // Fewer items than the cap, but each with a thousand texts: gigabytes.
+  std::vector<int32_t> texts(1000);
+  for (int32_t f = 0; f < 1000; ++f) texts[f] = 2000 + f;
+  AddType(UserDatabase, texts, 1);
+  UserDatabase.ResizeType(1, 50000);
+  EXPECT_EQ(Reports().size(), 1u);
+  EXPECT_EQ(UserDatabase.GetDataCount(1), 1);
 }
 
 TEST_F(DatabaseAccessTest, InsertDataIntoTheChangeableDatabase) {
