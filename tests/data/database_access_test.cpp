@@ -264,6 +264,14 @@ TEST_F(DatabaseAccessTest, InsertDataStopsAtTenThousandItems) {
   EXPECT_FALSE(ChangeableDatabase.InsertData(1, 9999, 2));
   EXPECT_FALSE(ChangeableDatabase.InsertData(1, 2000000000, 2000000000));
   EXPECT_EQ(ChangeableDatabase.GetDataCount(1), 1);
+  // Far fewer items, but each with a hundred thousand texts (one code stored over
+  // and over): refused before any memory is taken, the growth to the position too.
+  AddType(ChangeableDatabase, std::vector<int32_t>(100000, 2000), 1);
+  EXPECT_FALSE(ChangeableDatabase.InsertData(2, 1, 500));
+  EXPECT_FALSE(ChangeableDatabase.InsertData(2, 5000, 1));
+  EXPECT_EQ(ChangeableDatabase.GetDataCount(2), 1);
+  EXPECT_TRUE(ChangeableDatabase.InsertData(2, 1, 2));
+  EXPECT_EQ(ChangeableDatabase.GetDataCount(2), 3);
 }
 
 TEST_F(DatabaseAccessTest, InitializeDataResetsOneItem) {

@@ -56,9 +56,9 @@ class DatabaseSaveBlockTest : public ::testing::Test {
     d1.field_names = {"v"};
     d1.data_names = {"d0"};
     d1.field_defaults = {8};
-    ASSERT_TRUE(database_writer::WriteDatabaseFiles(folder / "Data/", "BasicData/CDataBase",
-                                                    database_writer::DatFile({t0, t1}, {.utf8 = utf8}, version),
-                                                    database_writer::ProjectFile({d0, d1}, version != 0xC0)));
+    ASSERT_TRUE(database_writer::WriteDatabaseFiles(
+        folder / "Data/", "BasicData/CDataBase", database_writer::DatFile({t0, t1}, {.utf8 = utf8}, version),
+        database_writer::ProjectFile({d0, d1}, version != 0xC0)));
     ASSERT_TRUE(database_writer::WriteDatabaseFiles(folder / "Data/", "BasicData/SysDataBase",
                                                     database_writer::DatFile({}),
                                                     database_writer::ProjectFile({})));
