@@ -53,8 +53,9 @@ int32_t Game_Database::GetDataCount(int32_t t) const {
   return static_cast<int32_t>(types[t].items.size());
 }
 
+// A missing type counts -1, as the database command's count read expects.
 int32_t Game_Database::GetFieldCount(int32_t t) const {
-  if (!InRange(t, types.size())) return 0;
+  if (!InRange(t, types.size())) return -1;
   return static_cast<int32_t>(types[t].field_codes.size());
 }
 

@@ -116,7 +116,8 @@ TEST_F(DatabaseAccessTest, CellsOutsideTheValueListsAreRefused) {
     EXPECT_FALSE(SystemDatabase.SetString(c[0], c[1], c[2], "x"));
     EXPECT_EQ(SystemDatabase.GetIntCellPointer(c[0], c[1], c[2]), nullptr);
   }
-  EXPECT_EQ(SystemDatabase.GetFieldCount(7), 0);
+  EXPECT_EQ(SystemDatabase.GetFieldCount(7), -1);
+  EXPECT_EQ(SystemDatabase.GetFieldCount(-1), -1);
   EXPECT_TRUE(Reports().empty());
   EXPECT_EQ(DatabaseErrorFlag, 0);
 }
