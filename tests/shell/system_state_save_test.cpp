@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "catalogue/localize.h"
 #include "data/database.h"
+#include "platform/system.h"
 #include "save/game_save_stream.h"
 #include "shell/error_report.h"
 #include "shell/game_system_state.h"
@@ -123,6 +125,214 @@ TEST_F(SystemStateSaveTest, FreshRecordWritesTheNewestLayoutInFiveHundredFortyTw
   std::vector<uint8_t> expected_tail = {5, 0, 0, 0};
   for (int i = 0; i < 5; ++i) expected_tail.insert(expected_tail.end(), {1, 0, 0, 0, 0});
   EXPECT_EQ(tail, expected_tail);
+}
+
+// Where each item lies in the block this program writes, counted by hand from the
+// layout rather than taken from either writer, so a misreading both share shows here.
+TEST_F(SystemStateSaveTest, ItemsLieAtTheirStoredOffsets) {
+  Game_SystemState s;
+  s.SpareByte0 = 0x5A;
+  s.SpareByte1 = 0xA5;
+  s.PlaySeconds = 1000001;
+  s.SpareInt0 = 1000002;
+  s.CurrentBgm = 7;
+  s.CurrentBgs = 8;
+  s.DrawRateFactor = 0.5f;
+  s.FrameMode = 2;
+  s.SystemValue0 = 1000003;
+  s.MessageTextX = 1000004;
+  s.ChoiceCancelSe = 1000005;
+  s.ChoiceInitialIndex = 1000006;
+  s.ToneCurrent = {-1, -2, -3};
+  s.ToneTarget[0] = -4;
+  s.ToneStart[2] = -5;
+  s.ToneFramesLeft = 301;
+  s.ToneFramesTotal = 302;
+  s.FlashColour[0] = 303;
+  s.FlashFramesLeft = 304;
+  s.FlashFramesTotal = 305;
+  s.SystemFontSize = 1000007;
+  s.PanoramaNumber = 1000008;
+  s.PanoramaSpeedY = 1000009;
+  s.FogNumber = 1000010;
+  s.FogOpacity = 1000011;
+  s.MovesDuringEvents = 1;
+  s.SystemValue36 = 306;
+  s.KeyRepeatDelay = 1000012;
+  s.KeyRepeatInterval = 1000013;
+  s.WaitCursorX = 307;
+  s.StringInputY = 308;
+  s.MessageSpeed = 1000014;
+  s.MessageDelay = 1000015;
+  s.SystemValue14 = 0x77;
+  s.ScrollLimitFlag = 1000016;
+  s.TextShadowOffset = 1000017;
+  s.MouseForWindows = 1000018;
+  s.TransitionNumber = 1000019;
+  s.TransitionFrames = 1000020;
+  s.TransitionFlag = 0x66;
+  s.ChoiceSkinBlend = 1000021;
+  s.KeyWaitCancelRepeat = 1000022;
+  s.KeyDecide = 150;
+  s.PadDecide = 0x100;
+  s.KeyCancel = 151;
+  s.PadCancel = 0x200;
+  s.KeySub = 152;
+  s.PadSub = 0x400;
+  s.SystemValue37 = 309;
+  s.FrameCounter = 1000023;
+  s.SeMasterVolume = 1000024;
+  s.CurrentBgmExtra = 1000025;
+  s.CurrentBgsVolume = 1000026;
+  s.MouseCursorVisible = 0;
+  s.SystemValue49 = 1000027;
+  s.CustomTileImages = 1000028;
+  s.FontThickness = 1000029;
+  s.SaveWithoutTiles = 1000030;
+  s.ScrollMarginY = 1000031;
+  s.PadPovAsDirection = 0;
+  s.SystemValueMap = 1000032;
+  s.MapHueMode = 1000033;
+  s.LastHueMode = 1000034;
+  s.MapHue = 1000035;
+  s.MapBlurFramesLeft = 1000036;
+  s.LastHue = 1000037;
+  s.LastBlurFramesLeft = 1000038;
+  s.MapHueStart = 1000039;
+  s.MapBlurFramesTotal = 1000040;
+  s.LastHueStart = 1000041;
+  s.LastBlurFramesTotal = 1000042;
+  s.SystemValueEffect = 1000043;
+  s.ChoiceSpacingY = 1000044;
+  s.SavedLanguage = 1000045;
+  std::vector<uint8_t> bytes = Save(s);
+  ASSERT_EQ(bytes.size(), 542u);
+
+  struct Row {
+    const char* name;
+    int32_t offset;
+    int width;
+    int64_t value;
+  } rows[] = {
+      {"SpareByte0", 0, 1, 0x5A},
+      {"SpareByte1", 1, 1, 0xA5},
+      {"PlaySeconds", 2, 4, 1000001},
+      {"SpareInt0", 6, 4, 1000002},
+      {"CurrentBgm", 10, 4, 7},
+      {"CurrentBgs", 14, 4, 8},
+      {"DrawRateFactor", 18, 4, 0x3F000000},
+      {"FrameMode", 22, 4, 2},
+      {"SystemValue0", 26, 4, 1000003},
+      {"MessageTextX", 30, 4, 1000004},
+      {"ChoiceCancelSe", 54, 4, 1000005},
+      {"ChoiceInitialIndex", 58, 4, 1000006},
+      {"ToneCurrent.0", 62, 2, -1},
+      {"ToneCurrent.2", 66, 2, -3},
+      {"ToneTarget.0", 68, 2, -4},
+      {"ToneStart.2", 78, 2, -5},
+      {"ToneFramesLeft", 80, 2, 301},
+      {"ToneFramesTotal", 82, 2, 302},
+      {"FlashColour.0", 84, 2, 303},
+      {"FlashFramesLeft", 90, 2, 304},
+      {"FlashFramesTotal", 92, 2, 305},
+      {"SystemFontSize", 94, 4, 1000007},
+      {"PanoramaNumber", 98, 4, 1000008},
+      {"PanoramaSpeedY", 106, 4, 1000009},
+      {"FogNumber", 110, 4, 1000010},
+      {"FogOpacity", 126, 4, 1000011},
+      {"MovesDuringEvents", 130, 1, 1},
+      {"SystemValue36", 131, 2, 306},
+      {"KeyRepeatDelay", 133, 4, 1000012},
+      {"KeyRepeatInterval", 137, 4, 1000013},
+      {"WaitCursorX", 141, 2, 307},
+      {"StringInputY", 147, 2, 308},
+      {"MessageSpeed", 149, 4, 1000014},
+      {"MessageDelay", 157, 4, 1000015},
+      {"SystemValue14", 161, 1, 0x77},
+      {"ScrollLimitFlag", 162, 4, 1000016},
+      {"TextShadowOffset", 166, 4, 1000017},
+      {"MouseForWindows", 170, 4, 1000018},
+      {"TransitionNumber", 174, 4, 1000019},
+      {"TransitionFrames", 178, 4, 1000020},
+      {"TransitionFlag", 182, 1, 0x66},
+      // From here on the offsets hold for no party graphics, five overrides and
+      // empty texts, as a fresh record has them.
+      {"PartyGraphics", 183, 4, 0},
+      {"PartyOverrides", 187, 4, 5},
+      {"ChoiceSkinBlend", 211, 4, 1000021},
+      {"KeyWaitCancelRepeat", 227, 4, 1000022},
+      {"KeyDecide", 231, 4, 150},
+      {"PadDecide", 235, 4, 0x100},
+      {"KeyCancel", 239, 4, 151},
+      {"PadCancel", 243, 4, 0x200},
+      {"KeySub", 247, 4, 152},
+      {"PadSub", 251, 4, 0x400},
+      {"SystemValue37", 255, 2, 309},
+      {"SystemStringA", 257, 2, 1},
+      {"FrameCounter", 263, 4, 1000023},
+      {"SeMasterVolume", 275, 4, 1000024},
+      {"CurrentBgmExtra", 290, 4, 1000025},
+      {"CurrentBgsVolume", 297, 4, 1000026},
+      {"MouseCursorVisible", 315, 1, 0},
+      {"PartyCommandFlag", 316, 1, 1},
+      {"SpareText0", 317, 2, 1},
+      {"SystemValue49", 326, 4, 1000027},
+      {"CustomTileImages", 342, 4, 1000028},
+      {"FontThickness", 350, 4, 1000029},
+      {"SaveWithoutTiles", 358, 4, 1000030},
+      {"ScrollMarginY", 374, 4, 1000031},
+      {"PadPovAsDirection", 378, 1, 0},
+      {"PadStickAsDirection", 379, 1, 1},
+      {"SystemValueMap", 380, 4, 1000032},
+      {"MapHueMode", 388, 4, 1000033},
+      {"LastHueMode", 392, 4, 1000034},
+      {"MapHue", 396, 4, 1000035},
+      {"MapBlurFramesLeft", 416, 4, 1000036},
+      {"LastHue", 420, 4, 1000037},
+      {"LastBlurFramesLeft", 440, 4, 1000038},
+      {"MapHueStart", 444, 4, 1000039},
+      {"MapBlurFramesTotal", 464, 4, 1000040},
+      {"LastHueStart", 468, 4, 1000041},
+      {"LastBlurFramesTotal", 488, 4, 1000042},
+      {"SystemValueEffect", 492, 4, 1000043},
+      {"ChoiceSpacingY", 500, 4, 1000044},
+      {"SavedLanguage", 504, 4, 1000045},
+      {"SpareText3", 508, 4, 1},
+      {"FontSlotNames", 513, 4, 5},
+  };
+  Fields fresh_layout;
+  fresh_layout.int_lists["PartyOverrides"] = std::vector<int32_t>(5, -1);
+  fresh_layout.text_lists["FontSlotNames"] = std::vector<std::string>(5);
+  for (const Row& row : rows) {
+    uint32_t raw = 0;
+    for (int i = 0; i < row.width; ++i) raw |= static_cast<uint32_t>(bytes[row.offset + i]) << (8 * i);
+    // One byte unsigned, two and four signed; the float is compared by its bits.
+    int64_t value = row.width == 1   ? static_cast<int64_t>(raw)
+                    : row.width == 2 ? static_cast<int64_t>(static_cast<int16_t>(raw))
+                                     : static_cast<int64_t>(static_cast<int32_t>(raw));
+    EXPECT_EQ(value, row.value) << row.name;
+    EXPECT_EQ(system_state_block::OffsetOf(row.name, kLatest, fresh_layout), row.offset) << row.name;
+  }
+
+  // The three spare texts are stored as 0, 2, 1.
+  s.SpareText0 = "0";
+  s.SpareText1 = "1";
+  s.SpareText2 = "2";
+  bytes = Save(s);
+  const uint8_t order[] = {2, 0, '0', 0, 2, 0, '2', 0, 2, 0, '1', 0};
+  EXPECT_NE(std::search(bytes.begin(), bytes.end(), std::begin(order), std::end(order)), bytes.end());
+}
+
+// Reading the cursor setting shows or hides the cursor, for a snapshot's record too.
+TEST_F(SystemStateSaveTest, ReadingTheCursorSettingAppliesIt) {
+  for (int visible : {0, 1, 0}) {
+    Fields f = Numbered(kLatest);
+    f.numbers["MouseCursorVisible"] = visible;
+    Game_SystemState snapshot;
+    ASSERT_TRUE(Load(snapshot, WriteBlock(kLatest, f), kLatest));
+    EXPECT_EQ(platform::IsMouseVisible(), visible != 0);
+  }
+  platform::SetMouseVisible(true);
 }
 
 TEST_F(SystemStateSaveTest, NewestBlockReadsBackItemForItemAsTheLayoutStandsWritten) {
