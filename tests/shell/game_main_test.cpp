@@ -645,9 +645,9 @@ namespace {
 TEST(Program, StartsAWrittenGameAndLeavesGameIniAtExit) {
   const char* bin = std::getenv("GAME_BINARY_DIR");
   if (!bin) GTEST_SKIP() << "GAME_BINARY_DIR not set";
-  auto run = [&](const test_support::TempFolder& folder) {
-    std::string command = "cd " + folder.path() +
-                          " && LANG=ja_JP.UTF-8 ZELT_VIDEO=headless ZELT_AUDIO=null " +
+  auto run = [&](const test_support::TempFolder& folder, const std::string& environment = "") {
+    std::string command = "cd " + folder.path() + " && " + environment +
+                          " LANG=ja_JP.UTF-8 ZELT_VIDEO=headless ZELT_AUDIO=null " +
                           "ZELT_CLOCK=frames ZELT_EXIT_AFTER_FRAMES=5 " + bin + "/Game --game " +
                           folder.path() + " > " + (folder / "log.txt") + " 2>&1";
     return std::system(command.c_str());
@@ -656,6 +656,18 @@ TEST(Program, StartsAWrittenGameAndLeavesGameIniAtExit) {
   ASSERT_TRUE(testsupport::WriteGameFolder(game.path(), {}));
   ASSERT_EQ(run(game), 0) << game.Read("log.txt");
   EXPECT_EQ(game.Read("Game.ini"), IniWith(0));
+
+  // A game in one archive starts when the program is given its kind's key text, and
+  // stops with a message when it is not.
+  test_support::TempFolder packed;
+  GameFolderContents contents;
+  contents.packing = GamePacking::kWholeArchive;
+  ASSERT_TRUE(testsupport::WriteGameFolder(packed.path(), contents));
+  ASSERT_EQ(run(packed, "ZELT_ARCHIVE_KEY_10='" + contents.archive_key + "'"), 0) << packed.Read("log.txt");
+  EXPECT_EQ(packed.Read("Game.ini"), IniWith(0));
+  EXPECT_EQ(packed.Read("log.txt").find("[Error!]"), std::string::npos) << packed.Read("log.txt");
+  ASSERT_EQ(run(packed, "env -u ZELT_ARCHIVE_KEY_10"), 0);
+  EXPECT_NE(packed.Read("log.txt").find("[Error!]"), std::string::npos) << packed.Read("log.txt");
 
   test_support::TempFolder empty;
   ASSERT_EQ(run(empty), 0);
