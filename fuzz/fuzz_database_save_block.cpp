@@ -54,16 +54,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   SaveStream.text_is_utf8 = (data[0] & 2) ? 1 : 0;
   Game_Database db;
   if (db.LoadChangeable()) {
-    SaveStream = Game_SaveStream();
-    SaveStream.dry_run = 1;
-    db.SaveChangeable();
-    std::vector<uint8_t> out(static_cast<size_t>(SaveStream.position));
-    SaveStream.dry_run = 0;
-    SaveStream.position = 0;
-    SaveStream.buffer = out.data();
-    SaveStream.capacity = static_cast<int32_t>(out.size());
-    db.SaveChangeable();
-    if (SaveStream.overrun || SaveStream.position != static_cast<int32_t>(out.size())) std::abort();
+    std::vector<uint8_t> out;
+    if (!WriteSaveStreamTwoPass([&] { db.SaveChangeable(); }, &out)) std::abort();
   }
   SaveStream = Game_SaveStream();
   platform::testing::TakeMessageBoxes();

@@ -1,5 +1,6 @@
 #include "save/game_save_stream.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -140,4 +141,21 @@ bool Game_SaveStream::ReadCount(int32_t* count, int32_t min_item_bytes) {
   }
   *count = value;
   return true;
+}
+
+bool WriteSaveStreamTwoPass(const std::function<void()>& write, std::vector<uint8_t>* out) {
+  out->clear();
+  SaveStream = Game_SaveStream();
+  SaveStream.dry_run = 1;
+  write();
+  std::vector<uint8_t> bytes(static_cast<size_t>(std::max<int32_t>(SaveStream.position, 0)));
+  SaveStream.dry_run = 0;
+  SaveStream.position = 0;
+  SaveStream.buffer = bytes.data();
+  SaveStream.capacity = static_cast<int32_t>(bytes.size());
+  write();
+  bool ok = !SaveStream.overrun && SaveStream.position == static_cast<int32_t>(bytes.size());
+  SaveStream.buffer = nullptr;
+  if (ok) *out = std::move(bytes);
+  return ok;
 }

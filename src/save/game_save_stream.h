@@ -9,8 +9,10 @@
 // first failure and the file reader judges the whole file afterwards.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class Game_SaveStream {
  public:
@@ -62,3 +64,8 @@ class Game_SaveStream {
 };
 
 extern Game_SaveStream SaveStream;
+
+// Runs `write` twice on a fresh SaveStream, a dry run that measures and a real pass
+// into a buffer of that size, and returns the bytes. False (and `out` empty) when the
+// real pass overran or wrote a different amount than the dry run measured.
+bool WriteSaveStreamTwoPass(const std::function<void()>& write, std::vector<uint8_t>* out);

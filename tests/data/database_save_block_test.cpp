@@ -81,17 +81,8 @@ class DatabaseSaveBlockTest : public ::testing::Test {
 
   // Writes the block as the save file writer does: a sizing pass, then the real one.
   std::vector<uint8_t> SaveBlock(Game_Database& db) {
-    SaveStream = Game_SaveStream();
-    SaveStream.dry_run = 1;
-    db.SaveChangeable();
-    std::vector<uint8_t> out(static_cast<size_t>(SaveStream.position));
-    SaveStream.dry_run = 0;
-    SaveStream.position = 0;
-    SaveStream.buffer = out.data();
-    SaveStream.capacity = static_cast<int32_t>(out.size());
-    db.SaveChangeable();
-    EXPECT_EQ(SaveStream.position, static_cast<int32_t>(out.size()));
-    EXPECT_EQ(SaveStream.overrun, 0);
+    std::vector<uint8_t> out;
+    EXPECT_TRUE(WriteSaveStreamTwoPass([&] { db.SaveChangeable(); }, &out));
     EXPECT_EQ(DatabaseStreamSwitch, 0);
     return out;
   }

@@ -49,16 +49,10 @@ class SystemStateSaveTest : public shell_test::ShellTest {
 
   // Sizes the block with a dry run, then writes it, as the save writer does.
   static std::vector<uint8_t> Save(Game_SystemState& state) {
-    SaveStream = Game_SaveStream();
-    SaveStream.dry_run = 1;
-    EXPECT_TRUE(state.Save());
-    std::vector<uint8_t> bytes(static_cast<size_t>(SaveStream.position));
-    SaveStream = Game_SaveStream();
-    SaveStream.buffer = bytes.data();
-    SaveStream.capacity = static_cast<int32_t>(bytes.size());
-    EXPECT_TRUE(state.Save());
-    EXPECT_EQ(SaveStream.position, static_cast<int32_t>(bytes.size()));
-    EXPECT_EQ(SaveStream.overrun, 0);
+    std::vector<uint8_t> bytes;
+    bool wrote = true;
+    EXPECT_TRUE(WriteSaveStreamTwoPass([&] { wrote = state.Save() && wrote; }, &bytes));
+    EXPECT_TRUE(wrote);
     return bytes;
   }
 
