@@ -53,12 +53,55 @@ Bytes HuffmanHeadAndTail() {
   return b;
 }
 
+// With all 256 weights equal the tree is balanced, and a byte's code is its own 8
+// bits, most significant first; packed least significant bit first, every byte is
+// stored bit-reversed. Header: n, the size in n + 1 bits, m = 0, a 1-bit coded size,
+// the weight 1 for byte value 0 and 255 fields "no change".
+Bytes FlatHuffman(const Bytes& payload) {
+  std::vector<bool> bits;
+  auto put = [&bits](uint64_t value, int count) {
+    for (int i = count - 1; i >= 0; --i) bits.push_back((value >> i) & 1);
+  };
+  int n = 0;
+  while (n < 63 && (payload.size() >> (n + 1)) != 0) ++n;
+  put(n, 6), put(payload.size(), n + 1), put(0, 6), put(0, 1);
+  put(0, 3), put(0, 1), put(1, 2);
+  for (int v = 1; v < 256; ++v) put(0, 6);
+  Bytes out((bits.size() + 7) / 8, 0);
+  for (size_t i = 0; i < bits.size(); ++i) out[i / 8] |= static_cast<uint8_t>(bits[i] << (7 - i % 8));
+  for (uint8_t b : payload) {
+    uint8_t reversed = 0;
+    for (int i = 0; i < 8; ++i) reversed |= static_cast<uint8_t>(((b >> i) & 1) << (7 - i));
+    out.push_back(reversed);
+  }
+  return out;
+}
+
+// An LZ stream of literals only, the escape byte doubled where the data holds it.
+Bytes LiteralLz(const Bytes& data, uint8_t escape) {
+  Bytes codes;
+  for (uint8_t b : data) {
+    codes.push_back(b);
+    if (b == escape) codes.push_back(escape);
+  }
+  Bytes out;
+  Le(&out, data.size(), 4), Le(&out, codes.size() + 9, 4);
+  out.push_back(escape);
+  out.insert(out.end(), codes.begin(), codes.end());
+  return out;
+}
+
 TEST(ArchiveStoredFormTest, HuffmanStreamsBuiltByHand) {
   Bytes out(2048);
   const Bytes aaa = HuffmanAAA();
   EXPECT_EQ(Archive_HuffmanDecode(aaa.data(), aaa.size(), nullptr, 0), 3);
   ASSERT_EQ(Archive_HuffmanDecode(aaa.data(), aaa.size(), out.data(), out.size()), 3);
   EXPECT_EQ(std::string(out.begin(), out.begin() + 3), "AAA");
+
+  const Bytes flat = FlatHuffman({0x00, 0x01, 0x80, 0xF0, 0xFF});
+  EXPECT_EQ(flat[flat.size() - 4], 0x80);  // 0x01 reversed
+  ASSERT_EQ(Archive_HuffmanDecode(flat.data(), flat.size(), out.data(), out.size()), 5);
+  EXPECT_EQ(Bytes(out.begin(), out.begin() + 5), Bytes({0x00, 0x01, 0x80, 0xF0, 0xFF}));
 
   const Bytes ab = HuffmanHeadAndTail();
   ASSERT_EQ(Archive_HuffmanDecode(ab.data(), ab.size(), out.data(), out.size()), 2048);
@@ -89,7 +132,9 @@ struct HandFile {
 // table at 0 (root, "Dir", "a.txt"), the file table at 44 (root, Dir, a.txt, 72 bytes
 // each), the directory table at 260 (root, Dir, 32 bytes each); 324 bytes, stored plain
 // after the file data, enciphered with `archive_key` unless the archive has no key.
-Bytes HandArchive(const HandFile& file, uint8_t span, const ArchiveKey* archive_key) {
+// With `packed_header` the header block is stored LZ-coded and then Huffman-coded.
+Bytes HandArchive(const HandFile& file, uint8_t span, const ArchiveKey* archive_key,
+                  bool packed_header = false) {
   Bytes block;
   Le(&block, 1, 2), Le(&block, 0, 2), Le(&block, 0, 8);  // root: no name
   Le(&block, 1, 2), Le(&block, 'D' + 'I' + 'R', 2);
@@ -110,15 +155,17 @@ Bytes HandArchive(const HandFile& file, uint8_t span, const ArchiveKey* archive_
   for (uint64_t v : {uint64_t{0}, kNone, uint64_t{1}, uint64_t{72}}) Le(&block, v, 8);  // root
   for (uint64_t v : {uint64_t{72}, uint64_t{0}, uint64_t{1}, uint64_t{144}}) Le(&block, v, 8);
   EXPECT_EQ(block.size(), 324u);
+  const uint64_t block_size = block.size();
+  if (packed_header) block = FlatHuffman(LiteralLz(block, 0x00));
   if (archive_key) Archive_KeyXor(block.data(), block.size(), 0, *archive_key);
 
   Bytes out;
-  Le(&out, 0x5844, 2), Le(&out, 8, 2), Le(&out, block.size(), 4);
+  Le(&out, 0x5844, 2), Le(&out, 8, 2), Le(&out, block_size, 4);
   Le(&out, 64, 8);                       // data start
   Le(&out, 64 + file.stored.size(), 8);  // header-block start
   Le(&out, 44, 8), Le(&out, 260, 8);
   Le(&out, 932, 4);
-  Le(&out, archive_key ? 2 : 3, 4);  // the header block is stored plain; no key when none given
+  Le(&out, (archive_key ? 0 : 1) | (packed_header ? 0 : 2), 4);  // no key; header block stored plain
   out.push_back(span);
   out.resize(64, 0);
   out.insert(out.end(), file.stored.begin(), file.stored.end());
@@ -193,6 +240,34 @@ TEST_F(ArchiveHandBuiltTest, KeysEncipherTheHeaderBlockAndTheEntry) {
                           : Archive_OpenFromFile(&ctx, path, &key),
               0);
     EXPECT_EQ(Read(&ctx, "Dir/a.txt"), Bytes({'h', 'i'})) << into_memory;
+  }
+}
+
+TEST_F(ArchiveHandBuiltTest, CodedEntryAndCodedHeaderBlock) {
+  // LZ: "abc" as literals, then escape 0xF0 and code 0x28 (length (0x28 >> 3) + 4 = 9,
+  // one distance byte) with distance 2 + 1: "abcabcabcabc". Then Huffman over it.
+  const Bytes lz = {12, 0, 0, 0, 15, 0, 0, 0, 0xF0, 'a', 'b', 'c', 0xF0, 0x28, 0x02};
+  HandFile file;
+  file.size = 12;
+  file.lz_size = lz.size();
+  file.stored = FlatHuffman(lz);
+  file.huffman_size = file.stored.size();
+  const Bytes expected = {'a', 'b', 'c', 'a', 'b', 'c', 'a', 'b', 'c', 'a', 'b', 'c'};
+  for (bool keyed : {false, true}) {
+    SCOPED_TRACE(keyed);
+    const ArchiveKey archive_key = {0x93, 0x9B, 0xB9, 0x73, 0x41, 0xEF, 0x15};  // "key"
+    const ArchiveKey entry_key = {0x58, 0xC1, 0x01, 0x14, 0x70, 0xD7, 0x3A};    // "keyA.TXTDIR"
+    HandFile f = file;
+    if (keyed) Archive_KeyXor(f.stored.data(), f.stored.size(), 12, entry_key);
+    const std::string path = Write(HandArchive(f, 255, keyed ? &archive_key : nullptr, true));
+    const std::string key = "key";
+    for (bool into_memory : {false, true}) {
+      ArchiveContext ctx;
+      ASSERT_EQ(into_memory ? Archive_OpenFileIntoMemory(&ctx, path, &key, false)
+                            : Archive_OpenFromFile(&ctx, path, &key),
+                0);
+      EXPECT_EQ(Read(&ctx, "Dir/a.txt"), expected);
+    }
   }
 }
 
