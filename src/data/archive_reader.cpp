@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <ctime>
+#include <new>
 #include <unordered_set>
 
 #include "data/archive_huffman.h"
@@ -186,8 +187,12 @@ int OpenFromImage(ArchiveContext* ctx) {
     return -1;
   }
   const uint8_t* stored = ctx->image + ctx->header.header_block_start;
-  if (!DecodeHeaderBlock(ctx, std::vector<uint8_t>(stored, stored + length))) return -1;
-  if (!FinishOpen(ctx)) return -1;
+  try {
+    if (!DecodeHeaderBlock(ctx, std::vector<uint8_t>(stored, stored + length))) return -1;
+    if (!FinishOpen(ctx)) return -1;
+  } catch (const std::bad_alloc&) {
+    return -1;  // a damaged header can ask for more than there is
+  }
   return 0;
 }
 
@@ -352,9 +357,13 @@ int Archive_OpenFromFile(ArchiveContext* ctx, std::string_view path, const std::
   bool ok = ctx->file_size >= kArchiveHeaderSize && ReadFileAt(ctx->file, 0, header, kArchiveHeaderSize) &&
             TakeHeader(ctx, header) && StoredHeaderExtent(*ctx, ctx->file_size, &length);
   if (ok) {
-    std::vector<uint8_t> stored(length);
-    ok = ReadFileAt(ctx->file, ctx->header.header_block_start, stored.data(), length) &&
-         DecodeHeaderBlock(ctx, std::move(stored)) && FinishOpen(ctx);
+    try {
+      std::vector<uint8_t> stored(length);
+      ok = ReadFileAt(ctx->file, ctx->header.header_block_start, stored.data(), length) &&
+           DecodeHeaderBlock(ctx, std::move(stored)) && FinishOpen(ctx);
+    } catch (const std::bad_alloc&) {
+      ok = false;
+    }
   }
   if (!ok) {
     Archive_Terminate(ctx);
@@ -397,7 +406,11 @@ int Archive_OpenFromMemory(ArchiveContext* ctx, uint8_t* image, uint64_t size, b
                            const std::string* key_string, std::string_view path) {
   if (ctx->open || !image) return -1;
   if (copy) {
-    ctx->own_image.assign(image, image + size);
+    try {
+      ctx->own_image.assign(image, image + size);
+    } catch (const std::bad_alloc&) {
+      return -1;
+    }
     ctx->image = ctx->own_image.data();
     ctx->copied = true;
     ctx->callers_source = image;
