@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <ctime>
+#include <new>
 #include <unordered_set>
 
 #include "data/archive_huffman.h"
@@ -90,6 +91,8 @@ bool DirectoryEntryValid(const ArchiveContext& ctx, uint64_t offset) {
 // A file's stored bytes must lie in the archive, and its decoded sizes must be ones
 // its stored bytes can produce, so that no damaged entry makes a huge allocation.
 bool FileDataValid(const ArchiveContext& ctx, const ArchiveFileEntry& e) {
+  // An empty file has no stored bytes, whatever its coded sizes say.
+  if (e.size == 0) return true;
   auto layout = ArchiveStoredLayoutOf(e, ctx.header.huffman_span);
   if (!layout) return false;
   if (ctx.header.data_start > kArchiveNone - e.data_address) return false;
@@ -184,8 +187,12 @@ int OpenFromImage(ArchiveContext* ctx) {
     return -1;
   }
   const uint8_t* stored = ctx->image + ctx->header.header_block_start;
-  if (!DecodeHeaderBlock(ctx, std::vector<uint8_t>(stored, stored + length))) return -1;
-  if (!FinishOpen(ctx)) return -1;
+  try {
+    if (!DecodeHeaderBlock(ctx, std::vector<uint8_t>(stored, stored + length))) return -1;
+    if (!FinishOpen(ctx)) return -1;
+  } catch (const std::bad_alloc&) {
+    return -1;  // a damaged header can ask for more than there is
+  }
   return 0;
 }
 
@@ -246,6 +253,13 @@ bool HasSeparator(const ArchiveContext& ctx, std::string_view text) {
     i += n;
   }
   return false;
+}
+
+// True when `at` is the end of the path or a separator that ends it.
+bool EndsPath(const ArchiveContext& ctx, std::string_view path, size_t at) {
+  if (at >= path.size()) return true;
+  const size_t n = CharAt(ctx, path, at);
+  return IsSeparatorAt(ctx, path, at, n) && at + n == path.size();
 }
 
 bool TextIs(const ArchiveContext& ctx, std::string_view text, std::string_view ascii) {
@@ -343,9 +357,13 @@ int Archive_OpenFromFile(ArchiveContext* ctx, std::string_view path, const std::
   bool ok = ctx->file_size >= kArchiveHeaderSize && ReadFileAt(ctx->file, 0, header, kArchiveHeaderSize) &&
             TakeHeader(ctx, header) && StoredHeaderExtent(*ctx, ctx->file_size, &length);
   if (ok) {
-    std::vector<uint8_t> stored(length);
-    ok = ReadFileAt(ctx->file, ctx->header.header_block_start, stored.data(), length) &&
-         DecodeHeaderBlock(ctx, std::move(stored)) && FinishOpen(ctx);
+    try {
+      std::vector<uint8_t> stored(length);
+      ok = ReadFileAt(ctx->file, ctx->header.header_block_start, stored.data(), length) &&
+           DecodeHeaderBlock(ctx, std::move(stored)) && FinishOpen(ctx);
+    } catch (const std::bad_alloc&) {
+      ok = false;
+    }
   }
   if (!ok) {
     Archive_Terminate(ctx);
@@ -388,7 +406,11 @@ int Archive_OpenFromMemory(ArchiveContext* ctx, uint8_t* image, uint64_t size, b
                            const std::string* key_string, std::string_view path) {
   if (ctx->open || !image) return -1;
   if (copy) {
-    ctx->own_image.assign(image, image + size);
+    try {
+      ctx->own_image.assign(image, image + size);
+    } catch (const std::bad_alloc&) {
+      return -1;
+    }
     ctx->image = ctx->own_image.data();
     ctx->copied = true;
     ctx->callers_source = image;
@@ -544,8 +566,8 @@ std::optional<ArchiveEntryRef> Archive_FindEntry(ArchiveContext* ctx, std::strin
   } else {
     size_t failed_end = 0;
     // Only the final element may be the one that is not a directory: a file named in
-    // the middle of a path holds nothing.
-    have_name = WalkDirectories(ctx, path, &last, &failed_end) != 0 && failed_end == path.size();
+    // the middle of a path holds nothing. A separator that ends the path ends the walk.
+    have_name = WalkDirectories(ctx, path, &last, &failed_end) != 0 && EndsPath(*ctx, path, failed_end);
   }
   if (have_name) {
     if (auto offset = FindInDirectory(*ctx, ctx->current_directory, last, false)) {
@@ -615,6 +637,8 @@ bool Archive_DecodeStored(const ArchiveContext& ctx, const ArchiveFileEntry& e, 
     }
     return true;
   }
+  // The LZ header must promise the entry's size before that much is allocated.
+  if (Archive_LzDecode(src, layout->source, nullptr, 0) != static_cast<int64_t>(e.size)) return false;
   out->Allocate(e.size);
   return Archive_LzDecode(src, layout->source, out->bytes.get(), out->size) == static_cast<int64_t>(e.size);
 }

@@ -155,10 +155,10 @@ TEST_F(ArchiveReaderTest, PathsFoldLettersAndKeepDoubleByteCharacters) {
   EXPECT_EQ(ReadEntry(&ctx, "\\ソフト\\表.txt"), Text("hyou"));
   EXPECT_EQ(ReadEntry(&ctx, "bgm\\TITLE.ogg"), Text("ogg"));
   EXPECT_EQ(ReadEntry(&ctx, "Bgm/readme.txt"), Text("readme"));
-  EXPECT_FALSE(ReadEntry(&ctx, "BGM"));              // a directory is no file
-  EXPECT_FALSE(ReadEntry(&ctx, "BGM/title.ogg/x"));  // a file is no directory
-  EXPECT_FALSE(ReadEntry(&ctx, "BGM/title.ogg/"));
-  EXPECT_FALSE(ReadEntry(&ctx, "title.ogg"));  // not in the root
+  EXPECT_FALSE(ReadEntry(&ctx, "BGM"));                       // a directory is no file
+  EXPECT_FALSE(ReadEntry(&ctx, "BGM/title.ogg/x"));           // a file is no directory
+  EXPECT_EQ(ReadEntry(&ctx, "BGM/title.ogg/"), Text("ogg"));  // a separator may end the path
+  EXPECT_FALSE(ReadEntry(&ctx, "title.ogg"));                 // not in the root
   EXPECT_FALSE(ReadEntry(&ctx, "BGM//title.ogg"));
 
   // The entry key text: key string, file name, then the directories upward.
