@@ -1,0 +1,72 @@
+// The changeable database's save block on hostile bytes: the first byte picks the
+// format version and the text encoding. A block that loads must write back with the
+// dry run and the real pass agreeing.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+#include "data/database.h"
+#include "data/database_files.h"
+#include "platform/file_source.h"
+#include "platform/testing.h"
+#include "save/game_save_stream.h"
+#include "shell/error_report.h"
+#include "support/database_writer.h"
+
+namespace {
+
+class MemoryFiles : public platform::FileSource {
+ public:
+  std::vector<uint8_t> project;
+  bool ReadWhole(std::string_view, std::vector<uint8_t>* bytes) override {
+    *bytes = project;
+    return true;
+  }
+  bool Exists(std::string_view) override { return true; }
+};
+
+MemoryFiles files;
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  platform::testing::PrepareTestProcess();
+  platform::InstallFileSource(&files);
+  SetDatabaseExitHandler([](int) {});
+  database_writer::StoredDefinition def;
+  def.field_names = {"a", "b"};
+  def.data_names = {"d"};
+  def.field_defaults = {1, 2};
+  files.project = database_writer::ProjectFile({def, def});
+  ChangeableFieldKinds = {{1, 2, 1}, {1}};
+  ChangeableFieldDefaults = {{1, 0, 3}, {4}};
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < 1) return 0;
+  std::vector<uint8_t> bytes(data + 1, data + size);
+  SaveStream = Game_SaveStream();
+  SaveStream.buffer = bytes.data();
+  SaveStream.size = static_cast<int32_t>(bytes.size());
+  SaveStream.format_version = (data[0] & 1) ? 139 : 100;
+  SaveStream.text_is_utf8 = (data[0] & 2) ? 1 : 0;
+  Game_Database db;
+  if (db.LoadChangeable()) {
+    SaveStream = Game_SaveStream();
+    SaveStream.dry_run = 1;
+    db.SaveChangeable();
+    std::vector<uint8_t> out(static_cast<size_t>(SaveStream.position));
+    SaveStream.dry_run = 0;
+    SaveStream.position = 0;
+    SaveStream.buffer = out.data();
+    SaveStream.capacity = static_cast<int32_t>(out.size());
+    db.SaveChangeable();
+    if (SaveStream.overrun || SaveStream.position != static_cast<int32_t>(out.size())) std::abort();
+  }
+  SaveStream = Game_SaveStream();
+  platform::testing::TakeMessageBoxes();
+  TakeReportedErrorsForTest();
+  return 0;
+}

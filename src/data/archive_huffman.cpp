@@ -1,0 +1,164 @@
+#include "data/archive_huffman.h"
+
+#include <bit>
+#include <cstring>
+#include <functional>
+#include <queue>
+#include <utility>
+#include <vector>
+
+namespace data {
+namespace {
+
+constexpr int kRoot = kArchiveHuffmanNodes - 1;
+constexpr int kTableBits = 9;
+// Codes are read from the stream with whole-word loads.
+static_assert(std::endian::native == std::endian::little);
+
+// Header fields arrive most significant bit first.
+class HeaderBits {
+ public:
+  HeaderBits(const uint8_t* in, size_t size) : in_(in), size_bits_(uint64_t{size} * 8) {}
+  bool Read(int count, uint64_t* value) {
+    if (pos_ + static_cast<uint64_t>(count) > size_bits_) return false;
+    uint64_t v = 0;
+    for (int i = 0; i < count; ++i, ++pos_) {
+      v = (v << 1) | ((in_[pos_ >> 3] >> (7 - (pos_ & 7))) & 1);
+    }
+    *value = v;
+    return true;
+  }
+  size_t NextWholeByte() const { return static_cast<size_t>((pos_ + 7) >> 3); }
+
+ private:
+  const uint8_t* in_;
+  uint64_t size_bits_;
+  uint64_t pos_ = 0;
+};
+
+struct Header {
+  uint64_t decoded_size = 0;
+  std::array<uint16_t, kArchiveHuffmanLeaves> weights{};
+  size_t code_start = 0;
+};
+
+bool ReadWeight(HeaderBits& bits, uint64_t* magnitude, bool* negative) {
+  uint64_t k, sign;
+  if (!bits.Read(3, &k) || !bits.Read(1, &sign)) return false;
+  *negative = sign != 0;
+  return bits.Read(static_cast<int>(k * 2 + 2), magnitude);
+}
+
+bool ReadHeader(const uint8_t* in, size_t size, Header* h) {
+  HeaderBits bits(in, size);
+  uint64_t n, m, coded_size;
+  if (!bits.Read(6, &n) || !bits.Read(static_cast<int>(n + 1), &h->decoded_size)) return false;
+  if (!bits.Read(6, &m) || !bits.Read(static_cast<int>(m + 1), &coded_size)) return false;
+  uint16_t previous = 0;
+  for (int v = 0; v < kArchiveHuffmanLeaves; ++v) {
+    uint64_t magnitude;
+    bool negative;
+    if (!ReadWeight(bits, &magnitude, &negative)) return false;
+    if (v == 0) {
+      previous = static_cast<uint16_t>(magnitude);
+    } else {
+      previous = static_cast<uint16_t>(negative ? previous - magnitude : previous + magnitude);
+    }
+    h->weights[v] = previous;
+  }
+  h->code_start = bits.NextWholeByte();
+  return true;
+}
+
+struct TableEntry {
+  int16_t node;
+  uint8_t depth;
+};
+
+}  // namespace
+
+void BuildArchiveHuffmanTree(const std::array<uint16_t, kArchiveHuffmanLeaves>& weights,
+                             ArchiveHuffmanTree* tree) {
+  // Taking the lowest (weight, node number) twice is exactly the scan in node order that
+  // keeps the first node found on ties.
+  using Item = std::pair<uint64_t, int>;
+  std::priority_queue<Item, std::vector<Item>, std::greater<Item>> open;
+  for (int v = 0; v < kArchiveHuffmanLeaves; ++v) {
+    tree->weight[v] = weights[v];
+    tree->child0[v] = tree->child1[v] = -1;
+    open.push({weights[v], v});
+  }
+  for (int node = kArchiveHuffmanLeaves; node < kArchiveHuffmanNodes; ++node) {
+    Item smallest = open.top();
+    open.pop();
+    Item second = open.top();
+    open.pop();
+    tree->weight[node] = smallest.first + second.first;
+    tree->child0[node] = static_cast<int16_t>(smallest.second);
+    tree->child1[node] = static_cast<int16_t>(second.second);
+    open.push({tree->weight[node], node});
+  }
+}
+
+int64_t Archive_HuffmanDecode(const uint8_t* in, size_t in_size, uint8_t* out,
+                              size_t out_capacity) {
+  Header h;
+  if (!ReadHeader(in, in_size, &h)) return -1;
+  if (h.decoded_size > static_cast<uint64_t>(INT64_MAX)) return -1;
+  if (!out) return static_cast<int64_t>(h.decoded_size);
+  if (h.decoded_size > out_capacity) return -1;
+
+  ArchiveHuffmanTree tree;
+  BuildArchiveHuffmanTree(h.weights, &tree);
+  TableEntry table[1 << kTableBits];
+  for (int index = 0; index < (1 << kTableBits); ++index) {
+    int node = kRoot, depth = 0;
+    while (depth < kTableBits && node >= kArchiveHuffmanLeaves) {
+      node = ((index >> depth) & 1) ? tree.child1[node] : tree.child0[node];
+      ++depth;
+    }
+    table[index] = {static_cast<int16_t>(node), static_cast<uint8_t>(depth)};
+  }
+
+  const uint8_t* code = in + h.code_start;
+  const size_t code_size = h.code_start <= in_size ? in_size - h.code_start : 0;
+  const uint64_t code_bits = uint64_t{code_size} * 8;
+  constexpr uint64_t kTableMask = (1u << kTableBits) - 1;
+  uint64_t bp = 0;
+  const size_t count = static_cast<size_t>(h.decoded_size);
+  size_t i = 0;
+  while (i < count) {
+    int node = kRoot;
+    // Well inside the input one 64-bit load serves several codes; near its end the
+    // plain walk takes over, so nothing past the input is read.
+    if ((bp >> 3) + 8 <= code_size) {
+      uint64_t word;
+      std::memcpy(&word, code + (bp >> 3), 8);
+      word >>= bp & 7;
+      unsigned available = 64 - static_cast<unsigned>(bp & 7);
+      while (available >= kTableBits && i < count) {
+        const TableEntry& e = table[word & kTableMask];
+        if (e.node >= kArchiveHuffmanLeaves) break;
+        out[i++] = static_cast<uint8_t>(e.node);
+        word >>= e.depth;
+        available -= e.depth;
+        bp += e.depth;
+      }
+      if (i >= count) break;
+      if (available < kTableBits) continue;
+      const TableEntry& e = table[word & kTableMask];
+      node = e.node;
+      bp += e.depth;
+    }
+    while (node >= kArchiveHuffmanLeaves) {
+      if (bp >= code_bits) return -1;
+      const int bit = (code[bp >> 3] >> (bp & 7)) & 1;
+      node = bit ? tree.child1[node] : tree.child0[node];
+      ++bp;
+    }
+    out[i++] = static_cast<uint8_t>(node);
+  }
+  return static_cast<int64_t>(h.decoded_size);
+}
+
+}  // namespace data

@@ -1,0 +1,33 @@
+#pragma once
+// Game_EventInterpreter: the state of one running script.
+//
+// Only what the records of the runtime shell hold and call is here so far: an idle
+// interpreter, its reset and its run-state clear. The command fetch, the commands and
+// the auto-start common-event copies come with the interpreter itself.
+
+#include <array>
+#include <cstdint>
+
+class Game_EventInterpreter {
+ public:
+  static constexpr int kBranchStateCount = 500;
+  // The entries of the branch state that a run-state clear resets.
+  static constexpr int kClearedBranchStates = 50;
+
+  int32_t MapNumber = 0;
+  // -1 while a common event runs the script.
+  int32_t MapEventId = 0;
+  int32_t CommonEventId = 0;
+  // 0 is before the first command.
+  int32_t CurrentLine = 0;
+  int32_t Depth = 0;
+  uint8_t TopLevel = 0;
+  std::array<int32_t, kBranchStateCount> BranchState{};
+
+  Game_EventInterpreter() = default;
+
+  // The first argument is not read. Stores the top-level flag, then clears the run
+  // state; it never fails.
+  void Reset(int32_t unused, int32_t top_level);
+  void ClearRunState();
+};

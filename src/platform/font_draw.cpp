@@ -1,0 +1,164 @@
+// Drawing text through the draw context: the edge and the body are composed into one
+// image first, so that a translucent blend shows the text once, not edge through body.
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/fonts_testing.h"
+#include "platform/internal/font_internal.h"
+#include "platform/internal/graphics_internal.h"
+
+namespace platform {
+namespace internal {
+namespace {
+
+std::vector<testing::DrawnText>* g_text_log = nullptr;
+
+uint8_t Mul255(uint32_t a, uint32_t b) { return static_cast<uint8_t>((a * b + 127) / 255); }
+
+// The text as premultiplied ARGB: the body over its edge.
+std::shared_ptr<Surface> Compose(const TextImage& text, uint32_t color, uint32_t edge_color) {
+  auto surface = std::make_shared<Surface>();
+  surface->width = text.width;
+  surface->height = text.height;
+  surface->has_alpha = true;
+  surface->pixels.assign(static_cast<size_t>(text.width) * text.height, 0);
+  auto channel = [](uint32_t c, int shift) { return (c >> shift) & 0xFF; };
+  for (size_t i = 0; i < surface->pixels.size(); ++i) {
+    uint32_t b = text.body[i];
+    uint32_t e = text.edge.empty() ? 0 : Mul255(text.edge[i], 255 - b);
+    uint32_t a = b + e;
+    if (a == 0) continue;
+    uint32_t r = Mul255(channel(color, 16), b) + Mul255(channel(edge_color, 16), e);
+    uint32_t g = Mul255(channel(color, 8), b) + Mul255(channel(edge_color, 8), e);
+    uint32_t bl = Mul255(channel(color, 0), b) + Mul255(channel(edge_color, 0), e);
+    surface->pixels[i] = (std::min(a, 255u) << 24) | (std::min(r, 255u) << 16) |
+                         (std::min(g, 255u) << 8) | std::min(bl, 255u);
+  }
+  return surface;
+}
+
+void Record(std::string_view text, double x, double y, int handle, uint32_t color,
+            uint32_t edge_color) {
+  if (g_text_log) g_text_log->push_back({std::string(text), x, y, handle, color, edge_color});
+}
+
+int DrawUnzoomed(FontData& font, int x, int y, std::string_view text, uint32_t color,
+                 uint32_t edge_color) {
+  Target target;
+  if (!CurrentTarget(&target)) return -1;
+  TextImage image;
+  LayoutText(font, text, &image);
+  if (image.width <= 0) return 0;
+  int64_t left = static_cast<int64_t>(x) + image.origin_x;
+  int64_t top = static_cast<int64_t>(y) + image.origin_y;
+  int64_t x1 = std::max<int64_t>(left, 0), y1 = std::max<int64_t>(top, 0);
+  int64_t x2 = std::min<int64_t>(left + image.width, target.width);
+  int64_t y2 = std::min<int64_t>(top + image.height, target.height);
+  if (x2 <= x1 || y2 <= y1) return 0;
+  Rect area{static_cast<int>(x1), static_cast<int>(y1), static_cast<int>(x2 - x1),
+            static_cast<int>(y2 - y1)};
+  std::shared_ptr<Surface> pixels = Compose(image, color, edge_color);
+  const uint32_t* src =
+      pixels->pixels.data() + static_cast<size_t>(y1 - top) * image.width + (x1 - left);
+  std::vector<uint8_t> mask(static_cast<size_t>(area.w) * area.h);
+  const uint8_t* coverage = MaskCoverage(area, mask.data()) ? mask.data() : nullptr;
+  CombineOnto(target, area, src, image.width, coverage, BlendFromContext(true));
+  return 0;
+}
+
+int DrawTransformed(FontData& font, double x, double y, double zoom_x, double zoom_y, double cx,
+                    double cy, double angle, std::string_view text, uint32_t color,
+                    uint32_t edge_color) {
+  Target target;
+  if (!CurrentTarget(&target)) return -1;
+  if (zoom_x == 0 || zoom_y == 0 || !std::isfinite(zoom_x) || !std::isfinite(zoom_y) ||
+      !std::isfinite(angle) || !std::isfinite(x) || !std::isfinite(y)) {
+    return 0;
+  }
+  TextImage image;
+  LayoutText(font, text, &image);
+  if (image.width <= 0) return 0;
+  double c = std::cos(angle), s = std::sin(angle);
+  // Text-line point (u, v) -> target.
+  auto forward = [&](double u, double v) {
+    double du = (u - cx) * zoom_x, dv = (v - cy) * zoom_y;
+    return PointF{x + c * du - s * dv, y + s * du + c * dv};
+  };
+  double l = image.origin_x, t = image.origin_y;
+  double r = l + image.width, b = t + image.height;
+  Rect area = BoundsOf({forward(l, t), forward(r, t), forward(l, b), forward(r, b)}, target);
+  if (area.Empty()) return 0;
+  // Target -> image pixel: the inverse of `forward`, less the image's origin.
+  auto fixed = [](double v) { return pixman_double_to_fixed(v); };
+  Sampling sampling;
+  pixman_transform_init_identity(&sampling.transform);
+  sampling.transform.matrix[0][0] = fixed(c / zoom_x);
+  sampling.transform.matrix[0][1] = fixed(s / zoom_x);
+  sampling.transform.matrix[0][2] = fixed(cx - l - (c * x + s * y) / zoom_x);
+  sampling.transform.matrix[1][0] = fixed(-s / zoom_y);
+  sampling.transform.matrix[1][1] = fixed(c / zoom_y);
+  sampling.transform.matrix[1][2] = fixed(cy - t - (-s * x + c * y) / zoom_y);
+  sampling.bilinear = Context().draw_mode == kDrawBilinear;
+  Image source(Compose(image, color, edge_color), false, Rect{0, 0, image.width, image.height});
+  DrawSampled(target, area, source, sampling, nullptr, BlendFromContext(true));
+  return 0;
+}
+
+}  // namespace
+}  // namespace internal
+
+using internal::FindFont;
+
+int DrawFontString(int x, int y, std::string_view text, uint32_t color, int handle,
+                   uint32_t edge_color) {
+  internal::FontData* font = FindFont(handle);
+  if (!font) return -1;
+  internal::Record(text, x, y, handle, color, edge_color);
+  return internal::DrawUnzoomed(*font, x, y, text, color, edge_color);
+}
+
+int DrawFontStringZoomed(float x, float y, double zoom_x, double zoom_y, std::string_view text,
+                         uint32_t color, int handle, uint32_t edge_color) {
+  internal::FontData* font = FindFont(handle);
+  if (!font) return -1;
+  internal::Record(text, x, y, handle, color, edge_color);
+  return internal::DrawTransformed(*font, x, y, zoom_x, zoom_y, 0, 0, 0, text, color, edge_color);
+}
+
+int DrawFontStringRotated(float x, float y, double zoom_x, double zoom_y, float cx, float cy,
+                          double angle, std::string_view text, uint32_t color, int handle,
+                          uint32_t edge_color) {
+  internal::FontData* font = FindFont(handle);
+  if (!font) return -1;
+  internal::Record(text, x, y, handle, color, edge_color);
+  return internal::DrawTransformed(*font, x, y, zoom_x, zoom_y, cx, cy, angle, text, color,
+                                   edge_color);
+}
+
+int DrawDefaultString(int x, int y, std::string_view text, uint32_t color, uint32_t edge_color) {
+  internal::FontData* font = internal::DefaultFont();
+  if (!font) return -1;
+  internal::Record(text, x, y, 0, color, edge_color);
+  return internal::DrawUnzoomed(*font, x, y, text, color, edge_color);
+}
+
+namespace testing {
+
+void StartTextLog() {
+  static std::vector<DrawnText> log;
+  log.clear();
+  internal::g_text_log = &log;
+}
+
+std::vector<DrawnText> TakeTextLog() {
+  if (!internal::g_text_log) return {};
+  std::vector<DrawnText> out = std::move(*internal::g_text_log);
+  internal::g_text_log->clear();
+  return out;
+}
+
+void StopTextLog() { internal::g_text_log = nullptr; }
+
+}  // namespace testing
+}  // namespace platform

@@ -1,0 +1,435 @@
+// Font files: the FreeType library, the installed families (fontconfig), private fonts,
+// and which file stands for a requested name.
+
+#include <fontconfig/fontconfig.h>
+#include <fontconfig/fcfreetype.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <optional>
+
+#include "platform/files.h"
+#include "platform/fonts_testing.h"
+#include "platform/internal/font_internal.h"
+
+namespace platform {
+namespace internal {
+namespace {
+
+struct Candidate {
+  FontSource source;
+  int score = 0;  // lower is closer to a regular upright face
+};
+
+std::string FoldCase(std::string_view name) {
+  std::string s(name);
+  for (char& c : s) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return s;
+}
+
+int StyleScore(int weight, int slant, int width) {
+  int score = std::abs(weight - FC_WEIGHT_REGULAR);
+  if (slant != FC_SLANT_ROMAN) score += 1000;
+  if (width != FC_WIDTH_NORMAL) score += 100;
+  return score;
+}
+
+// Keeps the candidate closest to a regular face; ties go to the smaller path and index
+// so that the choice does not depend on the order fontconfig lists files in.
+void Offer(std::map<std::string, Candidate>& table, const std::string& family,
+           Candidate candidate) {
+  std::string key = FoldCase(family);
+  candidate.source.family = family;
+  auto it = table.find(key);
+  if (it == table.end()) {
+    table.emplace(key, std::move(candidate));
+    return;
+  }
+  const Candidate& old = it->second;
+  auto rank = [](const Candidate& c) {
+    return std::tie(c.score, c.source.path, c.source.face_index);
+  };
+  if (rank(candidate) < rank(old)) it->second = std::move(candidate);
+}
+
+struct PrivateFont {
+  std::string path;
+  std::shared_ptr<const std::vector<uint8_t>> bytes;
+  std::vector<std::pair<int, std::vector<std::string>>> faces;  // index, families
+  int registrations = 0;
+};
+
+struct Library {
+  FT_Library freetype = nullptr;
+  bool system_listed = false;
+  std::map<std::string, Candidate> system_families;
+  std::vector<PrivateFont> private_fonts;
+  FontLanguage language = FontLanguage::kJapanese;
+  bool chain_built = false;
+  std::vector<FontSource> chain;
+  bool system_fonts_hidden = false;  // tests: only private fonts exist
+};
+
+// Never destroyed: font handles held by other static objects close their faces at exit,
+// after any static library object would be gone.
+Library& Lib() {
+  static Library* lib = new Library;
+  return *lib;
+}
+
+void ListSystemFonts() {
+  Library& lib = Lib();
+  if (lib.system_listed) return;
+  lib.system_listed = true;
+  if (!FcInit()) return;
+  FcPattern* pattern = FcPatternCreate();
+  FcObjectSet* objects =
+      FcObjectSetBuild(FC_FAMILY, FC_FILE, FC_INDEX, FC_WEIGHT, FC_SLANT, FC_WIDTH, nullptr);
+  FcFontSet* set = FcFontList(nullptr, pattern, objects);
+  if (set) {
+    for (int i = 0; i < set->nfont; ++i) {
+      FcPattern* p = set->fonts[i];
+      FcChar8* file = nullptr;
+      if (FcPatternGetString(p, FC_FILE, 0, &file) != FcResultMatch) continue;
+      int index = 0, weight = FC_WEIGHT_REGULAR, slant = FC_SLANT_ROMAN, width = FC_WIDTH_NORMAL;
+      FcPatternGetInteger(p, FC_INDEX, 0, &index);
+      FcPatternGetInteger(p, FC_WEIGHT, 0, &weight);
+      FcPatternGetInteger(p, FC_SLANT, 0, &slant);
+      FcPatternGetInteger(p, FC_WIDTH, 0, &width);
+      Candidate c;
+      c.source.path = reinterpret_cast<const char*>(file);
+      c.source.face_index = index;
+      c.score = StyleScore(weight, slant, width);
+      FcChar8* family = nullptr;
+      for (int f = 0; FcPatternGetString(p, FC_FAMILY, f, &family) == FcResultMatch; ++f) {
+        Offer(lib.system_families, reinterpret_cast<const char*>(family), c);
+      }
+    }
+    FcFontSetDestroy(set);
+  }
+  FcObjectSetDestroy(objects);
+  FcPatternDestroy(pattern);
+}
+
+std::optional<FontSource> FindPrivateFamily(std::string_view name) {
+  std::string key = FoldCase(name);
+  for (const PrivateFont& font : Lib().private_fonts) {
+    for (const auto& [index, families] : font.faces) {
+      for (const std::string& family : families) {
+        if (FoldCase(family) == key) {
+          FontSource s;
+          s.path = font.path;
+          s.face_index = index;
+          s.bytes = font.bytes;
+          s.family = family;
+          return s;
+        }
+      }
+    }
+  }
+  return std::nullopt;
+}
+
+std::optional<FontSource> FindSystemFamily(std::string_view name) {
+  Library& lib = Lib();
+  if (lib.system_fonts_hidden) return std::nullopt;
+  ListSystemFonts();
+  auto it = lib.system_families.find(FoldCase(name));
+  if (it == lib.system_families.end()) return std::nullopt;
+  return it->second.source;
+}
+
+std::optional<FontSource> FindInstalled(std::string_view name) {
+  if (name.empty()) return std::nullopt;
+  if (auto s = FindPrivateFamily(name)) return s;
+  return FindSystemFamily(name);
+}
+
+// Fonts named by Windows games, mapped to the kind of font that stands in for them.
+struct Substitute {
+  const char* keyword;  // matched anywhere in the folded name
+  const char* families[3];
+};
+constexpr Substitute kSubstitutes[] = {
+    {"明朝", {"IPAMincho", "Noto Serif CJK JP", nullptr}},
+    {"mincho", {"IPAMincho", "Noto Serif CJK JP", nullptr}},
+    {"ｐゴシック", {"IPAPGothic", "Noto Sans CJK JP", nullptr}},
+    {"pgothic", {"IPAPGothic", "Noto Sans CJK JP", nullptr}},
+    {"ui gothic", {"IPAPGothic", "Noto Sans CJK JP", nullptr}},
+    {"meiryo", {"IPAPGothic", "Noto Sans CJK JP", nullptr}},
+    {"メイリオ", {"IPAPGothic", "Noto Sans CJK JP", nullptr}},
+    {"malgun", {"Noto Sans CJK KR", nullptr, nullptr}},
+    {"맑은", {"Noto Sans CJK KR", nullptr, nullptr}},
+    {"gulim", {"Noto Sans CJK KR", nullptr, nullptr}},
+    {"굴림", {"Noto Sans CJK KR", nullptr, nullptr}},
+    {"dotum", {"Noto Sans CJK KR", nullptr, nullptr}},
+    {"batang", {"Noto Serif CJK KR", "Noto Sans CJK KR", nullptr}},
+    {"바탕", {"Noto Serif CJK KR", "Noto Sans CJK KR", nullptr}},
+    {"gungsuh", {"Noto Serif CJK KR", "Noto Sans CJK KR", nullptr}},
+    {"jhenghei", {"Noto Sans CJK TC", nullptr, nullptr}},
+    {"正黑", {"Noto Sans CJK TC", nullptr, nullptr}},
+    {"mingliu", {"Noto Serif CJK TC", "Noto Sans CJK TC", nullptr}},
+    {"細明", {"Noto Serif CJK TC", "Noto Sans CJK TC", nullptr}},
+    {"yahei", {"Noto Sans CJK SC", nullptr, nullptr}},
+    {"雅黑", {"Noto Sans CJK SC", nullptr, nullptr}},
+    {"黑体", {"Noto Sans CJK SC", nullptr, nullptr}},
+    {"simhei", {"Noto Sans CJK SC", nullptr, nullptr}},
+    {"simsun", {"Noto Serif CJK SC", "Noto Sans CJK SC", nullptr}},
+    {"宋体", {"Noto Serif CJK SC", "Noto Sans CJK SC", nullptr}},
+    {"kaiti", {"Noto Serif CJK SC", "Noto Sans CJK SC", nullptr}},
+    {"楷体", {"Noto Serif CJK SC", "Noto Sans CJK SC", nullptr}},
+    {"ゴシック", {"IPAGothic", "Noto Sans CJK JP", nullptr}},
+    {"gothic", {"IPAGothic", "Noto Sans CJK JP", nullptr}},
+    {"times", {"DejaVu Serif", nullptr, nullptr}},
+    {"serif", {"DejaVu Serif", nullptr, nullptr}},
+    {"courier", {"DejaVu Sans Mono", nullptr, nullptr}},
+    {"consolas", {"DejaVu Sans Mono", nullptr, nullptr}},
+    {"arial", {"DejaVu Sans", nullptr, nullptr}},
+    {"segoe", {"DejaVu Sans", nullptr, nullptr}},
+    {"tahoma", {"DejaVu Sans", nullptr, nullptr}},
+    {"verdana", {"DejaVu Sans", nullptr, nullptr}},
+    {"system", {"DejaVu Sans", nullptr, nullptr}},
+};
+
+// The families that stand for the language, most fitting first; the last rows give
+// every script a font.
+std::vector<const char*> LanguageFamilies(FontLanguage language) {
+  std::vector<const char*> list;
+  switch (language) {
+    case FontLanguage::kJapanese:
+      list = {"IPAGothic", "IPAPGothic", "Noto Sans CJK JP"};
+      break;
+    case FontLanguage::kKorean:
+      list = {"Noto Sans CJK KR"};
+      break;
+    case FontLanguage::kTraditionalChinese:
+      list = {"Noto Sans CJK TC"};
+      break;
+    case FontLanguage::kSimplifiedChinese:
+      list = {"Noto Sans CJK SC"};
+      break;
+    case FontLanguage::kWestern:
+      list = {"DejaVu Sans"};
+      break;
+  }
+  for (const char* f : {"DejaVu Sans", "IPAGothic", "Noto Sans CJK JP", "Noto Sans CJK KR",
+                        "Noto Sans CJK TC", "Noto Sans CJK SC"}) {
+    if (std::find_if(list.begin(), list.end(), [&](const char* g) {
+          return std::string_view(g) == f;
+        }) == list.end()) {
+      list.push_back(f);
+    }
+  }
+  return list;
+}
+
+const char* LanguageTag(FontLanguage language) {
+  switch (language) {
+    case FontLanguage::kJapanese: return "ja";
+    case FontLanguage::kKorean: return "ko";
+    case FontLanguage::kTraditionalChinese: return "zh-tw";
+    case FontLanguage::kSimplifiedChinese: return "zh-cn";
+    case FontLanguage::kWestern: return "en";
+  }
+  return "ja";
+}
+
+// Last resort: whatever fontconfig thinks suits the language.
+std::optional<FontSource> MatchByLanguage(FontLanguage language) {
+  if (Lib().system_fonts_hidden || !FcInit()) return std::nullopt;
+  FcPattern* pattern = FcPatternCreate();
+  FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>(LanguageTag(language)));
+  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+  FcDefaultSubstitute(pattern);
+  FcResult result;
+  FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+  std::optional<FontSource> found;
+  if (match) {
+    FcChar8* file = nullptr;
+    FcChar8* family = nullptr;
+    if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) {
+      FontSource s;
+      s.path = reinterpret_cast<const char*>(file);
+      FcPatternGetInteger(match, FC_INDEX, 0, &s.face_index);
+      if (FcPatternGetString(match, FC_FAMILY, 0, &family) == FcResultMatch) {
+        s.family = reinterpret_cast<const char*>(family);
+      }
+      found = s;
+    }
+    FcPatternDestroy(match);
+  }
+  FcPatternDestroy(pattern);
+  return found;
+}
+
+std::optional<FontSource> Substituted(std::string_view name) {
+  std::string key = FoldCase(name);
+  for (const Substitute& sub : kSubstitutes) {
+    if (key.find(sub.keyword) == std::string::npos) continue;
+    for (const char* family : sub.families) {
+      if (!family) break;
+      if (auto s = FindInstalled(family)) return s;
+    }
+  }
+  return std::nullopt;
+}
+
+std::optional<FontSource> ForLanguage() {
+  for (const char* family : LanguageFamilies(Lib().language)) {
+    if (auto s = FindInstalled(family)) return s;
+  }
+  if (auto s = MatchByLanguage(Lib().language)) return s;
+  // Any registered private font is better than none.
+  for (const PrivateFont& font : Lib().private_fonts) {
+    if (!font.faces.empty() && !font.faces[0].second.empty()) {
+      return FindPrivateFamily(font.faces[0].second[0]);
+    }
+  }
+  return std::nullopt;
+}
+
+std::vector<std::string> FamiliesOfFace(FT_Face face, const std::string& path, int index) {
+  std::vector<std::string> families;
+  FcPattern* p = FcFreeTypeQueryFace(face, reinterpret_cast<const FcChar8*>(path.c_str()),
+                                     static_cast<unsigned>(index), nullptr);
+  if (p) {
+    FcChar8* family = nullptr;
+    for (int f = 0; FcPatternGetString(p, FC_FAMILY, f, &family) == FcResultMatch; ++f) {
+      families.emplace_back(reinterpret_cast<const char*>(family));
+    }
+    FcPatternDestroy(p);
+  }
+  if (families.empty() && face->family_name) families.emplace_back(face->family_name);
+  return families;
+}
+
+}  // namespace
+
+FT_Library FreeTypeLibrary() {
+  Library& lib = Lib();
+  if (!lib.freetype && FT_Init_FreeType(&lib.freetype) != 0) lib.freetype = nullptr;
+  return lib.freetype;
+}
+
+Face::~Face() {
+  if (face) FT_Done_Face(face);
+}
+
+std::unique_ptr<Face> OpenFace(const FontSource& source) {
+  FT_Library library = FreeTypeLibrary();
+  if (!library) return nullptr;
+  auto face = std::make_unique<Face>();
+  FT_Error error;
+  if (source.bytes) {
+    face->bytes = source.bytes;
+    error = FT_New_Memory_Face(library, source.bytes->data(),
+                               static_cast<FT_Long>(source.bytes->size()), source.face_index,
+                               &face->face);
+  } else {
+    error = FT_New_Face(library, source.path.c_str(), source.face_index, &face->face);
+  }
+  if (error != 0 || !face->face || !(face->face->face_flags & FT_FACE_FLAG_SCALABLE)) {
+    return nullptr;
+  }
+  return face;
+}
+
+bool ResolveFont(std::string_view name, FontSource* out) {
+  std::optional<FontSource> s = FindInstalled(name);
+  if (!s) s = Substituted(name);
+  if (!s) s = ForLanguage();
+  if (!s) return false;
+  *out = *s;
+  return true;
+}
+
+const std::vector<FontSource>& FallbackChain() {
+  Library& lib = Lib();
+  if (!lib.chain_built) {
+    lib.chain_built = true;
+    lib.chain.clear();
+    for (const char* family : LanguageFamilies(lib.language)) {
+      if (auto s = FindSystemFamily(family)) lib.chain.push_back(*s);
+    }
+  }
+  return lib.chain;
+}
+
+}  // namespace internal
+
+using internal::Lib;
+
+void SetFontFallbackLanguage(FontLanguage language) {
+  if (Lib().language == language) return;
+  Lib().language = language;
+  Lib().chain_built = false;
+}
+
+FontLanguage GetFontFallbackLanguage() { return Lib().language; }
+
+int AddPrivateFont(std::string_view path) {
+  std::string resolved = ResolvePath(path);
+  for (internal::PrivateFont& font : Lib().private_fonts) {
+    if (font.path == resolved) {
+      ++font.registrations;
+      return static_cast<int>(font.faces.size());
+    }
+  }
+  auto bytes = std::make_shared<std::vector<uint8_t>>();
+  if (!ReadWholeFile(resolved, bytes.get()) || bytes->empty()) return 0;
+  internal::PrivateFont font;
+  font.path = resolved;
+  font.bytes = bytes;
+  // A collection names its face count in every face; a broken file gives none.
+  int count = 1;
+  for (int index = 0; index < count; ++index) {
+    internal::FontSource source;
+    source.path = resolved;
+    source.face_index = index;
+    source.bytes = bytes;
+    std::unique_ptr<internal::Face> face = internal::OpenFace(source);
+    if (!face) break;
+    if (index == 0) count = static_cast<int>(std::clamp<FT_Long>(face->face->num_faces, 1, 256));
+    font.faces.emplace_back(index, internal::FamiliesOfFace(face->face, resolved, index));
+  }
+  if (font.faces.empty()) return 0;
+  font.registrations = 1;
+  Lib().private_fonts.push_back(std::move(font));
+  return static_cast<int>(Lib().private_fonts.back().faces.size());
+}
+
+bool RemovePrivateFont(std::string_view path) {
+  std::string resolved = ResolvePath(path);
+  auto& fonts = Lib().private_fonts;
+  for (auto it = fonts.begin(); it != fonts.end(); ++it) {
+    if (it->path != resolved) continue;
+    // Handles already made keep their own reference to the bytes.
+    if (--it->registrations <= 0) fonts.erase(it);
+    return true;
+  }
+  return false;
+}
+
+bool IsFontInstalled(std::string_view name, int /*char_set*/) {
+  return internal::FindInstalled(name).has_value();
+}
+
+namespace testing {
+
+void HideSystemFonts(bool hidden) {
+  Lib().system_fonts_hidden = hidden;
+  Lib().chain_built = false;
+}
+
+void RemoveAllPrivateFonts() { Lib().private_fonts.clear(); }
+
+std::string FontFileOf(int handle) {
+  internal::FontData* font = internal::FindFont(handle);
+  return font ? font->source_path() : std::string();
+}
+
+}  // namespace testing
+}  // namespace platform

@@ -1,0 +1,28 @@
+#pragma once
+// Hooks for tests of fonts, masks and the debug window. Only tests include this header.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace platform::testing {
+
+// With system fonts hidden only private fonts exist, so a test sees exactly the fonts
+// it registered.
+void HideSystemFonts(bool hidden);
+void RemoveAllPrivateFonts();
+// The file of the font a handle draws with; empty for a bad handle.
+std::string FontFileOf(int handle);
+
+// Texts drawn while the log runs (handle 0: the default font).
+struct DrawnText {
+  std::string text;
+  double x = 0, y = 0;
+  int handle = 0;
+  uint32_t color = 0, edge_color = 0;
+};
+void StartTextLog();
+std::vector<DrawnText> TakeTextLog();
+void StopTextLog();
+
+}  // namespace platform::testing

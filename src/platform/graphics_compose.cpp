@@ -1,0 +1,254 @@
+// The compositing path shared by every drawing operation.
+//
+// All pixel arithmetic works on premultiplied 8-bit channels with one rounding rule:
+// Mul(x, y) = x * y / 255 rounded to nearest (the rule pixman uses too, so its fast
+// paths and the loops below agree bit for bit). With s the source pixel after
+// brightness (colour channels times brightness) and coverage (all channels times
+// coverage), k the blend parameter, S = Mul(s, k) and d the target pixel:
+//   0 none                d = s + Mul(d, 255 - s.a)       (k unused; an opaque draw copies)
+//   1 alpha               d = S + Mul(d, 255 - S.a)
+//   2 add                 d = min(255, d + S)             (alpha too)
+//   3 subtract            d.c = max(0, d.c - S.c)         (alpha kept)
+//   4 multiply            d.c = Mul(d.c, s.c + 255 - s.a) (k unused; alpha kept)
+//   10 inverted source    d = (S.a - S.c, S.a) + Mul(d, 255 - S.a)
+//   11 multiply w/ alpha  d.c = Mul(d.c, S.c + 255 - S.a) (alpha kept)
+// Transparent parts of a multiplying source leave the target as it is.
+#include <algorithm>
+#include <cstring>
+
+#include "platform/internal/graphics_internal.h"
+
+namespace platform::internal {
+namespace {
+
+inline uint32_t Mul(uint32_t a, uint32_t b) {
+  uint32_t t = a * b + 128;
+  return (t + (t >> 8)) >> 8;
+}
+
+inline uint32_t MulPixel(uint32_t p, uint32_t k) {
+  return (Mul(p >> 24, k) << 24) | (Mul((p >> 16) & 0xFF, k) << 16) |
+         (Mul((p >> 8) & 0xFF, k) << 8) | Mul(p & 0xFF, k);
+}
+
+inline uint32_t Pack(uint32_t a, uint32_t r, uint32_t g, uint32_t b) {
+  return (a << 24) | (r << 16) | (g << 8) | b;
+}
+
+uint32_t CombinePixel(uint32_t d, uint32_t s, const Blend& b) {
+  uint32_t sa = s >> 24, sc[3] = {(s >> 16) & 0xFF, (s >> 8) & 0xFF, s & 0xFF};
+  uint32_t da = d >> 24, dc[3] = {(d >> 16) & 0xFF, (d >> 8) & 0xFF, d & 0xFF};
+  uint32_t k = b.param;
+  uint32_t out[3];
+  uint32_t oa = da;
+  switch (b.mode) {
+    case 0:
+      k = 255;
+      [[fallthrough]];
+    case 1: {
+      uint32_t a = Mul(sa, k);
+      for (int i = 0; i < 3; ++i) out[i] = Mul(sc[i], k) + Mul(dc[i], 255 - a);
+      oa = a + Mul(da, 255 - a);
+      break;
+    }
+    case 2:
+      for (int i = 0; i < 3; ++i) out[i] = std::min<uint32_t>(255, dc[i] + Mul(sc[i], k));
+      oa = std::min<uint32_t>(255, da + Mul(sa, k));
+      break;
+    case 3:
+      for (int i = 0; i < 3; ++i) {
+        uint32_t v = Mul(sc[i], k);
+        out[i] = dc[i] > v ? dc[i] - v : 0;
+      }
+      break;
+    case 4:
+      k = 255;
+      [[fallthrough]];
+    case 11: {
+      uint32_t a = Mul(sa, k);
+      for (int i = 0; i < 3; ++i) out[i] = Mul(dc[i], Mul(sc[i], k) + 255 - a);
+      break;
+    }
+    case 10: {
+      uint32_t a = Mul(sa, k);
+      for (int i = 0; i < 3; ++i) out[i] = (a - Mul(sc[i], k)) + Mul(dc[i], 255 - a);
+      oa = a + Mul(da, 255 - a);
+      break;
+    }
+    default:
+      return d;
+  }
+  return Pack(oa, std::min<uint32_t>(out[0], 255), std::min<uint32_t>(out[1], 255),
+              std::min<uint32_t>(out[2], 255));
+}
+
+// Brightness multiplies the colour only: a darkened image still covers what is below.
+inline uint32_t Brighten(uint32_t s, const int* bright) {
+  return (s & 0xFF000000u) | (Mul((s >> 16) & 0xFF, bright[0]) << 16) |
+         (Mul((s >> 8) & 0xFF, bright[1]) << 8) | Mul(s & 0xFF, bright[2]);
+}
+
+bool FullBrightness(const Blend& b) { return b.bright[0] == 255 && b.bright[1] == 255 && b.bright[2] == 255; }
+
+// Modes pixman composites itself (with a constant mask for the parameter).
+bool PixmanMode(const Blend& b) {
+  return FullBrightness(b) && (b.mode == 0 || b.mode == 1 || b.mode == 2);
+}
+
+// A draw that changes nothing, whatever the target holds.
+bool DrawsNothing(const Blend& b) {
+  bool scaled = b.mode == 1 || b.mode == 2 || b.mode == 3 || b.mode == 10 || b.mode == 11;
+  return scaled && b.param == 0;
+}
+
+std::vector<uint8_t>& CoverageBuffer() {
+  static std::vector<uint8_t> buf;
+  return buf;
+}
+std::vector<uint32_t>& ScratchBuffer() {
+  static std::vector<uint32_t> buf;
+  return buf;
+}
+
+// Merges the given coverage with the mask's; null when every pixel is fully covered.
+const uint8_t* MergedCoverage(const Rect& area, const uint8_t* coverage) {
+  std::vector<uint8_t>& buf = CoverageBuffer();
+  size_t n = static_cast<size_t>(area.w) * area.h;
+  if (buf.size() < n) buf.resize(n);
+  if (!MaskCoverage(area, buf.data())) return coverage;
+  if (coverage) {
+    for (size_t i = 0; i < n; ++i) buf[i] = static_cast<uint8_t>(Mul(buf[i], coverage[i]));
+  }
+  return buf.data();
+}
+
+// pixman's own composite for modes 0, 1 and 2 at full brightness.
+void PixmanComposite(const Target& t, const Rect& area, pixman_image_t* src, int src_x, int src_y,
+                     bool src_opaque, const uint8_t* coverage, const Blend& b) {
+  uint32_t k = b.mode == 0 ? 255 : static_cast<uint32_t>(b.param);
+  pixman_op_t op = b.mode == 2 ? PIXMAN_OP_ADD : PIXMAN_OP_OVER;
+  pixman_image_t* mask = nullptr;
+  std::vector<uint8_t> scaled;
+  if (coverage) {
+    int stride = (area.w + 3) & ~3;
+    scaled.assign(static_cast<size_t>(stride) * area.h, 0);
+    for (int y = 0; y < area.h; ++y)
+      for (int x = 0; x < area.w; ++x)
+        scaled[static_cast<size_t>(y) * stride + x] =
+            static_cast<uint8_t>(k == 255 ? coverage[y * area.w + x] : Mul(coverage[y * area.w + x], k));
+    mask = pixman_image_create_bits(PIXMAN_a8, area.w, area.h,
+                                    reinterpret_cast<uint32_t*>(scaled.data()), stride);
+  } else if (k < 255) {
+    pixman_color_t c = {0, 0, 0, static_cast<uint16_t>(k * 257)};
+    mask = pixman_image_create_solid_fill(&c);
+  } else if (src_opaque && op == PIXMAN_OP_OVER) {
+    op = PIXMAN_OP_SRC;  // an opaque copy, the fastest path
+  }
+  pixman_image_composite32(op, src, mask, t.pixman, src_x, src_y, 0, 0, area.x, area.y, area.w,
+                           area.h);
+  if (mask) pixman_image_unref(mask);
+}
+
+}  // namespace
+
+void CombineOnto(const Target& t, const Rect& area, const uint32_t* src, int src_stride,
+                 const uint8_t* coverage, const Blend& b) {
+  bool brighten = !FullBrightness(b);
+  for (int y = 0; y < area.h; ++y) {
+    uint32_t* d = t.pixels + static_cast<size_t>(area.y + y) * t.stride + area.x;
+    const uint32_t* s = src + static_cast<size_t>(y) * src_stride;
+    const uint8_t* c = coverage ? coverage + static_cast<size_t>(y) * area.w : nullptr;
+    for (int x = 0; x < area.w; ++x) {
+      uint32_t p = b.transparent ? s[x] : (s[x] | 0xFF000000u);
+      if (brighten) p = Brighten(p, b.bright);
+      if (c) {
+        if (c[x] == 0) continue;
+        if (c[x] != 255) p = MulPixel(p, c[x]);
+      }
+      d[x] = CombinePixel(d[x], p, b);
+    }
+  }
+  // Targets without alpha stay opaque whatever was drawn.
+  if (!t.has_alpha) {
+    for (int y = 0; y < area.h; ++y) {
+      uint32_t* d = t.pixels + static_cast<size_t>(area.y + y) * t.stride + area.x;
+      for (int x = 0; x < area.w; ++x) d[x] |= 0xFF000000u;
+    }
+  }
+}
+
+void CombineSolid(const Target& t, const Rect& area, uint32_t color, const uint8_t* coverage,
+                  const Blend& b) {
+  if (area.Empty() || DrawsNothing(b)) return;
+  coverage = MergedCoverage(area, coverage);
+  color |= 0xFF000000u;
+  if (PixmanMode(b)) {
+    pixman_color_t c = {static_cast<uint16_t>(((color >> 16) & 0xFF) * 257),
+                        static_cast<uint16_t>(((color >> 8) & 0xFF) * 257),
+                        static_cast<uint16_t>((color & 0xFF) * 257), 0xFFFF};
+    pixman_image_t* solid = pixman_image_create_solid_fill(&c);
+    PixmanComposite(t, area, solid, 0, 0, true, coverage, b);
+    pixman_image_unref(solid);
+    return;
+  }
+  std::vector<uint32_t>& row = ScratchBuffer();
+  if (row.size() < static_cast<size_t>(area.w)) row.resize(area.w);
+  std::fill(row.begin(), row.begin() + area.w, color);
+  for (int y = 0; y < area.h; ++y) {
+    Rect line{area.x, area.y + y, area.w, 1};
+    CombineOnto(t, line, row.data(), 0, coverage ? coverage + static_cast<size_t>(y) * area.w : nullptr, b);
+  }
+}
+
+void DrawSampled(const Target& t, const Rect& area, Image& image, const Sampling& sampling,
+                 const uint8_t* coverage, const Blend& b) {
+  if (area.Empty() || DrawsNothing(b)) return;
+  bool opaque = !b.transparent || !image.surface().has_alpha;
+  pixman_image_t* src = image.Pixman(opaque);
+  if (!src) return;
+  coverage = MergedCoverage(area, coverage);
+  pixman_image_set_transform(src, &sampling.transform);
+  pixman_image_set_filter(src, sampling.bilinear ? PIXMAN_FILTER_BILINEAR : PIXMAN_FILTER_NEAREST,
+                          nullptr, 0);
+  pixman_image_set_repeat(src, sampling.repeat);
+  // A sampled opaque image still leaves its outside transparent.
+  bool copies = opaque && sampling.repeat != PIXMAN_REPEAT_NONE;
+  if (PixmanMode(b)) {
+    PixmanComposite(t, area, src, area.x, area.y, copies, coverage, b);
+  } else {
+    std::vector<uint32_t>& scratch = ScratchBuffer();
+    size_t n = static_cast<size_t>(area.w) * area.h;
+    if (scratch.size() < n) scratch.resize(n);
+    pixman_image_t* dst =
+        pixman_image_create_bits(PIXMAN_a8r8g8b8, area.w, area.h, scratch.data(), area.w * 4);
+    pixman_image_composite32(PIXMAN_OP_SRC, src, nullptr, dst, area.x, area.y, 0, 0, 0, 0, area.w,
+                             area.h);
+    pixman_image_unref(dst);
+    Blend sampled = b;
+    sampled.transparent = true;  // opacity is already in the samples
+    CombineOnto(t, area, scratch.data(), area.w, coverage, sampled);
+  }
+  pixman_image_set_transform(src, nullptr);
+  pixman_image_set_filter(src, PIXMAN_FILTER_NEAREST, nullptr, 0);
+  pixman_image_set_repeat(src, PIXMAN_REPEAT_NONE);
+}
+
+void DrawUnscaled(const Target& t, const Rect& area, Image& image, int src_x, int src_y,
+                  const Blend& b) {
+  if (area.Empty() || DrawsNothing(b)) return;
+  bool opaque = !b.transparent || !image.surface().has_alpha;
+  const uint8_t* coverage = MergedCoverage(area, nullptr);
+  if (PixmanMode(b)) {
+    pixman_image_t* src = image.Pixman(opaque);
+    if (src) PixmanComposite(t, area, src, src_x, src_y, opaque, coverage, b);
+    return;
+  }
+  Rect from = image.Area();
+  const Surface& s = image.surface();
+  const uint32_t* p = s.pixels.data() + static_cast<size_t>(from.y + src_y) * s.width + from.x + src_x;
+  Blend opaque_blend = b;
+  opaque_blend.transparent = !opaque;
+  CombineOnto(t, area, p, s.width, coverage, opaque_blend);
+}
+
+}  // namespace platform::internal

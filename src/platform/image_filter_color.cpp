@@ -1,0 +1,150 @@
+// The colour filters: hue, saturation and brightness; invert; levels.
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "platform/image_filters.h"
+#include "platform/internal/filter_internal.h"
+#include "platform/internal/graphics_internal.h"
+#include "platform/presentation.h"
+
+namespace platform {
+namespace internal {
+
+bool FilterAreaOf(int handle, FilterArea* out) {
+  if (handle == kBackScreen) {
+    FrameView frame = BackBuffer();
+    if (!frame.pixels) return false;
+    *out = {frame.pixels, frame.width, frame.height, frame.stride};
+    return true;
+  }
+  Image* image = FindImage(handle);
+  if (!image) return false;
+  Rect area = image->Area();
+  if (area.Empty()) return false;
+  Surface& s = image->surface();
+  out->pixels = s.pixels.data() + static_cast<size_t>(area.y) * s.width + area.x;
+  out->width = area.w;
+  out->height = area.h;
+  out->stride = s.width;
+  return true;
+}
+
+uint32_t Unpremultiply(uint32_t p) {
+  uint32_t a = p >> 24;
+  if (a == 255 || a == 0) return p;
+  auto un = [a](uint32_t c) { return std::min<uint32_t>(255, (c * 255 + a / 2) / a); };
+  return (a << 24) | (un((p >> 16) & 0xFF) << 16) | (un((p >> 8) & 0xFF) << 8) | un(p & 0xFF);
+}
+
+uint32_t Premultiply(uint32_t p) {
+  uint32_t a = p >> 24;
+  if (a == 255) return p;
+  auto mul = [a](uint32_t c) { return (c * a + 127) / 255; };
+  return (a << 24) | (mul((p >> 16) & 0xFF) << 16) | (mul((p >> 8) & 0xFF) << 8) | mul(p & 0xFF);
+}
+
+namespace {
+
+// Runs f on the straight colour of every visible pixel, keeping its alpha.
+template <class F>
+int ForEachColour(int handle, F f) {
+  FilterArea area;
+  if (!FilterAreaOf(handle, &area)) return -1;
+  for (int y = 0; y < area.height; ++y) {
+    uint32_t* row = area.pixels + static_cast<size_t>(y) * area.stride;
+    for (int x = 0; x < area.width; ++x) {
+      uint32_t p = row[x];
+      if ((p >> 24) == 0) continue;
+      uint32_t s = Unpremultiply(p);
+      int rgb[3] = {static_cast<int>((s >> 16) & 0xFF), static_cast<int>((s >> 8) & 0xFF),
+                    static_cast<int>(s & 0xFF)};
+      f(rgb);
+      row[x] = Premultiply((s & 0xFF000000u) | (static_cast<uint32_t>(rgb[0]) << 16) |
+                           (static_cast<uint32_t>(rgb[1]) << 8) | static_cast<uint32_t>(rgb[2]));
+    }
+  }
+  return 0;
+}
+
+// Colour as hue (degrees), saturation and lightness (0..1).
+struct Hsl {
+  double h, s, l;
+};
+
+Hsl ToHsl(const int rgb[3]) {
+  double r = rgb[0] / 255.0, g = rgb[1] / 255.0, b = rgb[2] / 255.0;
+  double mx = std::max({r, g, b}), mn = std::min({r, g, b});
+  double l = (mx + mn) / 2, d = mx - mn;
+  if (d <= 0) return {0, 0, l};
+  double s = l > 0.5 ? d / (2 - mx - mn) : d / (mx + mn);
+  double h;
+  if (mx == r) h = (g - b) / d + (g < b ? 6 : 0);
+  else if (mx == g) h = (b - r) / d + 2;
+  else h = (r - g) / d + 4;
+  return {h * 60, s, l};
+}
+
+void FromHsl(Hsl c, int rgb[3]) {
+  auto channel = [&](double t) {
+    double q = c.l < 0.5 ? c.l * (1 + c.s) : c.l + c.s - c.l * c.s, p = 2 * c.l - q;
+    t = t - std::floor(t);
+    double v;
+    if (t < 1.0 / 6) v = p + (q - p) * 6 * t;
+    else if (t < 0.5) v = q;
+    else if (t < 2.0 / 3) v = p + (q - p) * (2.0 / 3 - t) * 6;
+    else v = p;
+    return static_cast<int>(std::lround(std::clamp(v, 0.0, 1.0) * 255));
+  };
+  double h = c.h / 360;
+  rgb[0] = channel(h + 1.0 / 3);
+  rgb[1] = channel(h);
+  rgb[2] = channel(h - 1.0 / 3);
+}
+
+// Moves v (0..1) toward 0 for negative amounts and toward 1 for positive ones.
+double Toward(double v, int amount) {
+  amount = std::clamp(amount, -255, 255);
+  return amount < 0 ? v * (255 + amount) / 255.0 : v + (1 - v) * amount / 255.0;
+}
+
+}  // namespace
+}  // namespace internal
+
+int FilterHsb(int image, int mode, int hue, int saturation, int brightness) {
+  return internal::ForEachColour(image, [&](int rgb[3]) {
+    internal::Hsl c = internal::ToHsl(rgb);
+    if (mode == kHsbRelative) c.h += hue;
+    else if (mode == kHsbAbsolute) c.h = hue;
+    c.s = internal::Toward(c.s, saturation);
+    internal::FromHsl(c, rgb);
+    for (int i = 0; i < 3; ++i) {
+      rgb[i] = static_cast<int>(std::lround(internal::Toward(rgb[i] / 255.0, brightness) * 255));
+    }
+  });
+}
+
+int FilterInvert(int image) {
+  return internal::ForEachColour(image, [](int rgb[3]) {
+    for (int i = 0; i < 3; ++i) rgb[i] = 255 - rgb[i];
+  });
+}
+
+int FilterLevel(int image, int min, int max, int gamma, int out_min, int out_max) {
+  min = std::clamp(min, 0, 255), max = std::clamp(max, 0, 255);
+  out_min = std::clamp(out_min, 0, 255), out_max = std::clamp(out_max, 0, 255);
+  double exponent = 100.0 / std::max(gamma, 1);
+  std::array<int, 256> table;
+  for (int v = 0; v < 256; ++v) {
+    // Equal input levels make a step at that level rather than a division by zero.
+    double t = max > min ? std::clamp((v - min) / double(max - min), 0.0, 1.0) : (v >= max ? 1.0 : 0.0);
+    t = std::pow(t, exponent);
+    table[v] = static_cast<int>(std::lround(out_min + t * (out_max - out_min)));
+  }
+  return internal::ForEachColour(image, [&](int rgb[3]) {
+    for (int i = 0; i < 3; ++i) rgb[i] = table[rgb[i]];
+  });
+}
+
+}  // namespace platform

@@ -1,0 +1,3 @@
+#include "shell/data_folder.h"
+
+std::string DataFolder = "Data/";

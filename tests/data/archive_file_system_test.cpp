@@ -1,0 +1,346 @@
+// The file layer over a game folder: archives standing for folders, loose files,
+// handles, use counts, preloading and the platform's file source.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <thread>
+
+#include "data/archive_file_system.h"
+#include "platform/file_source.h"
+#include "platform/files.h"
+#include "support/archive_writer.h"
+
+namespace data {
+namespace {
+
+using archive_test::ArchiveOptions;
+using archive_test::Coding;
+using archive_test::FileSpec;
+using Bytes = std::vector<uint8_t>;
+namespace fs = std::filesystem;
+
+Bytes Random(size_t n, uint32_t seed, int alphabet = 256) {
+  std::mt19937 g(seed);
+  Bytes b(n);
+  for (auto& x : b) x = static_cast<uint8_t>(g() % alphabet);
+  return b;
+}
+
+Bytes Text(std::string_view s) { return Bytes(s.begin(), s.end()); }
+
+// A small game's data folder, as paths under "Data/".
+std::vector<FileSpec> GameFiles() {
+  return {{"BasicData/Game.dat", Random(900, 1), Coding::kStored},
+          {"BasicData/DataBase.dat", Random(5000, 2, 8), Coding::kLzHuffman},
+          {"BasicData/CommonEvent.dat", Random(3000, 3, 20), Coding::kLz},
+          {"Picture/Title.png", Random(2500, 4, 30), Coding::kHuffman},
+          {"Picture/Icon/icon001.png", Random(10, 5), Coding::kStored},
+          {"MapData/Map001.mps", Random(1200, 6, 3), Coding::kLz},
+          {"SE/決定.ogg", Random(800, 7), Coding::kLzHuffman}};
+}
+
+class ArchiveFileSystemTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root_ = (fs::temp_directory_path() /
+             ("archive_fs_" + std::to_string(::getpid()) + "_" +
+              ::testing::UnitTest::GetInstance()->current_test_info()->name()))
+                .string() + "/";
+    fs::create_directories(root_);
+    ArchiveFs_CloseUnused(true);
+    SetArchiveExtension("zelt");
+    SetArchiveKeyString(std::string_view("synthetic test key"));
+    SetLooseFilesFirst(false);
+    SetUseArchives(true);
+  }
+  void TearDown() override {
+    ArchiveFs_CloseUnused(true);
+    SetArchiveExtension("");
+    SetArchiveKeyString(std::nullopt);
+    SetUseArchives(false);
+    fs::remove_all(root_);
+  }
+
+  void WriteBytes(const std::string& path, const Bytes& bytes) {
+    fs::create_directories(fs::path(path).parent_path());
+    ASSERT_TRUE(platform::WriteBinaryFile(path, bytes.data(), bytes.size())) << path;
+  }
+  void WriteLoose(const std::string& folder, const std::vector<FileSpec>& files) {
+    for (const FileSpec& f : files) WriteBytes(folder + f.path, f.data);
+  }
+  Bytes Archive(const std::vector<FileSpec>& files) {
+    ArchiveOptions options;
+    options.key_string = "synthetic test key";
+    return archive_test::BuildArchive(files, options);
+  }
+  static std::optional<Bytes> Read(const std::string& path) {
+    Bytes b;
+    if (!ArchiveFs_ReadWholeFile(path, &b)) return std::nullopt;
+    return b;
+  }
+  static int InArchive(const std::string& path) {
+    const int h = ArchiveFs_Open(path);
+    if (h == 0) return -2;
+    const int r = ArchiveFs_IsInArchive(h);
+    ArchiveFs_Close(h);
+    return r;
+  }
+
+  std::string root_;
+};
+
+TEST_F(ArchiveFileSystemTest, PackedGameReadsFileForFileLikeTheLooseFolder) {
+  const auto files = GameFiles();
+  WriteLoose(root_ + "loose/Data/", files);
+  // One archive for the whole data folder.
+  WriteBytes(root_ + "whole/Data.zelt", Archive(files));
+  // One archive per folder inside the data folder, one named in other letters.
+  std::map<std::string, std::vector<FileSpec>> per_folder;
+  for (FileSpec f : files) {
+    const std::string folder = f.path.substr(0, f.path.find('/'));
+    f.path = f.path.substr(folder.size() + 1);
+    per_folder[folder].push_back(f);
+  }
+  for (const auto& [folder, inner] : per_folder) {
+    const std::string name = folder == "Picture" ? "PICTURE.ZELT" : folder + ".zelt";
+    WriteBytes(root_ + "split/Data/" + name, Archive(inner));
+  }
+  for (const FileSpec& f : files) {
+    SCOPED_TRACE(f.path);
+    const auto loose = Read(root_ + "loose/Data/" + f.path);
+    ASSERT_EQ(loose, f.data);
+    EXPECT_EQ(InArchive(root_ + "loose/Data/" + f.path), 0);
+    for (const char* packed : {"whole", "split"}) {
+      const std::string base = root_ + packed + "/";
+      EXPECT_EQ(Read(base + "Data/" + f.path), loose) << packed;
+      EXPECT_EQ(InArchive(base + "Data/" + f.path), 1) << packed;
+      // Other letter cases and Windows separators find the same entry.
+      std::string variant = "data\\" + f.path;
+      std::replace(variant.begin(), variant.end(), '/', '\\');
+      for (char& c : variant) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      EXPECT_EQ(Read(base + variant), loose) << packed << " " << variant;
+      EXPECT_EQ(ArchiveFs_FileSize(base + variant), static_cast<int64_t>(f.data.size()));
+    }
+  }
+  EXPECT_FALSE(Read(root_ + "whole/Data/BasicData/Missing.dat"));
+  EXPECT_FALSE(Read(root_ + "whole/Data/BasicData/Game.dat/x"));
+  EXPECT_EQ(ArchiveFs_FileSize(root_ + "whole/Data/none"), -1);
+}
+
+TEST_F(ArchiveFileSystemTest, ArchiveFirstAndLooseFirstOrders) {
+  WriteBytes(root_ + "Data/BasicData/Game.dat", Text("loose"));
+  WriteBytes(root_ + "Data/only_loose.txt", Text("only loose"));
+  WriteBytes(root_ + "Data.zelt", Archive({{"BasicData/Game.dat", Text("packed")},
+                                           {"only_packed.txt", Text("only packed")}}));
+  const std::string game_dat = root_ + "Data/BasicData/Game.dat";
+  EXPECT_EQ(Read(game_dat), Text("packed"));
+  EXPECT_EQ(Read(root_ + "Data/only_loose.txt"), Text("only loose"));
+  SetLooseFilesFirst(true);
+  EXPECT_EQ(Read(game_dat), Text("loose"));
+  EXPECT_EQ(InArchive(game_dat), 0);
+  EXPECT_EQ(Read(root_ + "Data/only_packed.txt"), Text("only packed"));
+  SetLooseFilesFirst(false);
+  // A damaged archive holds nothing; the loose file still opens.
+  ArchiveFs_CloseUnused(true);
+  WriteBytes(root_ + "Data.zelt", Text("DX not really an archive"));
+  EXPECT_EQ(Read(game_dat), Text("loose"));
+  EXPECT_FALSE(Read(root_ + "Data/only_packed.txt"));
+}
+
+TEST_F(ArchiveFileSystemTest, HandlesUseCountsAndUnusedArchives) {
+  WriteBytes(root_ + "Data.zelt", Archive({{"a.txt", Text("0123456789")}, {"b.txt", Text("b")}}));
+  const int first = ArchiveFs_Open(root_ + "Data/a.txt");
+  const int second = ArchiveFs_Open(root_ + "Data/b.txt");
+  EXPECT_EQ(static_cast<uint32_t>(first), 0xF0000000u);
+  EXPECT_EQ(static_cast<uint32_t>(second), 0xF0000001u);
+  EXPECT_LT(first, 0);  // negative as int: only 0 means failure
+  const int archive = ArchiveFs_FindOpenArchive(root_ + "data.ZELT");
+  ASSERT_GE(archive, 0);
+  EXPECT_EQ(ArchiveFs_ArchiveUseCount(archive), 2);
+
+  uint32_t words[3];
+  EXPECT_EQ(ArchiveFs_Read(words, 4, 3, first), 2u);  // 10 bytes hold two whole elements
+  EXPECT_EQ(ArchiveFs_Eof(first), 0);
+  EXPECT_EQ(ArchiveFs_Read(words, 4, 1, first), 0u);
+  EXPECT_EQ(ArchiveFs_Eof(first), -1);
+  EXPECT_EQ(ArchiveFs_Seek(first, -3, 2), 0);
+  EXPECT_EQ(ArchiveFs_Tell(first), 7);
+  EXPECT_EQ(ArchiveFs_IdleCheck(first), 1);
+
+  EXPECT_EQ(ArchiveFs_Close(first), 0);
+  EXPECT_EQ(ArchiveFs_Close(first), -1);
+  EXPECT_EQ(ArchiveFs_Tell(first), -1);
+  EXPECT_EQ(ArchiveFs_IsInArchive(first), -1);
+  EXPECT_EQ(ArchiveFs_Eof(12345), -1);
+  const int reused = ArchiveFs_Open(root_ + "Data/b.txt");
+  EXPECT_EQ(reused, first);
+  ArchiveFs_Close(reused);
+  ArchiveFs_Close(second);
+  // Closing the last file leaves the archive open, unused, until unused ones go.
+  EXPECT_EQ(ArchiveFs_ArchiveUseCount(archive), 0);
+  EXPECT_EQ(ArchiveFs_OpenArchiveCount(), 1);
+  EXPECT_EQ(ArchiveFs_CloseUnused(false), 1);
+  EXPECT_EQ(ArchiveFs_OpenArchiveCount(), 0);
+  EXPECT_EQ(ArchiveFs_Open(root_ + "Data/none.txt"), 0);
+}
+
+TEST_F(ArchiveFileSystemTest, ExtensionSettingAndItsDefault) {
+  WriteBytes(root_ + "Data.DXA", Archive({{"x.txt", Text("dxa")}}));
+  EXPECT_FALSE(Read(root_ + "Data/x.txt"));
+  SetArchiveExtension("");
+  EXPECT_EQ(Read(root_ + "Data/x.txt"), Text("dxa"));
+  SetArchiveExtension("zelt");
+  EXPECT_EQ(ArchiveExtensionSetting(), "zelt");
+  SetArchiveExtension(std::string(64, 'e'));
+  EXPECT_EQ(ArchiveExtensionSetting(), "");
+  SetArchiveExtension(std::string(63, 'e'));
+  EXPECT_EQ(ArchiveExtensionSetting(), std::string(63, 'e'));
+}
+
+TEST_F(ArchiveFileSystemTest, KeyStringSettingPicksTheArchiveKey) {
+  ArchiveOptions unset;  // made with no key string: the padding string
+  WriteBytes(root_ + "A.zelt", archive_test::BuildArchive({{"f", Text("pad")}}, unset));
+  ArchiveOptions empty;
+  empty.key_string = "";
+  WriteBytes(root_ + "B.zelt", archive_test::BuildArchive({{"f", Text("empty")}}, empty));
+  ArchiveOptions long_key;
+  long_key.key_string = std::string(63, 'k');
+  WriteBytes(root_ + "C.zelt", archive_test::BuildArchive({{"f", Text("long")}}, long_key));
+  SetArchiveKeyString(std::nullopt);
+  EXPECT_EQ(Read(root_ + "A/f"), Text("pad"));
+  ArchiveFs_CloseUnused(true);
+  SetArchiveKeyString(std::string_view(""));
+  EXPECT_EQ(Read(root_ + "B/f"), Text("empty"));
+  SetArchiveKeyString(std::string(80, 'k'));  // cut to 63 bytes
+  EXPECT_EQ(Read(root_ + "C/f"), Text("long"));
+}
+
+TEST_F(ArchiveFileSystemTest, SearchesListArchiveEntriesAndLooseFiles) {
+  WriteBytes(root_ + "Data.zelt", Archive(GameFiles()));
+  WriteBytes(root_ + "Loose/one.png", Text("1"));
+  WriteBytes(root_ + "Loose/two.txt", Text("2"));
+  auto list = [](const std::string& pattern) {
+    std::vector<std::string> names;
+    ArchiveFsFindData d;
+    const int h = ArchiveFs_FindFirst(pattern, &d);
+    if (h < 0) return names;
+    do names.push_back(d.name);
+    while (ArchiveFs_FindNext(h, &d) == 0);
+    EXPECT_EQ(ArchiveFs_FindClose(h), 0);
+    return names;
+  };
+  EXPECT_EQ(list(root_ + "Data/Picture/*.png"), std::vector<std::string>{"Title.png"});
+  EXPECT_EQ(list(root_ + "Data/se/*"), (std::vector<std::string>{"決定.ogg", ".", ".."}));
+  EXPECT_EQ(list(root_ + "Loose/*.png"), std::vector<std::string>{"one.png"});
+  EXPECT_TRUE(list(root_ + "Data/Nothing/*").empty());
+  const int archive = ArchiveFs_FindOpenArchive(root_ + "Data.zelt");
+  EXPECT_EQ(ArchiveFs_ArchiveUseCount(archive), 0);  // every search let go of it
+}
+
+TEST_F(ArchiveFileSystemTest, PreloadedArchivesServeFromMemoryUntilReleased) {
+  WriteBytes(root_ + "Data.zelt", Archive(GameFiles()));
+  ASSERT_EQ(PreloadArchive(root_ + "Data.zelt"), 0);
+  EXPECT_EQ(PreloadArchive(root_ + "Missing.zelt"), -1);
+  const int archive = ArchiveFs_FindOpenArchive(root_ + "Data.zelt");
+  EXPECT_TRUE(ArchiveFs_ArchiveInMemory(archive));
+  EXPECT_EQ(ArchiveFs_ArchiveUseCount(archive), 1);
+  for (const FileSpec& f : GameFiles()) EXPECT_EQ(Read(root_ + "Data/" + f.path), f.data);
+  EXPECT_EQ(ArchiveFs_ArchiveUseCount(archive), 1);
+  EXPECT_EQ(ReleaseArchive(root_ + "DATA.zelt"), 0);
+  EXPECT_EQ(ArchiveFs_OpenArchiveCount(), 0);
+}
+
+TEST_F(ArchiveFileSystemTest, StartupPreloadKeepsToTheBudget) {
+  EXPECT_EQ(ArchivePreloadBudget(1000), 600u);
+  EXPECT_EQ(ArchivePreloadBudget(uint64_t{16} << 30), kArchivePreloadBudgetLimit);
+
+  // Per-folder archives: each one that fits what is left of the budget.
+  const Bytes a = Archive({{"a", Random(3000, 1)}}), b = Archive({{"b", Random(3000, 2)}});
+  WriteBytes(root_ + "Data/A.zelt", a);
+  WriteBytes(root_ + "Data/B.zelt", b);
+  WriteBytes(root_ + "Data/empty.zelt", {});
+  int calls = 0;
+  auto loaded = PreloadArchivesAtStartup(root_, "Data/", ".zelt", a.size() + b.size() + 1,
+                                         [&calls] { ++calls; });
+  EXPECT_EQ(loaded, (std::vector<std::string>{root_ + "Data/A.zelt", root_ + "Data/B.zelt"}));
+  EXPECT_EQ(calls, 2);
+  for (const auto& p : loaded) ReleaseArchive(p);
+  EXPECT_EQ(ArchiveFs_OpenArchiveCount(), 0);
+  loaded = PreloadArchivesAtStartup(root_, "Data/", ".zelt", a.size() + 1);
+  EXPECT_EQ(loaded.size(), 1u);  // the second no longer fits
+  for (const auto& p : loaded) ReleaseArchive(p);
+
+  // The whole-folder archive, when present, is the only one considered.
+  WriteBytes(root_ + "Data.zelt", a);
+  loaded = PreloadArchivesAtStartup(root_, "Data/", ".zelt", uint64_t{1} << 30);
+  EXPECT_EQ(loaded, std::vector<std::string>{root_ + "Data.zelt"});
+  for (const auto& p : loaded) ReleaseArchive(p);
+  EXPECT_TRUE(PreloadArchivesAtStartup(root_, "Data/", ".zelt", a.size()).empty());
+}
+
+TEST_F(ArchiveFileSystemTest, InstalledAsThePlatformFileSource) {
+  WriteBytes(root_ + "Data.zelt", Archive(GameFiles()));
+  const std::string title = root_ + "Data/Picture/Title.png";
+  EXPECT_TRUE(ArchiveFs_IsDefaultStreamSet());
+  std::vector<uint8_t> bytes;
+  EXPECT_TRUE(platform::CurrentFileSource().ReadWhole(title, &bytes));
+  EXPECT_EQ(bytes, GameFiles()[3].data);
+  EXPECT_TRUE(platform::CurrentFileSource().Exists(title));
+  EXPECT_FALSE(platform::CurrentFileSource().Exists(root_ + "Data/Picture/None.png"));
+
+  SetUseArchives(false);
+  EXPECT_TRUE(ArchiveFs_IsDefaultStreamSet());
+  EXPECT_FALSE(platform::CurrentFileSource().ReadWhole(title, &bytes));
+
+  // A source of the caller's own stays through the setting's changes.
+  struct Own : platform::FileSource {
+    bool ReadWhole(std::string_view, std::vector<uint8_t>*) override { return false; }
+    bool Exists(std::string_view) override { return true; }
+  } own;
+  ArchiveFs_InstallStreamFunctions(&own);
+  SetUseArchives(true);
+  EXPECT_FALSE(ArchiveFs_IsDefaultStreamSet());
+  EXPECT_EQ(&platform::CurrentFileSource(), &own);
+  ArchiveFs_InstallStreamFunctions(nullptr);
+  EXPECT_TRUE(ArchiveFs_IsDefaultStreamSet());
+  EXPECT_TRUE(platform::CurrentFileSource().ReadWhole(title, &bytes));
+}
+
+TEST_F(ArchiveFileSystemTest, ThreadsOpenAndReadAtTheSameTime) {
+  const auto files = GameFiles();
+  WriteBytes(root_ + "Data.zelt", Archive(files));
+  WriteLoose(root_ + "Loose/", files);
+  std::atomic<int> wrong{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([&, t] {
+      for (int round = 0; round < 30; ++round) {
+        const FileSpec& f = files[static_cast<size_t>(round + t) % files.size()];
+        const std::string folder = (round + t) % 3 ? "Data/" : "Loose/";
+        if (Read(root_ + folder + f.path) != f.data) ++wrong;
+      }
+    });
+  }
+  for (auto& th : threads) th.join();
+  EXPECT_EQ(wrong, 0);
+}
+
+TEST_F(ArchiveFileSystemTest, ShutdownClosesArchivesUnderOpenFiles) {
+  WriteBytes(root_ + "Data.zelt", Archive({{"a.txt", Text("abc")}}));
+  const int h = ArchiveFs_Open(root_ + "Data/a.txt");
+  ASSERT_NE(h, 0);
+  ArchiveFs_Startup();
+  EXPECT_EQ(ArchiveFs_Shutdown(), 0);
+  EXPECT_EQ(ArchiveFs_Shutdown(), -1);
+  EXPECT_EQ(ArchiveFs_OpenArchiveCount(), 0);
+  char c;
+  EXPECT_EQ(ArchiveFs_Read(&c, 1, 1, h), 0u);  // the handle is gone, not dangling
+  EXPECT_EQ(ArchiveFs_Close(h), -1);
+}
+
+}  // namespace
+}  // namespace data

@@ -1,0 +1,148 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "font_test_fonts.h"
+#include "platform/fonts.h"
+#include "platform/fonts_testing.h"
+#include "platform/graphics.h"
+#include "platform/graphics_testing.h"
+#include "support/golden_images.h"
+
+namespace {
+
+using namespace platform;
+namespace hooks = platform::testing;
+
+constexpr uint32_t kWhite = 0xFFFFFF;
+constexpr uint32_t kRed = 0xFF0000;
+constexpr uint32_t kGrey = 0x404040;
+
+class FontDraw : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    hooks::HideSystemFonts(true);
+    for (const char* f : {test_fonts::kGothic, test_fonts::kCjk, test_fonts::kLatin}) AddPrivateFont(f);
+  }
+  static void TearDownTestSuite() {
+    hooks::RemoveAllPrivateFonts();
+    hooks::HideSystemFonts(false);
+  }
+  void SetUp() override { hooks::ResetGraphics(); }
+  void TearDown() override {
+    DeleteAllFontHandles();
+    hooks::ResetGraphics();
+  }
+
+  // A grey screen of the given size, made the draw target.
+  int Canvas(int w, int h) {
+    int screen = MakeScreen(w, h, false);
+    SetDrawTarget(screen);
+    SetBlendMode(kBlendNone, 255);
+    DrawBox(0, 0, w, h, kGrey | 0xFF000000u, true);
+    return screen;
+  }
+  int Font(const char* family, int size, int type, int edge = 1) {
+    int h = CreateFontHandle(family, size, 5, type, kCharSetUtf8, edge);
+    EXPECT_GE(h, 1) << family;
+    return h;
+  }
+};
+
+TEST_F(FontDraw, GlyphsWithAndWithoutEdgeInEachScript) {
+  int screen = Canvas(120, 112);
+  const int plain = Font("IPAGothic", 16, kFontTypeNormal);
+  const int smooth = Font("IPAGothic", 16, kFontTypeAntialiasing8x8);
+  const int edged = Font("IPAGothic", 16, kFontTypeAntialiasingEdge8x8, 2);
+  const int korean = Font("Noto Sans CJK KR", 16, kFontTypeAntialiasingEdge8x8, 1);
+  const int chinese = Font("Noto Sans CJK SC", 16, kFontTypeEdge, 1);
+  EXPECT_EQ(DrawFontString(4, 2, "Ag あ漢", kWhite, plain), 0);
+  EXPECT_EQ(DrawFontString(4, 24, "Ag あ漢", kWhite, smooth), 0);
+  EXPECT_EQ(DrawFontString(4, 46, "日本語", kWhite, edged, kRed), 0);
+  EXPECT_EQ(DrawFontString(4, 68, "한국어", kWhite, korean, kRed), 0);
+  EXPECT_EQ(DrawFontString(4, 90, "中文字", kWhite, chinese, kRed), 0);
+  EXPECT_EQ(test_support::CompareWithGolden("font_glyphs", hooks::ReadImagePixels(screen), 120, 112), "");
+}
+
+TEST_F(FontDraw, ZoomedAndRotatedText) {
+  int screen = Canvas(128, 96);
+  SetDrawMode(kDrawBilinear);
+  const int font = Font("IPAGothic", 16, kFontTypeAntialiasingEdge8x8, 1);
+  EXPECT_EQ(DrawFontStringZoomed(4, 4, 2.0, 1.5, "Zoom", kWhite, font, kRed), 0);
+  EXPECT_EQ(DrawFontStringRotated(64, 64, 1.5, 1.5, 20, 8, 0.5, "回転", kWhite, font, kRed), 0);
+  EXPECT_EQ(test_support::CompareWithGolden("font_transformed", hooks::ReadImagePixels(screen), 128, 96), "");
+}
+
+TEST_F(FontDraw, EdgeLiesAroundTheBodyAndOnlyEdgeFontsHaveOne) {
+  const int plain = Font("IPAGothic", 20, kFontTypeAntialiasing);
+  const int edged = Font("IPAGothic", 20, kFontTypeAntialiasingEdge, 2);
+  auto red_pixels = [&](int font) {
+    int screen = Canvas(40, 30);
+    DrawFontString(5, 5, "I", kWhite, font, kRed);
+    int n = 0;
+    for (uint32_t p : hooks::ReadImagePixels(screen)) n += (p & 0xFFFFFF) == kRed;
+    return n;
+  };
+  EXPECT_EQ(red_pixels(plain), 0);
+  EXPECT_GT(red_pixels(edged), 20);
+}
+
+TEST_F(FontDraw, TranslucentTextShowsItsBodyOnceNotTheEdgeThroughIt) {
+  const int edged = Font("IPAGothic", 40, kFontTypeEdge, 3);
+  int screen = Canvas(60, 60);
+  SetBlendMode(kBlendAlpha, 128);
+  DrawFontString(10, 10, "I", kWhite, edged, kRed);
+  // Inside a solid stem the text is half white over grey, with no red in it.
+  std::vector<uint32_t> px = hooks::ReadImagePixels(screen);
+  int mixed = 0;
+  for (uint32_t p : px) {
+    int r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF;
+    if (g > 0x90) {  // body pixels
+      ++mixed;
+      EXPECT_EQ(r, g) << std::hex << p;
+    }
+  }
+  EXPECT_GT(mixed, 10);
+}
+
+TEST_F(FontDraw, CutUtf8DrawsAsOneReplacementGlyph) {
+  const int font = Font("IPAGothic", 16, kFontTypeAntialiasing);
+  int a = Canvas(40, 24);
+  DrawFontString(2, 2, "\xEF\xBF\xBD", kWhite, font);
+  std::vector<uint32_t> expected = hooks::ReadImagePixels(a);
+  int b = Canvas(40, 24);
+  std::string buffer = "\xE3\x81\x82";
+  DrawFontString(2, 2, std::string_view(buffer.data(), 2), kWhite, font);
+  EXPECT_EQ(hooks::ReadImagePixels(b), expected);
+}
+
+TEST_F(FontDraw, BadHandlesAndOffScreenTextDrawNothing) {
+  int screen = Canvas(16, 16);
+  std::vector<uint32_t> before = hooks::ReadImagePixels(screen);
+  const int font = Font("IPAGothic", 16, kFontTypeAntialiasing);
+  EXPECT_EQ(DrawFontString(0, 0, "x", kWhite, -1), -1);
+  EXPECT_EQ(DrawFontStringZoomed(0, 0, 1, 1, "x", kWhite, 12345), -1);
+  EXPECT_EQ(DrawFontString(-1000000, 5, "x", kWhite, font), 0);
+  EXPECT_EQ(DrawFontString(2147483000, 2147483000, "x", kWhite, font), 0);
+  EXPECT_EQ(DrawFontStringZoomed(0, 0, 0.0, 1.0, "x", kWhite, font), 0);
+  EXPECT_EQ(DrawFontStringRotated(0, 0, 1, 1, 0, 0, std::nan(""), "x", kWhite, font), 0);
+  EXPECT_EQ(hooks::ReadImagePixels(screen), before);
+}
+
+TEST_F(FontDraw, DefaultFontDrawsAndLogsItsTexts) {
+  int screen = Canvas(64, 24);
+  SetDefaultFont("IPAGothic");
+  SetDefaultFontSize(12);
+  hooks::StartTextLog();
+  EXPECT_EQ(DrawDefaultString(2, 2, "エラー", kWhite, 0), 0);
+  auto log = hooks::TakeTextLog();
+  hooks::StopTextLog();
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_EQ(log[0].text, "エラー");
+  EXPECT_EQ(log[0].handle, 0);
+  int lit = 0;
+  for (uint32_t p : hooks::ReadImagePixels(screen)) lit += (p & 0xFFFFFF) != kGrey;
+  EXPECT_GT(lit, 20);
+}
+
+}  // namespace

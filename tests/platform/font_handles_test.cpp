@@ -1,0 +1,238 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "font_test_fonts.h"
+#include "platform/files.h"
+#include "platform/fonts.h"
+#include "platform/fonts_testing.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+using namespace platform;
+namespace hooks = platform::testing;
+
+class FontHandles : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    DeleteAllFontHandles();
+    hooks::RemoveAllPrivateFonts();
+    hooks::HideSystemFonts(false);
+    SetFontFallbackLanguage(FontLanguage::kJapanese);
+  }
+};
+
+TEST_F(FontHandles, PrivateFontMakesItsFamiliesUsableUntilRemoved) {
+  hooks::HideSystemFonts(true);
+  EXPECT_FALSE(IsFontInstalled("IPAPGothic"));
+  EXPECT_EQ(AddPrivateFont(test_fonts::kPGothic), 1);
+  // The English and the localised family name, in any ASCII case.
+  for (const char* name : {"IPAPGothic", "ipapgothic", "IPA Pゴシック", "ipa pゴシック"}) {
+    EXPECT_TRUE(IsFontInstalled(name)) << name;
+  }
+  int font = CreateFontHandle("IPA Pゴシック", 20, 5, kFontTypeAntialiasing);
+  ASSERT_GE(font, 1);
+  EXPECT_EQ(hooks::FontFileOf(font), test_fonts::kPGothic);
+
+  EXPECT_TRUE(RemovePrivateFont(test_fonts::kPGothic));
+  EXPECT_FALSE(IsFontInstalled("IPAPGothic"));
+  EXPECT_FALSE(RemovePrivateFont(test_fonts::kPGothic));
+  // A handle made before the removal keeps drawing with its font.
+  EXPECT_GT(GetFontStringWidth("あ", font), 0);
+}
+
+TEST_F(FontHandles, PrivateFontsAreReadByRelativePathAndCountRegistrations) {
+  test_support::TempFolder t;
+  std::vector<uint8_t> bytes;
+  ASSERT_TRUE(ReadWholeFile(test_fonts::kCjk, &bytes));
+  CreateFolder(t / "Data");
+  ASSERT_TRUE(WriteBinaryFile(t / "Data/game.ttc", bytes.data(), bytes.size()));
+  std::string before = GetCurrentFolder();
+  SetCurrentFolder(t.path());
+  hooks::HideSystemFonts(true);
+  int faces = AddPrivateFont("Data/game.ttc");
+  EXPECT_GT(faces, 1);  // every face of the collection
+  EXPECT_EQ(AddPrivateFont("data/GAME.ttc"), faces);
+  EXPECT_TRUE(IsFontInstalled("Noto Sans CJK KR"));
+  EXPECT_TRUE(RemovePrivateFont("Data/game.ttc"));
+  EXPECT_TRUE(IsFontInstalled("Noto Sans CJK KR")) << "registered twice, removed once";
+  EXPECT_TRUE(RemovePrivateFont("Data/game.ttc"));
+  EXPECT_FALSE(IsFontInstalled("Noto Sans CJK KR"));
+  SetCurrentFolder(before);
+}
+
+TEST_F(FontHandles, FilesThatAreNotFontsAreRefused) {
+  test_support::TempFolder t;
+  t.Write("broken.ttf", std::string("\0\1\0\0garbage", 11));
+  t.Write("empty.ttc", "");
+  EXPECT_EQ(AddPrivateFont(t / "broken.ttf"), 0);
+  EXPECT_EQ(AddPrivateFont(t / "empty.ttc"), 0);
+  EXPECT_EQ(AddPrivateFont(t / "missing.ttf"), 0);
+  EXPECT_FALSE(RemovePrivateFont(t / "broken.ttf"));
+}
+
+TEST_F(FontHandles, WindowsNamesAreSubstitutedButNeverInstalled) {
+  struct Case {
+    const char* name;
+    const char* file;
+  };
+  const Case cases[] = {
+      {"ＭＳ ゴシック", test_fonts::kGothic},
+      {"MS Gothic", test_fonts::kGothic},
+      {"MS UI Gothic", test_fonts::kPGothic},
+      {"Meiryo", test_fonts::kPGothic},
+      {"ＭＳ 明朝", test_fonts::kMincho},
+      {"Malgun Gothic", test_fonts::kCjk},
+      {"Arial", test_fonts::kLatin},
+  };
+  for (const Case& c : cases) {
+    EXPECT_FALSE(IsFontInstalled(c.name)) << c.name;
+    int font = CreateFontHandle(c.name, 16, 5, kFontTypeNormal);
+    ASSERT_GE(font, 1) << c.name;
+    EXPECT_EQ(hooks::FontFileOf(font), c.file) << c.name;
+  }
+}
+
+TEST_F(FontHandles, ShippedFontWithAWindowsNameIsInstalled) {
+  // A game may ship a font under a Windows name; then it is really there.
+  hooks::HideSystemFonts(true);
+  AddPrivateFont(test_fonts::kLatin);
+  EXPECT_TRUE(IsFontInstalled("dejavu sans"));
+  EXPECT_FALSE(IsFontInstalled("Meiryo"));
+}
+
+TEST_F(FontHandles, UnknownNamesFallBackByLanguage) {
+  struct Case {
+    FontLanguage language;
+    const char* family;
+  };
+  const Case cases[] = {
+      {FontLanguage::kJapanese, "IPAGothic"},
+      {FontLanguage::kKorean, "Noto Sans CJK KR"},
+      {FontLanguage::kTraditionalChinese, "Noto Sans CJK TC"},
+      {FontLanguage::kSimplifiedChinese, "Noto Sans CJK SC"},
+      {FontLanguage::kWestern, "DejaVu Sans"},
+  };
+  for (const Case& c : cases) {
+    SetFontFallbackLanguage(c.language);
+    int font = CreateFontHandle("No Such Font 12345", 16, 5, kFontTypeAntialiasing);
+    ASSERT_GE(font, 1);
+    FontInfo info;
+    ASSERT_TRUE(GetFontInfo(font, &info));
+    EXPECT_EQ(info.family, c.family);
+    EXPECT_EQ(info.requested_name, "No Such Font 12345");
+  }
+}
+
+TEST_F(FontHandles, HandleLifecycle) {
+  int a = CreateFontHandle("IPAGothic", 24, 5, kFontTypeAntialiasingEdge8x8, kCharSetUtf8, 2);
+  int b = CreateFontHandle("IPAGothic", 0, -1, kFontTypeNormal, kCharSetUtf8, -1);
+  ASSERT_GE(a, 1);
+  ASSERT_GE(b, 1);
+  FontInfo info;
+  ASSERT_TRUE(GetFontInfo(b, &info));
+  EXPECT_EQ(info.size, kDefaultFontSize);
+  EXPECT_EQ(info.thickness, kDefaultFontThickness);
+  EXPECT_EQ(info.edge_size, 1);
+  EXPECT_TRUE(IsFontHandleValid(a));
+  EXPECT_TRUE(CanCacheFontGlyphs(a));
+  EXPECT_EQ(DeleteFontHandle(a), 0);
+  EXPECT_FALSE(IsFontHandleValid(a));
+  EXPECT_FALSE(CanCacheFontGlyphs(a));
+  EXPECT_EQ(DeleteFontHandle(a), -1);
+  EXPECT_EQ(GetFontStringWidth("x", a), -1);
+  DeleteAllFontHandles();
+  EXPECT_FALSE(IsFontHandleValid(b));
+  EXPECT_EQ(FontHandleCount(), 0);
+  for (int bad : {-1, 0, 0x7FFFFFFF}) EXPECT_FALSE(IsFontHandleValid(bad));
+  // Sizes no screen can show are refused rather than allocated.
+  EXPECT_EQ(CreateFontHandle("IPAGothic", kMaxFontSize + 1, 5, 0), -1);
+  EXPECT_GE(CreateFontHandle("IPAGothic", 9999 % kMaxFontSize, 99, 0x7F, 99, 99), 1);
+}
+
+TEST_F(FontHandles, WidthsNeverReadPastTheTextAndCutSequencesAreOneGlyph) {
+  int font = CreateFontHandle("IPAGothic", 20, 5, kFontTypeAntialiasing);
+  ASSERT_GE(font, 1);
+  const int a = GetFontStringWidth("a", font);
+  const int kana = GetFontStringWidth("あ", font);  // E3 81 82
+  const int replacement = GetFontStringWidth("\xEF\xBF\xBD", font);
+  ASSERT_GT(a, 0);
+  ASSERT_GT(kana, a);
+  ASSERT_GT(replacement, 0);
+  struct Case {
+    std::string text;
+    int width;
+  };
+  const Case cases[] = {
+      {"", 0},
+      {"\xE3\x81", replacement},             // cut after two of three bytes
+      {"\xE3", replacement},                 // only the lead byte
+      {"a\xE3\x81", a + replacement},
+      {"\xE3\x81" "a", replacement + a},     // the cut sequence ends at 'a'
+      {"\x80\x80", 2 * replacement},         // stray continuation bytes
+      {"\xF0\x9F\x98", replacement},         // cut four-byte sequence
+      {"\xED\xA0\x80", 3 * replacement},     // encoded surrogate: lead and two strays
+      {"\xC0\xAF", 2 * replacement},         // overlong slash
+  };
+  for (const Case& c : cases) EXPECT_EQ(GetFontStringWidth(c.text, font), c.width) << c.text.size();
+
+  const std::string text = "aあa";
+  EXPECT_EQ(GetFontStringWidthN(text, 1, font), a);
+  EXPECT_EQ(GetFontStringWidthN(text, 3, font), a + replacement);  // range ends in the kana
+  EXPECT_EQ(GetFontStringWidthN(text, 4, font), a + kana);
+  EXPECT_EQ(GetFontStringWidthN(text, 999, font), 2 * a + kana);
+  // A view into a longer buffer: bytes behind the view are never looked at.
+  std::string buffer = "\xE3\x81\x82";
+  EXPECT_EQ(GetFontStringWidth(std::string_view(buffer.data(), 2), font), replacement);
+}
+
+TEST_F(FontHandles, CharBytesPerCodePage) {
+  struct Case {
+    int code_page;
+    std::string text;
+    size_t pos;
+    int bytes;
+  };
+  const Case cases[] = {
+      {65001, "a", 0, 1},
+      {65001, "\xE3\x81\x82", 0, 3},
+      {65001, "\xE3\x81", 0, 2},  // cut: what is there, no more
+      {65001, "\xF0\x9F\x98\x80", 0, 4},
+      {65001, "\xE3\x81\x82", 1, 1},
+      {65001, "abc", 3, 0},
+      {65001, "abc", 99, 0},
+      {932, "\x82\xA0", 0, 2},
+      {932, "\x82", 0, 1},  // lead byte at the end
+      {932, "\xA0\x82", 0, 1},  // half-width katakana
+      {932, "\xE0\x40", 0, 2},
+      {949, "\xB0\xA1", 0, 2},
+      {950, "\xA4\x40", 0, 2},
+      {936, "\xC4\xE3", 0, 2},
+      {936, "\xFF\x41", 0, 1},
+      {1252, "\xE9\x41", 0, 1},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(GetCharBytes(c.code_page, c.text, c.pos), c.bytes)
+        << c.code_page << " pos " << c.pos << " size " << c.text.size();
+  }
+}
+
+TEST_F(FontHandles, DefaultFontIsRebuiltAfterAChange) {
+  SetDefaultFont("IPAGothic");
+  SetDefaultFontSize(10);
+  const int small = GetDefaultStringWidth("あいう");
+  SetDefaultFontSize(20);
+  EXPECT_EQ(GetDefaultFontSize(), 20);
+  EXPECT_EQ(GetDefaultStringWidth("あいう"), 2 * small);
+  SetDefaultFontType(kFontTypeAntialiasing);
+  SetDefaultFontThickness(5);
+  EXPECT_EQ(GetDefaultFontType(), kFontTypeAntialiasing);
+  EXPECT_EQ(GetDefaultFontThickness(), 5);
+  EXPECT_EQ(GetDefaultFontName(), "IPAGothic");
+  // The default font survives the deletion of every handle.
+  DeleteAllFontHandles();
+  EXPECT_EQ(GetDefaultStringWidth("あいう"), 2 * small);
+}
+
+}  // namespace

@@ -1,0 +1,269 @@
+// Drawing operations: where each pixel of the image lands.
+#include <cmath>
+#include <functional>
+
+#include "graphics_fixture.h"
+
+namespace graphics_test {
+namespace {
+
+using platform::testing::ReadImagePixels;
+constexpr uint32_t kBlack = 0xFF000000u;
+constexpr double kPi = 3.14159265358979323846;
+
+// A black opaque screen of the size, made the draw target.
+int Canvas(int w, int h) {
+  int s = platform::MakeScreen(w, h, false);
+  platform::SetDrawTarget(s);
+  return s;
+}
+
+// Checks target pixel (x, y) against `source_of(x, y)`: the coded source pixel it must
+// show, or {-1, -1} for untouched.
+void ExpectMapping(int canvas, int w, int h, const std::function<std::pair<int, int>(int, int)>& source_of) {
+  std::vector<uint32_t> got = ReadImagePixels(canvas);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      auto [sx, sy] = source_of(x, y);
+      uint32_t want = sx < 0 ? kBlack : Coded(sx, sy);
+      EXPECT_EQ(got[y * w + x], want) << "at " << x << "," << y;
+    }
+}
+
+TEST_F(GraphicsTest, PlainAndPartDrawsClipToImageAndTarget) {
+  int image = CodedImage();
+  int canvas = Canvas(6, 6);
+  platform::DrawImage(4, -1, image, false);  // hangs off the right and top
+  ExpectMapping(canvas, 6, 6, [](int x, int y) {
+    return x >= 4 && y <= 2 ? std::pair(x - 4, y + 1) : std::pair(-1, -1);
+  });
+
+  canvas = Canvas(6, 6);
+  // Source rectangle from (-1, -1), 3 x 3: only image pixels (0..1, 0..1) exist; they
+  // land where they would have, one pixel in from (1, 1).
+  platform::DrawImagePart(1, 1, -1, -1, 3, 3, image, false);
+  ExpectMapping(canvas, 6, 6, [](int x, int y) {
+    return x >= 2 && x <= 3 && y >= 2 && y <= 3 ? std::pair(x - 2, y - 2) : std::pair(-1, -1);
+  });
+
+  canvas = Canvas(6, 6);
+  platform::DrawImagePart(0, 0, 3, 2, 100, 100, image, false);  // oversized
+  ExpectMapping(canvas, 6, 6, [](int x, int y) {
+    return x == 0 && y <= 1 ? std::pair(3, y + 2) : std::pair(-1, -1);
+  });
+}
+
+TEST_F(GraphicsTest, StretchScalesAndReversedCornersMirror) {
+  int image = CodedImage();
+  struct Case {
+    const char* name;
+    float x1, y1, x2, y2;
+    std::function<std::pair<int, int>(int, int)> source_of;
+  };
+  const Case cases[] = {
+      {"double", 0, 0, 8, 8, [](int x, int y) { return std::pair(x / 2, y / 2); }},
+      {"mirror x", 4, 0, 0, 4,
+       [](int x, int y) { return x < 4 && y < 4 ? std::pair(3 - x, y) : std::pair(-1, -1); }},
+      {"mirror y, half width", 0, 4, 2, 0,
+       [](int x, int y) { return x < 2 && y < 4 ? std::pair(x * 2, 3 - y) : std::pair(-1, -1); }},
+      {"float corners", 1.0f, 0.0f, 5.0f, 4.0f,
+       [](int x, int y) { return x >= 1 && x < 5 && y < 4 ? std::pair(x - 1, y) : std::pair(-1, -1); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    int canvas = Canvas(8, 8);
+    platform::DrawImageStretchedF(c.x1, c.y1, c.x2, c.y2, image, false);
+    ExpectMapping(canvas, 8, 8, c.source_of);
+  }
+  int canvas = Canvas(8, 8);
+  EXPECT_EQ(platform::DrawImageStretched(2, 2, 2, 6, image, false), 0);  // empty: nothing
+  ExpectMapping(canvas, 8, 8, [](int, int) { return std::pair(-1, -1); });
+}
+
+TEST_F(GraphicsTest, RotationAboutAPointOfTheImage) {
+  int image = CodedImage(4, 2);
+  int canvas = Canvas(8, 8);
+  // A quarter turn clockwise about image point (0, 0) placed at (5, 5): image (u, v)
+  // lands on (4 - v, 5 + u).
+  platform::DrawImageRotatedAbout(5, 5, 0, 0, 1.0, 1.0, kPi / 2, image, false);
+  ExpectMapping(canvas, 8, 8, [](int x, int y) {
+    return x >= 3 && x <= 4 && y >= 5 ? std::pair(y - 5, 4 - x) : std::pair(-1, -1);
+  });
+
+  canvas = Canvas(8, 8);
+  // Separate rates: twice as wide, as high as it is; image (2, 1) lands on (1, 1).
+  platform::DrawImageRotatedAbout(1, 1, 2, 1, 2.0, 1.0, 0.0, image, false);
+  ExpectMapping(canvas, 8, 8, [](int x, int y) {
+    int u = (x + 3) / 2, v = y;
+    return x <= 4 && y <= 1 ? std::pair(u, v) : std::pair(-1, -1);
+  });
+
+  canvas = Canvas(8, 8);
+  // About the centre at rate 1 and a half turn: the image upside down, centred on (4, 4).
+  platform::DrawImageRotated(4, 4, 1.0, kPi, image, false);
+  ExpectMapping(canvas, 8, 8, [](int x, int y) {
+    return x >= 2 && x <= 5 && y >= 3 && y <= 4 ? std::pair(5 - x, 4 - y) : std::pair(-1, -1);
+  });
+}
+
+TEST_F(GraphicsTest, FourCornersOfARectangleMatchTheStretch) {
+  int image = CodedImage();
+  int canvas = Canvas(8, 8);
+  platform::DrawImageCorners(0, 0, 8, 0, 8, 8, 0, 8, image, false);
+  ExpectMapping(canvas, 8, 8, [](int x, int y) { return std::pair(x / 2, y / 2); });
+}
+
+// Pixel centres inside a convex quad, counted independently of the renderer.
+int CentresInside(const float q[8], int w, int h) {
+  int n = 0;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      double px = x + 0.5, py = y + 0.5;
+      int sign = 0;
+      bool in = true;
+      for (int i = 0; i < 4 && in; ++i) {
+        double ax = q[i * 2], ay = q[i * 2 + 1], bx = q[(i + 1) % 4 * 2], by = q[(i + 1) % 4 * 2 + 1];
+        double e = (bx - ax) * (py - ay) - (by - ay) * (px - ax);
+        int s = e > 0 ? 1 : -1;
+        if (sign == 0) sign = s;
+        in = s == sign;
+      }
+      n += in;
+    }
+  return n;
+}
+
+TEST_F(GraphicsTest, FourCornersDrawEachPixelOnceAcrossTheDiagonal) {
+  // Adding a faint image shows any pixel drawn twice (2) or left out (0) on the diagonal.
+  int faint = ImageOf(std::vector<uint32_t>(16, 0xFF010101u), 4, 4, false);
+  const float quad[8] = {1.3f, 0.2f, 13.1f, 2.7f, 10.6f, 12.4f, 0.4f, 9.1f};
+  int canvas = Canvas(16, 16);
+  platform::SetBlendMode(platform::kBlendAdd, 255);
+  platform::DrawImageCorners(quad[0], quad[1], quad[2], quad[3], quad[4], quad[5], quad[6], quad[7],
+                             faint, false);
+  int drawn = 0;
+  for (uint32_t v : ReadImagePixels(canvas)) {
+    EXPECT_LE(v & 0xFF, 1u);
+    drawn += (v & 0xFF) == 1;
+  }
+  EXPECT_EQ(drawn, CentresInside(quad, 16, 16));
+}
+
+TEST_F(GraphicsTest, TileRepeatsWithOffsetScaleAndAngle) {
+  int image = CodedImage(2, 2);
+  int canvas = Canvas(6, 4);
+  platform::DrawImageTiled(0, 0, 6, 4, 1, 0, 1.0, 0.0, image, false);
+  ExpectMapping(canvas, 6, 4, [](int x, int y) { return std::pair((x + 1) % 2, y % 2); });
+
+  canvas = Canvas(6, 4);
+  platform::DrawImageTiled(1, 0, 5, 4, 0, 0, 2.0, 0.0, image, false);
+  ExpectMapping(canvas, 6, 4, [](int x, int y) {
+    return x >= 1 && x < 5 ? std::pair((x - 1) / 2 % 2, y / 2 % 2) : std::pair(-1, -1);
+  });
+
+  canvas = Canvas(4, 4);
+  // A half turn about the rectangle's centre: the pattern read backwards.
+  platform::DrawImageTiled(0, 0, 4, 4, 0, 0, 1.0, kPi, image, false);
+  ExpectMapping(canvas, 4, 4, [](int x, int y) { return std::pair((3 - x) % 2, (3 - y) % 2); });
+}
+
+TEST_F(GraphicsTest, PrimitivesCoverTheirPixels) {
+  const uint32_t white = platform::ColorOf(255, 255, 255);
+  struct Case {
+    const char* name;
+    std::function<void()> draw;
+    const char* picture;
+  };
+  const Case cases[] = {
+      {"filled box, right and bottom exclusive", [&] { platform::DrawBox(1, 1, 4, 3, white, true); },
+       "......\n.###..\n.###..\n......\n......\n"},
+      {"reversed corners", [&] { platform::DrawBox(4, 3, 1, 1, white, true); },
+       "......\n.###..\n.###..\n......\n......\n"},
+      {"outlined box", [&] { platform::DrawBox(0, 0, 5, 4, white, false); },
+       "#####.\n#...#.\n#...#.\n#####.\n......\n"},
+      {"line without its end point", [&] { platform::DrawLine(0, 1, 5, 1, white); },
+       "......\n#####.\n......\n......\n......\n"},
+      {"diagonal line", [&] { platform::DrawLine(0, 0, 4, 4, white); },
+       "#.....\n.#....\n..#...\n...#..\n......\n"},
+      {"thick line", [&] { platform::DrawLine(0, 2, 5, 2, white, 3); },
+       "......\n#####.\n#####.\n#####.\n......\n"},
+      {"filled ellipse", [&] { platform::DrawEllipse(2, 2, 2, 2, white, true); },
+       "..#...\n.###..\n#####.\n.###..\n..#...\n"},
+      {"outlined ellipse", [&] { platform::DrawEllipse(2, 2, 2, 2, white, false); },
+       "..#...\n.#.#..\n#...#.\n.#.#..\n..#...\n"},
+      {"filled triangle", [&] { platform::DrawTriangle(0, 0, 5, 0, 0, 5, white, true); },
+       "#####.\n####..\n###...\n##....\n#.....\n"},
+      {"outlined triangle", [&] { platform::DrawTriangle(0, 0, 4, 0, 0, 4, white, false); },
+       "#####.\n#..#..\n#.#...\n##....\n#.....\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    int canvas = Canvas(6, 5);
+    c.draw();
+    EXPECT_EQ(Picture(ReadImagePixels(canvas), 6, kBlack), c.picture);
+  }
+}
+
+TEST_F(GraphicsTest, OutlinesDrawEachPixelOnce) {
+  const uint32_t faint = platform::ColorOf(1, 1, 1);
+  int canvas = Canvas(8, 8);
+  platform::SetBlendMode(platform::kBlendAdd, 255);
+  platform::DrawBox(0, 0, 8, 8, faint, false);
+  platform::DrawTriangle(1, 1, 6, 2, 2, 6, faint, false);
+  for (uint32_t v : ReadImagePixels(canvas)) EXPECT_LE(v & 0xFF, 1u);
+}
+
+TEST_F(GraphicsTest, ClearFillsBlackOrTransparent) {
+  int opaque = Canvas(2, 1);
+  platform::DrawBox(0, 0, 2, 1, platform::ColorOf(9, 9, 9), true);
+  platform::ClearDrawTarget();
+  EXPECT_EQ(ReadImagePixels(opaque), std::vector<uint32_t>(2, kBlack));
+  int alpha = platform::MakeScreen(2, 1, true);
+  platform::SetDrawTarget(alpha);
+  platform::DrawBox(0, 0, 2, 1, platform::ColorOf(9, 9, 9), true);
+  platform::ClearDrawTarget();
+  EXPECT_EQ(ReadImagePixels(alpha), std::vector<uint32_t>(2, 0u));
+}
+
+TEST_F(GraphicsTest, BadHandlesAndFarCoordinatesDrawNothing) {
+  int image = CodedImage();
+  int canvas = Canvas(4, 4);
+  const std::function<int(int)> ops[] = {
+      [](int h) { return platform::DrawImage(0, 0, h, true); },
+      [](int h) { return platform::DrawImagePart(0, 0, 0, 0, 2, 2, h, true); },
+      [](int h) { return platform::DrawImageStretched(0, 0, 4, 4, h, true); },
+      [](int h) { return platform::DrawImageRotated(2, 2, 1.0, 1.0, h, true); },
+      [](int h) { return platform::DrawImageRotatedAbout(2, 2, 0, 0, 1, 1, 1.0, h, true); },
+      [](int h) { return platform::DrawImageCorners(0, 0, 4, 0, 4, 4, 0, 4, h, true); },
+      [](int h) { return platform::DrawImageTiled(0, 0, 4, 4, 0, 0, 1, 0, h, true); },
+  };
+  int deleted = CodedImage();
+  platform::DeleteImage(deleted);
+  for (int bad : {-1, 0, 123456, deleted})
+    for (const auto& op : ops) EXPECT_EQ(op(bad), -1) << bad;
+
+  // Far-off, huge, degenerate and non-finite geometry with a good handle.
+  const float inf = INFINITY;
+  platform::DrawImage(INT32_MAX - 1, INT32_MIN + 1, image, true);
+  platform::DrawImagePart(0, 0, INT32_MAX - 2, 0, INT32_MAX, 4, image, true);
+  platform::DrawImageStretched(INT32_MIN, INT32_MIN, INT32_MAX, -10, image, true);
+  platform::DrawImageStretchedF(0, 0, inf, 4, image, true);
+  platform::DrawImageRotated(2, 2, 0.0, 1.0, image, true);
+  platform::DrawImageRotated(2, 2, 1e30, NAN, image, true);
+  platform::DrawImageRotatedAbout(1e9f, -1e9f, 0, 0, 1, 1, 0.5, image, true);
+  platform::DrawImageCorners(0, 0, 0, 0, 0, 0, 0, 0, image, true);
+  platform::DrawImageCorners(-1e30f, 0, 1e30f, 0, 1e30f, 1e30f, -1e30f, inf, image, true);
+  platform::DrawImageTiled(0, 0, 4, 4, 1e300, -1e300, 0.0, 0, image, true);
+  platform::DrawImageTiled(INT32_MIN, 9, INT32_MAX, 9, 0, 0, 1, 0, image, true);
+  platform::DrawLine(-1000000000, -1000000000, 1000000000, 1000000000, 0xFFFFFFFFu, 1);
+  platform::DrawLine(INT32_MIN, 600, INT32_MAX, 600, 0xFFFFFFFFu, 1000);
+  platform::DrawEllipse(INT32_MAX, INT32_MIN, INT32_MAX, INT32_MAX, 0xFFFFFFFFu, false);
+  platform::DrawEllipse(1, 1, -1, 3, 0xFFFFFFFFu, true);
+  platform::DrawTriangle(INT32_MIN, INT32_MIN, INT32_MAX, 9, 0, INT32_MAX, 0xFFFFFFFFu, false);
+  platform::DrawBox(INT32_MIN, 9, INT32_MAX, INT32_MAX, 0xFFFFFFFFu, false);
+  // The diagonal line crosses the canvas; nothing else may have touched it.
+  EXPECT_EQ(Picture(ReadImagePixels(canvas), 4, kBlack), "#...\n.#..\n..#.\n...#\n");
+}
+
+}  // namespace
+}  // namespace graphics_test

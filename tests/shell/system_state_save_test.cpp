@@ -1,0 +1,361 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "catalogue/localize.h"
+#include "data/database.h"
+#include "save/game_save_stream.h"
+#include "shell/error_report.h"
+#include "shell/game_system_state.h"
+#include "shell_fixture.h"
+#include "support/system_state_block_writer.h"
+
+namespace {
+
+using system_state_block::Fields;
+using system_state_block::Item;
+using system_state_block::Layout;
+using system_state_block::OffsetOf;
+using system_state_block::WriteBlock;
+
+constexpr int kLatest = 139;
+
+class SystemStateSaveTest : public shell_test::ShellTest {
+ protected:
+  void SetUp() override {
+    ShellTest::SetUp();
+    language_ = LanguageIndex;
+    GiveSoundLists(30);
+  }
+  void TearDown() override {
+    SaveStream = Game_SaveStream();
+    SystemDatabase = Game_Database();
+    LanguageIndex = language_;
+    TakeReportedErrorsForTest();
+    ShellTest::TearDown();
+  }
+
+  // Music and background-sound lists of `items` entries each (0: no lists at all).
+  static void GiveSoundLists(int items) {
+    SystemDatabase = Game_Database();
+    if (items == 0) return;
+    SystemDatabase.types.resize(3);
+    SystemDatabase.types[1].items.resize(items);
+    SystemDatabase.types[2].items.resize(items);
+  }
+
+  // Sizes the block with a dry run, then writes it, as the save writer does.
+  static std::vector<uint8_t> Save(Game_SystemState& state) {
+    SaveStream = Game_SaveStream();
+    SaveStream.dry_run = 1;
+    EXPECT_TRUE(state.Save());
+    std::vector<uint8_t> bytes(static_cast<size_t>(SaveStream.position));
+    SaveStream = Game_SaveStream();
+    SaveStream.buffer = bytes.data();
+    SaveStream.capacity = static_cast<int32_t>(bytes.size());
+    EXPECT_TRUE(state.Save());
+    EXPECT_EQ(SaveStream.position, static_cast<int32_t>(bytes.size()));
+    EXPECT_EQ(SaveStream.overrun, 0);
+    return bytes;
+  }
+
+  bool Load(Game_SystemState& state, const std::vector<uint8_t>& bytes, int version,
+            bool utf8 = true) {
+    data_ = bytes;
+    SaveStream = Game_SaveStream();
+    SaveStream.buffer = data_.data();
+    SaveStream.size = static_cast<int32_t>(data_.size());
+    SaveStream.format_version = static_cast<int16_t>(version);
+    SaveStream.text_is_utf8 = utf8 ? 1 : 0;
+    return state.Load();
+  }
+
+  // Every item of the block with a value of its own, valid where the reader checks.
+  static Fields Numbered(int version) {
+    Fields f;
+    int n = 1;
+    for (const Item& item : Layout()) {
+      switch (item.kind) {
+        case Item::kShortText:
+        case Item::kLongText: f.texts[item.name] = item.name + "/" + std::to_string(version); break;
+        case Item::kTextList:
+          f.text_lists[item.name] = {item.name + "1", "", item.name + "3", "", "", item.name + "6"};
+          break;
+        case Item::kIntList: f.int_lists[item.name] = {n, n + 1, n + 2, n + 3, n + 4, n + 5}; break;
+        default: f.numbers[item.name] = n; break;
+      }
+      ++n;
+    }
+    // What the reader passes over or checks.
+    Game_SystemState fresh;
+    f.numbers["DrawRateFactor"] = fresh.DrawRateFactor;
+    f.numbers["FrameMode"] = fresh.FrameMode;
+    f.numbers["KeyDecide"] = 200;
+    f.numbers["KeyCancel"] = 201;
+    f.numbers["KeySub"] = 355;
+    f.numbers["FilterActive"] = 1;
+    f.numbers["SavedLanguage"] = -1;
+    f.numbers["CurrentBgm"] = 19;
+    f.numbers["CurrentBgs"] = -3;
+    return f;
+  }
+
+  std::vector<uint8_t> data_;
+  int language_ = 1;
+};
+
+TEST_F(SystemStateSaveTest, FreshRecordWritesTheNewestLayoutInFiveHundredFortyTwoBytes) {
+  Game_SystemState fresh;
+  std::vector<uint8_t> bytes = Save(fresh);
+  EXPECT_EQ(bytes.size(), 542u);
+  Fields f;
+  f.int_lists["PartyOverrides"] = std::vector<int32_t>(5, -1);
+  f.text_lists["FontSlotNames"] = std::vector<std::string>(5);
+  EXPECT_EQ(bytes.size(), WriteBlock(kLatest, f).size());
+  // Five empty font slot names close the block: each a length of 1 and one 0 byte.
+  std::vector<uint8_t> tail(bytes.end() - 29, bytes.end());
+  std::vector<uint8_t> expected_tail = {5, 0, 0, 0};
+  for (int i = 0; i < 5; ++i) expected_tail.insert(expected_tail.end(), {1, 0, 0, 0, 0});
+  EXPECT_EQ(tail, expected_tail);
+}
+
+TEST_F(SystemStateSaveTest, NewestBlockReadsBackItemForItemAsTheLayoutStandsWritten) {
+  Fields f = Numbered(kLatest);
+  std::vector<uint8_t> block = WriteBlock(kLatest, f);
+  Game_SystemState state;
+  ASSERT_TRUE(Load(state, block, kLatest));
+  EXPECT_EQ(SaveStream.position, static_cast<int32_t>(block.size()));
+  EXPECT_EQ(Save(state), block);
+}
+
+TEST_F(SystemStateSaveTest, RoundTripLeavesEveryFieldEqualButTheOnesReadPast) {
+  Game_SystemState written;
+  written.PlaySeconds = 3600;
+  written.ToneCurrent = {-5, 6, 7};
+  written.PartyGraphics = {"hero.png", "", "ally.png"};
+  written.PartyOverrides = {1, -1, 255, 4, -1, 6};
+  written.SystemStringA = "文字列";
+  written.FontSlotNames = {"Gothic", "", "", "", "", "Extra"};
+  written.FrameMode = 2;
+  written.DrawRateFactor = 0.25f;
+  std::vector<uint8_t> bytes = Save(written);
+
+  Game_SystemState read;
+  read.FrameMode = 1;
+  read.DrawRateFactor = 0.5f;
+  ASSERT_TRUE(Load(read, bytes, kLatest));
+  EXPECT_EQ(read.FrameMode, 1);
+  EXPECT_FLOAT_EQ(read.DrawRateFactor, 0.5f);
+  EXPECT_EQ(read.PlaySeconds, 3600);
+  EXPECT_EQ(read.ToneCurrent, written.ToneCurrent);
+  EXPECT_EQ(read.PartyGraphics, written.PartyGraphics);
+  EXPECT_EQ(read.PartyOverrides, written.PartyOverrides);
+  EXPECT_EQ(read.SystemStringA, written.SystemStringA);
+  EXPECT_EQ(read.FontSlotNames, written.FontSlotNames);
+  read.FrameMode = written.FrameMode;
+  read.DrawRateFactor = written.DrawRateFactor;
+  EXPECT_EQ(Save(read), bytes);
+}
+
+TEST_F(SystemStateSaveTest, EveryOlderVersionReadsExactlyItsOwnItems) {
+  for (int version = 90; version <= kLatest; ++version) {
+    std::vector<uint8_t> block = WriteBlock(version, Numbered(version));
+    Game_SystemState state;
+    ASSERT_TRUE(Load(state, block, version)) << version;
+    EXPECT_EQ(SaveStream.position, static_cast<int32_t>(block.size())) << version;
+  }
+}
+
+TEST_F(SystemStateSaveTest, ItemsAVersionLacksKeepTheirPreviousValues) {
+  Fields f = Numbered(99);
+  Game_SystemState state;
+  ASSERT_TRUE(Load(state, WriteBlock(99, f), 99));
+  EXPECT_EQ(state.ScrollLimitFlag, f.numbers["ScrollLimitFlag"]);
+  EXPECT_EQ(state.TextShadowOffset, f.numbers["TextShadowOffset"]);
+  EXPECT_EQ(state.MouseForWindows, f.numbers["MouseForWindows"]);
+  EXPECT_EQ(state.TransitionFrames, 20);
+  EXPECT_EQ(state.KeyDecide, 144);
+  EXPECT_EQ(state.PartyOverrides, std::vector<int32_t>(5, -1));
+  EXPECT_EQ(state.FontSlotNames, std::vector<std::string>(5));
+
+  // Version 96 holds four more bytes before the scroll-limit flag.
+  Fields old = Numbered(96);
+  old.numbers["ObsoleteValue"] = 12345;
+  Game_SystemState older;
+  ASSERT_TRUE(Load(older, WriteBlock(96, old), 96));
+  EXPECT_EQ(older.ScrollLimitFlag, old.numbers["ScrollLimitFlag"]);
+  EXPECT_EQ(older.TextShadowOffset, 0);
+
+  // Filters arrive with 137, the language with 138.
+  Game_SystemState before_filters;
+  ASSERT_TRUE(Load(before_filters, WriteBlock(136, Numbered(136)), 136));
+  EXPECT_EQ(before_filters.FilterActive, 0);
+  EXPECT_EQ(before_filters.FilterScreen, -1);
+  EXPECT_EQ(before_filters.PadStickAsDirection, Numbered(136).numbers["PadStickAsDirection"]);
+}
+
+TEST_F(SystemStateSaveTest, SoundNumbersAmongTheFileNameSlotsAreWrittenAsMinusThree) {
+  struct Row {
+    int lists;
+    int32_t number;
+    int32_t written;
+  } rows[] = {{30, 19, 19}, {30, 20, -3}, {30, 29, -3}, {30, -1, -1},
+              {0, -12, -12}, {0, -11, -3}, {0, -1, -3}, {0, 5, -3}};
+  for (const Row& row : rows) {
+    GiveSoundLists(row.lists);
+    Game_SystemState state;
+    state.CurrentBgm = row.number;
+    state.CurrentBgs = row.number;
+    Game_SystemState read;
+    ASSERT_TRUE(Load(read, Save(state), kLatest));
+    EXPECT_EQ(read.CurrentBgm, row.written) << row.lists << " " << row.number;
+    EXPECT_EQ(read.CurrentBgs, row.written);
+  }
+}
+
+TEST_F(SystemStateSaveTest, CodePageTextsAreConvertedToUtf8) {
+  Fields f = Numbered(124);
+  f.texts["PanoramaFile"] = "\x83\x65\x83\x58\x83\x67.png";  // "テスト.png" in code page 932
+  f.texts["SystemStringA"] = "\x83\x65";
+  Game_SystemState state;
+  ASSERT_TRUE(Load(state, WriteBlock(124, f), 124, /*utf8=*/false));
+  EXPECT_EQ(state.PanoramaFile, "テスト.png");
+  EXPECT_EQ(state.SystemStringA, "テ");
+  ASSERT_TRUE(Load(state, WriteBlock(125, f), 125, /*utf8=*/false));
+  EXPECT_EQ(state.PanoramaFile, "テスト.png");
+}
+
+TEST_F(SystemStateSaveTest, TextsStopAtTheirFirstZeroByteButTheReaderMovesPastAll) {
+  Fields f = Numbered(kLatest);
+  f.texts["SystemStringA"] = std::string("ab\0cd", 5);
+  Game_SystemState state;
+  std::vector<uint8_t> block = WriteBlock(kLatest, f);
+  ASSERT_TRUE(Load(state, block, kLatest));
+  EXPECT_EQ(state.SystemStringA, "ab");
+  EXPECT_EQ(SaveStream.position, static_cast<int32_t>(block.size()));
+}
+
+TEST_F(SystemStateSaveTest, SavedLanguageSetsTheMessageLanguage) {
+  struct Row {
+    int32_t saved;
+    int before;
+    int after;
+  } rows[] = {{5, 0, 1}, {1, 0, 1}, {0, 1, 0}, {-3, 1, 0}, {-1, 1, 1}, {-1, 0, 0}};
+  for (const Row& row : rows) {
+    Fields f = Numbered(kLatest);
+    f.numbers["SavedLanguage"] = row.saved;
+    LanguageIndex = row.before;
+    Game_SystemState state;
+    ASSERT_TRUE(Load(state, WriteBlock(kLatest, f), kLatest));
+    EXPECT_EQ(LanguageIndex, row.after) << row.saved;
+    EXPECT_EQ(state.SavedLanguage, row.saved);
+  }
+}
+
+TEST_F(SystemStateSaveTest, FiltersSwitchedOnByALoadGetTheirScreen) {
+  struct Row {
+    int32_t stored;
+    int32_t active;
+    bool screen;
+  } rows[] = {{1, 1, true}, {0, 0, false}, {7, 1, true}, {-1, 1, true}};
+  for (const Row& row : rows) {
+    Fields f = Numbered(kLatest);
+    f.numbers["FilterActive"] = row.stored;
+    Game_SystemState state;
+    ASSERT_TRUE(Load(state, WriteBlock(kLatest, f), kLatest));
+    EXPECT_EQ(state.FilterActive, row.active) << row.stored;
+    EXPECT_EQ(state.FilterScreen != -1, row.screen) << row.stored;
+  }
+}
+
+TEST_F(SystemStateSaveTest, KeyBindingsOutsideTheKeyArrayKeepTheOldBinding) {
+  Fields f = Numbered(kLatest);
+  f.numbers["KeyDecide"] = 99;
+  f.numbers["KeyCancel"] = 356;
+  f.numbers["KeySub"] = 100;
+  f.numbers["PadDecide"] = 1024;
+  Game_SystemState state;
+  ASSERT_TRUE(Load(state, WriteBlock(kLatest, f), kLatest));
+  EXPECT_EQ(state.KeyDecide, 144);
+  EXPECT_EQ(state.KeyCancel, 145);
+  EXPECT_EQ(state.KeySub, 100);
+  EXPECT_EQ(state.PadDecide, 1024);
+}
+
+TEST_F(SystemStateSaveTest, EveryCutBlockFailsWithTheOverrunFlag) {
+  std::vector<uint8_t> block = WriteBlock(kLatest, Numbered(kLatest));
+  for (size_t size = 0; size < block.size(); ++size) {
+    Game_SystemState state;
+    std::vector<uint8_t> cut(block.begin(), block.begin() + static_cast<ptrdiff_t>(size));
+    EXPECT_FALSE(Load(state, cut, kLatest)) << size;
+    EXPECT_EQ(SaveStream.overrun, 1) << size;
+  }
+}
+
+TEST_F(SystemStateSaveTest, BlockCutInsideTheFontNamesKeepsEverythingReadBefore) {
+  Fields f = Numbered(kLatest);
+  std::vector<uint8_t> block = WriteBlock(kLatest, f);
+  block.resize(block.size() - 3);
+  Game_SystemState state;
+  EXPECT_FALSE(Load(state, block, kLatest));
+  EXPECT_EQ(SaveStream.overrun, 1);
+  EXPECT_EQ(state.SpareText3, f.texts["SpareText3"]);
+  EXPECT_EQ(state.ChoiceSpacingY, f.numbers["ChoiceSpacingY"]);
+  EXPECT_EQ(state.FontSlotNames[0], "FontSlotNames1");
+}
+
+TEST_F(SystemStateSaveTest, DamagedCountsAndLengthsNeverSizeAnythingFromTheFile) {
+  struct Row {
+    const char* what;
+    bool count;
+    const char* name;
+    int32_t stored;
+  } rows[] = {
+      {"huge party", true, "PartyGraphics", 0x7FFFFFFF},
+      {"huge overrides", true, "PartyOverrides", 0x40000000},
+      {"huge font list", true, "FontSlotNames", 1000},
+      {"negative long text", false, "SpareText3", -2},
+      {"long text past the end", false, "SpareText3", 0x7FFFFFF0},
+  };
+  for (const Row& row : rows) {
+    Fields f = Numbered(kLatest);
+    (row.count ? f.stored_counts : f.stored_lengths)[row.name] = row.stored;
+    Game_SystemState state;
+    EXPECT_FALSE(Load(state, WriteBlock(kLatest, f), kLatest)) << row.what;
+    EXPECT_EQ(SaveStream.overrun, 1) << row.what;
+    EXPECT_LE(state.PartyGraphics.size(), 6u) << row.what;
+    EXPECT_LE(state.PartyOverrides.size(), 6u) << row.what;
+    EXPECT_LE(state.FontSlotNames.size(), 6u) << row.what;
+  }
+}
+
+TEST_F(SystemStateSaveTest, NegativeCountReadsNoEntriesAndLeavesTheListAlone) {
+  Fields f = Numbered(kLatest);
+  f.int_lists["PartyOverrides"] = {};
+  f.stored_counts["PartyOverrides"] = -4;
+  Game_SystemState state;
+  ASSERT_TRUE(Load(state, WriteBlock(kLatest, f), kLatest));
+  EXPECT_EQ(state.PartyOverrides, std::vector<int32_t>(5, -1));
+  EXPECT_EQ(state.ChoiceSkinBlend, f.numbers["ChoiceSkinBlend"]);
+
+  // A shorter list than the record holds overwrites only its own entries.
+  f.stored_counts.clear();
+  f.int_lists["PartyOverrides"] = {7, 8};
+  ASSERT_TRUE(Load(state, WriteBlock(kLatest, f), kLatest));
+  EXPECT_EQ(state.PartyOverrides, (std::vector<int32_t>{7, 8, -1, -1, -1}));
+}
+
+TEST_F(SystemStateSaveTest, OverlongShortTextIsCutAtACharacterBoundary) {
+  Game_SystemState state;
+  state.SystemStringB = "a";
+  for (int i = 0; i < 13334; ++i) state.SystemStringB += "あ";  // 40,003 bytes
+  std::vector<uint8_t> bytes = Save(state);
+  Game_SystemState read;
+  ASSERT_TRUE(Load(read, bytes, kLatest));
+  EXPECT_EQ(read.SystemStringB.size(), 32764u);
+  EXPECT_EQ(read.SystemStringB, state.SystemStringB.substr(0, 32764));
+  EXPECT_EQ(read.FontSlotNames, state.FontSlotNames);
+}
+
+}  // namespace
