@@ -1,0 +1,3 @@
+#include "shell/test_play_mode.h"
+
+int32_t TestPlayMode = 0;
