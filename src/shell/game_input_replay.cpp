@@ -23,7 +23,6 @@ bool g_report_waiting = false;
 
 }  // namespace
 
-Game_InputReplay InputReplay;
 
 Game_InputReplay::Game_InputReplay() {
   Flush();
