@@ -6,7 +6,8 @@
 // save manager goes first and the game folder last.
 //
 // Plain values that start-up overwrites (screen size, tile size, frame step, language)
-// are constant-initialised where they are declared and need no place here.
+// and constant tables are constant-initialised where they are declared and need no
+// place here.
 
 #include "shell/global_objects.h"
 
@@ -52,9 +53,7 @@ Game_InputReplay InputReplay;                          // 15
 Game_VariableStore VariableStore;                      // 16
 std::string DataFolder = "Data/";                      // 17
 std::string ArchiveExtension = ".zelt";                // 18
-const std::array<std::string, kLocaleTableRows> LocaleTable = {  // 19
-    "jpn_jpn.932", "jpn_jpn.932", "KOR_KOR.949", "cht_hkg.950", "chs_chn.936",
-    "ENU_USA.1252", "DEU_DEU.1252", "", "", ""};
+// 19: the locale table is kCodePageTable, a constant of the text conversions.
 Game_GraphicCache GraphicCache;                        // 20
 namespace {
 const bool settings_defaults_set = (Game_Settings::SetDefaults(), true);  // 21

@@ -3,7 +3,6 @@
 // built before the main function in one fixed order and destroyed in the reverse order
 // after the exit routine (global_objects.cpp).
 
-#include <array>
 #include <cstdint>
 #include <set>
 #include <string>
@@ -27,7 +26,3 @@ extern std::vector<std::string> PreloadedArchiveList;
 // The extension of archive files, with its dot.
 extern std::string ArchiveExtension;
 
-// C-library locale names by code-page choice; the number after the dot is the code
-// page that game text in that choice converts with.
-inline constexpr int kLocaleTableRows = 10;
-extern const std::array<std::string, kLocaleTableRows> LocaleTable;
