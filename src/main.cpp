@@ -1,16 +1,16 @@
-#include "platform/clock.h"
-#include "platform/presentation.h"
+#include <string>
+
 #include "platform/system.h"
+#include "shell/exit_game.h"
+#include "shell/game_main.h"
 
 int main(int argc, char** argv) {
   platform::InitProcess(argc, argv);
-  platform::SetScreenMode(640, 480);
-  if (platform::Start() != 0) return 1;
-  while (platform::ProcessMessages() == 0) {
-    platform::ClearBackBuffer();
-    platform::Flip();
-    platform::WaitMilliseconds(16);
+  std::string command_line;
+  for (const std::string& token : platform::CommandLineTokens()) {
+    if (!command_line.empty()) command_line += ' ';
+    command_line += token;
   }
-  platform::End();
-  return 0;
+  GameMain(command_line);
+  ExitGame();
 }

@@ -1,0 +1,90 @@
+#include "shell/startup_services.h"
+
+#include <iostream>
+
+#include "data/archive_file_system.h"
+#include "data/archive_key_text.h"
+#include "data/database_files.h"
+#include "data/database_name_maps.h"
+#include "data/game_settings.h"
+#include "net/downloaded_data.h"
+#include "platform/fonts.h"
+#include "platform/clock.h"
+#include "platform/presentation.h"
+#include "platform/system.h"
+#include "shell/data_folder.h"
+#include "shell/game_system_state.h"
+#include "shell/shell_globals.h"
+#include "sound/midi_binding.h"
+#include "testplay/debug_window.h"
+
+std::string KitStartupServices::SystemLanguageName() { return platform::SystemLanguageName(); }
+
+int KitStartupServices::DesktopColorDepth() { return platform::DesktopColorDepth(); }
+
+void KitStartupServices::WriteKitLog(std::string_view line) { std::clog << line << std::flush; }
+
+void KitStartupServices::SetUseArchives(bool use) { data::SetUseArchives(use); }
+
+void KitStartupServices::ApplyDownloadedData() { ::ApplyDownloadedData(); }
+
+std::string KitStartupServices::BuildArchiveKeyText(int mode, std::string* extension) {
+  return data::BuildArchiveKeyText(mode, extension, DataFolder);
+}
+
+std::string KitStartupServices::ArchiveKindKeyText(int kind) { return data::ArchiveKindKeyText(kind); }
+
+void KitStartupServices::ConfigureArchiveLayer(std::string_view extension_without_dot, std::string_view key_text) {
+  data::SetArchiveExtension(extension_without_dot);
+  data::SetArchiveKeyString(key_text);
+  data::SetLooseFilesFirst(false);
+}
+
+int KitStartupServices::LoadGameSettings(std::string_view path) { return Game_Settings::Load(path, true); }
+
+void KitStartupServices::ResetSystemStateForScreen() { SystemState.ResetForScreen(); }
+
+int KitStartupServices::StartKit() { return platform::Start(); }
+
+void KitStartupServices::RegisterPrivateFont(std::string_view path) { platform::AddPrivateFont(path); }
+
+std::vector<std::string> KitStartupServices::PreloadArchives() {
+  // The whole-folder archive is looked for as ".zelt" whatever extension the key file
+  // named, as the archives preloaded are always of that extension.
+  const uint64_t budget = data::ArchivePreloadBudget(platform::AvailablePhysicalMemory());
+  return data::PreloadArchivesAtStartup(GameFolder, DataFolder, ".zelt", budget,
+                                        [] { platform::ProcessMessages(); });
+}
+
+void KitStartupServices::CreateDebugWindow() { ::CreateDebugWindow(); }
+
+bool KitStartupServices::LoadMidiPlayer() { return LoadMidiPlayerLibrary(); }
+
+void KitStartupServices::OpenMidiDevice(int device) {
+  EnsureMidiPlayer();
+  ::OpenMidiDevice(device);
+}
+
+void KitStartupServices::LoadDatabases() {
+  ::LoadDatabases(false);
+  BuildDatabaseNameMaps();
+}
+
+// The map scene and its windows arrive with their own subsystem; until then there is
+// nothing to build.
+void KitStartupServices::BuildMapScene() {}
+
+// Images live in memory that no device reset can take, so there is nothing to restore
+// yet; the callback is registered so the kit has one from the start.
+void KitStartupServices::RegisterGraphicsRestore() { platform::SetGraphicsRestoreCallback([] {}); }
+
+// Until the title sequence and the map scene exist, the game shows an empty screen
+// until the window is closed.
+int KitStartupServices::RunTitleAndMainLoop() {
+  while (platform::ProcessMessages() == 0) {
+    platform::ClearBackBuffer();
+    platform::Flip();
+    platform::WaitMilliseconds(16);
+  }
+  return 0;
+}
