@@ -15,7 +15,7 @@
 #include "shell/game_input.h"
 #include "shell/game_screen.h"
 #include "shell/game_system_state.h"
-#include "shell/global_objects.h"
+#include "shell/shell_globals.h"
 #include "shell/start_up_values.h"
 #include "testplay/debug_text.h"
 #include "testplay/function_keys.h"

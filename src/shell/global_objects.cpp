@@ -30,8 +30,9 @@
 #include "shell/game_mask_screen.h"
 #include "shell/game_screen.h"
 #include "shell/game_system_state.h"
+#include "shell/shell_globals.h"
 #include "sound/game_sound.h"
-#include "testplay/debug_text.h"
+#include "testplay/debug_window.h"
 #include "text/game_font_cache.h"
 
 std::string GameFolder;                                // 1

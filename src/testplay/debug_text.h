@@ -1,10 +1,8 @@
 #pragma once
-// DebugText: the test-play debug window's text, in the game's code page. It grows by
-// appends whether the window is open or not.
+// Showing the debug window's text (DebugText, in debug_window.h).
 
-#include <string>
+#include "testplay/debug_window.h"
 
-extern std::string DebugText;
 // Set when DebugText changed; the frame shows the text again and clears it.
 extern bool DebugTextChanged;
 

@@ -17,7 +17,7 @@
 #include "shell/game_input.h"
 #include "shell/game_screen.h"
 #include "shell/game_system_state.h"
-#include "shell/global_objects.h"
+#include "shell/shell_globals.h"
 #include "shell/start_up_values.h"
 #include "support/data_file_writer.h"
 #include "support/temp_folder.h"
