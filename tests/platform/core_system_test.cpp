@@ -10,6 +10,7 @@
 #include "platform/presentation.h"
 #include "platform/system.h"
 #include "platform/testing.h"
+#include "support/game_folder_writer.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -159,6 +160,8 @@ TEST(Program, HeadlessRunExitsAndWritesAScreenshot) {
   const char* bin = std::getenv("GAME_BINARY_DIR");
   if (!bin) GTEST_SKIP() << "GAME_BINARY_DIR not set";
   TempFolder t;
+  // The program starts only on a game.
+  ASSERT_TRUE(testsupport::WriteGameFolder(t.path(), {}));
   std::string command = "cd " + t.path() + " && ZELT_VIDEO=headless ZELT_CLOCK=frames ZELT_EXIT_AFTER_FRAMES=60 " +
                         "ZELT_SCREENSHOT=" + (t / "out.png") + " " + bin + "/Game --game " + t.path() +
                         " > " + (t / "log.txt") + " 2>&1";

@@ -580,3 +580,28 @@ TEST_F(StartUpTest, ExitWritesTheFrameModeInForce) {
 }
 
 }  // namespace
+
+namespace {
+
+// The real program, headless, on a written game and on a folder without one.
+TEST(Program, StartsAWrittenGameAndLeavesGameIniAtExit) {
+  const char* bin = std::getenv("GAME_BINARY_DIR");
+  if (!bin) GTEST_SKIP() << "GAME_BINARY_DIR not set";
+  auto run = [&](const test_support::TempFolder& folder) {
+    std::string command = "cd " + folder.path() + " && LANG=ja_JP.UTF-8 ZELT_VIDEO=headless ZELT_AUDIO=null " +
+                          "ZELT_CLOCK=frames ZELT_EXIT_AFTER_FRAMES=5 " + bin + "/Game --game " + folder.path() +
+                          " > " + (folder / "log.txt") + " 2>&1";
+    return std::system(command.c_str());
+  };
+  test_support::TempFolder game;
+  ASSERT_TRUE(testsupport::WriteGameFolder(game.path(), {}));
+  ASSERT_EQ(run(game), 0) << game.Read("log.txt");
+  EXPECT_EQ(game.Read("Game.ini"), IniWith(0));
+
+  test_support::TempFolder empty;
+  ASSERT_EQ(run(empty), 0);
+  EXPECT_NE(empty.Read("log.txt").find("[Error!]"), std::string::npos) << empty.Read("log.txt");
+  EXPECT_FALSE(platform::FileExists(empty / "Game.ini"));
+}
+
+}  // namespace
