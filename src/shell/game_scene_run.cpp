@@ -9,6 +9,7 @@
 #include "shell/game_system_state.h"
 #include "shell/start_up_values.h"
 #include "sound/game_sound.h"
+#include "sound/midi_binding.h"
 #include "testplay/function_keys.h"
 #include "testplay/play_time_counter.h"
 
@@ -31,6 +32,7 @@ void FrameLoopServices::CloseWindows(Game_Scene& scene) {
 }
 
 void FrameLoopServices::StopSounds() {
+  if (MidiPlayer && MidiPlayer->stop) MidiPlayer->stop(0);
   Sound.StopSe(0);
   Sound.ReleaseLoaded(1);
 }
