@@ -16,6 +16,8 @@ class MainLoopServices {
   virtual void RunMapScene(Game_Scene& scene);
   // False when the sequence ended the program.
   virtual bool RunTitleStart(Game_Scene& scene);
+  // The scene's teardown.
+  virtual void DestroyScene(std::unique_ptr<Game_Scene>& scene);
   virtual void FlushPendingSaves();
 };
 
@@ -24,8 +26,9 @@ extern std::unique_ptr<Game_Scene> MapScene;
 void BuildMapScene();
 
 // Calls the scene-table entry that the scene state selects until the kit reports the
-// end or the state becomes -1; a state of 0 runs the title sequence again.
-void RunMainLoop(Game_Scene& scene, MainLoopServices& services);
+// end or the state becomes -1; a state of 0 runs the title sequence again. False when
+// that sequence ended the program.
+bool RunMainLoop(Game_Scene& scene, MainLoopServices& services);
 
 // Title sequence, main loop, then the scene's teardown and the pending saves. The
 // caller runs the exit routine afterwards. Returns 0.
