@@ -20,9 +20,12 @@ class MemoryFiles : public platform::FileSource {
  public:
   std::vector<uint8_t> dat, project;
   bool ReadWhole(std::string_view path, std::vector<uint8_t>* bytes) override {
-    if (path.ends_with(".dat")) *bytes = dat;
-    else if (path.ends_with(".project")) *bytes = project;
-    else return false;
+    if (path.ends_with(".dat"))
+      *bytes = dat;
+    else if (path.ends_with(".project"))
+      *bytes = project;
+    else
+      return false;
     return true;
   }
   bool Exists(std::string_view) override { return true; }

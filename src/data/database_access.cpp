@@ -14,9 +14,7 @@ namespace {
 constexpr const char* kErrorText = "<<ERROR>>";
 constexpr int32_t kMaxNameDepth = 51;
 
-bool InRange(int32_t index, size_t size) {
-  return index >= 0 && static_cast<size_t>(index) < size;
-}
+bool InRange(int32_t index, size_t size) { return index >= 0 && static_cast<size_t>(index) < size; }
 
 bool IsIntCode(int32_t code) { return code >= 1000 && code <= 1999; }
 bool IsStringCode(int32_t code) { return code >= 2000 && code <= 2999; }
@@ -29,10 +27,14 @@ void ReportLocated(std::string first, std::string third = {}) {
 
 std::string Game_Database::KindName() const {
   switch (kind) {
-    case kUser: return Localize("ユーザDB");
-    case kChangeable: return Localize("可変DB");
-    case kSystem: return Localize("システムDB");
-    default: return "Error DB";
+    case kUser:
+      return Localize("ユーザDB");
+    case kChangeable:
+      return Localize("可変DB");
+    case kSystem:
+      return Localize("システムDB");
+    default:
+      return "Error DB";
   }
 }
 
@@ -49,9 +51,11 @@ int32_t Game_Database::GetFieldCount(int32_t t) const {
 // A save written from nothing holds no changeable database at all.
 bool Game_Database::ChangeableMissing() const {
   if (kind != kChangeable || !types.empty()) return false;
-  ReportError(Localize("【DBアクセスエラー】 対象のセーブデータ内に可変DBが存在しません！"),
-              Localize("※Tips:「セーブデータへの書き込み」機能で無から作成したセーブデータには可変DBが保存されません"),
-              FormatEventLocation());
+  ReportError(
+      Localize("【DBアクセスエラー】 対象のセーブデータ内に可変DBが存在しません！"),
+      Localize(
+          "※Tips:「セーブデータへの書き込み」機能で無から作成したセーブデータには可変DBが保存されません"),
+      FormatEventLocation());
   DatabaseErrorFlag = 1;
   return true;
 }
@@ -59,15 +63,16 @@ bool Game_Database::ChangeableMissing() const {
 // Reports a missing type, item or field for a read; false when the cell exists.
 bool Game_Database::ReportBadCell(int32_t t, int32_t d, int32_t f) const {
   if (!InRange(t, types.size())) {
-    ReportLocated(FormatText(Localize("【%s】エラー：存在しないタイプ番号 %d を読みに行っています"),
-                             KindName(), t));
+    ReportLocated(
+        FormatText(Localize("【%s】エラー：存在しないタイプ番号 %d を読みに行っています"), KindName(), t));
   } else if (!InRange(d, types[t].items.size())) {
-    ReportLocated(FormatText(Localize("【%s】エラー：タイプ %d に存在しないデータ番号 %d を読みに行っています"),
-                             KindName(), t, d));
+    ReportLocated(
+        FormatText(Localize("【%s】エラー：タイプ %d に存在しないデータ番号 %d を読みに行っています"),
+                   KindName(), t, d));
   } else if (!InRange(f, types[t].field_codes.size())) {
     ReportError(Localize("エラー：存在しない内容番号を読みに行っています"),
-                FormatText(Localize("【%s】タイプ %d データ番号%d 項目%d(Max%d種)"), KindName(), t, d,
-                           f, GetFieldCount(t)),
+                FormatText(Localize("【%s】タイプ %d データ番号%d 項目%d(Max%d種)"), KindName(), t, d, f,
+                           GetFieldCount(t)),
                 FormatEventLocation());
   } else {
     return false;
@@ -167,10 +172,14 @@ std::string Game_Database::GetDataName(int32_t t, int32_t d, int32_t depth) cons
     return Localize("×NoData");
   }
   const Game_Database* linked = nullptr;
-  if (mode >= 10000 && mode <= 19999) linked = system_database;
-  else if (mode >= 20000 && mode <= 29999) linked = user_database;
-  else if (mode >= 30000 && mode <= 39999) linked = changeable_database;
-  else return "";
+  if (mode >= 10000 && mode <= 19999)
+    linked = system_database;
+  else if (mode >= 20000 && mode <= 29999)
+    linked = user_database;
+  else if (mode >= 30000 && mode <= 39999)
+    linked = changeable_database;
+  else
+    return "";
   if (!linked) return "";
   int32_t u = mode % 10000;
   if (!InRange(u, linked->definitions.size()) || !InRange(d, linked->definitions[u].data_names.size())) {
@@ -183,14 +192,16 @@ std::string Game_Database::GetDataName(int32_t t, int32_t d, int32_t depth) cons
 
 void Game_Database::ResizeType(int32_t t, int32_t n) {
   if (!InRange(t, types.size())) {
-    ReportLocated(FormatText(Localize("このDBにタイプ%dは存在しません、対象DBを間違えていないかご確認下さい"), t));
+    ReportLocated(
+        FormatText(Localize("このDBにタイプ%dは存在しません、対象DBを間違えていないかご確認下さい"), t));
     return;
   }
   if (n < 0) return;
   if (n > kMaxTypeItems) {
     // Its last item could never exist.
-    ReportLocated(FormatText(Localize("【%s】エラー：タイプ %d に存在しないデータ番号 %d を読みに行っています"),
-                             KindName(), t, n - 1));
+    ReportLocated(
+        FormatText(Localize("【%s】エラー：タイプ %d に存在しないデータ番号 %d を読みに行っています"),
+                   KindName(), t, n - 1));
     return;
   }
   Game_DatabaseType& type = types[t];

@@ -66,8 +66,8 @@ int32_t ParseCsvInteger(std::string_view text) {
     value = std::min<int64_t>(value * 10 + (text[i] - '0'), int64_t{1} << 32);
   }
   if (negative) value = -value;
-  return static_cast<int32_t>(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),
-                                                  std::numeric_limits<int32_t>::max()));
+  return static_cast<int32_t>(
+      std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 
 // The import's state machine. The counting pass runs the very same states as the
@@ -115,12 +115,16 @@ class CsvParser {
       case kCarriageReturn:
         return false;
       case kQuote:
-        if (state_ == kFieldStart) state_ = kInQuotes;
-        else if (state_ == kInQuotes) StoreField(), state_ = kAfterQuote;
+        if (state_ == kFieldStart)
+          state_ = kInQuotes;
+        else if (state_ == kInQuotes)
+          StoreField(), state_ = kAfterQuote;
         return false;
       case kComma:
-        if (state_ == kInQuotes) field_.push_back(c);
-        else NextField();
+        if (state_ == kInQuotes)
+          field_.push_back(c);
+        else
+          NextField();
         return false;
       case kLineFeed:
         if (state_ == kInQuotes) {
@@ -166,7 +170,8 @@ class CsvParser {
       if (kinds_[f_] == kIntField) {
         db_.SetInt(t_, d_, f_, ParseCsvInteger(field_));
       } else if (kinds_[f_] == kStringField) {
-        db_.SetString(t_, d_, f_, utf8_ ? field_ : std::string(ConvertCodePageToUtf8(field_, GameCodePageLocale())));
+        db_.SetString(t_, d_, f_,
+                      utf8_ ? field_ : std::string(ConvertCodePageToUtf8(field_, GameCodePageLocale())));
       }
     }
     field_.clear();

@@ -34,10 +34,12 @@ std::function<void(int)>& DatabaseExitHandler() {
 
 // A database file that cannot be opened ends the program: a game cannot run without it.
 void ReportMissingFile(const std::string& path) {
-  platform::ShowMessageBox(
-      Localize("読み込みエラー"),
-      FormatText(Localize("データベースファイル読み込みに失敗、強制終了します。\n\r\n\r%s\r\nのファイルがあるか確認してください"),
-                 path));
+  // clang-format off
+  std::string text = FormatText(
+      Localize("データベースファイル読み込みに失敗、強制終了します。\n\r\n\r%s\r\nのファイルがあるか確認してください"),
+      path);
+  // clang-format on
+  platform::ShowMessageBox(Localize("読み込みエラー"), text);
   if (DatabaseExitHandler()) {
     DatabaseExitHandler()(1);
     return;
@@ -49,7 +51,8 @@ void ReportMissingFile(const std::string& path) {
 void ReportDamagedFile(const std::string& base) {
   platform::ShowMessageBox(
       "MsgBox",
-      FormatText(Localize("データベースファイル\n%sが\n破損しているか、バージョンが古い可能性があります。"), base));
+      FormatText(Localize("データベースファイル\n%sが\n破損しているか、バージョンが古い可能性があります。"),
+                 base));
 }
 
 bool IsDatVersion(int value) { return value >= 0xC0 && value <= 0xC2; }
@@ -250,10 +253,11 @@ bool Game_DatabaseTypeDef::Load() {
   if (DatabaseFormatVersion == 0xC0) return true;
 
   std::vector<uint8_t> flags(field_flags.begin(), field_flags.end());
-  bool ok = ReadIntoFixedList(flags, 1, [](uint8_t* b) {
-              *b = DataFileStream.ReadByte();
-              return !DataFileStream.Overrun();
-            }) &&
+  bool ok = ReadIntoFixedList(flags, 1,
+                              [](uint8_t* b) {
+                                *b = DataFileStream.ReadByte();
+                                return !DataFileStream.Overrun();
+                              }) &&
             ReadIntoFixedList(field_texts, kStoredStringBytes, DataFileReadString) &&
             ReadIntoFixedList(field_value_names, 4, ReadStringList) &&
             ReadIntoFixedList(field_values, 4, ReadIntList) &&
@@ -381,9 +385,12 @@ std::vector<int32_t> CodesFromKinds(const std::vector<int32_t>& kinds) {
   std::vector<int32_t> codes;
   int32_t next_int = 1000, next_string = 2000;
   for (int32_t kind : kinds) {
-    if (kind == 1) codes.push_back(next_int++);
-    else if (kind == 2) codes.push_back(next_string++);
-    else codes.push_back(kind * 1000);
+    if (kind == 1)
+      codes.push_back(next_int++);
+    else if (kind == 2)
+      codes.push_back(next_string++);
+    else
+      codes.push_back(kind * 1000);
   }
   return codes;
 }
@@ -462,8 +469,10 @@ void Game_Database::AddMissingFields(int32_t t, const std::vector<int32_t>& kind
   }
   for (Game_DatabaseItem& item : type.items) {
     for (size_t i = old_count; i < n; ++i) {
-      if (kinds[i] == 1) item.ints.push_back(i < defaults.size() ? defaults[i] : 0);
-      else if (kinds[i] == 2) item.strings.emplace_back();
+      if (kinds[i] == 1)
+        item.ints.push_back(i < defaults.size() ? defaults[i] : 0);
+      else if (kinds[i] == 2)
+        item.strings.emplace_back();
     }
   }
 }

@@ -48,7 +48,9 @@ int DrawUnzoomed(FontData& font, int x, int y, std::string_view text, uint32_t c
   Target target;
   if (!CurrentTarget(&target)) return -1;
   TextImage image;
-  LayoutText(font, text, &image);
+  LineClip wanted{-static_cast<int64_t>(x), -static_cast<int64_t>(y),
+                  static_cast<int64_t>(target.width) - x, static_cast<int64_t>(target.height) - y};
+  LayoutText(font, text, wanted, &image);
   if (image.width <= 0) return 0;
   int64_t left = static_cast<int64_t>(x) + image.origin_x;
   int64_t top = static_cast<int64_t>(y) + image.origin_y;
@@ -76,10 +78,26 @@ int DrawTransformed(FontData& font, double x, double y, double zoom_x, double zo
       !std::isfinite(angle) || !std::isfinite(x) || !std::isfinite(y)) {
     return 0;
   }
-  TextImage image;
-  LayoutText(font, text, &image);
-  if (image.width <= 0) return 0;
   double c = std::cos(angle), s = std::sin(angle);
+  // Only the part of the line that lands on the target is laid out: the target's
+  // corners taken back into line coordinates bound it.
+  auto back = [&](double tx, double ty) {
+    double du = c * (tx - x) + s * (ty - y), dv = -s * (tx - x) + c * (ty - y);
+    return PointF{du / zoom_x + cx, dv / zoom_y + cy};
+  };
+  const PointF corners[] = {back(0, 0), back(target.width, 0), back(0, target.height),
+                            back(target.width, target.height)};
+  auto bound = [](double v) { return static_cast<int64_t>(std::clamp(v, -1e12, 1e12)); };
+  LineClip wanted{INT64_MAX, INT64_MAX, INT64_MIN, INT64_MIN};
+  for (const PointF& p : corners) {
+    wanted.x0 = std::min(wanted.x0, bound(std::floor(p.x)) - 2);
+    wanted.y0 = std::min(wanted.y0, bound(std::floor(p.y)) - 2);
+    wanted.x1 = std::max(wanted.x1, bound(std::ceil(p.x)) + 2);
+    wanted.y1 = std::max(wanted.y1, bound(std::ceil(p.y)) + 2);
+  }
+  TextImage image;
+  LayoutText(font, text, wanted, &image);
+  if (image.width <= 0) return 0;
   // Text-line point (u, v) -> target.
   auto forward = [&](double u, double v) {
     double du = (u - cx) * zoom_x, dv = (v - cy) * zoom_y;
@@ -106,6 +124,12 @@ int DrawTransformed(FontData& font, double x, double y, double zoom_x, double zo
 }
 
 }  // namespace
+
+int DrawUnzoomedText(FontData& font, int x, int y, std::string_view text, uint32_t color,
+                     uint32_t edge_color) {
+  return DrawUnzoomed(font, x, y, text, color, edge_color);
+}
+
 }  // namespace internal
 
 using internal::FindFont;

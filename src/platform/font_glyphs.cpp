@@ -15,8 +15,10 @@
 namespace platform::internal {
 namespace {
 
-// Caches stop growing here; a text with more distinct characters starts a new cache.
+// A cache that would grow beyond these starts afresh: a text of many large distinct
+// characters must not hold all of them at once.
 constexpr size_t kMaxCachedGlyphs = 4096;
+constexpr size_t kMaxCachedBytes = 32u << 20;
 // Thickness at which text starts to draw bolder, and the default below which it stays.
 constexpr int kFirstBoldThickness = 7;
 // Shear of the synthetic italic (x grows by this much per unit of height).
@@ -89,7 +91,10 @@ FontData::~FontData() = default;
 void FontData::Configure(FT_Face face) { FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(size_)); }
 
 void FontData::TrimCache() {
-  if (glyphs_.size() > kMaxCachedGlyphs) glyphs_.clear();
+  if (glyphs_.size() >= kMaxCachedGlyphs || cached_bytes_ >= kMaxCachedBytes) {
+    glyphs_.clear();
+    cached_bytes_ = 0;
+  }
 }
 
 bool FontData::RenderGlyph(FT_Face face, FT_UInt index, Glyph* out) {
@@ -132,6 +137,7 @@ bool FontData::RenderGlyph(FT_Face face, FT_UInt index, Glyph* out) {
 const Glyph& FontData::GlyphFor(char32_t code) {
   auto it = glyphs_.find(code);
   if (it != glyphs_.end()) return it->second;
+  TrimCache();
   Glyph& glyph = glyphs_[code];
   if (code < 0x20 || code == 0x7F) return glyph;  // control characters take no room
 
@@ -155,79 +161,82 @@ const Glyph& FontData::GlyphFor(char32_t code) {
     return false;
   };
   if (!render_from(code) && !render_from(kReplacementCharacter)) render_from(U'?');
+  cached_bytes_ += glyph.body.coverage.size() + glyph.edge.coverage.size() + sizeof(Glyph);
   return glyph;
 }
 
 namespace {
 
-void Stamp(const GlyphPlane& plane, int x, int y, int width, std::vector<uint8_t>* dst) {
-  for (int r = 0; r < plane.height; ++r) {
+void Stamp(const GlyphPlane& plane, int x, int y, int width, int height, std::vector<uint8_t>* dst) {
+  for (int r = std::max(0, -y); r < plane.height && y + r < height; ++r) {
     const uint8_t* src = &plane.coverage[static_cast<size_t>(r) * plane.width];
-    uint8_t* row = dst->data() + static_cast<size_t>(y + r) * width + x;
-    for (int c = 0; c < plane.width; ++c) row[c] = std::max(row[c], src[c]);
+    uint8_t* row = dst->data() + static_cast<size_t>(y + r) * width;
+    for (int c = std::max(0, -x); c < plane.width && x + c < width; ++c) {
+      row[x + c] = std::max(row[x + c], src[c]);
+    }
   }
 }
 
 }  // namespace
 
 int TextAdvance(FontData& font, std::string_view text) {
-  font.TrimCache();
-  int pen = 0;
+  int64_t pen = 0;
   for (size_t pos = 0; pos < text.size();) {
     char32_t code;
     pos += DecodeUtf8(text, pos, &code);
     pen += font.GlyphFor(code).advance;
   }
-  return pen;
+  return static_cast<int>(std::min<int64_t>(pen, INT32_MAX));
 }
 
-void LayoutText(FontData& font, std::string_view text, TextImage* out) {
-  font.TrimCache();
+void LayoutText(FontData& font, std::string_view text, const LineClip& clip, TextImage* out) {
+  // First the places and the extent, keeping no glyph: a glyph reference lives only
+  // until the next lookup, which may empty the cache.
   struct Placed {
-    const Glyph* glyph;
-    int pen;
+    char32_t code;
+    int64_t pen;
   };
   std::vector<Placed> placed;
-  int pen = 0;
-  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  int64_t pen = 0;
+  int64_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
   bool any = false;
-  auto grow = [&](const GlyphPlane& p, int at) {
-    if (p.width <= 0 || p.height <= 0) return;
-    int l = at + p.left, t = font.ascent() - p.top;
-    if (!any) {
-      x0 = l, y0 = t, x1 = l + p.width, y1 = t + p.height;
-      any = true;
-    } else {
-      x0 = std::min(x0, l), y0 = std::min(y0, t);
-      x1 = std::max(x1, l + p.width), y1 = std::max(y1, t + p.height);
-    }
+  auto grow = [&](const GlyphPlane& p, int64_t at) {
+    if (p.width <= 0 || p.height <= 0) return false;
+    int64_t l = at + p.left, t = font.ascent() - p.top, r = l + p.width, b = t + p.height;
+    if (r <= clip.x0 || l >= clip.x1 || b <= clip.y0 || t >= clip.y1) return false;
+    l = std::max(l, clip.x0), t = std::max(t, clip.y0), r = std::min(r, clip.x1), b = std::min(b, clip.y1);
+    if (!any) x0 = l, y0 = t, x1 = r, y1 = b, any = true;
+    x0 = std::min(x0, l), y0 = std::min(y0, t), x1 = std::max(x1, r), y1 = std::max(y1, b);
+    return true;
   };
   for (size_t pos = 0; pos < text.size();) {
     char32_t code;
     pos += DecodeUtf8(text, pos, &code);
+    // Glyphs left of the clip only move the pen; past its right end nothing more shows.
+    if (pen >= clip.x1 + kMaxFontSize) break;
     const Glyph& g = font.GlyphFor(code);
-    placed.push_back({&g, pen});
-    grow(g.body, pen);
-    grow(g.edge, pen);
+    bool shows = grow(g.body, pen);
+    shows = grow(g.edge, pen) || shows;
+    if (shows) placed.push_back({code, pen});
     pen += g.advance;
   }
   *out = TextImage();
-  out->advance = pen;
   if (!any) return;
-  out->origin_x = x0;
-  out->origin_y = y0;
-  out->width = x1 - x0;
-  out->height = y1 - y0;
+  out->origin_x = static_cast<int>(x0);
+  out->origin_y = static_cast<int>(y0);
+  out->width = static_cast<int>(x1 - x0);
+  out->height = static_cast<int>(y1 - y0);
   size_t area = static_cast<size_t>(out->width) * out->height;
   out->body.assign(area, 0);
   bool edge = font.has_edge() && font.edge_size() > 0;
   if (edge) out->edge.assign(area, 0);
   for (const Placed& p : placed) {
-    const GlyphPlane& b = p.glyph->body;
-    if (b.width > 0) Stamp(b, p.pen + b.left - x0, font.ascent() - b.top - y0, out->width, &out->body);
-    const GlyphPlane& e = p.glyph->edge;
-    if (edge && e.width > 0) {
-      Stamp(e, p.pen + e.left - x0, font.ascent() - e.top - y0, out->width, &out->edge);
+    const Glyph& g = font.GlyphFor(p.code);
+    int bx = static_cast<int>(p.pen + g.body.left - x0), by = static_cast<int>(font.ascent() - g.body.top - y0);
+    if (g.body.width > 0) Stamp(g.body, bx, by, out->width, out->height, &out->body);
+    if (edge && g.edge.width > 0) {
+      int ex = static_cast<int>(p.pen + g.edge.left - x0), ey = static_cast<int>(font.ascent() - g.edge.top - y0);
+      Stamp(g.edge, ex, ey, out->width, out->height, &out->edge);
     }
   }
 }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <optional>
 
@@ -80,11 +81,21 @@ Library& Lib() {
   return *lib;
 }
 
+// fontconfig's configuration, loaded once and released when the process ends.
+bool FontconfigReady() {
+  static const bool ready = [] {
+    if (!FcInit()) return false;
+    std::atexit(FcFini);
+    return true;
+  }();
+  return ready;
+}
+
 void ListSystemFonts() {
   Library& lib = Lib();
   if (lib.system_listed) return;
   lib.system_listed = true;
-  if (!FcInit()) return;
+  if (!FontconfigReady()) return;
   FcPattern* pattern = FcPatternCreate();
   FcObjectSet* objects =
       FcObjectSetBuild(FC_FAMILY, FC_FILE, FC_INDEX, FC_WEIGHT, FC_SLANT, FC_WIDTH, nullptr);
@@ -239,7 +250,7 @@ const char* LanguageTag(FontLanguage language) {
 
 // Last resort: whatever fontconfig thinks suits the language.
 std::optional<FontSource> MatchByLanguage(FontLanguage language) {
-  if (Lib().system_fonts_hidden || !FcInit()) return std::nullopt;
+  if (Lib().system_fonts_hidden || !FontconfigReady()) return std::nullopt;
   FcPattern* pattern = FcPatternCreate();
   FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>(LanguageTag(language)));
   FcConfigSubstitute(nullptr, pattern, FcMatchPattern);

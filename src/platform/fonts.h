@@ -125,4 +125,10 @@ int DrawDefaultString(int x, int y, std::string_view text, uint32_t color,
                       uint32_t edge_color = 0);
 int GetDefaultStringWidth(std::string_view text);
 
+// Draws a text-entry field (a handle of input.h) at (x, y) in the default font with the
+// field colours: its text, the input method's composition at the cursor and, while the
+// field is the active one, the cursor. The candidate list is the input method's own
+// window. 0, or -1 for an unknown field.
+int DrawKeyInputString(int x, int y, int key_input_handle);
+
 }  // namespace platform

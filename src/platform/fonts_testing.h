@@ -25,4 +25,8 @@ void StartTextLog();
 std::vector<DrawnText> TakeTextLog();
 void StopTextLog();
 
+// Presses of the debug window, delivered by the next ProcessMessages.
+void PressDebugWindowSave();
+void PressDebugWindowClose();
+
 }  // namespace platform::testing

@@ -103,9 +103,9 @@ int DrawImageRotatedAbout(float x, float y, float cx, float cy, double rate_x, d
 // bottom-left diagonal.
 int DrawImageCorners(float x1, float y1, float x2, float y2, float x3, float y3, float x4,
                      float y4, int handle, bool transparent);
-// Fills (x1, y1)-(x2, y2) with the image repeated: scaled by `scale`, the pattern starts
-// at image point (offset_x, offset_y) at the rectangle's top-left and is turned by
-// `angle` radians about the rectangle's centre.
+// Fills (x1, y1)-(x2, y2) with the image repeated, scaled by `scale`: one copy's
+// top-left lies at (x1 + offset_x * scale, y1 + offset_y * scale), so an offset centres
+// the pattern; the pattern is turned by `angle` radians about the rectangle's centre.
 int DrawImageTiled(int x1, int y1, int x2, int y2, double offset_x, double offset_y,
                    double scale, double angle, int handle, bool transparent);
 

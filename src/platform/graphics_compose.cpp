@@ -183,11 +183,18 @@ void CombineSolid(const Target& t, const Rect& area, uint32_t color, const uint8
   coverage = MergedCoverage(area, coverage);
   color |= 0xFF000000u;
   if (PixmanMode(b)) {
-    pixman_color_t c = {static_cast<uint16_t>(((color >> 16) & 0xFF) * 257),
-                        static_cast<uint16_t>(((color >> 8) & 0xFF) * 257),
-                        static_cast<uint16_t>((color & 0xFF) * 257), 0xFFFF};
+    Blend used = b;
+    if (!coverage && b.mode != 0 && b.param < 255) {
+      // The parameter folded into the colour gives the same pixels as a constant
+      // mask and lets pixman take its solid-colour fast path.
+      color = MulPixel(color, static_cast<uint32_t>(b.param));
+      used.param = 255;
+    }
+    auto wide = [](uint32_t c8) { return static_cast<uint16_t>(c8 * 257); };
+    pixman_color_t c = {wide((color >> 16) & 0xFF), wide((color >> 8) & 0xFF), wide(color & 0xFF),
+                        wide(color >> 24)};
     pixman_image_t* solid = pixman_image_create_solid_fill(&c);
-    PixmanComposite(t, area, solid, 0, 0, true, coverage, b);
+    PixmanComposite(t, area, solid, 0, 0, (color >> 24) == 255, coverage, used);
     pixman_image_unref(solid);
     return;
   }

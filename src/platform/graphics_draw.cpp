@@ -54,15 +54,22 @@ void CoverTriangle(PointF a, PointF b, PointF c, const Rect& area, uint8_t* cove
 
 namespace {
 
+// pixman keeps transforms in 16.16 fixed point; larger entries only arise for draws
+// too small or too far off to show, and are held in range instead of overflowing.
+pixman_fixed_t Fixed(double v) {
+  constexpr double kLimit = 32767.0;
+  return pixman_double_to_fixed(std::isfinite(v) ? std::clamp(v, -kLimit, kLimit) : 0.0);
+}
+
 pixman_transform_t Affine(double a11, double a12, double a13, double a21, double a22, double a23) {
   pixman_transform_t t;
   pixman_transform_init_identity(&t);
-  t.matrix[0][0] = pixman_double_to_fixed(a11);
-  t.matrix[0][1] = pixman_double_to_fixed(a12);
-  t.matrix[0][2] = pixman_double_to_fixed(a13);
-  t.matrix[1][0] = pixman_double_to_fixed(a21);
-  t.matrix[1][1] = pixman_double_to_fixed(a22);
-  t.matrix[1][2] = pixman_double_to_fixed(a23);
+  t.matrix[0][0] = Fixed(a11);
+  t.matrix[0][1] = Fixed(a12);
+  t.matrix[0][2] = Fixed(a13);
+  t.matrix[1][0] = Fixed(a21);
+  t.matrix[1][1] = Fixed(a22);
+  t.matrix[1][2] = Fixed(a23);
   return t;
 }
 
@@ -248,8 +255,9 @@ int DrawImageTiled(int x1, int y1, int x2, int y2, double offset_x, double offse
   if (area.Empty()) return 0;
   double cx = (double(x1) + x2) / 2, cy = (double(y1) + y2) / 2;
   double c = std::cos(angle), s = std::sin(angle);
+  // The pattern's origin sits at the offset, so the image is read from minus it.
   // Repetition wraps any offset, so keep it small for the fixed-point transform.
-  double ox = std::fmod(offset_x, p.width), oy = std::fmod(offset_y, p.height);
+  double ox = -std::fmod(offset_x, p.width), oy = -std::fmod(offset_y, p.height);
   internal::Sampling sm;
   sm.transform = internal::Affine(c / scale, s / scale, (cx - x1 - c * cx - s * cy) / scale + ox,
                                   -s / scale, c / scale, (cy - y1 + s * cx - c * cy) / scale + oy);

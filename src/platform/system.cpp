@@ -184,6 +184,8 @@ void CloseWindow() {
 
 void HandleWindowEvent(const SDL_Event& e) {
   WindowState& w = W();
+  // Other windows (the debug window) handle their own events.
+  if (w.window && e.window.windowID != SDL_GetWindowID(w.window)) return;
   switch (e.window.event) {
     case SDL_WINDOWEVENT_CLOSE:
       w.close_requested = true;

@@ -26,8 +26,8 @@ bool Game_SaveStream::WriteInt16(int16_t value) {
 
 bool Game_SaveStream::WriteInt32(int32_t value) {
   uint32_t u = static_cast<uint32_t>(value);
-  uint8_t bytes[4] = {static_cast<uint8_t>(u), static_cast<uint8_t>(u >> 8),
-                      static_cast<uint8_t>(u >> 16), static_cast<uint8_t>(u >> 24)};
+  uint8_t bytes[4] = {static_cast<uint8_t>(u), static_cast<uint8_t>(u >> 8), static_cast<uint8_t>(u >> 16),
+                      static_cast<uint8_t>(u >> 24)};
   return WriteBytes(bytes, 4);
 }
 
@@ -63,8 +63,7 @@ int32_t Game_SaveStream::Remaining() const {
 
 // Written as width <= size - position so that no sum can overflow.
 bool Game_SaveStream::Take(int32_t width) {
-  if (width < 0 || buffer == nullptr || position < 0 || position > size ||
-      width > size - position) {
+  if (width < 0 || buffer == nullptr || position < 0 || position > size || width > size - position) {
     overrun = 1;
     return false;
   }
@@ -120,8 +119,8 @@ bool Game_SaveStream::ReadString(std::string* text) {
     return false;
   }
   const void* nul = std::memchr(bytes, 0, static_cast<size_t>(length));
-  size_t used = nul ? static_cast<size_t>(static_cast<const uint8_t*>(nul) - bytes)
-                    : static_cast<size_t>(length);
+  size_t used =
+      nul ? static_cast<size_t>(static_cast<const uint8_t*>(nul) - bytes) : static_cast<size_t>(length);
   text->assign(reinterpret_cast<const char*>(bytes), used);
   return true;
 }

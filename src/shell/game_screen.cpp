@@ -176,8 +176,12 @@ void Game_Screen::DrawTransition() {
   EndTransition();
 }
 
+bool Game_Screen::ScriptsWaitForTransition() const {
+  return TransitionRunning && (TransitionWait || TransitionBlackout);
+}
+
 bool Game_Screen::StopTransition() {
-  if (!TransitionRunning || !(TransitionWait || TransitionBlackout)) return false;
+  if (!ScriptsWaitForTransition()) return false;
   TransitionBlackout = 0;
   EndTransition();
   return true;

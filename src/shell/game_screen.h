@@ -107,8 +107,8 @@ struct Game_ScreenRecord {
   Game_Tilemap* SceneTilemap = nullptr;
   int32_t FrameCredit = 0;
   std::array<int32_t, kMapDrawCacheSize> MapDrawCache{kMapDrawCacheInvalid, kMapDrawCacheInvalid,
-                                                     kMapDrawCacheInvalid, kMapDrawCacheInvalid,
-                                                     kMapDrawCacheInvalid, kMapDrawCacheInvalid};
+                                                      kMapDrawCacheInvalid, kMapDrawCacheInvalid,
+                                                      kMapDrawCacheInvalid, kMapDrawCacheInvalid};
   int32_t PlayTimeSecondStart = 0;
   // 1 plain fade, 0 pattern, -1 none.
   int32_t TransitionMode = -1;
@@ -155,6 +155,9 @@ class Game_Screen : public Game_ScreenRecord {
   void StartTransition();
   // Once per frame after the sound update, whether or not a transition runs.
   void CountDownTransition();
+  // While true every interpreter waits before running commands and the hero takes no
+  // input: a transition runs that scripts wait for or that goes through black.
+  bool ScriptsWaitForTransition() const;
   // A stop request of an interpreter: ends a transition that scripts wait for or that
   // goes through black. True when one ended.
   bool StopTransition();

@@ -38,32 +38,37 @@ struct FilterPass {
 };
 
 FilterPass MapLayerPass(Game_SystemStateRecord& s) {
-  return {s.MapHueMode,         s.MapHue,         s.MapSaturation,          s.MapBrightness,
-          s.MapHueStart,        s.MapSaturationStart, s.MapBrightnessStart, s.MapBlur,
-          s.MapBlurStart,       s.MapColourFramesLeft, s.MapColourFramesTotal, s.MapBlurFramesLeft,
+  return {s.MapHueMode,           s.MapHue,
+          s.MapSaturation,        s.MapBrightness,
+          s.MapHueStart,          s.MapSaturationStart,
+          s.MapBrightnessStart,   s.MapBlur,
+          s.MapBlurStart,         s.MapColourFramesLeft,
+          s.MapColourFramesTotal, s.MapBlurFramesLeft,
           s.MapBlurFramesTotal};
 }
 
 FilterPass LastPass(Game_SystemStateRecord& s) {
-  return {s.LastHueMode,         s.LastHue,         s.LastSaturation,          s.LastBrightness,
-          s.LastHueStart,        s.LastSaturationStart, s.LastBrightnessStart, s.LastBlur,
-          s.LastBlurStart,       s.LastColourFramesLeft, s.LastColourFramesTotal, s.LastBlurFramesLeft,
+  return {s.LastHueMode,           s.LastHue,
+          s.LastSaturation,        s.LastBrightness,
+          s.LastHueStart,          s.LastSaturationStart,
+          s.LastBrightnessStart,   s.LastBlur,
+          s.LastBlurStart,         s.LastColourFramesLeft,
+          s.LastColourFramesTotal, s.LastBlurFramesLeft,
           s.LastBlurFramesTotal};
 }
 
 void ClearFilterPass(const FilterPass& p) {
-  for (int32_t* v : {&p.hue_mode, &p.hue, &p.saturation, &p.brightness, &p.hue_start,
-                     &p.saturation_start, &p.brightness_start, &p.blur, &p.blur_start,
-                     &p.colour_left, &p.colour_total, &p.blur_left, &p.blur_total})
+  for (int32_t* v : {&p.hue_mode, &p.hue, &p.saturation, &p.brightness, &p.hue_start, &p.saturation_start,
+                     &p.brightness_start, &p.blur, &p.blur_start, &p.colour_left, &p.colour_total,
+                     &p.blur_left, &p.blur_total})
     *v = 0;
 }
 
 void ApplyFilterPass(const FilterPass& p, int screen) {
-  ColourStep colour = ComputeColourStep(p.hue_mode, p.hue, p.saturation, p.brightness, p.hue_start,
-                                        p.saturation_start, p.brightness_start, p.colour_left,
-                                        p.colour_total);
-  if (colour.apply)
-    platform::FilterHsb(screen, p.hue_mode, colour.hue, colour.saturation, colour.brightness);
+  ColourStep colour =
+      ComputeColourStep(p.hue_mode, p.hue, p.saturation, p.brightness, p.hue_start, p.saturation_start,
+                        p.brightness_start, p.colour_left, p.colour_total);
+  if (colour.apply) platform::FilterHsb(screen, p.hue_mode, colour.hue, colour.saturation, colour.brightness);
   BlurStep blur = ComputeBlurStep(p.blur, p.blur_start, p.blur_left, p.blur_total);
   if (blur.apply) platform::FilterGaussianBlur(screen, blur.sample_width, blur.strength);
 }
@@ -152,15 +157,14 @@ void Game_SystemState::UpdateCounters() {
   if (ToneFramesLeft >= 0) {
     for (int i = 0; i < 3; ++i)
       ToneCurrent[i] = ToneStep(ToneTarget[i], ToneStart[i], ToneFramesLeft, ToneFramesTotal);
-    ToneFramesLeft = ToneFramesLeft == 0
-                         ? int16_t{-1}
-                         : static_cast<int16_t>(std::max(ToneFramesLeft - FrameFactor, 0));
+    ToneFramesLeft =
+        ToneFramesLeft == 0 ? int16_t{-1} : static_cast<int16_t>(std::max(ToneFramesLeft - FrameFactor, 0));
   }
   if (FlashFramesLeft > 0) FlashFramesLeft = static_cast<int16_t>(FlashFramesLeft - FrameFactor);
   if (FilterActive == 1) {
     // The filter fades count loop frames, not the frame step.
-    for (int32_t* left : {&MapColourFramesLeft, &MapBlurFramesLeft, &LastColourFramesLeft,
-                          &LastBlurFramesLeft})
+    for (int32_t* left :
+         {&MapColourFramesLeft, &MapBlurFramesLeft, &LastColourFramesLeft, &LastBlurFramesLeft})
       *left = std::max(*left - 1, 0);
   }
   FullCaptureTaken = 0;

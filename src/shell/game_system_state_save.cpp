@@ -5,6 +5,7 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "catalogue/localize.h"
@@ -162,8 +163,8 @@ bool Game_SystemState::Save() {
   WriteFloat(s, DrawRateFactor);
   s.WriteInt32(FrameMode);
   s.WriteInt32(SystemValue0);
-  for (int32_t v : {MessageTextX, MessageTextY, ChoiceWindowX, ChoiceWindowY, ChoiceDecideSe,
-                    ChoiceCursorSe, ChoiceCancelSe, ChoiceInitialIndex})
+  for (int32_t v : {MessageTextX, MessageTextY, ChoiceWindowX, ChoiceWindowY, ChoiceDecideSe, ChoiceCursorSe,
+                    ChoiceCancelSe, ChoiceInitialIndex})
     s.WriteInt32(v);
   for (const auto* tone : {&ToneCurrent, &ToneTarget, &ToneStart})
     for (int16_t part : *tone) s.WriteInt16(part);
@@ -172,8 +173,8 @@ bool Game_SystemState::Save() {
   for (int16_t part : FlashColour) s.WriteInt16(part);
   s.WriteInt16(FlashFramesLeft);
   s.WriteInt16(FlashFramesTotal);
-  for (int32_t v : {SystemFontSize, PanoramaNumber, PanoramaSpeedX, PanoramaSpeedY, FogNumber,
-                    FogSpeedX, FogSpeedY, FogBlendMode, FogOpacity})
+  for (int32_t v : {SystemFontSize, PanoramaNumber, PanoramaSpeedX, PanoramaSpeedY, FogNumber, FogSpeedX,
+                    FogSpeedY, FogBlendMode, FogOpacity})
     s.WriteInt32(v);
   s.WriteByte(MovesDuringEvents);
   s.WriteInt16(SystemValue36);
@@ -182,8 +183,7 @@ bool Game_SystemState::Save() {
   for (int16_t v : {WaitCursorX, WaitCursorY, StringInputX, StringInputY}) s.WriteInt16(v);
   for (int32_t v : {MessageSpeed, PictureTextSpeed, MessageDelay}) s.WriteInt32(v);
   s.WriteByte(SystemValue14);
-  for (int32_t v : {ScrollLimitFlag, TextShadowOffset, MouseForWindows, TransitionNumber,
-                    TransitionFrames})
+  for (int32_t v : {ScrollLimitFlag, TextShadowOffset, MouseForWindows, TransitionNumber, TransitionFrames})
     s.WriteInt32(v);
   s.WriteByte(TransitionFlag);
 
@@ -191,8 +191,8 @@ bool Game_SystemState::Save() {
   for (const std::string& graphic : PartyGraphics) s.WriteString(graphic);
   s.WriteInt32(static_cast<int32_t>(PartyOverrides.size()));
   for (int32_t v : PartyOverrides) s.WriteInt32(v);
-  for (int32_t v : {ChoiceSkinBlend, PanoramaParallax, FogParallax, KeyWaitDecideRepeat,
-                    KeyWaitCancelRepeat, KeyDecide, PadDecide, KeyCancel, PadCancel, KeySub, PadSub})
+  for (int32_t v : {ChoiceSkinBlend, PanoramaParallax, FogParallax, KeyWaitDecideRepeat, KeyWaitCancelRepeat,
+                    KeyDecide, PadDecide, KeyCancel, PadCancel, KeySub, PadSub})
     s.WriteInt32(v);
   s.WriteInt16(SystemValue37);
   WriteShortText(s, SystemStringA);
@@ -210,19 +210,43 @@ bool Game_SystemState::Save() {
   WriteShortText(s, SpareText2);
   WriteShortText(s, SpareText1);
   for (int32_t v : {SystemValue49, SystemValue42, SystemValue50, SystemValue23, CustomTileImages,
-                    SystemValue123, FontThickness, SystemValue122, SaveWithoutTiles,
-                    DiagonalSpeedX, DiagonalSpeedY, ScrollMarginX, ScrollMarginY})
+                    SystemValue123, FontThickness, SystemValue122, SaveWithoutTiles, DiagonalSpeedX,
+                    DiagonalSpeedY, ScrollMarginX, ScrollMarginY})
     s.WriteInt32(v);
   s.WriteByte(PadPovAsDirection);
   s.WriteByte(PadStickAsDirection);
-  for (int32_t v :
-       {SystemValueMap, FilterActive, MapHueMode, LastHueMode,
-        MapHue, MapSaturation, MapBrightness, MapBlur, MapColourFramesLeft, MapBlurFramesLeft,
-        LastHue, LastSaturation, LastBrightness, LastBlur, LastColourFramesLeft, LastBlurFramesLeft,
-        MapHueStart, MapSaturationStart, MapBrightnessStart, MapBlurStart, MapColourFramesTotal,
-        MapBlurFramesTotal, LastHueStart, LastSaturationStart, LastBrightnessStart, LastBlurStart,
-        LastColourFramesTotal, LastBlurFramesTotal,
-        SystemValueEffect, ChoiceSpacingX, ChoiceSpacingY, SavedLanguage})
+  for (int32_t v : {SystemValueMap,
+                    FilterActive,
+                    MapHueMode,
+                    LastHueMode,
+                    MapHue,
+                    MapSaturation,
+                    MapBrightness,
+                    MapBlur,
+                    MapColourFramesLeft,
+                    MapBlurFramesLeft,
+                    LastHue,
+                    LastSaturation,
+                    LastBrightness,
+                    LastBlur,
+                    LastColourFramesLeft,
+                    LastBlurFramesLeft,
+                    MapHueStart,
+                    MapSaturationStart,
+                    MapBrightnessStart,
+                    MapBlurStart,
+                    MapColourFramesTotal,
+                    MapBlurFramesTotal,
+                    LastHueStart,
+                    LastSaturationStart,
+                    LastBrightnessStart,
+                    LastBlurStart,
+                    LastColourFramesTotal,
+                    LastBlurFramesTotal,
+                    SystemValueEffect,
+                    ChoiceSpacingX,
+                    ChoiceSpacingY,
+                    SavedLanguage})
     s.WriteInt32(v);
   s.WriteString(SpareText3);
   s.WriteInt32(static_cast<int32_t>(FontSlotNames.size()));
@@ -275,22 +299,18 @@ bool Game_SystemState::Load() {
     r.U8(TransitionFlag);
     r.Texts(PartyGraphics);
     r.Ints(PartyOverrides);
-    for (int32_t* v : {&ChoiceSkinBlend, &PanoramaParallax, &FogParallax, &KeyWaitDecideRepeat,
-                       &KeyWaitCancelRepeat})
+    for (int32_t* v :
+         {&ChoiceSkinBlend, &PanoramaParallax, &FogParallax, &KeyWaitDecideRepeat, &KeyWaitCancelRepeat})
       r.I32(*v);
   }
   if (r.From(101)) {
     // A binding outside the key array (a damaged or foreign save) keeps the old one.
-    int32_t keys[3] = {KeyDecide, KeyCancel, KeySub};
-    int32_t* pads[3] = {&PadDecide, &PadCancel, &PadSub};
-    for (int i = 0; i < 3; ++i) {
-      r.I32(keys[i]);
-      r.I32(*pads[i]);
-    }
-    if (r.ok()) {
-      if (IsKeyBinding(keys[0])) KeyDecide = keys[0];
-      if (IsKeyBinding(keys[1])) KeyCancel = keys[1];
-      if (IsKeyBinding(keys[2])) KeySub = keys[2];
+    for (auto [key, pad] : {std::pair{&KeyDecide, &PadDecide}, std::pair{&KeyCancel, &PadCancel},
+                            std::pair{&KeySub, &PadSub}}) {
+      int32_t binding = *key;
+      r.I32(binding);
+      if (r.ok() && IsKeyBinding(binding)) *key = binding;
+      r.I32(*pad);
     }
   }
   if (r.From(102)) r.I16(SystemValue37);
@@ -335,14 +355,16 @@ bool Game_SystemState::Load() {
   if (r.From(134)) r.U8(PadPovAsDirection);
   if (r.From(136)) r.U8(PadStickAsDirection);
   if (r.From(137)) {
-    for (int32_t* v :
-         {&SystemValueMap, &FilterActive, &MapHueMode, &LastHueMode,
-          &MapHue, &MapSaturation, &MapBrightness, &MapBlur, &MapColourFramesLeft,
-          &MapBlurFramesLeft, &LastHue, &LastSaturation, &LastBrightness, &LastBlur,
-          &LastColourFramesLeft, &LastBlurFramesLeft,
-          &MapHueStart, &MapSaturationStart, &MapBrightnessStart, &MapBlurStart,
-          &MapColourFramesTotal, &MapBlurFramesTotal, &LastHueStart, &LastSaturationStart,
-          &LastBrightnessStart, &LastBlurStart, &LastColourFramesTotal, &LastBlurFramesTotal})
+    for (int32_t* v : {&SystemValueMap,      &FilterActive,  &MapHueMode,
+                       &LastHueMode,         &MapHue,        &MapSaturation,
+                       &MapBrightness,       &MapBlur,       &MapColourFramesLeft,
+                       &MapBlurFramesLeft,   &LastHue,       &LastSaturation,
+                       &LastBrightness,      &LastBlur,      &LastColourFramesLeft,
+                       &LastBlurFramesLeft,  &MapHueStart,   &MapSaturationStart,
+                       &MapBrightnessStart,  &MapBlurStart,  &MapColourFramesTotal,
+                       &MapBlurFramesTotal,  &LastHueStart,  &LastSaturationStart,
+                       &LastBrightnessStart, &LastBlurStart, &LastColourFramesTotal,
+                       &LastBlurFramesTotal})
       r.I32(*v);
     // Any other value would send the frame into the filter screen and never back.
     if (FilterActive != 0) FilterActive = 1;

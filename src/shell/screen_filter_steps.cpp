@@ -35,8 +35,8 @@ int32_t NormaliseHue(int32_t mode, int32_t hue) {
 }
 
 ColourStep ComputeColourStep(int32_t mode, int32_t hue, int32_t saturation, int32_t brightness,
-                             int32_t hue_start, int32_t saturation_start,
-                             int32_t brightness_start, int32_t left, int32_t total) {
+                             int32_t hue_start, int32_t saturation_start, int32_t brightness_start,
+                             int32_t left, int32_t total) {
   ColourStep step;
   if (left == total) {
     bool settled = left <= 0 && (hue != 0 || saturation != 0 || brightness != 0);

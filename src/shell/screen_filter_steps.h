@@ -27,8 +27,8 @@ int32_t NormaliseHue(int32_t mode, int32_t hue);
 
 // mode M, final H, S, B, start H0, S0, B0, frames left and total.
 ColourStep ComputeColourStep(int32_t mode, int32_t hue, int32_t saturation, int32_t brightness,
-                             int32_t hue_start, int32_t saturation_start,
-                             int32_t brightness_start, int32_t left, int32_t total);
+                             int32_t hue_start, int32_t saturation_start, int32_t brightness_start,
+                             int32_t left, int32_t total);
 
 // Final level, start level, frames left and total.
 BlurStep ComputeBlurStep(int32_t level, int32_t level_start, int32_t left, int32_t total);

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "data/database.h"
-#include "japanese_messages.h"
 #include "data/database_builders.h"
 #include "data/database_files.h"
 #include "interpreter/event_location.h"
+#include "japanese_messages.h"
 #include "shell/error_report.h"
 
 namespace {
@@ -60,12 +60,14 @@ TEST_F(DatabaseAccessTest, BadReadsReportAndGiveNeutralValues) {
     std::string first, second, third;
   };
   const Case cases[] = {
-      {"missing type", 5, 0, 0, 0, "【ユーザDB】エラー：存在しないタイプ番号 5 を読みに行っています", where, ""},
-      {"negative type", -1, 0, 0, 0, "【ユーザDB】エラー：存在しないタイプ番号 -1 を読みに行っています", where, ""},
+      {"missing type", 5, 0, 0, 0, "【ユーザDB】エラー：存在しないタイプ番号 5 を読みに行っています", where,
+       ""},
+      {"negative type", -1, 0, 0, 0, "【ユーザDB】エラー：存在しないタイプ番号 -1 を読みに行っています",
+       where, ""},
       {"missing data gives the default", 0, 12, 0, 7,
        "【ユーザDB】エラー：タイプ 0 に存在しないデータ番号 12 を読みに行っています", where, ""},
-      {"negative data", 0, -1, 1, 0, "【ユーザDB】エラー：タイプ 0 に存在しないデータ番号 -1 を読みに行っています",
-       where, ""},
+      {"negative data", 0, -1, 1, 0,
+       "【ユーザDB】エラー：タイプ 0 に存在しないデータ番号 -1 を読みに行っています", where, ""},
       {"missing field", 0, 3, 2, 0, "エラー：存在しない内容番号を読みに行っています",
        "【ユーザDB】タイプ 0 データ番号3 項目2(Max2種)", where},
   };

@@ -1,16 +1,17 @@
+#include "data/database_csv.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
 
+#include "current_temp_folder.h"
 #include "data/database.h"
-#include "japanese_messages.h"
 #include "data/database_builders.h"
-#include "data/database_csv.h"
 #include "data/text_encoding.h"
 #include "interpreter/event_location.h"
+#include "japanese_messages.h"
 #include "shell/error_report.h"
 #include "support/data_file_writer.h"
-#include "current_temp_folder.h"
 
 namespace {
 
@@ -140,6 +141,29 @@ TEST_F(DatabaseCsvTest, ExportThenImportGivesTheSameValues) {
     EXPECT_EQ(copy.types[0].items[d].ints, db.types[0].items[d].ints);
     EXPECT_EQ(copy.types[0].items[d].strings, db.types[0].items[d].strings);
   }
+}
+
+// More fields than the hundred the stored field kinds once held, and no definition
+// to name them: the header is still written and the values still come back.
+TEST_F(DatabaseCsvTest, WideTypeWithoutDefinition) {
+  Game_Database wide;
+  Game_DatabaseType type;
+  type.field_codes.clear();
+  for (int f = 0; f < 120; ++f) type.field_codes.push_back(f % 2 ? 2000 + f / 2 : 1000 + f / 2);
+  type.SizeItemValues(type.items[0]);
+  wide.types.push_back(type);
+  wide.SetInt(0, 0, 118, 77);
+  wide.SetString(0, 0, 119, "last");
+  std::string text;
+  BuildDatabaseCsvText(&text, wide, 0, 0, 1);
+  EXPECT_EQ(text.rfind("\xEF\xBB\xBF\"×NoData\",", 0), 0u);
+
+  Game_Database copy = wide;
+  copy.SetInt(0, 0, 118, 0);
+  copy.SetString(0, 0, 119, "");
+  EXPECT_EQ(ParseDatabaseCsv(text, copy, 0, 0, 0, true), 1);
+  EXPECT_EQ(copy.GetInt(0, 0, 118), 77);
+  EXPECT_EQ(copy.GetString(0, 0, 119), "last");
 }
 
 TEST_F(DatabaseCsvTest, FilesOnDisk) {

@@ -1,16 +1,17 @@
+#include "data/database_files.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
+#include "current_temp_folder.h"
 #include "data/database.h"
-#include "japanese_messages.h"
-#include "data/database_files.h"
 #include "data/text_encoding.h"
+#include "japanese_messages.h"
 #include "platform/testing.h"
 #include "shell/data_folder.h"
 #include "shell/error_report.h"
 #include "support/database_writer.h"
-#include "current_temp_folder.h"
 
 namespace {
 
@@ -95,7 +96,8 @@ TEST_F(DatabaseFilesTest, LoadsEveryStoredFormVersionAndEncoding) {
     options.scrambled = c.scrambled;
     options.utf8 = c.utf8;
     bool extended = c.version != 0xC0;
-    Write("BasicData/DataBase", database_writer::DatFile({SampleType(c.marker, c.mode, c.utf8)}, options, c.version),
+    Write("BasicData/DataBase",
+          database_writer::DatFile({SampleType(c.marker, c.mode, c.utf8)}, options, c.version),
           database_writer::ProjectFile({SampleDefinition(c.utf8)}, extended));
     Game_Database db;
     ASSERT_EQ(db.Load("BasicData/DataBase"), 1);
@@ -154,7 +156,8 @@ TEST_F(DatabaseFilesTest, WrongEndByteShowsTheDamagedFileBox) {
   auto boxes = platform::testing::TakeMessageBoxes();
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].caption, "MsgBox");
-  EXPECT_EQ(boxes[0].text, "データベースファイル\nBasicData/DataBaseが\n破損しているか、バージョンが古い可能性があります。");
+  EXPECT_EQ(boxes[0].text,
+            "データベースファイル\nBasicData/DataBaseが\n破損しているか、バージョンが古い可能性があります。");
   EXPECT_TRUE(exit_codes.empty());
 }
 
@@ -189,7 +192,8 @@ TEST_F(DatabaseFilesTest, ChecksumMismatchRenamesTheFile) {
 // Damaged files: cut short anywhere, or counts no file of that size could hold.
 TEST_F(DatabaseFilesTest, DamagedFilesAreRefusedWithoutReadingPastThem) {
   std::vector<uint8_t> dat = database_writer::DatFile({SampleType(-2, 0, true), SampleType(3, 0, true)});
-  std::vector<uint8_t> project = database_writer::ProjectFile({SampleDefinition(true), SampleDefinition(true)});
+  std::vector<uint8_t> project =
+      database_writer::ProjectFile({SampleDefinition(true), SampleDefinition(true)});
   for (size_t cut = 11; cut < dat.size(); cut += 3) {
     SCOPED_TRACE("dat cut at " + std::to_string(cut));
     std::vector<uint8_t> damaged(dat.begin(), dat.begin() + cut);

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "data/database.h"
-#include "japanese_messages.h"
 #include "data/database_builders.h"
 #include "data/database_files.h"
 #include "data/database_name_maps.h"
+#include "japanese_messages.h"
 
 namespace {
 

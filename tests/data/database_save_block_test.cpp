@@ -1,17 +1,17 @@
 #include <gtest/gtest.h>
 
+#include "current_temp_folder.h"
 #include "data/database.h"
-#include "japanese_messages.h"
 #include "data/database_csv.h"
 #include "data/database_files.h"
 #include "data/game_data_file_stream.h"
 #include "data/text_encoding.h"
+#include "japanese_messages.h"
 #include "platform/testing.h"
 #include "save/game_save_stream.h"
 #include "shell/data_folder.h"
 #include "shell/error_report.h"
 #include "support/database_writer.h"
-#include "current_temp_folder.h"
 
 namespace {
 
@@ -60,9 +60,11 @@ class DatabaseSaveBlockTest : public ::testing::Test {
                                                     database_writer::DatFile({t0, t1}, {.utf8 = utf8}),
                                                     database_writer::ProjectFile({d0, d1})));
     ASSERT_TRUE(database_writer::WriteDatabaseFiles(folder / "Data/", "BasicData/SysDataBase",
-                                                    database_writer::DatFile({}), database_writer::ProjectFile({})));
+                                                    database_writer::DatFile({}),
+                                                    database_writer::ProjectFile({})));
     ASSERT_TRUE(database_writer::WriteDatabaseFiles(folder / "Data/", "BasicData/DataBase",
-                                                    database_writer::DatFile({}), database_writer::ProjectFile({})));
+                                                    database_writer::DatFile({}),
+                                                    database_writer::ProjectFile({})));
     LoadDatabases(false);
     TakeReportedErrorsForTest();  // the missing sound-list types
   }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "font_test_fonts.h"
 #include "platform/fonts.h"
@@ -127,6 +128,27 @@ TEST_F(FontDraw, BadHandlesAndOffScreenTextDrawNothing) {
   EXPECT_EQ(DrawFontStringZoomed(0, 0, 0.0, 1.0, "x", kWhite, font), 0);
   EXPECT_EQ(DrawFontStringRotated(0, 0, 1, 1, 0, 0, std::nan(""), "x", kWhite, font), 0);
   EXPECT_EQ(hooks::ReadImagePixels(screen), before);
+}
+
+TEST_F(FontDraw, HugeTextsAreClippedToTheTargetNotAllocatedWhole) {
+  // A million large glyphs would need terabytes if laid out whole.
+  const int font = Font("IPAGothic", 1000, kFontTypeAntialiasingEdge, 9);
+  std::string text;
+  for (int i = 0; i < 1000000; ++i) text += "\xE3\x81\x82";
+  auto lit = [&](const std::function<int()>& draw) {
+    int screen = Canvas(64, 64);
+    EXPECT_EQ(draw(), 0);
+    int n = 0;
+    for (uint32_t p : hooks::ReadImagePixels(screen)) n += (p & 0xFFFFFF) != kGrey;
+    return n;
+  };
+  EXPECT_GT(lit([&] { return DrawFontString(-500400, -400, text, kWhite, font, kRed); }), 0);
+  EXPECT_GT(lit([&] {
+    return DrawFontStringRotated(32, 32, 3.0, 3.0, 400500, 500, 0.3, text, kWhite, font, kRed);
+  }), 0);
+  // Widths beyond the int range are capped, not wrapped.
+  std::string more = text + text + text;
+  EXPECT_EQ(GetFontStringWidth(more, font), 2147483647);
 }
 
 TEST_F(FontDraw, DefaultFontDrawsAndLogsItsTexts) {

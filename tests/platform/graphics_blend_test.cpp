@@ -63,6 +63,11 @@ TEST_F(GraphicsTest, BlendModesMatchGoldenPixels) {
 TEST_F(GraphicsTest, PrimitivesBlendAndBrightenLikeImages) {
   int target = ImageOf({kBelow}, 1, 1, false);
   platform::SetDrawTarget(target);
+  platform::SetBlendMode(platform::kBlendAlpha, 128);
+  platform::DrawBox(0, 0, 1, 1, platform::ColorOf(0x20, 0xC0, 0xFF), true);
+  EXPECT_EQ(ReadImagePixels(target)[0], 0xFF30A0E0u);  // as the image golden "alpha half"
+
+  platform::testing::WriteImagePixels(target, {kBelow});
   platform::SetBlendMode(platform::kBlendAdd, 128);
   platform::SetDrawBrightness(255, 0, 255);
   platform::DrawBox(0, 0, 1, 1, platform::ColorOf(0x20, 0xC0, 0xFF), true);

@@ -150,10 +150,13 @@ TEST_F(GraphicsTest, FourCornersDrawEachPixelOnceAcrossTheDiagonal) {
 }
 
 TEST_F(GraphicsTest, TileRepeatsWithOffsetScaleAndAngle) {
-  int image = CodedImage(2, 2);
+  int wide = CodedImage(3, 2);
   int canvas = Canvas(6, 4);
-  platform::DrawImageTiled(0, 0, 6, 4, 1, 0, 1.0, 0.0, image, false);
-  ExpectMapping(canvas, 6, 4, [](int x, int y) { return std::pair((x + 1) % 2, y % 2); });
+  // A copy starts at x = 1, so column 0 shows the end of the copy before it.
+  platform::DrawImageTiled(0, 0, 6, 4, 1, 0, 1.0, 0.0, wide, false);
+  ExpectMapping(canvas, 6, 4, [](int x, int y) { return std::pair((x + 2) % 3, y % 2); });
+
+  int image = CodedImage(2, 2);
 
   canvas = Canvas(6, 4);
   platform::DrawImageTiled(1, 0, 5, 4, 0, 0, 2.0, 0.0, image, false);
@@ -249,6 +252,8 @@ TEST_F(GraphicsTest, BadHandlesAndFarCoordinatesDrawNothing) {
   platform::DrawImageStretched(INT32_MIN, INT32_MIN, INT32_MAX, -10, image, true);
   platform::DrawImageStretchedF(0, 0, inf, 4, image, true);
   platform::DrawImageRotated(2, 2, 0.0, 1.0, image, true);
+  platform::DrawImageRotated(-3, -3, 1e-7, 1.0, image, true);
+  platform::DrawImageStretchedF(-1.0f, -1.0f, -0.999f, 9.0f, image, true);
   platform::DrawImageRotated(2, 2, 1e30, NAN, image, true);
   platform::DrawImageRotatedAbout(1e9f, -1e9f, 0, 0, 1, 1, 0.5, image, true);
   platform::DrawImageCorners(0, 0, 0, 0, 0, 0, 0, 0, image, true);

@@ -50,10 +50,9 @@ TEST_F(SaveStreamTest, DryRunMeasuresWhatTheRealPassWrites) {
   WriteEveryPrimitive();
   EXPECT_EQ(SaveStream.position, measured);
   EXPECT_EQ(SaveStream.overrun, 0);
-  const std::vector<uint8_t> expected = {
-      0xAB, 0xFE, 0xFF, 0x78, 0x56, 0x34, 0x12, 7, 8, 9,  //
-      4, 0, 0, 0, 'a', 'b', 'c', 0,                       //
-      1, 0, 0, 0, 0};
+  const std::vector<uint8_t> expected = {0xAB, 0xFE, 0xFF, 0x78, 0x56, 0x34, 0x12, 7, 8, 9,  //
+                                         4,    0,    0,    0,    'a',  'b',  'c',  0,        //
+                                         1,    0,    0,    0,    0};
   EXPECT_EQ(buffer, expected);
 }
 

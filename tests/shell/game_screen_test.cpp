@@ -8,6 +8,7 @@
 #include "data/database.h"
 #include "platform/testing.h"
 #include "shell/data_folder.h"
+#include "shell/error_report.h"
 #include "shell_fixture.h"
 #include "support/image_files.h"
 #include "support/temp_folder.h"
@@ -27,6 +28,7 @@ class GameScreenTest : public shell_test::ShellTest {
     screen_.MakeTransitionBuffers();
   }
   void TearDown() override {
+    TakeReportedErrorsForTest();
     SystemDatabase = Game_Database();
     platform::testing::SetExecutableFolder("");
     ShellTest::TearDown();
@@ -175,8 +177,10 @@ TEST_F(GameScreenTest, MissingPatternLeavesTheFailureValueInPatternMode) {
   EXPECT_EQ(screen_.TransitionPattern, -1);
   EXPECT_EQ(screen_.TransitionNoPattern, 0);
   // A pattern number the database lacks is reported by the database and fails alike.
+  TakeReportedErrorsForTest();
   screen_.LoadTransition(7, 10, 0);
   EXPECT_EQ(screen_.TransitionPattern, -1);
+  EXPECT_EQ(TakeReportedErrorsForTest().size(), 1u);
   ASSERT_TRUE(screen_.RunTransition());
   Frame();  // draws nothing through the bad pattern, and does not fail
   EXPECT_EQ(screen_.TransitionMode, 0);
@@ -227,6 +231,7 @@ TEST_F(GameScreenTest, TransitionThroughBlackRunsTwiceThenEnds) {
   EXPECT_EQ(screen_.MapChangeX, 10);
   EXPECT_EQ(screen_.MapChangeY, 12);
   EXPECT_EQ(screen_.TransitionBlackout, 1);
+  EXPECT_TRUE(screen_.ScriptsWaitForTransition());
   EXPECT_FALSE(screen_.RequestMapChange(4, 0, 0, 0));  // waits for the first change
 
   int frames = 0;
@@ -237,6 +242,7 @@ TEST_F(GameScreenTest, TransitionThroughBlackRunsTwiceThenEnds) {
   EXPECT_EQ(frames, 20);
   EXPECT_EQ(screen_.TransitionRunning, 1);
   EXPECT_EQ(screen_.TransitionProgress, 20);
+  EXPECT_FALSE(screen_.ScriptsWaitForTransition());  // the fade-in no longer holds scripts
   while (screen_.TransitionRunning && frames < 100) {
     Frame();
     ++frames;

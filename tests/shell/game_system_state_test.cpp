@@ -23,23 +23,40 @@ TEST_F(SystemStateTest, FreshRecordHoldsTheStartValues) {
     int64_t value;
     int64_t expected;
   } rows[] = {
-      {"CurrentBgm", s.CurrentBgm, -1},          {"MessageTextX", s.MessageTextX, -1},
-      {"ChoiceCancelSe", s.ChoiceCancelSe, -1},  {"ToneFramesLeft", s.ToneFramesLeft, -1},
-      {"FlashFramesTotal", s.FlashFramesTotal, -1}, {"FogOpacity", s.FogOpacity, 255},
-      {"KeyRepeatDelay", s.KeyRepeatDelay, 16},  {"KeyRepeatInterval", s.KeyRepeatInterval, 5},
-      {"LastSaveSlot", s.LastSaveSlot, -1},      {"MapVisible", s.MapVisible, 1},
-      {"SystemValue37", s.SystemValue37, 2},     {"MessageSpeed", s.MessageSpeed, 120},
-      {"PictureTextSpeed", s.PictureTextSpeed, 1000000}, {"MessageDelay", s.MessageDelay, 1},
-      {"SystemValue14", s.SystemValue14, 1},     {"TransitionNumber", s.TransitionNumber, -1},
-      {"TransitionFrames", s.TransitionFrames, 20}, {"KeyDecide", s.KeyDecide, 144},
-      {"KeyCancel", s.KeyCancel, 145},           {"KeySub", s.KeySub, 146},
-      {"PadDecide", s.PadDecide, 16},            {"PadCancel", s.PadCancel, 32},
-      {"PadSub", s.PadSub, 64},                  {"MouseCursorVisible", s.MouseCursorVisible, 1},
-      {"PartyCommandFlag", s.PartyCommandFlag, 1}, {"SystemValue42", s.SystemValue42, 1},
-      {"FontThickness", s.FontThickness, 5},     {"DiagonalSpeedX", s.DiagonalSpeedX, 100},
-      {"PadPovAsDirection", s.PadPovAsDirection, 1}, {"FilterScreen", s.FilterScreen, -1},
-      {"MapCaptureImage", s.MapCaptureImage, -1}, {"SavedLanguage", s.SavedLanguage, -1},
-      {"BgmMasterVolume", s.BgmMasterVolume, 100}, {"MainInterpreter.TopLevel", s.MainInterpreter.TopLevel, 1},
+      {"CurrentBgm", s.CurrentBgm, -1},
+      {"MessageTextX", s.MessageTextX, -1},
+      {"ChoiceCancelSe", s.ChoiceCancelSe, -1},
+      {"ToneFramesLeft", s.ToneFramesLeft, -1},
+      {"FlashFramesTotal", s.FlashFramesTotal, -1},
+      {"FogOpacity", s.FogOpacity, 255},
+      {"KeyRepeatDelay", s.KeyRepeatDelay, 16},
+      {"KeyRepeatInterval", s.KeyRepeatInterval, 5},
+      {"LastSaveSlot", s.LastSaveSlot, -1},
+      {"MapVisible", s.MapVisible, 1},
+      {"SystemValue37", s.SystemValue37, 2},
+      {"MessageSpeed", s.MessageSpeed, 120},
+      {"PictureTextSpeed", s.PictureTextSpeed, 1000000},
+      {"MessageDelay", s.MessageDelay, 1},
+      {"SystemValue14", s.SystemValue14, 1},
+      {"TransitionNumber", s.TransitionNumber, -1},
+      {"TransitionFrames", s.TransitionFrames, 20},
+      {"KeyDecide", s.KeyDecide, 144},
+      {"KeyCancel", s.KeyCancel, 145},
+      {"KeySub", s.KeySub, 146},
+      {"PadDecide", s.PadDecide, 16},
+      {"PadCancel", s.PadCancel, 32},
+      {"PadSub", s.PadSub, 64},
+      {"MouseCursorVisible", s.MouseCursorVisible, 1},
+      {"PartyCommandFlag", s.PartyCommandFlag, 1},
+      {"SystemValue42", s.SystemValue42, 1},
+      {"FontThickness", s.FontThickness, 5},
+      {"DiagonalSpeedX", s.DiagonalSpeedX, 100},
+      {"PadPovAsDirection", s.PadPovAsDirection, 1},
+      {"FilterScreen", s.FilterScreen, -1},
+      {"MapCaptureImage", s.MapCaptureImage, -1},
+      {"SavedLanguage", s.SavedLanguage, -1},
+      {"BgmMasterVolume", s.BgmMasterVolume, 100},
+      {"MainInterpreter.TopLevel", s.MainInterpreter.TopLevel, 1},
   };
   for (const Row& row : rows) EXPECT_EQ(row.value, row.expected) << row.name;
   EXPECT_EQ(s.PartyOverrides, std::vector<int32_t>(5, -1));
@@ -255,10 +272,10 @@ TEST(ScreenFilterSteps, HueIsNormalisedIntoTheModesRange) {
   struct Row {
     int32_t mode, hue, expected;
   } rows[] = {
-      {kHueRelative, -190, 170}, {kHueRelative, 181, -179}, {kHueRelative, 180, 180},
-      {kHueRelative, -180, -180}, {kHueRelative, 900, 180}, {kHueRelative, -2147483647 - 1, -128},
-      {kHueAbsolute, -1, 359},    {kHueAbsolute, 361, 1},   {kHueAbsolute, 360, 360},
-      {kHueAbsolute, 0, 0},       {kHueAbsolute, -720, 0}, {7, -999, -999},
+      {kHueRelative, -190, 170},  {kHueRelative, 181, -179}, {kHueRelative, 180, 180},
+      {kHueRelative, -180, -180}, {kHueRelative, 900, 180},  {kHueRelative, -2147483647 - 1, -128},
+      {kHueAbsolute, -1, 359},    {kHueAbsolute, 361, 1},    {kHueAbsolute, 360, 360},
+      {kHueAbsolute, 0, 0},       {kHueAbsolute, -720, 0},   {7, -999, -999},
   };
   for (const Row& row : rows)
     EXPECT_EQ(NormaliseHue(row.mode, row.hue), row.expected) << row.mode << " " << row.hue;
@@ -270,10 +287,10 @@ TEST(ScreenFilterSteps, ColourStepAppliesForAbsoluteModesSettledValuesAndFades) 
     bool apply;
     int32_t hue, saturation, brightness;
   } rows[] = {
-      {0, 0, 0, 0, 0, 0, 0, 0, 0, false, 0, 0, 0},      // nothing to do
-      {0, 30, 0, 0, 0, 0, 0, 0, 0, true, 30, 0, 0},     // settled
-      {0, 30, 0, 0, 0, 0, 0, 5, 5, false, 0, 0, 0},     // not begun
-      {1, 0, 0, 0, 0, 0, 0, 5, 5, true, 0, 0, 0},       // absolute mode always applies
+      {0, 0, 0, 0, 0, 0, 0, 0, 0, false, 0, 0, 0},   // nothing to do
+      {0, 30, 0, 0, 0, 0, 0, 0, 0, true, 30, 0, 0},  // settled
+      {0, 30, 0, 0, 0, 0, 0, 5, 5, false, 0, 0, 0},  // not begun
+      {1, 0, 0, 0, 0, 0, 0, 5, 5, true, 0, 0, 0},    // absolute mode always applies
       {0, 100, -100, 50, 0, 0, 0, 5, 10, true, 50, -50, 25},
       {1, -10, 0, 0, 30, 0, 0, 3, 0, true, 110, 0, 0},  // total below 1 divides by 1
   };
@@ -293,10 +310,14 @@ TEST(ScreenFilterSteps, BlurStepChoosesWidthAndStrength) {
     bool apply;
     int32_t width, strength;
   } rows[] = {
-      {9, 0, 0, 0, true, 16, 900},     {8, 0, 0, 0, true, 8, 800},
-      {20, 0, 0, 0, true, 16, 2000},   {0, 0, 0, 0, false, 8, 0},
-      {5, 0, 3, 3, false, 8, 0},       {0, 20, 9, 10, true, 16, 1600},
-      {0, 10, 5, 10, true, 8, 500},    {0, 17, 1, 2, true, 16, 850},
+      {9, 0, 0, 0, true, 16, 900},
+      {8, 0, 0, 0, true, 8, 800},
+      {20, 0, 0, 0, true, 16, 2000},
+      {0, 0, 0, 0, false, 8, 0},
+      {5, 0, 3, 3, false, 8, 0},
+      {0, 20, 9, 10, true, 16, 1600},
+      {0, 10, 5, 10, true, 8, 500},
+      {0, 17, 1, 2, true, 16, 850},
       {0, 2147483647, 2147483647, 1, true, 16, 1600},
   };
   for (const Row& r : rows) {
@@ -328,7 +349,7 @@ TEST_F(SystemStateTest, FilterPassesDrawIntoTheFilterScreenAndCopyItBack) {
   platform::DrawBox(0, 0, kWidth, kHeight, platform::ColorOf(200, 200, 200), true);
   s.DrawFilters(Game_SystemState::kFilterPassMapLayer);
   platform::DrawBox(0, 0, 8, 8, platform::ColorOf(0, 0, 255), true);  // drawn after the map
-  platform::SetBlendMode(platform::kBlendAdd, 255);  // whatever the last drawer left
+  platform::SetBlendMode(platform::kBlendAdd, 255);                   // whatever the last drawer left
   s.DrawFilters(Game_SystemState::kFilterPassLast);
   EXPECT_EQ(platform::GetDrawTarget(), platform::kBackScreen);
   EXPECT_EQ(BackPixel(kWidth - 1, kHeight - 1), 0xFF000000u);

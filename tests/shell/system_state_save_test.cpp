@@ -16,7 +16,7 @@ namespace {
 using system_state_block::Fields;
 using system_state_block::Item;
 using system_state_block::Layout;
-using system_state_block::OffsetOf;
+using system_state_block::ParseBlock;
 using system_state_block::WriteBlock;
 
 constexpr int kLatest = 139;
@@ -60,8 +60,7 @@ class SystemStateSaveTest : public shell_test::ShellTest {
     return bytes;
   }
 
-  bool Load(Game_SystemState& state, const std::vector<uint8_t>& bytes, int version,
-            bool utf8 = true) {
+  bool Load(Game_SystemState& state, const std::vector<uint8_t>& bytes, int version, bool utf8 = true) {
     data_ = bytes;
     SaveStream = Game_SaveStream();
     SaveStream.buffer = data_.data();
@@ -78,12 +77,18 @@ class SystemStateSaveTest : public shell_test::ShellTest {
     for (const Item& item : Layout()) {
       switch (item.kind) {
         case Item::kShortText:
-        case Item::kLongText: f.texts[item.name] = item.name + "/" + std::to_string(version); break;
+        case Item::kLongText:
+          f.texts[item.name] = item.name + "/" + std::to_string(version);
+          break;
         case Item::kTextList:
           f.text_lists[item.name] = {item.name + "1", "", item.name + "3", "", "", item.name + "6"};
           break;
-        case Item::kIntList: f.int_lists[item.name] = {n, n + 1, n + 2, n + 3, n + 4, n + 5}; break;
-        default: f.numbers[item.name] = n; break;
+        case Item::kIntList:
+          f.int_lists[item.name] = {n, n + 1, n + 2, n + 3, n + 4, n + 5};
+          break;
+        default:
+          f.numbers[item.name] = n;
+          break;
       }
       ++n;
     }
@@ -158,12 +163,32 @@ TEST_F(SystemStateSaveTest, RoundTripLeavesEveryFieldEqualButTheOnesReadPast) {
   EXPECT_EQ(Save(read), bytes);
 }
 
-TEST_F(SystemStateSaveTest, EveryOlderVersionReadsExactlyItsOwnItems) {
+TEST_F(SystemStateSaveTest, EveryOlderVersionSetsTheItemsItHoldsAndKeepsTheRest) {
+  Fields fresh_fields;
+  {
+    Game_SystemState fresh;
+    ASSERT_TRUE(ParseBlock(Save(fresh), kLatest, &fresh_fields));
+  }
   for (int version = 90; version <= kLatest; ++version) {
-    std::vector<uint8_t> block = WriteBlock(version, Numbered(version));
+    Fields given = Numbered(version);
+    std::vector<uint8_t> block = WriteBlock(version, given);
     Game_SystemState state;
     ASSERT_TRUE(Load(state, block, version)) << version;
     EXPECT_EQ(SaveStream.position, static_cast<int32_t>(block.size())) << version;
+
+    // What the record must hold now, in the newest layout: the block's value for each
+    // item the version holds, the start value for the others.
+    Fields expected = fresh_fields;
+    for (const Item& item : Layout()) {
+      bool held = version >= item.from && version <= item.up_to;
+      bool read_past = item.name == "DrawRateFactor" || item.name == "FrameMode";
+      if (!held || read_past) continue;
+      if (given.numbers.count(item.name)) expected.numbers[item.name] = given.numbers[item.name];
+      if (given.texts.count(item.name)) expected.texts[item.name] = given.texts[item.name];
+      if (given.text_lists.count(item.name)) expected.text_lists[item.name] = given.text_lists[item.name];
+      if (given.int_lists.count(item.name)) expected.int_lists[item.name] = given.int_lists[item.name];
+    }
+    EXPECT_EQ(Save(state), WriteBlock(kLatest, expected)) << version;
   }
 }
 
@@ -200,8 +225,8 @@ TEST_F(SystemStateSaveTest, SoundNumbersAmongTheFileNameSlotsAreWrittenAsMinusTh
     int lists;
     int32_t number;
     int32_t written;
-  } rows[] = {{30, 19, 19}, {30, 20, -3}, {30, 29, -3}, {30, -1, -1},
-              {0, -12, -12}, {0, -11, -3}, {0, -1, -3}, {0, 5, -3}};
+  } rows[] = {{30, 19, 19},  {30, 20, -3}, {30, 29, -3}, {30, -1, -1},
+              {0, -12, -12}, {0, -11, -3}, {0, -1, -3},  {0, 5, -3}};
   for (const Row& row : rows) {
     GiveSoundLists(row.lists);
     Game_SystemState state;
@@ -296,7 +321,7 @@ TEST_F(SystemStateSaveTest, EveryCutBlockFailsWithTheOverrunFlag) {
 TEST_F(SystemStateSaveTest, BlockCutInsideTheFontNamesKeepsEverythingReadBefore) {
   Fields f = Numbered(kLatest);
   std::vector<uint8_t> block = WriteBlock(kLatest, f);
-  block.resize(block.size() - 3);
+  block.erase(block.end() - 3, block.end());
   Game_SystemState state;
   EXPECT_FALSE(Load(state, block, kLatest));
   EXPECT_EQ(SaveStream.overrun, 1);

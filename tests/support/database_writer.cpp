@@ -34,13 +34,13 @@ std::vector<uint8_t> DatBody(const std::vector<StoredType>& types, uint8_t versi
   return out.data;
 }
 
-std::vector<uint8_t> DatFile(const std::vector<StoredType>& types, const testsupport::DataFileOptions& options,
-                             uint8_t version, uint8_t end_byte) {
+std::vector<uint8_t> DatFile(const std::vector<StoredType>& types,
+                             const testsupport::DataFileOptions& options, uint8_t version, uint8_t end_byte) {
   return testsupport::BuildDataFile(kDatabaseFileHeader, DatBody(types, version, end_byte), options);
 }
 
-bool WriteDatabaseFiles(const std::string& data_folder, const std::string& base, const std::vector<uint8_t>& dat,
-                        const std::vector<uint8_t>& project) {
+bool WriteDatabaseFiles(const std::string& data_folder, const std::string& base,
+                        const std::vector<uint8_t>& dat, const std::vector<uint8_t>& project) {
   return testsupport::WriteFileBytes(data_folder + base + ".dat", dat) &&
          testsupport::WriteFileBytes(data_folder + base + ".project", project);
 }

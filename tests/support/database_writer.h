@@ -55,8 +55,9 @@ std::vector<uint8_t> DatBody(const std::vector<StoredType>& types, uint8_t versi
 
 // A whole ".dat" file: the database header (plain or scrambled, UTF-8 or code page,
 // with its checksum) and the body above.
-std::vector<uint8_t> DatFile(const std::vector<StoredType>& types, const testsupport::DataFileOptions& options = {},
-                             uint8_t version = 0xC2, uint8_t end_byte = 0);
+std::vector<uint8_t> DatFile(const std::vector<StoredType>& types,
+                             const testsupport::DataFileOptions& options = {}, uint8_t version = 0xC2,
+                             uint8_t end_byte = 0);
 
 // A whole ".project" file; `extended` writes the part after the second text.
 std::vector<uint8_t> ProjectFile(const std::vector<StoredDefinition>& definitions, bool extended = true);
@@ -65,7 +66,7 @@ std::vector<uint8_t> ProjectFile(const std::vector<StoredDefinition>& definition
 std::vector<uint8_t> ChangeableSaveBlock(const std::vector<StoredType>& types);
 
 // Writes base + ".dat" and base + ".project" under a data folder ("<game>/Data/").
-bool WriteDatabaseFiles(const std::string& data_folder, const std::string& base, const std::vector<uint8_t>& dat,
-                        const std::vector<uint8_t>& project);
+bool WriteDatabaseFiles(const std::string& data_folder, const std::string& base,
+                        const std::vector<uint8_t>& dat, const std::vector<uint8_t>& project);
 
 }  // namespace database_writer

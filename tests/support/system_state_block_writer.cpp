@@ -9,8 +9,8 @@ namespace {
 constexpr int kAny = 0;
 constexpr int kLatest = 0x7FFF;
 
-void Add(std::vector<Item>& items, std::initializer_list<const char*> names, Item::Kind kind,
-         int from = kAny, int up_to = kLatest) {
+void Add(std::vector<Item>& items, std::initializer_list<const char*> names, Item::Kind kind, int from = kAny,
+         int up_to = kLatest) {
   for (const char* name : names) items.push_back({name, kind, from, up_to});
 }
 
@@ -23,9 +23,9 @@ std::vector<Item> BuildLayout() {
   Add(l, {"SpareByte0", "SpareByte1"}, Item::kU8);
   Add(l, {"PlaySeconds", "SpareInt0", "CurrentBgm", "CurrentBgs"}, Item::kI32);
   Add(l, {"DrawRateFactor"}, Item::kF32);
-  Add(l, {"FrameMode", "SystemValue0", "MessageTextX", "MessageTextY", "ChoiceWindowX",
-          "ChoiceWindowY", "ChoiceDecideSe", "ChoiceCursorSe", "ChoiceCancelSe",
-          "ChoiceInitialIndex"},
+  Add(l,
+      {"FrameMode", "SystemValue0", "MessageTextX", "MessageTextY", "ChoiceWindowX", "ChoiceWindowY",
+       "ChoiceDecideSe", "ChoiceCursorSe", "ChoiceCancelSe", "ChoiceInitialIndex"},
       Item::kI32);
   AddColour(l, "ToneCurrent");
   AddColour(l, "ToneTarget");
@@ -33,8 +33,9 @@ std::vector<Item> BuildLayout() {
   Add(l, {"ToneFramesLeft", "ToneFramesTotal"}, Item::kI16);
   AddColour(l, "FlashColour");
   Add(l, {"FlashFramesLeft", "FlashFramesTotal"}, Item::kI16);
-  Add(l, {"SystemFontSize", "PanoramaNumber", "PanoramaSpeedX", "PanoramaSpeedY", "FogNumber",
-          "FogSpeedX", "FogSpeedY", "FogBlendMode", "FogOpacity"},
+  Add(l,
+      {"SystemFontSize", "PanoramaNumber", "PanoramaSpeedX", "PanoramaSpeedY", "FogNumber", "FogSpeedX",
+       "FogSpeedY", "FogBlendMode", "FogOpacity"},
       Item::kI32);
   Add(l, {"MovesDuringEvents"}, Item::kU8);
   Add(l, {"SystemValue36"}, Item::kI16);
@@ -49,8 +50,7 @@ std::vector<Item> BuildLayout() {
   Add(l, {"TransitionFlag"}, Item::kU8, 100);
   Add(l, {"PartyGraphics"}, Item::kTextList, 100);
   Add(l, {"PartyOverrides"}, Item::kIntList, 100);
-  Add(l, {"ChoiceSkinBlend", "PanoramaParallax", "FogParallax", "KeyWaitDecideRepeat",
-          "KeyWaitCancelRepeat"},
+  Add(l, {"ChoiceSkinBlend", "PanoramaParallax", "FogParallax", "KeyWaitDecideRepeat", "KeyWaitCancelRepeat"},
       Item::kI32, 100);
   Add(l, {"KeyDecide", "PadDecide", "KeyCancel", "PadCancel", "KeySub", "PadSub"}, Item::kI32, 101);
   Add(l, {"SystemValue37"}, Item::kI16, 102);
@@ -76,12 +76,15 @@ std::vector<Item> BuildLayout() {
   Add(l, {"DiagonalSpeedX", "DiagonalSpeedY", "ScrollMarginX", "ScrollMarginY"}, Item::kI32, 132);
   Add(l, {"PadPovAsDirection"}, Item::kU8, 134);
   Add(l, {"PadStickAsDirection"}, Item::kU8, 136);
-  Add(l, {"SystemValueMap", "FilterActive", "MapHueMode", "LastHueMode", "MapHue", "MapSaturation",
-          "MapBrightness", "MapBlur", "MapColourFramesLeft", "MapBlurFramesLeft", "LastHue",
-          "LastSaturation", "LastBrightness", "LastBlur", "LastColourFramesLeft",
-          "LastBlurFramesLeft", "MapHueStart", "MapSaturationStart", "MapBrightnessStart",
-          "MapBlurStart", "MapColourFramesTotal", "MapBlurFramesTotal", "LastHueStart",
-          "LastSaturationStart", "LastBrightnessStart", "LastBlurStart", "LastColourFramesTotal",
+  Add(l, {"SystemValueMap",      "FilterActive",  "MapHueMode",
+          "LastHueMode",         "MapHue",        "MapSaturation",
+          "MapBrightness",       "MapBlur",       "MapColourFramesLeft",
+          "MapBlurFramesLeft",   "LastHue",       "LastSaturation",
+          "LastBrightness",      "LastBlur",      "LastColourFramesLeft",
+          "LastBlurFramesLeft",  "MapHueStart",   "MapSaturationStart",
+          "MapBrightnessStart",  "MapBlurStart",  "MapColourFramesTotal",
+          "MapBlurFramesTotal",  "LastHueStart",  "LastSaturationStart",
+          "LastBrightnessStart", "LastBlurStart", "LastColourFramesTotal",
           "LastBlurFramesTotal"},
       Item::kI32, 137);
   Add(l, {"SystemValueEffect", "ChoiceSpacingX", "ChoiceSpacingY", "SavedLanguage"}, Item::kI32, 138);
@@ -94,8 +97,8 @@ void PutLE(std::vector<uint8_t>& out, uint32_t value, int bytes) {
   for (int i = 0; i < bytes; ++i) out.push_back(static_cast<uint8_t>(value >> (8 * i)));
 }
 
-void PutText(std::vector<uint8_t>& out, const std::string& text, int length_bytes,
-             const Fields& fields, const std::string& name) {
+void PutText(std::vector<uint8_t>& out, const std::string& text, int length_bytes, const Fields& fields,
+             const std::string& name) {
   auto stored = fields.stored_lengths.find(name);
   uint32_t length = stored != fields.stored_lengths.end() ? static_cast<uint32_t>(stored->second)
                                                           : static_cast<uint32_t>(text.size() + 1);
@@ -119,9 +122,15 @@ void PutItem(std::vector<uint8_t>& out, const Item& item, const Fields& fields) 
   const double* number = Find(fields.numbers, item.name);
   int64_t whole = number ? static_cast<int64_t>(*number) : 0;
   switch (item.kind) {
-    case Item::kU8: PutLE(out, static_cast<uint32_t>(whole), 1); break;
-    case Item::kI16: PutLE(out, static_cast<uint32_t>(whole), 2); break;
-    case Item::kI32: PutLE(out, static_cast<uint32_t>(whole), 4); break;
+    case Item::kU8:
+      PutLE(out, static_cast<uint32_t>(whole), 1);
+      break;
+    case Item::kI16:
+      PutLE(out, static_cast<uint32_t>(whole), 2);
+      break;
+    case Item::kI32:
+      PutLE(out, static_cast<uint32_t>(whole), 4);
+      break;
     case Item::kF32: {
       float f = number ? static_cast<float>(*number) : 0.0f;
       uint32_t bits = 0;
@@ -132,8 +141,7 @@ void PutItem(std::vector<uint8_t>& out, const Item& item, const Fields& fields) 
     case Item::kShortText:
     case Item::kLongText: {
       const std::string* text = Find(fields.texts, item.name);
-      PutText(out, text ? *text : std::string(), item.kind == Item::kShortText ? 2 : 4, fields,
-              item.name);
+      PutText(out, text ? *text : std::string(), item.kind == Item::kShortText ? 2 : 4, fields, item.name);
       break;
     }
     case Item::kTextList: {
@@ -179,6 +187,94 @@ int32_t OffsetOf(const std::string& name, int version, const Fields& fields) {
     PutItem(out, item, fields);
   }
   return -1;
+}
+
+namespace {
+
+class Parser {
+ public:
+  explicit Parser(const std::vector<uint8_t>& bytes) : bytes_(bytes) {}
+  bool ok() const { return ok_; }
+
+  int64_t Signed(int width) {
+    uint64_t value = 0;
+    if (!Need(width)) return 0;
+    for (int i = 0; i < width; ++i) value |= static_cast<uint64_t>(bytes_[at_ + i]) << (8 * i);
+    at_ += width;
+    if (width == 1) return static_cast<uint8_t>(value);
+    if (width == 2) return static_cast<int16_t>(value);
+    return static_cast<int32_t>(value);
+  }
+  std::string Text(int length_width) {
+    int64_t length = Signed(length_width);
+    if (length_width == 2) length = static_cast<uint16_t>(length);
+    if (length < 0 || !Need(static_cast<size_t>(length))) {
+      ok_ = false;
+      return {};
+    }
+    std::string text(reinterpret_cast<const char*>(bytes_.data() + at_), static_cast<size_t>(length));
+    at_ += static_cast<size_t>(length);
+    return text.substr(0, text.find('\0'));
+  }
+
+ private:
+  bool Need(size_t width) {
+    if (ok_ && bytes_.size() - at_ >= width) return true;
+    ok_ = false;
+    return false;
+  }
+  const std::vector<uint8_t>& bytes_;
+  size_t at_ = 0;
+  bool ok_ = true;
+};
+
+}  // namespace
+
+bool ParseBlock(const std::vector<uint8_t>& block, int version, Fields* fields) {
+  Parser p(block);
+  for (const Item& item : Layout()) {
+    if (!Holds(item, version)) continue;
+    switch (item.kind) {
+      case Item::kU8:
+        fields->numbers[item.name] = static_cast<double>(p.Signed(1));
+        break;
+      case Item::kI16:
+        fields->numbers[item.name] = static_cast<double>(p.Signed(2));
+        break;
+      case Item::kI32:
+        fields->numbers[item.name] = static_cast<double>(p.Signed(4));
+        break;
+      case Item::kF32: {
+        uint32_t bits = static_cast<uint32_t>(p.Signed(4));
+        float f = 0;
+        std::memcpy(&f, &bits, sizeof f);
+        fields->numbers[item.name] = f;
+        break;
+      }
+      case Item::kShortText:
+        fields->texts[item.name] = p.Text(2);
+        break;
+      case Item::kLongText:
+        fields->texts[item.name] = p.Text(4);
+        break;
+      case Item::kTextList: {
+        int64_t n = p.Signed(4);
+        std::vector<std::string>& list = fields->text_lists[item.name];
+        list.clear();
+        for (int64_t i = 0; i < n && p.ok(); ++i) list.push_back(p.Text(4));
+        break;
+      }
+      case Item::kIntList: {
+        int64_t n = p.Signed(4);
+        std::vector<int32_t>& list = fields->int_lists[item.name];
+        list.clear();
+        for (int64_t i = 0; i < n && p.ok(); ++i) list.push_back(static_cast<int32_t>(p.Signed(4)));
+        break;
+      }
+    }
+    if (!p.ok()) return false;
+  }
+  return true;
 }
 
 }  // namespace system_state_block

@@ -28,6 +28,10 @@ std::vector<uint8_t> WriteBlock(int version, const Fields& fields);
 // -1 when the version does not hold it.
 int32_t OffsetOf(const std::string& name, int version, const Fields& fields);
 
+// Reads a block of the given version back into a field map, the way WriteBlock lays
+// it out (texts up to their first 0 byte); false when the bytes run short.
+bool ParseBlock(const std::vector<uint8_t>& block, int version, Fields* fields);
+
 // The names of every item in block order (the parts of colours and the lists
 // included), with the first and last version that hold it.
 struct Item {

@@ -4,6 +4,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <climits>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -60,9 +61,8 @@ class FontData {
            int type, int edge_size, int char_set, bool italic, std::string requested_name);
   ~FontData();
 
-  // The glyph stays valid until the next TrimCache.
+  // The glyph stays valid until the next lookup, which may empty the cache.
   const Glyph& GlyphFor(char32_t code);
-  void TrimCache();
   int size() const { return size_; }
   int thickness() const { return thickness_; }
   int type() const { return type_; }
@@ -78,6 +78,7 @@ class FontData {
 
  private:
   bool RenderGlyph(FT_Face face, FT_UInt index, Glyph* out);
+  void TrimCache();
   void Configure(FT_Face face);
 
   FontSource source_;
@@ -89,6 +90,7 @@ class FontData {
   std::string requested_name_;
   int ascent_ = 0;
   std::unordered_map<char32_t, Glyph> glyphs_;
+  size_t cached_bytes_ = 0;
 };
 
 FontData* FindFont(int handle);
@@ -109,9 +111,16 @@ struct TextImage {
   int origin_x = 0, origin_y = 0, width = 0, height = 0;
   std::vector<uint8_t> body;
   std::vector<uint8_t> edge;  // empty when the font has no edge
-  int advance = 0;
 };
-void LayoutText(FontData& font, std::string_view text, TextImage* out);
+// The part of the line that is wanted, in line coordinates; what lies outside is
+// neither rasterised into the planes nor allocated.
+struct LineClip {
+  int64_t x0 = INT32_MIN, y0 = INT32_MIN, x1 = INT32_MAX, y1 = INT32_MAX;
+};
+void LayoutText(FontData& font, std::string_view text, const LineClip& clip, TextImage* out);
 int TextAdvance(FontData& font, std::string_view text);
+// Draws through the draw context with (x, y) the top-left of the line.
+int DrawUnzoomedText(FontData& font, int x, int y, std::string_view text, uint32_t color,
+                     uint32_t edge_color);
 
 }  // namespace platform::internal

@@ -1,0 +1,132 @@
+// Speed of the CPU renderer: a typical map frame against the 16.6 ms frame budget, and
+// a full-screen opaque blit against memcpy of the same bytes.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "platform/graphics.h"
+#include "platform/graphics_testing.h"
+#include "platform/presentation.h"
+#include "platform/system.h"
+
+namespace {
+
+constexpr int kWidth = 640, kHeight = 480;
+constexpr double kFrameBudgetSeconds = 0.0166;
+using Clock = std::chrono::steady_clock;
+
+// A screen of the size filled with a pattern; alpha images get a soft round shape.
+int PatternImage(int w, int h, bool alpha, uint32_t seed) {
+  int image = platform::MakeScreen(w, h, alpha);
+  std::vector<uint32_t> p(static_cast<size_t>(w) * h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      uint32_t a = 255;
+      if (alpha) {
+        int cx = x % 32 - 16, cy = y % 32 - 16;
+        a = cx * cx + cy * cy < 196 ? 255 : (cx * cx + cy * cy < 256 ? 128 : 0);
+      }
+      uint32_t r = (x * 7 + seed) & 0xFF, g = (y * 5 + seed * 3) & 0xFF, b = ((x ^ y) + seed) & 0xFF;
+      p[static_cast<size_t>(y) * w + x] = (a << 24) | ((r * a / 255) << 16) | ((g * a / 255) << 8) | (b * a / 255);
+    }
+  platform::testing::WriteImagePixels(image, p);
+  return image;
+}
+
+struct Scene {
+  int background = 0, tileset = 0, characters = 0, picture = 0;
+  std::vector<int> cells;
+  Scene() {
+    platform::SetScreenMode(kWidth, kHeight);
+    background = PatternImage(kWidth, kHeight, false, 1);
+    tileset = PatternImage(256, 256, true, 2);
+    characters = PatternImage(96, 128, true, 3);
+    picture = PatternImage(64, 64, true, 4);
+    for (int i = 0; i < 12; ++i) cells.push_back(platform::DeriveImage(i % 3 * 32, i / 3 * 32, 32, 32, characters));
+  }
+  ~Scene() { platform::testing::ResetGraphics(); }
+
+  void Draw() const {
+    platform::SetDrawTarget(platform::kBackScreen);
+    platform::SetDrawBrightness(255, 255, 255);
+    platform::SetDrawMode(platform::kDrawNearest);
+    platform::SetBlendMode(platform::kBlendNone, 255);
+    platform::DrawImage(0, 0, background, false);
+    platform::SetBlendMode(platform::kBlendAlpha, 255);
+    for (int layer = 0; layer < 3; ++layer)
+      for (int ty = 0; ty < 15; ++ty)
+        for (int tx = 0; tx < 20; ++tx) {
+          int tile = (tx * 7 + ty * 3 + layer * 11) % 64;
+          platform::DrawImagePart(tx * 32, ty * 32, tile % 8 * 32, tile / 8 * 32, 32, 32, tileset, true);
+        }
+    for (int i = 0; i < 64; ++i)
+      platform::DrawImage((i * 97) % (kWidth - 32), (i * 53) % (kHeight - 32), cells[i % cells.size()], true);
+    for (int i = 0; i < 100; ++i) {
+      float x = static_cast<float>((i * 61) % kWidth), y = static_cast<float>((i * 37) % kHeight);
+      switch (i % 4) {
+        case 0:
+          platform::SetBlendMode(platform::kBlendAlpha, 255);
+          platform::DrawImageStretched(static_cast<int>(x), static_cast<int>(y), static_cast<int>(x) + 96,
+                                       static_cast<int>(y) + 80, picture, true);
+          break;
+        case 1:
+          platform::SetBlendMode(platform::kBlendAlpha, 255);
+          platform::DrawImageRotated(x, y, 1.5, i * 0.1, picture, true);
+          break;
+        case 2:
+          platform::SetBlendMode(platform::kBlendAlpha, 128);
+          platform::DrawImage(static_cast<int>(x), static_cast<int>(y), picture, true);
+          break;
+        case 3:
+          platform::SetBlendMode(platform::kBlendAdd, 200);
+          platform::DrawImage(static_cast<int>(x), static_cast<int>(y), picture, true);
+          break;
+      }
+    }
+    platform::SetBlendMode(platform::kBlendAlpha, 96);
+    platform::DrawBox(0, 0, kWidth, kHeight, platform::ColorOf(0, 0, 64), true);
+    platform::SetBlendMode(platform::kBlendNone, 255);
+  }
+};
+
+void BM_MapSceneFrame(benchmark::State& state) {
+  Scene scene;
+  Clock::duration total{};
+  for (auto _ : state) {
+    auto t0 = Clock::now();
+    scene.Draw();
+    total += Clock::now() - t0;
+    benchmark::DoNotOptimize(platform::BackBuffer().pixels[0]);
+  }
+  double per_frame = std::chrono::duration<double>(total).count() / state.iterations();
+  state.counters["ms_per_frame"] = per_frame * 1000;
+  state.counters["of_frame_budget"] = per_frame / kFrameBudgetSeconds;
+}
+BENCHMARK(BM_MapSceneFrame)->Unit(benchmark::kMillisecond);
+
+// The blit and memcpy alternate inside one loop, so both see the same machine state.
+void BM_FullScreenBlitVsMemcpy(benchmark::State& state) {
+  Scene scene;
+  platform::SetBlendMode(platform::kBlendNone, 255);
+  std::vector<uint32_t> from(static_cast<size_t>(kWidth) * kHeight, 0xFF123456u), to(from.size());
+  Clock::duration blit{}, copy{};
+  for (auto _ : state) {
+    auto t0 = Clock::now();
+    platform::DrawImage(0, 0, scene.background, false);
+    auto t1 = Clock::now();
+    std::memcpy(to.data(), from.data(), from.size() * sizeof(uint32_t));
+    benchmark::ClobberMemory();
+    auto t2 = Clock::now();
+    blit += t1 - t0;
+    copy += t2 - t1;
+  }
+  state.counters["blit_us"] = std::chrono::duration<double, std::micro>(blit).count() / state.iterations();
+  state.counters["memcpy_us"] = std::chrono::duration<double, std::micro>(copy).count() / state.iterations();
+  state.counters["blit_over_memcpy"] = std::chrono::duration<double>(blit) / std::chrono::duration<double>(copy);
+}
+BENCHMARK(BM_FullScreenBlitVsMemcpy)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
