@@ -20,6 +20,7 @@ constexpr int32_t kSmallestStoredEntry = 2;
 // and a step that played on would meet the same end or the same seed check and
 // report again, without end.
 bool g_report_waiting = false;
+void (*g_report_for_test)(const char* text) = nullptr;
 
 }  // namespace
 
@@ -56,14 +57,20 @@ void Game_InputReplay::Record(uint8_t state) {
 
 void Game_InputReplay::Report(const char* text) {
   g_report_waiting = true;
-  ReportError(text);
+  if (g_report_for_test) {
+    g_report_for_test(text);
+  } else {
+    ReportError(text);
+  }
   g_report_waiting = false;
 }
 
+void SetReplayReportForTest(void (*report)(const char* text)) { g_report_for_test = report; }
+
 bool Game_InputReplay::ReportWaiting() { return g_report_waiting; }
 
-void Game_InputReplay::PlayFrame(uint8_t& up, uint8_t& down, uint8_t& left, uint8_t& right,
-                                 uint8_t& decide, uint8_t& cancel, uint8_t& sub, uint8_t& fourth) {
+void Game_InputReplay::PlayFrame(uint8_t& up, uint8_t& down, uint8_t& left, uint8_t& right, uint8_t& decide,
+                                 uint8_t& cancel, uint8_t& sub, uint8_t& fourth) {
   uint8_t* targets[8] = {&up, &down, &left, &right, &decide, &cancel, &sub, &fourth};
   for (uint8_t* t : targets) *t = 0;
   // A step run from inside the playback's own report leaves the recording alone.

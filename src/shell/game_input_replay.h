@@ -33,8 +33,8 @@ class Game_InputReplay {
   void Record(uint8_t state);
   // Sets the eight targets from the next recorded step; all 0 once the data has
   // ended (which is reported and sets ReplayPlaybackEnded).
-  void PlayFrame(uint8_t& up, uint8_t& down, uint8_t& left, uint8_t& right, uint8_t& decide,
-                 uint8_t& cancel, uint8_t& sub, uint8_t& fourth);
+  void PlayFrame(uint8_t& up, uint8_t& down, uint8_t& left, uint8_t& right, uint8_t& decide, uint8_t& cancel,
+                 uint8_t& sub, uint8_t& fourth);
   // Reads the replay block from the save stream. True when read (present or absent),
   // false after a short read, with the stream's overrun flag set.
   bool Load();
@@ -60,6 +60,10 @@ class Game_InputReplay {
 };
 
 extern Game_InputReplay InputReplay;
+
+// Tests put a report in place of ReportError that runs input steps while it waits, as
+// the on-screen report does; nullptr restores ReportError.
+void SetReplayReportForTest(void (*report)(const char* text));
 
 // Playback runs / has ended and waits for the frame loop to leave it.
 extern uint8_t ReplayPlaybackActive;

@@ -44,9 +44,8 @@ bool KeyHeld(const Game_Input& in, int code) { return in.KeyState[code] != 0; }
 // A configured key code is 100 + kit key code; a damaged or foreign save can carry any
 // number, which then names no key.
 bool ConfiguredKeyHeld(const Game_Input& in, int32_t code) {
-  int32_t k = code - 100;
-  if (code < 100 || k >= platform::kKeyCount) return false;
-  return in.KeyState[k] != 0;
+  if (code < 100 || code >= 100 + platform::kKeyCount) return false;
+  return in.KeyState[code - 100] != 0;
 }
 
 bool IsNew(uint8_t now, uint8_t last) { return now && !last; }
@@ -109,11 +108,20 @@ void DerivePovFourWay(Game_Input& in) {
   }
   int32_t a, b, vertical;
   switch (p) {
-    case 4500: a = 0, b = 9000, vertical = 0; break;
-    case 13500: a = 9000, b = 18000, vertical = 18000; break;
-    case 22500: a = 18000, b = 27000, vertical = 18000; break;
-    case 31500: a = 27000, b = 0, vertical = 0; break;
-    default: return;
+    case 4500:
+      a = 0, b = 9000, vertical = 0;
+      break;
+    case 13500:
+      a = 9000, b = 18000, vertical = 18000;
+      break;
+    case 22500:
+      a = 18000, b = 27000, vertical = 18000;
+      break;
+    case 31500:
+      a = 27000, b = 0, vertical = 0;
+      break;
+    default:
+      return;
   }
   if (in.PovLastCardinal == a) {
     in.PovFourWay = b;
@@ -148,10 +156,14 @@ void ApplyScriptKeys(Game_Input& in) {
 bool PovInRange(int32_t p, int direction) {
   if (p < 0) return false;
   switch (direction) {
-    case kDirUp: return p <= 4500 || p >= 31500;
-    case kDirDown: return p >= 13500 && p <= 22500;
-    case kDirLeft: return p >= 22500 && p <= 31500;
-    default: return p >= 4500 && p <= 13500;
+    case kDirUp:
+      return p <= 4500 || p >= 31500;
+    case kDirDown:
+      return p >= 13500 && p <= 22500;
+    case kDirLeft:
+      return p >= 22500 && p <= 31500;
+    default:
+      return p >= 4500 && p <= 13500;
   }
 }
 
@@ -166,8 +178,8 @@ void ReadDirections(Game_Input& in, bool active, const Game_SystemState& sys) {
       {kControlLeft, kit_key::kLeft, kit_key::kNumpad4},
       {kControlRight, kit_key::kRight, kit_key::kNumpad6},
   };
-  bool stick[4] = {in.StickY <= -kStickThreshold, in.StickY >= kStickThreshold,
-                   in.StickX <= -kStickThreshold, in.StickX >= kStickThreshold};
+  bool stick[4] = {in.StickY <= -kStickThreshold, in.StickY >= kStickThreshold, in.StickX <= -kStickThreshold,
+                   in.StickX >= kStickThreshold};
   for (int d = 0; d < 4; ++d) {
     const Source& s = kSources[d];
     bool held = in.ForceButton[s.control];
@@ -267,7 +279,8 @@ void ReadModifiers(Game_Input& in, bool active) {
   using namespace kit_key;
   in.CtrlHeld = active && (KeyHeld(in, kLeftCtrl) || KeyHeld(in, kRightCtrl));
   in.ShiftHeld = active && (KeyHeld(in, kLeftShift) || KeyHeld(in, kRightShift));
-  in.PrintScreenHeld = active && (KeyHeld(in, kPrintScreen) || KeyHeld(in, kScrollLock) || KeyHeld(in, kPause));
+  in.PrintScreenHeld =
+      active && (KeyHeld(in, kPrintScreen) || KeyHeld(in, kScrollLock) || KeyHeld(in, kPause));
   in.CtrlPressed = IsNew(in.CtrlHeld, g_last.ctrl);
   in.ShiftPressed = IsNew(in.ShiftHeld, g_last.shift);
   in.PrintScreenPressed = IsNew(in.PrintScreenHeld, g_last.print_screen);
@@ -462,7 +475,7 @@ void UpdateDirections(Game_Input& in) {
   in.Dir8Changed = in.Dir8 != g_last.dir8 ? in.Dir8 : 0;
   in.Dir4Repeat = in.Dir4Pressed;
   in.Dir8Repeat = in.Dir8Changed;
-  in.DirVerticalPressed = (in.DirVertical == 2 && is_new[kDirDown])  ? 2
+  in.DirVerticalPressed = (in.DirVertical == 2 && is_new[kDirDown]) ? 2
                           : (in.DirVertical == 8 && is_new[kDirUp]) ? 8
                                                                     : 0;
   in.DirVerticalRepeat = in.DirVerticalPressed;

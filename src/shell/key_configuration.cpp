@@ -30,10 +30,14 @@ Bindings BindingsOf(Game_SystemState& s, bool keyboard) {
 
 int32_t BindingOf(const Game_SystemState& s, int32_t button, bool keyboard) {
   switch (button) {
-    case 0: return keyboard ? s.KeyDecide : s.PadDecide;
-    case 1: return keyboard ? s.KeyCancel : s.PadCancel;
-    case 2: return keyboard ? s.KeySub : s.PadSub;
-    default: return 0;
+    case 0:
+      return keyboard ? s.KeyDecide : s.PadDecide;
+    case 1:
+      return keyboard ? s.KeyCancel : s.PadCancel;
+    case 2:
+      return keyboard ? s.KeySub : s.PadSub;
+    default:
+      return 0;
   }
 }
 

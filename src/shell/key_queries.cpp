@@ -29,8 +29,9 @@ int32_t PadBit(int32_t pad_code) { return kPadButtonOneBit << (pad_code - kPadFi
 
 int32_t GetPressedKeyCode(uint8_t store, uint8_t edge, int32_t& remembered, int32_t code) {
   if (store) remembered = 0;
-  int32_t k = code - kKeyCodeBase;
-  if (k >= 0 && k < platform::kKeyCount) return Input.KeyState[k] == 1 ? code : 0;
+  if (code >= kKeyCodeBase && code < kKeyCodeBase + platform::kKeyCount) {
+    return Input.KeyState[code - kKeyCodeBase] == 1 ? code : 0;
+  }
 
   for (int key = kScanFirst; key <= kScanLast; ++key) {
     if (Skipped(key) || Input.KeyState[key] != 1) continue;
