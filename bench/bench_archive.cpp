@@ -30,9 +30,9 @@ const std::string kKey = "benchmark key";
 
 // Text-like and table-like data, as game files are, in entries of mixed coding.
 std::vector<FileSpec> MakeEntries() {
-  static const char* words[] = {"the ", "hero ", "walks ", "to ", "a ", "town ", "and ",
-                                "talks ", "with ", "people ", "\r\n", "map ", "event ",
-                                "0001 ", "picture ", "sound "};
+  static const char* words[] = {"the ",   "hero ",  "walks ",   "to ",     "a ",   "town ",
+                                "and ",   "talks ", "with ",    "people ", "\r\n", "map ",
+                                "event ", "0001 ",  "picture ", "sound "};
   std::mt19937 g(42);
   std::vector<FileSpec> files;
   const Coding codings[] = {Coding::kLz, Coding::kHuffman, Coding::kLzHuffman, Coding::kStored};

@@ -3,7 +3,6 @@
 #include <cstring>
 #include <new>
 
-
 namespace data {
 namespace {
 
@@ -45,8 +44,7 @@ bool DecodeWhole(ArchiveEntryStream* s) {
 
 ArchiveEntryStream::~ArchiveEntryStream() { ArchiveStream_Close(this); }
 
-int ArchiveStream_Open(ArchiveEntryStream* s, ArchiveContext* a, std::string_view path,
-                       bool asynchronous) {
+int ArchiveStream_Open(ArchiveEntryStream* s, ArchiveContext* a, std::string_view path, bool asynchronous) {
   ArchiveStream_Close(s);
   if (!a->open) return -1;
   auto found = Archive_FindEntry(a, path);

@@ -17,8 +17,8 @@ struct ArchiveEntryStream {
   ArchiveFileEntry entry;
   ArchiveBuffer decoded;  // the whole file, for compressed files
   bool has_decoded = false;
-  std::FILE* file = nullptr;     // own handle on an archive read from its file
-  uint64_t file_position = 0;    // where `file` stands
+  std::FILE* file = nullptr;   // own handle on an archive read from its file
+  uint64_t file_position = 0;  // where `file` stands
   bool no_key = false;
   ArchiveKey key{};
   bool end = false;

@@ -47,12 +47,7 @@ class ArchiveFileSource final : public platform::FileSource {
   bool ReadWhole(std::string_view path, std::vector<uint8_t>* bytes) override {
     return ArchiveFs_ReadWholeFile(path, bytes);
   }
-  bool Exists(std::string_view path) override {
-    const int h = ArchiveFs_Open(path);
-    if (h == 0) return false;
-    ArchiveFs_Close(h);
-    return true;
-  }
+  bool Exists(std::string_view path) override { return ArchiveFs_FileSize(path) >= 0; }
 };
 
 struct Layer {
@@ -339,19 +334,32 @@ int ArchiveFs_IsInArchive(int handle) {
   return slot->in_archive ? 1 : 0;
 }
 
-int ArchiveFs_ChangeDirectory(std::string_view path) {
-  return platform::SetCurrentFolder(path) ? 0 : -1;
-}
+int ArchiveFs_ChangeDirectory(std::string_view path) { return platform::SetCurrentFolder(path) ? 0 : -1; }
 
 std::string ArchiveFs_GetCurrentDirectory() { return platform::GetCurrentFolder(); }
 
+// The size is read from the entry, so asking for it decodes nothing.
 int64_t ArchiveFs_FileSize(std::string_view path) {
-  const int h = ArchiveFs_Open(path);
-  if (h == 0) return -1;
-  int64_t size = -1;
-  if (ArchiveFs_Seek(h, 0, 2) == 0) size = ArchiveFs_Tell(h);
-  ArchiveFs_Close(h);
-  return size;
+  Layer& l = L();
+  std::lock_guard guard(l.lock);
+  auto loose_size = [&path]() -> int64_t {
+    if (path.empty() || platform::IsFolder(path)) return -1;
+    return platform::FileSize(path);
+  };
+  auto archive_size = [&path, &l]() -> int64_t {
+    std::string inner;
+    const int index = ArchiveFs_ResolvePath(path, &inner);
+    if (index < 0) return -1;
+    auto found = Archive_FindEntry(&l.archives[index]->context, inner);
+    LowerUseCount(index);
+    return found ? static_cast<int64_t>(found->file.size) : -1;
+  };
+  if (l.loose_first) {
+    const int64_t size = loose_size();
+    return size >= 0 ? size : archive_size();
+  }
+  const int64_t size = archive_size();
+  return size >= 0 ? size : loose_size();
 }
 
 bool ArchiveFs_ReadWholeFile(std::string_view path, std::vector<uint8_t>* bytes) {
@@ -390,8 +398,7 @@ int ArchiveFs_FindFirst(std::string_view pattern, ArchiveFsFindData* data) {
     }
     record.in_archive = true;
     record.archive = index;
-    *data = {result.name, result.is_directory, result.size, result.creation_time,
-             result.write_time};
+    *data = {result.name, result.is_directory, result.size, result.creation_time, result.write_time};
   } else {
     platform::FindData found;
     record.loose = platform::FindFirst(pattern, &found);
@@ -415,8 +422,7 @@ int ArchiveFs_FindNext(int search, ArchiveFsFindData* data) {
   if (r.in_archive) {
     ArchiveFindResult result;
     if (Archive_FindNext(r.state.get(), &result) != 0) return -1;
-    *data = {result.name, result.is_directory, result.size, result.creation_time,
-             result.write_time};
+    *data = {result.name, result.is_directory, result.size, result.creation_time, result.write_time};
     return 0;
   }
   platform::FindData found;
@@ -458,8 +464,8 @@ int ArchiveFs_ResolvePath(std::string_view path, std::string* inner_path) {
   const size_t cached = l.cache_folder.size();
   if (l.cache_index >= 0 && folded.size() > cached && folded[cached] == '/' &&
       folded.compare(0, cached, l.cache_folder) == 0) {
-    const int index = ArchiveFs_OpenArchive(l.cache_archive_path, nullptr, 0, false, false,
-                                            l.cache_index, false, false);
+    const int index =
+        ArchiveFs_OpenArchive(l.cache_archive_path, nullptr, 0, false, false, l.cache_index, false, false);
     if (index >= 0) return finish(index, cached);
   }
   const std::string_view extension =
@@ -470,8 +476,7 @@ int ArchiveFs_ResolvePath(std::string_view path, std::string* inner_path) {
     if (full[i] != '/') continue;
     if (i > kArchiveFsCachePathMax) break;
     const std::string candidate = full.substr(0, i) + "." + std::string(extension);
-    const int index =
-        ArchiveFs_OpenArchive(candidate, nullptr, 0, false, false, -1, false, false);
+    const int index = ArchiveFs_OpenArchive(candidate, nullptr, 0, false, false, -1, false, false);
     if (index < 0) continue;
     l.cache_folder = folded.substr(0, i);
     l.cache_archive_path = candidate;
@@ -481,9 +486,8 @@ int ArchiveFs_ResolvePath(std::string_view path, std::string* inner_path) {
   return -1;
 }
 
-int ArchiveFs_OpenArchive(std::string_view archive_path, uint8_t* image, uint64_t image_size,
-                          bool copy, bool no_key_pass, int index_hint, bool into_memory,
-                          bool asynchronous) {
+int ArchiveFs_OpenArchive(std::string_view archive_path, uint8_t* image, uint64_t image_size, bool copy,
+                          bool no_key_pass, int index_hint, bool into_memory, bool asynchronous) {
   Layer& l = L();
   std::lock_guard guard(l.lock);
   if (archive_path.size() > kArchiveFsArchivePathMax) return -1;
@@ -507,8 +511,8 @@ int ArchiveFs_OpenArchive(std::string_view archive_path, uint8_t* image, uint64_
   const std::string* key = l.key_string ? &*l.key_string : nullptr;
   int result;
   if (image) {
-    result = Archive_OpenFromMemory(&record->context, image, image_size, copy, no_key_pass, key,
-                                    archive_path);
+    result =
+        Archive_OpenFromMemory(&record->context, image, image_size, copy, no_key_pass, key, archive_path);
   } else if (into_memory) {
     result = Archive_OpenFileIntoMemory(&record->context, archive_path, key, asynchronous);
   } else {
@@ -556,8 +560,7 @@ int ArchiveFs_CloseUnused(bool all) {
 int PreloadArchive(std::string_view path, bool asynchronous) {
   std::lock_guard guard(L().lock);
   const std::string full = platform::ResolvePath(path);
-  return ArchiveFs_OpenArchive(full, nullptr, 0, false, false, -1, true, asynchronous) >= 0 ? 0
-                                                                                            : -1;
+  return ArchiveFs_OpenArchive(full, nullptr, 0, false, false, -1, true, asynchronous) >= 0 ? 0 : -1;
 }
 
 int ReleaseArchive(std::string_view path) {
@@ -594,8 +597,7 @@ uint64_t ArchivePreloadBudget(uint64_t available_memory) {
 
 std::vector<std::string> PreloadArchivesAtStartup(std::string_view game_folder,
                                                   std::string_view data_folder_name,
-                                                  std::string_view extension_with_dot,
-                                                  uint64_t budget,
+                                                  std::string_view extension_with_dot, uint64_t budget,
                                                   const std::function<void()>& after_each) {
   std::vector<std::string> preloaded;
   auto qualifies = [&budget](int64_t size) {

@@ -76,9 +76,8 @@ int ArchiveFs_FindClose(int search);
 // The archive holding `path` and the path inside it (in the archive's name code
 // page), or -1. A found archive's use count is raised.
 int ArchiveFs_ResolvePath(std::string_view path, std::string* inner_path);
-int ArchiveFs_OpenArchive(std::string_view archive_path, uint8_t* image, uint64_t image_size,
-                          bool copy, bool no_key_pass, int index_hint, bool into_memory,
-                          bool asynchronous);
+int ArchiveFs_OpenArchive(std::string_view archive_path, uint8_t* image, uint64_t image_size, bool copy,
+                          bool no_key_pass, int index_hint, bool into_memory, bool asynchronous);
 int ArchiveFs_FindOpenArchive(std::string_view archive_path);
 int ArchiveFs_FindOpenArchive(const uint8_t* image);
 int ArchiveFs_CloseUnused(bool all);
@@ -100,8 +99,7 @@ uint64_t ArchivePreloadBudget(uint64_t available_memory);
 // paths, for ReleaseArchive at exit.
 std::vector<std::string> PreloadArchivesAtStartup(std::string_view game_folder,
                                                   std::string_view data_folder_name,
-                                                  std::string_view extension_with_dot,
-                                                  uint64_t budget,
+                                                  std::string_view extension_with_dot, uint64_t budget,
                                                   const std::function<void()>& after_each = {});
 
 }  // namespace data

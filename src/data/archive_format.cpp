@@ -45,8 +45,7 @@ ArchiveDirectoryEntry ParseArchiveDirectoryEntry(const uint8_t* b) {
   return {ReadLe64(b), ReadLe64(b + 8), ReadLe64(b + 16), ReadLe64(b + 24)};
 }
 
-std::optional<ArchiveStoredLayout> ArchiveStoredLayoutOf(const ArchiveFileEntry& e,
-                                                         uint8_t span) {
+std::optional<ArchiveStoredLayout> ArchiveStoredLayoutOf(const ArchiveFileEntry& e, uint8_t span) {
   ArchiveStoredLayout l;
   l.source = e.IsLzCoded() ? e.lz_size : e.size;
   if (!e.IsHuffmanCoded()) {

@@ -74,8 +74,7 @@ struct ArchiveStoredLayout {
   uint64_t stored = 0;         // total stored length
 };
 // Nothing when the sizes contradict each other or overflow.
-std::optional<ArchiveStoredLayout> ArchiveStoredLayoutOf(const ArchiveFileEntry& entry,
-                                                         uint8_t huffman_span);
+std::optional<ArchiveStoredLayout> ArchiveStoredLayoutOf(const ArchiveFileEntry& entry, uint8_t huffman_span);
 
 uint64_t ReadLe64(const uint8_t* p);
 uint32_t ReadLe32(const uint8_t* p);

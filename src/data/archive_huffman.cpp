@@ -100,8 +100,7 @@ void BuildArchiveHuffmanTree(const std::array<uint16_t, kArchiveHuffmanLeaves>& 
   }
 }
 
-int64_t Archive_HuffmanDecode(const uint8_t* in, size_t in_size, uint8_t* out,
-                              size_t out_capacity) {
+int64_t Archive_HuffmanDecode(const uint8_t* in, size_t in_size, uint8_t* out, size_t out_capacity) {
   Header h;
   if (!ReadHeader(in, in_size, &h)) return -1;
   if (h.decoded_size > static_cast<uint64_t>(INT64_MAX)) return -1;
@@ -125,38 +124,50 @@ int64_t Archive_HuffmanDecode(const uint8_t* in, size_t in_size, uint8_t* out,
   const uint64_t code_bits = uint64_t{code_size} * 8;
   constexpr uint64_t kTableMask = (1u << kTableBits) - 1;
   uint64_t bp = 0;
-  const size_t count = static_cast<size_t>(h.decoded_size);
-  size_t i = 0;
-  while (i < count) {
-    int node = kRoot;
-    // Well inside the input one 64-bit load serves several codes; near its end the
-    // plain walk takes over, so nothing past the input is read.
-    if ((bp >> 3) + 8 <= code_size) {
-      uint64_t word;
-      std::memcpy(&word, code + (bp >> 3), 8);
-      word >>= bp & 7;
-      unsigned available = 64 - static_cast<unsigned>(bp & 7);
-      while (available >= kTableBits && i < count) {
-        const TableEntry& e = table[word & kTableMask];
-        if (e.node >= kArchiveHuffmanLeaves) break;
-        out[i++] = static_cast<uint8_t>(e.node);
-        word >>= e.depth;
-        available -= e.depth;
-        bp += e.depth;
-      }
-      if (i >= count) break;
-      if (available < kTableBits) continue;
-      const TableEntry& e = table[word & kTableMask];
-      node = e.node;
-      bp += e.depth;
-    }
+  uint8_t* o = out;
+  uint8_t* const o_end = out + static_cast<size_t>(h.decoded_size);
+  // Walks on from a node bit by bit; false when the codes run out.
+  auto walk = [&](int node) {
     while (node >= kArchiveHuffmanLeaves) {
-      if (bp >= code_bits) return -1;
+      if (bp >= code_bits) return false;
       const int bit = (code[bp >> 3] >> (bp & 7)) & 1;
       node = bit ? tree.child1[node] : tree.child0[node];
       ++bp;
     }
-    out[i++] = static_cast<uint8_t>(node);
+    *o++ = static_cast<uint8_t>(node);
+    return true;
+  };
+  // Well inside the input one 64-bit load (at least 57 fresh bits) serves six table
+  // steps of at most 9 bits; a code longer than the table reaches finishes bit by bit.
+  constexpr int kStepsPerLoad = 6;
+  while (o_end - o >= kStepsPerLoad && (bp >> 3) + 8 <= code_size) {
+    uint64_t word;
+    std::memcpy(&word, code + (bp >> 3), 8);
+    word >>= bp & 7;
+    int inner = -1;
+    for (int k = 0; k < kStepsPerLoad; ++k) {
+      const TableEntry e = table[word & kTableMask];
+      word >>= e.depth;
+      bp += e.depth;
+      if (e.node >= kArchiveHuffmanLeaves) {
+        inner = e.node;
+        break;
+      }
+      *o++ = static_cast<uint8_t>(e.node);
+    }
+    if (inner >= 0 && !walk(inner)) return -1;
+  }
+  // Near the end of the input or the output: one code at a time, the table only
+  // where its two-byte look-ahead stays inside the input.
+  while (o < o_end) {
+    int node = kRoot;
+    if ((bp >> 3) + 2 <= code_size) {
+      const uint64_t word = (code[bp >> 3] | (code[(bp >> 3) + 1] << 8)) >> (bp & 7);
+      const TableEntry& e = table[word & kTableMask];
+      node = e.node;
+      bp += e.depth;
+    }
+    if (!walk(node)) return -1;
   }
   return static_cast<int64_t>(h.decoded_size);
 }

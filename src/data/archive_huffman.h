@@ -24,7 +24,6 @@ void BuildArchiveHuffmanTree(const std::array<uint16_t, kArchiveHuffmanLeaves>& 
 // Decodes `in` into `out` (`out_capacity` bytes) and returns the decoded size. With
 // `out` null only the header is read. Returns -1 for a header cut short, a decoded
 // size above the capacity, or codes that end before the decoded size is reached.
-int64_t Archive_HuffmanDecode(const uint8_t* in, size_t in_size, uint8_t* out,
-                              size_t out_capacity);
+int64_t Archive_HuffmanDecode(const uint8_t* in, size_t in_size, uint8_t* out, size_t out_capacity);
 
 }  // namespace data

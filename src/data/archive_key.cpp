@@ -40,9 +40,8 @@ ArchiveKey Archive_CreateKey(const uint8_t* text, size_t length) {
   const size_t odd_count = length / 2;
   for (size_t i = 0; i < odd_count; ++i) gathered[i] = text[i * 2 + 1];
   const uint32_t odd = Crc32(gathered.data(), odd_count);
-  return {static_cast<uint8_t>(even), static_cast<uint8_t>(even >> 8),
-          static_cast<uint8_t>(even >> 16), static_cast<uint8_t>(even >> 24),
-          static_cast<uint8_t>(odd), static_cast<uint8_t>(odd >> 8),
+  return {static_cast<uint8_t>(even),       static_cast<uint8_t>(even >> 8), static_cast<uint8_t>(even >> 16),
+          static_cast<uint8_t>(even >> 24), static_cast<uint8_t>(odd),       static_cast<uint8_t>(odd >> 8),
           static_cast<uint8_t>(odd >> 16)};
 }
 

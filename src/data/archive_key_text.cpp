@@ -42,8 +42,7 @@ void UnscrambleRegion(uint8_t* bytes, size_t size, uint8_t seed) {
 
 }  // namespace
 
-std::string BuildArchiveKeyText(int mode, std::string* extension,
-                                std::string_view data_folder_name) {
+std::string BuildArchiveKeyText(int mode, std::string* extension, std::string_view data_folder_name) {
   if (mode != 0 && mode != -1) return {};
   const std::string path = FindKeyFile(KeyFileFolder(mode, data_folder_name));
   if (path.empty()) return {};

@@ -10,8 +10,8 @@
 
 namespace data {
 
-constexpr std::array<std::string_view, 5> kArchiveKeyFileNames = {"Game", "List", "Data2",
-                                                                  "GameFile", "BasicData2"};
+constexpr std::array<std::string_view, 5> kArchiveKeyFileNames = {"Game", "List", "Data2", "GameFile",
+                                                                  "BasicData2"};
 constexpr std::array<std::string_view, 8> kArchiveKeyFileExtensions = {
     ".zelt", ".data", ".pak", ".bin", ".assets", ".content", ".res", ".resource"};
 

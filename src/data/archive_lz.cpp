@@ -28,14 +28,18 @@ int64_t Archive_LzDecode(const uint8_t* in, size_t in_size, uint8_t* out, size_t
 
   while (src < src_end) {
     if (*src != escape) {
-      // A run of literals up to the next escape byte.
-      const void* hit = std::memchr(src, escape, static_cast<size_t>(src_end - src));
-      const uint8_t* run_end = hit ? static_cast<const uint8_t*>(hit) : src_end;
-      const size_t n = static_cast<size_t>(run_end - src);
-      if (n > static_cast<size_t>(dst_end - dst)) return -1;
-      std::memcpy(dst, src, n);
-      dst += n;
-      src = run_end;
+      // Literals: short runs byte by byte, long runs (stored-like data) in one copy.
+      if (dst == dst_end) return -1;
+      *dst++ = *src++;
+      if (src + 16 <= src_end && src[0] != escape && src[1] != escape) {
+        const void* hit = std::memchr(src, escape, static_cast<size_t>(src_end - src));
+        const uint8_t* run_end = hit ? static_cast<const uint8_t*>(hit) : src_end;
+        const size_t n = static_cast<size_t>(run_end - src);
+        if (n > static_cast<size_t>(dst_end - dst)) return -1;
+        std::memcpy(dst, src, n);
+        dst += n;
+        src = run_end;
+      }
       continue;
     }
     if (src_end - src < 2) return -1;
@@ -61,25 +65,22 @@ int64_t Archive_LzDecode(const uint8_t* in, size_t in_size, uint8_t* out, size_t
     if (distance_bytes == 3) distance |= static_cast<size_t>(src[2]) << 16;
     src += distance_bytes;
     distance += 1;
-    if (distance > static_cast<size_t>(dst - out)) return -1;
-    if (length > static_cast<size_t>(dst_end - dst)) return -1;
+    const size_t room = static_cast<size_t>(dst_end - dst);
+    if (distance > static_cast<size_t>(dst - out) || length > room) return -1;
     const uint8_t* from = dst - distance;
-    if (distance >= length) {
-      std::memcpy(dst, from, length);
-      dst += length;
+    if (distance >= 8 && length + 8 <= room) {
+      // Whole 8-byte chunks, the last one running past the match into bytes that later
+      // codes overwrite; a chunk never reads what it writes, as the distance is 8 or more.
+      for (size_t i = 0; i < length; i += 8) std::memcpy(dst + i, from + i, 8);
     } else if (distance == 1) {
       std::memset(dst, *from, length);
-      dst += length;
+    } else if (distance >= length) {
+      std::memcpy(dst, from, length);
     } else {
-      // An overlapping match repeats the last `distance` bytes; chunks no longer than
-      // the distance never read what they are writing.
-      size_t i = 0;
-      if (distance >= 8) {
-        for (; i + 8 <= length; i += 8) std::memcpy(dst + i, from + i, 8);
-      }
-      for (; i < length; ++i) dst[i] = from[i];
-      dst += length;
+      // An overlapping match repeats the last `distance` bytes.
+      for (size_t i = 0; i < length; ++i) dst[i] = from[i];
     }
+    dst += length;
   }
   if (dst != dst_end) return -1;
   return decoded_size;

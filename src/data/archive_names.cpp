@@ -34,8 +34,17 @@ std::u16string BytesToUtf16(std::string_view bytes, bool big_endian) {
 
 uint32_t ArchiveNameCodePage(uint32_t v) {
   switch (v) {
-    case 932: case 936: case 949: case 950: case 1200: case 1201: case 1252:
-    case 32764: case 32766: case 32767: case 65001:
+    case 932:
+    case 936:
+    case 949:
+    case 950:
+    case 1200:
+    case 1201:
+    case 1252:
+    case 32764:
+    case 32766:
+    case 32767:
+    case 65001:
       return v;
     default:
       return kArchiveDefaultCodePage;

@@ -1,7 +1,7 @@
 #include "data/archive_reader.h"
 
-#include <ctime>
 #include <cstring>
+#include <ctime>
 #include <unordered_set>
 
 #include "data/archive_huffman.h"
@@ -65,8 +65,7 @@ bool DecodeHeaderBlock(ArchiveContext* ctx, std::vector<uint8_t> stored) {
   }
   if (size > SaturatingMul(lz.size(), kLzMaxExpansion)) return false;
   ctx->header_block.assign(size, 0);
-  return Archive_LzDecode(lz.data(), lz.size(), ctx->header_block.data(), size) ==
-         static_cast<int64_t>(size);
+  return Archive_LzDecode(lz.data(), lz.size(), ctx->header_block.data(), size) == static_cast<int64_t>(size);
 }
 
 // ---- Table checks ----
@@ -97,8 +96,7 @@ bool FileDataValid(const ArchiveContext& ctx, const ArchiveFileEntry& e) {
   if (!Within(ctx.header.data_start + e.data_address, layout->stored, ctx.file_size)) {
     return false;
   }
-  if (e.IsHuffmanCoded() &&
-      layout->huffman_input > SaturatingMul(e.huffman_size, kHuffmanMaxExpansion)) {
+  if (e.IsHuffmanCoded() && layout->huffman_input > SaturatingMul(e.huffman_size, kHuffmanMaxExpansion)) {
     return false;
   }
   if (e.IsLzCoded() && e.size > SaturatingMul(e.lz_size, kLzMaxExpansion)) return false;
@@ -130,8 +128,8 @@ bool ValidateTables(const ArchiveContext& ctx) {
     }
     if (d.count > entry_budget - entries_seen) return false;
     entries_seen += d.count;
-    if (d.count > 0 && (d.first_entry > hb || !Within(ctx.file_table + d.first_entry,
-                                                       d.count * kArchiveFileEntrySize, hb))) {
+    if (d.count > 0 && (d.first_entry > hb ||
+                        !Within(ctx.file_table + d.first_entry, d.count * kArchiveFileEntrySize, hb))) {
       return false;
     }
     for (uint64_t i = 0; i < d.count; ++i) {
@@ -149,8 +147,8 @@ bool ValidateTables(const ArchiveContext& ctx) {
 }
 
 void SetKey(ArchiveContext* ctx, const std::string* key_string) {
-  ctx->key_string = key_string ? key_string->substr(0, kArchiveKeyStringMax)
-                               : std::string(kArchiveKeyPadding);
+  ctx->key_string =
+      key_string ? key_string->substr(0, kArchiveKeyStringMax) : std::string(kArchiveKeyPadding);
   ctx->key = Archive_CreateKey(ctx->key_string);
 }
 
@@ -168,8 +166,7 @@ bool TakeHeader(ArchiveContext* ctx, const uint8_t* bytes) {
 bool StoredHeaderExtent(const ArchiveContext& ctx, uint64_t total, uint64_t* length) {
   const ArchiveHeader& h = ctx.header;
   if (h.header_block_start > total) return false;
-  *length = (h.flags & kArchiveFlagPlainHeader) ? h.header_block_size
-                                                : total - h.header_block_start;
+  *length = (h.flags & kArchiveFlagPlainHeader) ? h.header_block_size : total - h.header_block_start;
   return Within(h.header_block_start, *length, total);
 }
 
@@ -235,13 +232,11 @@ std::optional<uint64_t> FindInDirectory(const ArchiveContext& ctx, uint64_t dire
 }
 
 size_t CharAt(const ArchiveContext& ctx, std::string_view text, size_t i) {
-  return ArchiveCharLength(ctx.code_page, reinterpret_cast<const uint8_t*>(text.data()) + i,
-                           text.size() - i);
+  return ArchiveCharLength(ctx.code_page, reinterpret_cast<const uint8_t*>(text.data()) + i, text.size() - i);
 }
 
 bool IsSeparatorAt(const ArchiveContext& ctx, std::string_view text, size_t i, size_t n) {
-  return ArchiveCharIsSeparator(ctx.code_page,
-                                reinterpret_cast<const uint8_t*>(text.data()) + i, n);
+  return ArchiveCharIsSeparator(ctx.code_page, reinterpret_cast<const uint8_t*>(text.data()) + i, n);
 }
 
 bool HasSeparator(const ArchiveContext& ctx, std::string_view text) {
@@ -259,8 +254,7 @@ bool TextIs(const ArchiveContext& ctx, std::string_view text, std::string_view a
 
 // Walks `path` element by element. On failure *failed_end is where the element that
 // was not found ends.
-int WalkDirectories(ArchiveContext* ctx, std::string_view path, ArchiveSearchName* last,
-                    size_t* failed_end) {
+int WalkDirectories(ArchiveContext* ctx, std::string_view path, ArchiveSearchName* last, size_t* failed_end) {
   size_t pos = 0;
   size_t n = CharAt(*ctx, path, 0);
   if (n && IsSeparatorAt(*ctx, path, 0, n)) {
@@ -289,9 +283,9 @@ ArchiveLocalTime ToLocalTime(uint64_t filetime) {
   constexpr uint64_t kTicksPerSecond = 10'000'000;
   constexpr int64_t kEpochDifference = 11'644'473'600;  // 1601-01-01 to 1970-01-01
   ArchiveLocalTime t;
-  const time_t seconds = static_cast<time_t>(static_cast<int64_t>(filetime / kTicksPerSecond) -
-                                             kEpochDifference);
-  struct tm local{};
+  const time_t seconds =
+      static_cast<time_t>(static_cast<int64_t>(filetime / kTicksPerSecond) - kEpochDifference);
+  struct tm local {};
   if (!localtime_r(&seconds, &local)) return t;
   t.year = local.tm_year + 1900;
   t.month = local.tm_mon + 1;
@@ -337,8 +331,7 @@ void ArchiveContext::Release() { Archive_Terminate(this); }
 
 // ---- Opening and closing ----
 
-int Archive_OpenFromFile(ArchiveContext* ctx, std::string_view path,
-                         const std::string* key_string) {
+int Archive_OpenFromFile(ArchiveContext* ctx, std::string_view path, const std::string* key_string) {
   if (ctx->open) return -1;
   ctx->file = OpenPlainFile(path, &ctx->file_size);
   if (!ctx->file) return -1;
@@ -347,9 +340,8 @@ int Archive_OpenFromFile(ArchiveContext* ctx, std::string_view path,
   SetKey(ctx, key_string);
   uint8_t header[kArchiveHeaderSize];
   uint64_t length;
-  bool ok = ctx->file_size >= kArchiveHeaderSize &&
-            ReadFileAt(ctx->file, 0, header, kArchiveHeaderSize) && TakeHeader(ctx, header) &&
-            StoredHeaderExtent(*ctx, ctx->file_size, &length);
+  bool ok = ctx->file_size >= kArchiveHeaderSize && ReadFileAt(ctx->file, 0, header, kArchiveHeaderSize) &&
+            TakeHeader(ctx, header) && StoredHeaderExtent(*ctx, ctx->file_size, &length);
   if (ok) {
     std::vector<uint8_t> stored(length);
     ok = ReadFileAt(ctx->file, ctx->header.header_block_start, stored.data(), length) &&
@@ -362,8 +354,8 @@ int Archive_OpenFromFile(ArchiveContext* ctx, std::string_view path,
   return 0;
 }
 
-int Archive_OpenFileIntoMemory(ArchiveContext* ctx, std::string_view path,
-                               const std::string* key_string, bool /*asynchronous*/) {
+int Archive_OpenFileIntoMemory(ArchiveContext* ctx, std::string_view path, const std::string* key_string,
+                               bool /*asynchronous*/) {
   if (ctx->open) return -1;
   uint64_t size = 0;
   std::FILE* f = OpenPlainFile(path, &size);
@@ -392,9 +384,8 @@ int Archive_OpenFileIntoMemory(ArchiveContext* ctx, std::string_view path,
   return 0;
 }
 
-int Archive_OpenFromMemory(ArchiveContext* ctx, uint8_t* image, uint64_t size, bool copy,
-                           bool no_key_pass, const std::string* key_string,
-                           std::string_view path) {
+int Archive_OpenFromMemory(ArchiveContext* ctx, uint8_t* image, uint64_t size, bool copy, bool no_key_pass,
+                           const std::string* key_string, std::string_view path) {
   if (ctx->open || !image) return -1;
   if (copy) {
     ctx->own_image.assign(image, image + size);
@@ -458,8 +449,7 @@ uint8_t* Archive_GetMemoryImage(ArchiveContext* ctx) {
   return ctx->open && ctx->memory_mode ? ctx->image : nullptr;
 }
 
-bool Archive_GetEntryInfo(ArchiveContext* ctx, std::string_view utf8_path, uint64_t* offset,
-                          uint64_t* size) {
+bool Archive_GetEntryInfo(ArchiveContext* ctx, std::string_view utf8_path, uint64_t* offset, uint64_t* size) {
   if (!ctx->open) return false;
   auto found = Archive_FindEntry(ctx, ArchiveNameFromUtf8(ctx->code_page, utf8_path));
   if (!found) return false;
@@ -470,8 +460,8 @@ bool Archive_GetEntryInfo(ArchiveContext* ctx, std::string_view utf8_path, uint6
 
 // ---- Paths ----
 
-std::optional<ArchiveSearchName> Archive_MakeSearchName(const ArchiveContext& ctx,
-                                                        std::string_view text, size_t* length) {
+std::optional<ArchiveSearchName> Archive_MakeSearchName(const ArchiveContext& ctx, std::string_view text,
+                                                        size_t* length) {
   size_t end = 0;
   while (end < text.size()) {
     size_t n = CharAt(ctx, text, end);
@@ -491,14 +481,13 @@ std::optional<ArchiveSearchName> Archive_MakeSearchName(const ArchiveContext& ct
   return s;
 }
 
-void Archive_SplitPath(const ArchiveContext& ctx, std::string_view path,
-                       std::string_view* directory, std::string_view* name) {
+void Archive_SplitPath(const ArchiveContext& ctx, std::string_view path, std::string_view* directory,
+                       std::string_view* name) {
   size_t split = std::string_view::npos, split_length = 0;
   for (size_t i = 0; i < path.size();) {
     size_t n = CharAt(ctx, path, i);
     if (IsSeparatorAt(ctx, path, i, n) ||
-        ArchiveCharValue(ctx.code_page, reinterpret_cast<const uint8_t*>(path.data()) + i, n) ==
-            ':') {
+        ArchiveCharValue(ctx.code_page, reinterpret_cast<const uint8_t*>(path.data()) + i, n) == ':') {
       split = i;
       split_length = n;
     }
@@ -594,8 +583,8 @@ void Archive_KeyPassAll(ArchiveContext* ctx) {
 
 // ---- Decoding ----
 
-bool Archive_DecodeStored(const ArchiveContext& ctx, const ArchiveFileEntry& e,
-                          const uint8_t* stored, uint64_t stored_size, ArchiveBuffer* out) {
+bool Archive_DecodeStored(const ArchiveContext& ctx, const ArchiveFileEntry& e, const uint8_t* stored,
+                          uint64_t stored_size, ArchiveBuffer* out) {
   auto layout = ArchiveStoredLayoutOf(e, ctx.header.huffman_span);
   if (!layout || layout->stored != stored_size) return false;
   ArchiveBuffer source;
@@ -627,16 +616,14 @@ bool Archive_DecodeStored(const ArchiveContext& ctx, const ArchiveFileEntry& e,
     return true;
   }
   out->Allocate(e.size);
-  return Archive_LzDecode(src, layout->source, out->bytes.get(), out->size) ==
-         static_cast<int64_t>(e.size);
+  return Archive_LzDecode(src, layout->source, out->bytes.get(), out->size) == static_cast<int64_t>(e.size);
 }
 
 // ---- Listing ----
 
 bool ArchiveFs_WildcardMatch(uint32_t code_page, std::string_view name, std::string_view pattern) {
   auto length = [code_page](std::string_view t, size_t i) {
-    return ArchiveCharLength(code_page, reinterpret_cast<const uint8_t*>(t.data()) + i,
-                             t.size() - i);
+    return ArchiveCharLength(code_page, reinterpret_cast<const uint8_t*>(t.data()) + i, t.size() - i);
   };
   auto value = [code_page](std::string_view t, size_t i, size_t n) {
     return ArchiveCharValue(code_page, reinterpret_cast<const uint8_t*>(t.data()) + i, n);
@@ -670,8 +657,7 @@ bool ArchiveFs_WildcardMatch(uint32_t code_page, std::string_view name, std::str
   }
 }
 
-std::unique_ptr<ArchiveFindState> Archive_FindFirst(ArchiveContext* ctx,
-                                                    std::string_view pattern_path,
+std::unique_ptr<ArchiveFindState> Archive_FindFirst(ArchiveContext* ctx, std::string_view pattern_path,
                                                     ArchiveFindResult* result) {
   if (!ctx->open) return nullptr;
   std::string_view directory, pattern;
@@ -711,8 +697,7 @@ int Archive_FindNext(ArchiveFindState* state, ArchiveFindResult* result) {
       return 0;
     }
     const char* dots = index == d.count ? "." : "..";
-    if (!ArchiveFs_WildcardMatch(ctx.code_page, ArchiveNameFromUtf8(ctx.code_page, dots),
-                                 state->pattern)) {
+    if (!ArchiveFs_WildcardMatch(ctx.code_page, ArchiveNameFromUtf8(ctx.code_page, dots), state->pattern)) {
       continue;
     }
     *result = ArchiveFindResult{};

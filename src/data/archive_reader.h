@@ -67,30 +67,26 @@ struct ArchiveEntryRef {
 
 // All return 0 on success and -1 on failure (an open context refuses a second open).
 // `key_string` null means none set: the padding string is used.
-int Archive_OpenFromFile(ArchiveContext* ctx, std::string_view path,
-                         const std::string* key_string);
+int Archive_OpenFromFile(ArchiveContext* ctx, std::string_view path, const std::string* key_string);
 // Reading runs synchronously here; `asynchronous` is accepted for the callers' sake.
-int Archive_OpenFileIntoMemory(ArchiveContext* ctx, std::string_view path,
-                               const std::string* key_string, bool asynchronous);
-int Archive_OpenFromMemory(ArchiveContext* ctx, uint8_t* image, uint64_t size, bool copy,
-                           bool no_key_pass, const std::string* key_string,
-                           std::string_view path);
+int Archive_OpenFileIntoMemory(ArchiveContext* ctx, std::string_view path, const std::string* key_string,
+                               bool asynchronous);
+int Archive_OpenFromMemory(ArchiveContext* ctx, uint8_t* image, uint64_t size, bool copy, bool no_key_pass,
+                           const std::string* key_string, std::string_view path);
 int Archive_CheckIdle(ArchiveContext* ctx);
 void Archive_Close(ArchiveContext* ctx);
 void Archive_Terminate(ArchiveContext* ctx);
 uint8_t* Archive_GetMemoryImage(ArchiveContext* ctx);
 // Offset of the stored bytes from the archive's start, and the decoded size; false
 // when there is no such file. The path is UTF-8.
-bool Archive_GetEntryInfo(ArchiveContext* ctx, std::string_view utf8_path, uint64_t* offset,
-                          uint64_t* size);
+bool Archive_GetEntryInfo(ArchiveContext* ctx, std::string_view utf8_path, uint64_t* offset, uint64_t* size);
 
 // Paths below are bytes in the archive's name code page.
 // The first element of `text` and its length in bytes; nothing when it is too long.
-std::optional<ArchiveSearchName> Archive_MakeSearchName(const ArchiveContext& ctx,
-                                                        std::string_view text,
+std::optional<ArchiveSearchName> Archive_MakeSearchName(const ArchiveContext& ctx, std::string_view text,
                                                         size_t* length);
-void Archive_SplitPath(const ArchiveContext& ctx, std::string_view path,
-                       std::string_view* directory, std::string_view* name);
+void Archive_SplitPath(const ArchiveContext& ctx, std::string_view path, std::string_view* directory,
+                       std::string_view* name);
 int Archive_FindSubdirectory(ArchiveContext* ctx, const ArchiveSearchName& name);
 int Archive_ChangeDirectory(ArchiveContext* ctx, std::string_view path, bool restore_on_failure,
                             ArchiveSearchName* last_name);
@@ -98,8 +94,7 @@ std::optional<ArchiveEntryRef> Archive_FindEntry(ArchiveContext* ctx, std::strin
 
 // The entry key text: the key string, the file's search form, then the search forms
 // of the directories up to (not including) the root.
-std::string Archive_EntryKeyText(const ArchiveContext& ctx, uint64_t directory,
-                                 const ArchiveFileEntry& file);
+std::string Archive_EntryKeyText(const ArchiveContext& ctx, uint64_t directory, const ArchiveFileEntry& file);
 // XORs every file of an image with its entry key; twice restores the image.
 void Archive_KeyPassAll(ArchiveContext* ctx);
 
@@ -118,8 +113,8 @@ struct ArchiveBuffer {
 };
 
 // Decodes a file's stored bytes (already deciphered) into its `size` bytes.
-bool Archive_DecodeStored(const ArchiveContext& ctx, const ArchiveFileEntry& file,
-                          const uint8_t* stored, uint64_t stored_size, ArchiveBuffer* out);
+bool Archive_DecodeStored(const ArchiveContext& ctx, const ArchiveFileEntry& file, const uint8_t* stored,
+                          uint64_t stored_size, ArchiveBuffer* out);
 
 // Directory listing.
 struct ArchiveLocalTime {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 
@@ -46,11 +47,17 @@ Bytes HuffmanDecoded(const Bytes& stream, int64_t* result = nullptr) {
 std::vector<Bytes> Payloads() {
   Bytes repeats;
   for (int i = 0; i < 20000; ++i) repeats.push_back(static_cast<uint8_t>("abcabcabd"[i % 9]));
-  Bytes long_run(70000, 'x');        // matches longer than 32 need the extra length byte
+  Bytes long_run(70000, 'x');         // matches longer than 32 need the extra length byte
   Bytes far = Random(70000, 3, 256);  // 256 values: the escape byte occurs in the data
   far.insert(far.end(), far.begin(), far.begin() + 5000);  // three-byte distances
-  return {{}, Text("a"), Text("hello hello hello hello"), repeats, long_run, far,
-          Random(5000, 1, 4), Random(3000, 2, 256)};
+  return {{},
+          Text("a"),
+          Text("hello hello hello hello"),
+          repeats,
+          long_run,
+          far,
+          Random(5000, 1, 4),
+          Random(3000, 2, 256)};
 }
 
 TEST(ArchiveCodecTest, RoundTripsThroughBothCoders) {
@@ -131,6 +138,22 @@ TEST(ArchiveCodecTest, HuffmanTreeFollowsTheWeights) {
   Bytes data(40, 'A');
   Bytes stream = archive_test::HuffmanEncodeWithWeights(data, weights);
   EXPECT_EQ(HuffmanDecoded(stream), data);
+}
+
+TEST(ArchiveCodecTest, HuffmanCodesLongerThanTheTable) {
+  // Fibonacci weights give codes of 20 bits and more, far past the 9-bit table, spread
+  // through the stream and at its very end.
+  std::array<uint16_t, 256> weights{};
+  uint32_t a = 1, b = 1;
+  for (int v = 0; v < 256; ++v) {
+    weights[v] = static_cast<uint16_t>(std::min<uint32_t>(a, 65535));
+    const uint32_t next = std::min<uint32_t>(a + b, 65535);
+    a = b;
+    b = next;
+  }
+  Bytes data = Random(6000, 11, 256);
+  data.push_back(0);  // the rarest value, with the longest code, last
+  EXPECT_EQ(HuffmanDecoded(archive_test::HuffmanEncodeWithWeights(data, weights)), data);
 }
 
 TEST(ArchiveCodecTest, HuffmanSizeQueryAndDamage) {

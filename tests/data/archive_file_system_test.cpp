@@ -1,6 +1,8 @@
 // The file layer over a game folder: archives standing for folders, loose files,
 // handles, use counts, preloading and the platform's file source.
 
+#include "data/archive_file_system.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -9,10 +11,11 @@
 #include <random>
 #include <thread>
 
-#include "data/archive_file_system.h"
 #include "platform/file_source.h"
 #include "platform/files.h"
+#include "platform/graphics.h"
 #include "support/archive_writer.h"
+#include "support/image_files.h"
 
 namespace data {
 namespace {
@@ -46,10 +49,10 @@ std::vector<FileSpec> GameFiles() {
 class ArchiveFileSystemTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    root_ = (fs::temp_directory_path() /
-             ("archive_fs_" + std::to_string(::getpid()) + "_" +
-              ::testing::UnitTest::GetInstance()->current_test_info()->name()))
-                .string() + "/";
+    root_ = (fs::temp_directory_path() / ("archive_fs_" + std::to_string(::getpid()) + "_" +
+                                          ::testing::UnitTest::GetInstance()->current_test_info()->name()))
+                .string() +
+            "/";
     fs::create_directories(root_);
     ArchiveFs_CloseUnused(true);
     SetArchiveExtension("zelt");
@@ -134,13 +137,15 @@ TEST_F(ArchiveFileSystemTest, PackedGameReadsFileForFileLikeTheLooseFolder) {
 TEST_F(ArchiveFileSystemTest, ArchiveFirstAndLooseFirstOrders) {
   WriteBytes(root_ + "Data/BasicData/Game.dat", Text("loose"));
   WriteBytes(root_ + "Data/only_loose.txt", Text("only loose"));
-  WriteBytes(root_ + "Data.zelt", Archive({{"BasicData/Game.dat", Text("packed")},
-                                           {"only_packed.txt", Text("only packed")}}));
+  WriteBytes(root_ + "Data.zelt",
+             Archive({{"BasicData/Game.dat", Text("packed")}, {"only_packed.txt", Text("only packed")}}));
   const std::string game_dat = root_ + "Data/BasicData/Game.dat";
   EXPECT_EQ(Read(game_dat), Text("packed"));
+  EXPECT_EQ(ArchiveFs_FileSize(game_dat), 6);
   EXPECT_EQ(Read(root_ + "Data/only_loose.txt"), Text("only loose"));
   SetLooseFilesFirst(true);
   EXPECT_EQ(Read(game_dat), Text("loose"));
+  EXPECT_EQ(ArchiveFs_FileSize(game_dat), 5);
   EXPECT_EQ(InArchive(game_dat), 0);
   EXPECT_EQ(Read(root_ + "Data/only_packed.txt"), Text("only packed"));
   SetLooseFilesFirst(false);
@@ -264,8 +269,8 @@ TEST_F(ArchiveFileSystemTest, StartupPreloadKeepsToTheBudget) {
   WriteBytes(root_ + "Data/B.zelt", b);
   WriteBytes(root_ + "Data/empty.zelt", {});
   int calls = 0;
-  auto loaded = PreloadArchivesAtStartup(root_, "Data/", ".zelt", a.size() + b.size() + 1,
-                                         [&calls] { ++calls; });
+  auto loaded =
+      PreloadArchivesAtStartup(root_, "Data/", ".zelt", a.size() + b.size() + 1, [&calls] { ++calls; });
   EXPECT_EQ(loaded, (std::vector<std::string>{root_ + "Data/A.zelt", root_ + "Data/B.zelt"}));
   EXPECT_EQ(calls, 2);
   for (const auto& p : loaded) ReleaseArchive(p);
@@ -327,6 +332,20 @@ TEST_F(ArchiveFileSystemTest, ThreadsOpenAndReadAtTheSameTime) {
   }
   for (auto& th : threads) th.join();
   EXPECT_EQ(wrong, 0);
+}
+
+TEST_F(ArchiveFileSystemTest, ImagesLoadedByPathComeFromArchives) {
+  const std::string png = test_support::PngFile(std::vector<uint32_t>(6 * 4, 0xFF336699u), 6, 4);
+  WriteBytes(root_ + "Data.zelt", Archive({{"Picture/Face.png", Bytes(png.begin(), png.end()),
+                                            Coding::kLzHuffman}}));
+  const int image = platform::LoadImage(root_ + "data/picture/face.PNG");
+  ASSERT_NE(image, -1);
+  int width = 0, height = 0;
+  platform::GetImageSize(image, &width, &height);
+  EXPECT_EQ(width, 6);
+  EXPECT_EQ(height, 4);
+  platform::DeleteImage(image);
+  EXPECT_EQ(platform::LoadImage(root_ + "Data/Picture/None.png"), -1);
 }
 
 TEST_F(ArchiveFileSystemTest, ShutdownClosesArchivesUnderOpenFiles) {

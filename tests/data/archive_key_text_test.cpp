@@ -1,11 +1,12 @@
 // The key text from the key file, the kind key texts, and the data-kind probe.
 
+#include "data/archive_key_text.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 
-#include "data/archive_key_text.h"
 #include "platform/files.h"
 #include "platform/testing.h"
 #include "support/archive_writer.h"
@@ -19,10 +20,10 @@ namespace fs = std::filesystem;
 class ArchiveKeyTextTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    root_ = (fs::temp_directory_path() /
-             ("archive_key_" + std::to_string(::getpid()) + "_" +
-              ::testing::UnitTest::GetInstance()->current_test_info()->name()))
-                .string() + "/";
+    root_ = (fs::temp_directory_path() / ("archive_key_" + std::to_string(::getpid()) + "_" +
+                                          ::testing::UnitTest::GetInstance()->current_test_info()->name()))
+                .string() +
+            "/";
     fs::create_directories(root_);
     previous_exe_ = platform::ExecutableFolder();
     platform::testing::SetExecutableFolder(root_);
@@ -118,7 +119,7 @@ TEST_F(ArchiveKeyTextTest, DataKindFromTheArchiveHeader) {
   struct Case {
     const char* name;
     int kind;
-  } cases[] = {{"first.zelt", 10}, {"second.zelt", 11}, {"unknown.zelt", -3}, {"old.zelt", 9},
+  } cases[] = {{"first.zelt", 10}, {"second.zelt", 11},  {"unknown.zelt", -3}, {"old.zelt", 9},
                {"text.zelt", -2},  {"missing.zelt", -1}, {"Folder.zelt", -1}};
   for (const Case& c : cases) EXPECT_EQ(ProbeArchiveDataKind(root_ + c.name), c.kind) << c.name;
 }

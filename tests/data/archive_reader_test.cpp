@@ -1,5 +1,7 @@
 // Archives written by the test-side writer, read back through contexts and streams.
 
+#include "data/archive_reader.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -7,7 +9,6 @@
 
 #include "data/archive_entry_stream.h"
 #include "data/archive_names.h"
-#include "data/archive_reader.h"
 #include "platform/files.h"
 #include "support/archive_writer.h"
 
@@ -132,6 +133,11 @@ TEST_F(ArchiveReaderTest, HeadAndTailSplitWithSpanOne) {
   EXPECT_EQ(split->stored, big_entry->file.huffman_size + 952);
   EXPECT_EQ(layout.stored_size["big"], split->stored);
   EXPECT_EQ(ArchiveStoredLayoutOf(Archive_FindEntry(&ctx, "small")->file, 1)->middle, 0u);
+  uint64_t offset = 0, size = 0;
+  ASSERT_TRUE(Archive_GetEntryInfo(&ctx, "BIG", &offset, &size));
+  EXPECT_EQ(offset, layout.data_offset["big"]);
+  EXPECT_EQ(size, 3000u);
+  EXPECT_FALSE(Archive_GetEntryInfo(&ctx, "none", &offset, &size));
   for (const FileSpec& f : files) EXPECT_EQ(ReadEntry(&ctx, f.path), f.data) << f.path;
 }
 
@@ -149,10 +155,10 @@ TEST_F(ArchiveReaderTest, PathsFoldLettersAndKeepDoubleByteCharacters) {
   EXPECT_EQ(ReadEntry(&ctx, "\\ソフト\\表.txt"), Text("hyou"));
   EXPECT_EQ(ReadEntry(&ctx, "bgm\\TITLE.ogg"), Text("ogg"));
   EXPECT_EQ(ReadEntry(&ctx, "Bgm/readme.txt"), Text("readme"));
-  EXPECT_FALSE(ReadEntry(&ctx, "BGM"));                // a directory is no file
-  EXPECT_FALSE(ReadEntry(&ctx, "BGM/title.ogg/x"));    // a file is no directory
+  EXPECT_FALSE(ReadEntry(&ctx, "BGM"));              // a directory is no file
+  EXPECT_FALSE(ReadEntry(&ctx, "BGM/title.ogg/x"));  // a file is no directory
   EXPECT_FALSE(ReadEntry(&ctx, "BGM/title.ogg/"));
-  EXPECT_FALSE(ReadEntry(&ctx, "title.ogg"));          // not in the root
+  EXPECT_FALSE(ReadEntry(&ctx, "title.ogg"));  // not in the root
   EXPECT_FALSE(ReadEntry(&ctx, "BGM//title.ogg"));
 
   // The entry key text: key string, file name, then the directories upward.
@@ -168,6 +174,33 @@ TEST_F(ArchiveReaderTest, PathsFoldLettersAndKeepDoubleByteCharacters) {
   EXPECT_EQ(ReadEntry(&ctx, "title.ogg"), Text("ogg"));
   EXPECT_EQ(Archive_ChangeDirectory(&ctx, "..", false, nullptr), 0);
   EXPECT_EQ(ctx.current_directory, 0u);
+}
+
+TEST(ArchiveSearchNameTest, FormsArePaddedUpperCasedAndSummed) {
+  ArchiveContext ctx;  // 932, as an unopened context reads names
+  struct Case {
+    std::string text;
+    std::string form;
+    size_t length;
+  } cases[] = {{"abcd/rest", std::string("ABCD\0\0\0\0", 8), 4},
+               {"abc", std::string("ABC\0", 4), 3},
+               {"x\\y", std::string("X\0\0\0", 4), 1},
+               {"\x83\x5Cz", std::string("\x83\x5CZ\0", 4), 3},  // trail byte 0x5C is no separator
+               {"", std::string(4, '\0'), 0}};
+  for (const Case& c : cases) {
+    size_t length = 0;
+    auto name = Archive_MakeSearchName(ctx, c.text, &length);
+    ASSERT_TRUE(name) << c.text;
+    EXPECT_EQ(name->form, c.form) << c.text;
+    EXPECT_EQ(name->units, c.form.size() / 4);
+    EXPECT_EQ(length, c.length);
+    uint32_t sum = 0;
+    for (unsigned char ch : c.form) sum += ch;
+    EXPECT_EQ(name->parity, sum & 0xFFFF);
+  }
+  size_t length = 0;
+  EXPECT_FALSE(Archive_MakeSearchName(ctx, std::string(1024, 'a'), &length));  // a form past 1024 bytes
+  EXPECT_TRUE(Archive_MakeSearchName(ctx, std::string(1023, 'a'), &length));
 }
 
 TEST_F(ArchiveReaderTest, UnknownCodePageReadsAs932) {
@@ -223,8 +256,8 @@ TEST_F(ArchiveReaderTest, StreamsReadSeekAndFlagTheEnd) {
 
 TEST_F(ArchiveReaderTest, ListingReportsEntriesThenDots) {
   const int64_t when = 1'700'000'000;
-  std::vector<FileSpec> files = {{"Pic/A.PNG", Text("a")}, {"Pic/a.b.png", Text("ab")},
-                                 {"Pic/Sub/", {}}, {"root.txt", Text("r")}};
+  std::vector<FileSpec> files = {
+      {"Pic/A.PNG", Text("a")}, {"Pic/a.b.png", Text("ab")}, {"Pic/Sub/", {}}, {"root.txt", Text("r")}};
   files[0].creation_time = files[0].write_time = archive_test::FileTimeFromUnix(when);
   const std::string path = Write(archive_test::BuildArchive(files));
   ArchiveContext ctx;
@@ -247,7 +280,7 @@ TEST_F(ArchiveReaderTest, ListingReportsEntriesThenDots) {
   ArchiveFindResult r;
   ASSERT_TRUE(Archive_FindFirst(&ctx, "Pic/A.png", &r));
   EXPECT_EQ(r.size, 1u);
-  struct tm local{};
+  struct tm local {};
   const time_t t = when;
   localtime_r(&t, &local);
   EXPECT_EQ(r.write_time.year, local.tm_year + 1900);
@@ -259,10 +292,11 @@ TEST(ArchiveWildcardTest, StarSettlesOnTheFirstMatch) {
     const char* name;
     const char* pattern;
     bool match;
-  } cases[] = {{"A.PNG", "*.PNG", true},  {"A.B.PNG", "*.PNG", false}, {"..", "*", true},
-               {"ABC", "A?C", true},      {"ABC", "A?", false},        {"AB", "AB*", true},
-               {"", "*", true},           {"A", "", false},            {"ABCD", "*C*", true},
-               {"MAP001.DAT", "MAP???.DAT", true}};
+  } cases[] = {{"A.PNG", "*.PNG", true}, {"A.B.PNG", "*.PNG", false},
+               {"..", "*", true},        {"ABC", "A?C", true},
+               {"ABC", "A?", false},     {"AB", "AB*", true},
+               {"", "*", true},          {"A", "", false},
+               {"ABCD", "*C*", true},    {"MAP001.DAT", "MAP???.DAT", true}};
   for (const Case& c : cases) {
     EXPECT_EQ(ArchiveFs_WildcardMatch(932, c.name, c.pattern), c.match) << c.name << " " << c.pattern;
   }
@@ -284,14 +318,14 @@ TEST_F(ArchiveReaderTest, CallerImagesInPlaceAndCopied) {
     Bytes image = original;
     {
       ArchiveContext ctx;
-      ASSERT_EQ(Archive_OpenFromMemory(&ctx, image.data(), image.size(), m.copy, m.no_key_pass,
-                                       &key, "mem.zelt"),
-                0);
+      ASSERT_EQ(
+          Archive_OpenFromMemory(&ctx, image.data(), image.size(), m.copy, m.no_key_pass, &key, "mem.zelt"),
+          0);
       EXPECT_EQ(ctx.code_page, 932u);
       for (const FileSpec& f : files) EXPECT_EQ(ReadEntry(&ctx, f.path), f.data);
-      EXPECT_EQ(Archive_OpenFromMemory(&ctx, image.data(), image.size(), m.copy, m.no_key_pass,
-                                       &key, "mem.zelt"),
-                -1);  // already open
+      EXPECT_EQ(
+          Archive_OpenFromMemory(&ctx, image.data(), image.size(), m.copy, m.no_key_pass, &key, "mem.zelt"),
+          -1);  // already open
       Archive_Close(&ctx);
     }
     EXPECT_EQ(image, original);  // the caller gets its bytes back unchanged
@@ -403,8 +437,8 @@ TEST_F(ArchiveReaderTest, DamagedEntriesAndWrongKeysFailCleanly) {
   options.key_string = "right";
   ArchiveLayout layout;
   const Bytes data = Random(4000, 3, 6);
-  Bytes bytes = archive_test::BuildArchive(
-      {{"p", data, Coding::kLzHuffman}, {"q", data, Coding::kLz}}, options, &layout);
+  Bytes bytes = archive_test::BuildArchive({{"p", data, Coding::kLzHuffman}, {"q", data, Coding::kLz}},
+                                           options, &layout);
   const std::string wrong = "wrong";
   ArchiveContext ctx;
   EXPECT_EQ(Archive_OpenFromFile(&ctx, Write(bytes), &wrong), -1);

@@ -177,20 +177,18 @@ std::array<uint8_t, 7> MakeKey(std::string_view text) {
   std::string even, odd;
   for (size_t i = 0; i < t.size(); ++i) (i % 2 ? odd : even) += t[i];
   const uint32_t a = Crc(even), b = Crc(odd);
-  return {static_cast<uint8_t>(a), static_cast<uint8_t>(a >> 8), static_cast<uint8_t>(a >> 16),
-          static_cast<uint8_t>(a >> 24), static_cast<uint8_t>(b), static_cast<uint8_t>(b >> 8),
+  return {static_cast<uint8_t>(a),       static_cast<uint8_t>(a >> 8), static_cast<uint8_t>(a >> 16),
+          static_cast<uint8_t>(a >> 24), static_cast<uint8_t>(b),      static_cast<uint8_t>(b >> 8),
           static_cast<uint8_t>(b >> 16)};
 }
 
-void XorWithKey(uint8_t* bytes, size_t length, uint64_t position,
-                const std::array<uint8_t, 7>& key) {
+void XorWithKey(uint8_t* bytes, size_t length, uint64_t position, const std::array<uint8_t, 7>& key) {
   for (size_t i = 0; i < length; ++i) bytes[i] ^= key[(position + i) % 7];
 }
 
 // ---- LZ ----
 
-std::vector<uint8_t> LzStream(uint32_t decoded_size, uint8_t escape,
-                              const std::vector<uint8_t>& codes) {
+std::vector<uint8_t> LzStream(uint32_t decoded_size, uint8_t escape, const std::vector<uint8_t>& codes) {
   std::vector<uint8_t> out;
   PutLe(&out, decoded_size, 4);
   PutLe(&out, codes.size() + 9, 4);
@@ -203,12 +201,15 @@ std::vector<uint8_t> LzEncode(const std::vector<uint8_t>& data) {
   size_t counts[256] = {};
   for (uint8_t b : data) ++counts[b];
   const uint8_t escape = static_cast<uint8_t>(std::min_element(counts, counts + 256) - counts);
-  constexpr size_t kMaxLength = 8195, kMaxDistance = 1 << 24, kHashBits = 16, kChain = 16;
-  std::vector<int64_t> head(size_t{1} << kHashBits, -1), previous(data.size(), -1);
+  constexpr size_t kMaxLength = 8195, kMaxDistance = 1 << 24, kChain = 16;
+  // A table sized to the input keeps small inputs (fuzzing, tests) cheap.
+  int hash_bits = 8;
+  while (hash_bits < 16 && (size_t{1} << hash_bits) < data.size()) ++hash_bits;
+  std::vector<int64_t> head(size_t{1} << hash_bits, -1), previous(data.size(), -1);
   auto hash = [&](size_t i) {
     uint32_t v;
     std::memcpy(&v, &data[i], 4);
-    return (v * 2654435761u) >> (32 - kHashBits);
+    return (v * 2654435761u) >> (32 - hash_bits);
   };
   auto insert = [&](size_t i) {
     if (i + 4 > data.size()) return;
@@ -313,8 +314,8 @@ std::vector<uint8_t> HuffmanEncode(const std::vector<uint8_t>& data) {
 
 // ---- Archives ----
 
-std::vector<uint8_t> BuildArchive(const std::vector<FileSpec>& files,
-                                  const ArchiveOptions& options, ArchiveLayout* layout_out) {
+std::vector<uint8_t> BuildArchive(const std::vector<FileSpec>& files, const ArchiveOptions& options,
+                                  ArchiveLayout* layout_out) {
   const uint32_t cp = options.code_page;
   const std::string key_string = options.key_string.value_or(std::string(kPadding)).substr(0, 63);
   std::vector<std::unique_ptr<Node>> nodes;
@@ -459,8 +460,7 @@ std::vector<uint8_t> BuildArchive(const std::vector<FileSpec>& files,
   block.insert(block.end(), directory_table.begin(), directory_table.end());
   layout.header_block_size = block.size();
 
-  std::vector<uint8_t> stored_block =
-      options.plain_header ? block : HuffmanEncode(LzEncode(block));
+  std::vector<uint8_t> stored_block = options.plain_header ? block : HuffmanEncode(LzEncode(block));
   if (!options.no_key) XorWithKey(stored_block.data(), stored_block.size(), 0, MakeKey(key_string));
 
   std::vector<uint8_t> out;
@@ -472,8 +472,8 @@ std::vector<uint8_t> BuildArchive(const std::vector<FileSpec>& files,
   PutLe(&out, layout.file_table, 8);
   PutLe(&out, layout.directory_table, 8);
   PutLe(&out, options.stored_code_page ? options.stored_code_page : cp, 4);
-  const uint32_t flags = (options.no_key ? 1u : 0u) | (options.plain_header ? 2u : 0u) |
-                         (uint32_t{options.data_kind} << 16);
+  const uint32_t flags =
+      (options.no_key ? 1u : 0u) | (options.plain_header ? 2u : 0u) | (uint32_t{options.data_kind} << 16);
   PutLe(&out, flags, 4);
   out.push_back(options.huffman_span);
   out.resize(64, 0);

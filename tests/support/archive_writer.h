@@ -32,14 +32,14 @@ struct ArchiveOptions {
   uint16_t data_kind = 0;
   uint16_t version = 8;
   uint16_t magic = 0x5844;
-  uint32_t stored_code_page = 0;          // header value; 0 writes `code_page`
+  uint32_t stored_code_page = 0;  // header value; 0 writes `code_page`
 };
 
 // Where the pieces of a written archive lie, for damage tests.
 struct ArchiveLayout {
   uint64_t header_block_start = 0;  // file offset of the stored header block
   uint64_t header_block_size = 0;
-  uint64_t file_table = 0;          // offsets in the decoded header block
+  uint64_t file_table = 0;  // offsets in the decoded header block
   uint64_t directory_table = 0;
   std::map<std::string, uint64_t> entry_offset;  // by path: offset in the file table
   std::map<std::string, uint64_t> data_offset;   // by path: file offset of stored bytes
@@ -64,8 +64,7 @@ constexpr uint64_t kDirectoryParentAt = 8;
 constexpr uint64_t kDirectoryCountAt = 16;
 constexpr uint64_t kDirectoryFirstAt = 24;
 
-std::vector<uint8_t> BuildArchive(const std::vector<FileSpec>& files,
-                                  const ArchiveOptions& options = {},
+std::vector<uint8_t> BuildArchive(const std::vector<FileSpec>& files, const ArchiveOptions& options = {},
                                   ArchiveLayout* layout = nullptr);
 
 // In a plain, keyless archive, the file offset of a header-block position.
@@ -77,8 +76,7 @@ void PokeLe(std::vector<uint8_t>* bytes, uint64_t offset, uint64_t value, int wi
 // The coders, producing the streams the reader's decoders take.
 std::vector<uint8_t> LzEncode(const std::vector<uint8_t>& data);
 // A match-free stream with a chosen escape byte, and raw pieces, for decoder tests.
-std::vector<uint8_t> LzStream(uint32_t decoded_size, uint8_t escape,
-                              const std::vector<uint8_t>& codes);
+std::vector<uint8_t> LzStream(uint32_t decoded_size, uint8_t escape, const std::vector<uint8_t>& codes);
 std::vector<uint8_t> HuffmanEncode(const std::vector<uint8_t>& data);
 // A Huffman stream built from given weights (byte counts are not taken).
 std::vector<uint8_t> HuffmanEncodeWithWeights(const std::vector<uint8_t>& data,
@@ -86,8 +84,7 @@ std::vector<uint8_t> HuffmanEncodeWithWeights(const std::vector<uint8_t>& data,
 
 // Keys, made independently of the reader.
 std::array<uint8_t, 7> MakeKey(std::string_view text);
-void XorWithKey(uint8_t* bytes, size_t length, uint64_t position,
-                const std::array<uint8_t, 7>& key);
+void XorWithKey(uint8_t* bytes, size_t length, uint64_t position, const std::array<uint8_t, 7>& key);
 // The name's search form in a code page (upper-cased a to z), without padding.
 std::string SearchForm(std::string_view utf8_name, uint32_t code_page);
 std::string NameBytes(std::string_view utf8_name, uint32_t code_page);
