@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <vector>
 
 #include "platform/image_filters.h"
 #include "platform/internal/filter_internal.h"
@@ -47,22 +48,34 @@ uint32_t Premultiply(uint32_t p) {
 
 namespace {
 
-// Runs f on the straight colour of every visible pixel, keeping its alpha.
+// Runs f on the straight colour of every visible pixel, keeping its alpha. Screens
+// hold few distinct colours, so results are kept by pixel value.
 template <class F>
 int ForEachColour(int handle, F f) {
   FilterArea area;
   if (!FilterAreaOf(handle, &area)) return -1;
+  // Results by pixel value, one slot per hash; alpha 0 marks an empty slot, and such
+  // pixels are never looked up.
+  constexpr size_t kSlots = 4096;
+  std::vector<uint32_t> seen(kSlots, 0), result(kSlots, 0);
   for (int y = 0; y < area.height; ++y) {
     uint32_t* row = area.pixels + static_cast<size_t>(y) * area.stride;
     for (int x = 0; x < area.width; ++x) {
       uint32_t p = row[x];
       if ((p >> 24) == 0) continue;
+      size_t slot = ((p * 2654435761u) >> 20) & (kSlots - 1);
+      if (seen[slot] == p) {
+        row[x] = result[slot];
+        continue;
+      }
+      seen[slot] = p;
       uint32_t s = Unpremultiply(p);
       int rgb[3] = {static_cast<int>((s >> 16) & 0xFF), static_cast<int>((s >> 8) & 0xFF),
                     static_cast<int>(s & 0xFF)};
       f(rgb);
-      row[x] = Premultiply((s & 0xFF000000u) | (static_cast<uint32_t>(rgb[0]) << 16) |
-                           (static_cast<uint32_t>(rgb[1]) << 8) | static_cast<uint32_t>(rgb[2]));
+      row[x] = result[slot] = Premultiply((s & 0xFF000000u) | (static_cast<uint32_t>(rgb[0]) << 16) |
+                                      (static_cast<uint32_t>(rgb[1]) << 8) |
+                                      static_cast<uint32_t>(rgb[2]));
     }
   }
   return 0;
@@ -95,7 +108,7 @@ void FromHsl(Hsl c, int rgb[3]) {
     else if (t < 0.5) v = q;
     else if (t < 2.0 / 3) v = p + (q - p) * (2.0 / 3 - t) * 6;
     else v = p;
-    return static_cast<int>(std::lround(std::clamp(v, 0.0, 1.0) * 255));
+    return static_cast<int>(std::clamp(v, 0.0, 1.0) * 255 + 0.5);
   };
   double h = c.h / 360;
   rgb[0] = channel(h + 1.0 / 3);
@@ -113,15 +126,24 @@ double Toward(double v, int amount) {
 }  // namespace internal
 
 int FilterHsb(int image, int mode, int hue, int saturation, int brightness) {
+  if (mode != kHsbAbsolute && hue % 360 == 0 && saturation == 0 && brightness == 0) {
+    internal::FilterArea area;
+    return internal::FilterAreaOf(image, &area) ? 0 : -1;  // changes nothing
+  }
+  std::array<int, 256> light;
+  for (int v = 0; v < 256; ++v) {
+    light[v] = static_cast<int>(internal::Toward(v / 255.0, brightness) * 255 + 0.5);
+  }
+  const bool keeps_colour = mode != kHsbAbsolute && hue % 360 == 0 && saturation == 0;
   return internal::ForEachColour(image, [&](int rgb[3]) {
-    internal::Hsl c = internal::ToHsl(rgb);
-    if (mode == kHsbRelative) c.h += hue;
-    else if (mode == kHsbAbsolute) c.h = hue;
-    c.s = internal::Toward(c.s, saturation);
-    internal::FromHsl(c, rgb);
-    for (int i = 0; i < 3; ++i) {
-      rgb[i] = static_cast<int>(std::lround(internal::Toward(rgb[i] / 255.0, brightness) * 255));
+    if (!keeps_colour) {
+      internal::Hsl c = internal::ToHsl(rgb);
+      if (mode == kHsbRelative) c.h += hue;
+      else if (mode == kHsbAbsolute) c.h = hue;
+      c.s = internal::Toward(c.s, saturation);
+      internal::FromHsl(c, rgb);
     }
+    for (int i = 0; i < 3; ++i) rgb[i] = light[rgb[i]];
   });
 }
 

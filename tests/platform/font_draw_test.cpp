@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <algorithm>
 #include <functional>
 
 #include "font_test_fonts.h"
@@ -104,6 +105,27 @@ TEST_F(FontDraw, TranslucentTextShowsItsBodyOnceNotTheEdgeThroughIt) {
     }
   }
   EXPECT_GT(mixed, 10);
+}
+
+TEST_F(FontDraw, TextTakesBrightnessAndBlendFromTheDrawContext) {
+  const int font = Font("IPAGothic", 24, kFontTypeAntialiasing);
+  auto brightest = [&] {
+    int screen = Canvas(30, 30);
+    SetBlendMode(kBlendAlpha, 255);
+    DrawFontString(2, 2, "■", kWhite, font);
+    uint32_t best = 0;
+    for (uint32_t p : hooks::ReadImagePixels(screen)) best = std::max(best, p & 0xFFFFFF);
+    return best;
+  };
+  EXPECT_EQ(brightest(), kWhite);
+  SetDrawBrightness(255, 0, 128);
+  EXPECT_EQ(brightest(), 0xFF0080u);
+  SetDrawBrightness(255, 255, 255);
+  // Additive white on grey saturates to white; alpha 0 leaves the grey alone.
+  int screen = Canvas(30, 30);
+  SetBlendMode(kBlendAlpha, 0);
+  DrawFontString(2, 2, "■", kWhite, font);
+  for (uint32_t p : hooks::ReadImagePixels(screen)) ASSERT_EQ(p & 0xFFFFFF, kGrey);
 }
 
 TEST_F(FontDraw, CutUtf8DrawsAsOneReplacementGlyph) {

@@ -6,6 +6,8 @@
 #include "platform/files.h"
 #include "platform/fonts.h"
 #include "platform/fonts_testing.h"
+#include "platform/graphics.h"
+#include "platform/graphics_testing.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -123,6 +125,28 @@ TEST_F(FontHandles, UnknownNamesFallBackByLanguage) {
     EXPECT_EQ(info.family, c.family);
     EXPECT_EQ(info.requested_name, "No Such Font 12345");
   }
+}
+
+TEST_F(FontHandles, CharactersTheFontLacksComeFromFallbackFonts) {
+  // IPAGothic has no Hangul: the fallback fonts draw real, distinct glyphs for it
+  // rather than the replacement glyph.
+  SetFontFallbackLanguage(FontLanguage::kKorean);
+  int font = CreateFontHandle("IPAGothic", 20, 5, kFontTypeAntialiasing);
+  ASSERT_GE(font, 1);
+  auto drawn = [&](std::string_view text) {
+    hooks::ResetGraphics();
+    int screen = MakeScreen(24, 24, false);
+    SetDrawTarget(screen);
+    DrawFontString(0, 0, text, 0xFFFFFF, font);
+    return hooks::ReadImagePixels(screen);
+  };
+  const auto replacement = drawn("\xEF\xBF\xBD");
+  EXPECT_NE(drawn("한"), replacement);
+  EXPECT_NE(drawn("한"), drawn("국"));
+  hooks::ResetGraphics();
+  // With no font at all nothing can stand in.
+  hooks::HideSystemFonts(true);
+  EXPECT_EQ(CreateFontHandle("IPAGothic", 20, 5, kFontTypeAntialiasing), -1);
 }
 
 TEST_F(FontHandles, HandleLifecycle) {
