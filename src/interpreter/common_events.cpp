@@ -10,7 +10,8 @@ uint8_t SaveLoadedByEvent = 0;
 int LoadCommonEventFile(std::vector<Game_CommonEvent>& /*table*/, const std::string& path,
                         const std::string& /*unused*/) {
   if (!platform::CurrentFileSource().Exists(DataFolder + path)) {
-    platform::ShowMessageBox(Localize("読み込みエラー"), Localize("コモンイベントデータの読み込みに失敗しました"),
+    platform::ShowMessageBox(Localize("読み込みエラー"),
+                             Localize("コモンイベントデータの読み込みに失敗しました"),
                              platform::MessageBoxButtons::kOk);
     return 0;
   }

@@ -33,8 +33,7 @@ void FramePacer::Begin(Game_SceneTiming& timing, int32_t frame_factor) {
   lateness = 0;
 }
 
-void FramePacer::Pace(Game_SceneTiming& timing, int32_t loop_fps, int32_t& frame_credit,
-                      FrameClock& clock) {
+void FramePacer::Pace(Game_SceneTiming& timing, int32_t loop_fps, int32_t& frame_credit, FrameClock& clock) {
   if (loop_fps >= kHighResolutionLoopFps) {
     PaceHighResolution(timing, frame_credit, clock);
   } else {
@@ -48,8 +47,7 @@ void FramePacer::ShiftDurations(Game_SceneTiming& timing, int32_t newest) {
   timing.FrameDurations[0] = newest;
 }
 
-void FramePacer::PaceMilliseconds(Game_SceneTiming& timing, int32_t& frame_credit,
-                                  FrameClock& clock) {
+void FramePacer::PaceMilliseconds(Game_SceneTiming& timing, int32_t& frame_credit, FrameClock& clock) {
   // 1. Lateness: accumulated after a drawn frame, taken afresh after a skipped one.
   const int32_t over = clock.NowMs() - timing.FramePeriod - timing.FrameStartMs;
   if (timing.DrawThisFrame) {
@@ -82,8 +80,7 @@ void FramePacer::PaceMilliseconds(Game_SceneTiming& timing, int32_t& frame_credi
   skips = 0;
 }
 
-void FramePacer::PaceHighResolution(Game_SceneTiming& timing, int32_t& frame_credit,
-                                    FrameClock& clock) {
+void FramePacer::PaceHighResolution(Game_SceneTiming& timing, int32_t& frame_credit, FrameClock& clock) {
   // 1.
   ShiftDurations(timing, clock.NowMs() - timing.FrameStartMs);
   lateness = 0;

@@ -35,44 +35,44 @@
 #include "testplay/debug_window.h"
 #include "text/game_font_cache.h"
 
-std::string GameFolder;                                // 1
-std::string DataFolderPath;                            // 2
-std::vector<std::string> PrivateFontList;              // 3
-std::string CommandLineText;                           // 4
-std::set<int32_t> PictureWatchSet;                     // 5
-std::set<int32_t> ValWatchSet;                         // 6
-std::string Proxy;                                     // 7
-std::string ProxyPort;                                 // 8
-std::vector<std::string> PreloadedArchiveList;         // 9
-std::map<std::string, int32_t> CommonEventNameMap;     // 10
-std::map<std::string, int32_t> CommonEventFileMap;     // 11
-DatabaseNameMap DatabaseNameMaps[3];                   // 12
+std::string GameFolder;                                     // 1
+std::string DataFolderPath;                                 // 2
+std::vector<std::string> PrivateFontList;                   // 3
+std::string CommandLineText;                                // 4
+std::set<int32_t> PictureWatchSet;                          // 5
+std::set<int32_t> ValWatchSet;                              // 6
+std::string Proxy;                                          // 7
+std::string ProxyPort;                                      // 8
+std::vector<std::string> PreloadedArchiveList;              // 9
+std::map<std::string, int32_t> CommonEventNameMap;          // 10
+std::map<std::string, int32_t> CommonEventFileMap;          // 11
+DatabaseNameMap DatabaseNameMaps[3];                        // 12
 std::vector<std::vector<int32_t>> ChangeableFieldKinds;     // 13
 std::vector<std::vector<int32_t>> ChangeableFieldDefaults;  // 13
-std::string DebugText;                                 // 14
-Game_InputReplay InputReplay;                          // 15
-Game_VariableStore VariableStore;                      // 16
-std::string DataFolder = "Data/";                      // 17
-std::string ArchiveExtension = ".zelt";                // 18
+std::string DebugText;                                      // 14
+Game_InputReplay InputReplay;                               // 15
+Game_VariableStore VariableStore;                           // 16
+std::string DataFolder = "Data/";                           // 17
+std::string ArchiveExtension = ".zelt";                     // 18
 // 19: the locale table is kCodePageTable, a constant of the text conversions.
-Game_GraphicCache GraphicCache;                        // 20
+Game_GraphicCache GraphicCache;  // 20
 namespace {
 const bool settings_defaults_set = (Game_Settings::SetDefaults(), true);  // 21
 }  // namespace
-Game_Database SystemDatabase;                          // 22
-Game_Database UserDatabase;                            // 23
-Game_Database ChangeableDatabase;                      // 24
-std::vector<Game_CommonEvent> CommonEventTable(1);     // 25
-Game_Map Map;                                          // 26
-Game_Player Player;                                    // 27
-std::vector<int32_t> ChangeableItemCounts;             // 28
-Game_SystemState SystemState;                          // 29
-Game_Screen Screen;                                    // 30
-SoundNameMap SoundNameMaps[2];                         // 31
-Game_Sound Sound;                                      // 32
-Game_FontCache FontCache;                              // 33
-Game_PictureImageCache PictureImageCache;              // 34
-Game_MaskScreen MaskScreen;                            // 35
-Game_PictureList PictureList;                          // 36
-Game_Download Download;                                // 37
-Game_SaveManager SaveManager;                          // 38
+Game_Database SystemDatabase;                       // 22
+Game_Database UserDatabase;                         // 23
+Game_Database ChangeableDatabase;                   // 24
+std::vector<Game_CommonEvent> CommonEventTable(1);  // 25
+Game_Map Map;                                       // 26
+Game_Player Player;                                 // 27
+std::vector<int32_t> ChangeableItemCounts;          // 28
+Game_SystemState SystemState;                       // 29
+Game_Screen Screen;                                 // 30
+SoundNameMap SoundNameMaps[2];                      // 31
+Game_Sound Sound;                                   // 32
+Game_FontCache FontCache;                           // 33
+Game_PictureImageCache PictureImageCache;           // 34
+Game_MaskScreen MaskScreen;                         // 35
+Game_PictureList PictureList;                       // 36
+Game_Download Download;                             // 37
+Game_SaveManager SaveManager;                       // 38

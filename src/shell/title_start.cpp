@@ -85,7 +85,8 @@ bool LoadCommonEvents(TitleStartServices& s) {
 }
 
 void ResetSounds(TitleStartServices& s) {
-  for (int32_t kind : {kSoundKindMusic, kSoundKindBackground, kSoundKindEffect}) s.PlaySound(kind, -1, 0, 0, -1);
+  for (int32_t kind : {kSoundKindMusic, kSoundKindBackground, kSoundKindEffect})
+    s.PlaySound(kind, -1, 0, 0, -1);
   for (int i = 0; i < 3; ++i) s.UpdateSound();
   s.DeleteAllSounds();
   s.RenewSoundManager();
@@ -138,45 +139,45 @@ void SetFirstMapChange() {
 }  // namespace
 
 bool RunTitleStart(Game_Scene& scene, TitleStartServices& s) {
-  ClearGraphics(scene, s);                                   // 1
-  ReadGameSettings(s);                                       // 2, 3
-  TakeKitSettings(s);                                        // 4
-  if (!LoadCommonEvents(s)) {                                // 5, 6
+  ClearGraphics(scene, s);     // 1
+  ReadGameSettings(s);         // 2, 3
+  TakeKitSettings(s);          // 4
+  if (!LoadCommonEvents(s)) {  // 5, 6
     s.ExitGame();
     return false;
   }
-  s.UpdateWindowCaption(2);                                  // 7
-  ResetSounds(s);                                            // 8
-  SaveLoadedByEvent = 0;                                     // 9
-  ResetReplay(s);                                            // 10
+  s.UpdateWindowCaption(2);                                    // 7
+  ResetSounds(s);                                              // 8
+  SaveLoadedByEvent = 0;                                       // 9
+  ResetReplay(s);                                              // 10
   if (!(FirstTitleStart && !TestPlayMode)) s.LoadDatabases();  // 11
   FirstTitleStart = 0;
-  s.ChooseDefaultFonts();                                    // 12
+  s.ChooseDefaultFonts();  // 12
   s.LoadIcons();
-  s.MakeTransitionBuffers();                                 // 13
+  s.MakeTransitionBuffers();  // 13
   Screen = Game_Screen();
-  SetSoundFileSlots();                                       // 14
-  RenewGameObjects(s);                                       // 15
-  s.ResetInputControl();                                     // 16
-  VariableStore.System = &SystemState;                       // 17
+  SetSoundFileSlots();                  // 14
+  RenewGameObjects(s);                  // 15
+  s.ResetInputControl();                // 16
+  VariableStore.System = &SystemState;  // 17
   for (int32_t n = 1; n <= 4; ++n) s.SetSystemVariable(n, -1);
-  s.ApplyHeroSettings();                                     // 18
-  TakeFrameMode();                                           // 19
-  SaveManager = Game_SaveManager();                          // 20
-  SetFirstMapChange();                                       // 21
-  s.MakeTransitionBuffers();                                 // 22
+  s.ApplyHeroSettings();             // 18
+  TakeFrameMode();                   // 19
+  SaveManager = Game_SaveManager();  // 20
+  SetFirstMapChange();               // 21
+  s.MakeTransitionBuffers();         // 22
   s.LoadTileSets();
-  if (TestPlayMode) {                                        // 23
+  if (TestPlayMode) {  // 23
     s.BuildDatabaseNameMaps();
     Screen.InfoMode = kInfoModeOn;
   } else {
     Screen.InfoMode = kInfoModeRefreshCaption;
   }
-  s.UpdateWindowCaption(3);                                  // 24
+  s.UpdateWindowCaption(3);  // 24
   s.PrepareCommonEventJumps();
   s.UpdateWindowCaption(4);
-  s.ResetMainInterpreter();                                  // 25
-  s.LinkDatabases();                                         // 26
+  s.ResetMainInterpreter();  // 25
+  s.LinkDatabases();         // 26
   return true;
 }
 
@@ -224,9 +225,13 @@ void TitleStartServices::LoadDatabases() { ::LoadDatabases(false); }
 void TitleStartServices::ChooseDefaultFonts() { FontCache.ChooseDefaults(); }
 void TitleStartServices::LoadIcons() { FontCache.LoadIcons(); }
 void TitleStartServices::LoadChangeableDatabase() { ChangeableDatabase.Load(kChangeableDatabaseBase); }
-void TitleStartServices::SetHeroGraphic(const std::string& file_name) { Game_Character::SetGraphic(Player, file_name); }
+void TitleStartServices::SetHeroGraphic(const std::string& file_name) {
+  Game_Character::SetGraphic(Player, file_name);
+}
 void TitleStartServices::ResetInputControl() { Game_Input::ResetControl(); }
-void TitleStartServices::SetSystemVariable(int32_t n, int32_t value) { VariableStore.SetSystemVariable(n, value); }
+void TitleStartServices::SetSystemVariable(int32_t n, int32_t value) {
+  VariableStore.SetSystemVariable(n, value);
+}
 void TitleStartServices::ApplyHeroSettings() { Game_Character::ApplySettings(Player); }
 void TitleStartServices::LoadTileSets() { LoadTileSetData(Map.TileSets); }
 void TitleStartServices::BuildDatabaseNameMaps() { ::BuildDatabaseNameMaps(); }

@@ -3,8 +3,7 @@
 #include "platform/sound.h"
 #include "shell/game_system_state.h"
 
-void Game_Sound::Play(int32_t kind, int32_t number, int32_t /*fade*/, int32_t /*start*/,
-                      int32_t /*flag*/) {
+void Game_Sound::Play(int32_t kind, int32_t number, int32_t /*fade*/, int32_t /*start*/, int32_t /*flag*/) {
   if (kind == kSoundKindMusic) SystemState.CurrentBgm = number;
   if (kind == kSoundKindBackground) SystemState.CurrentBgs = number;
 }

@@ -25,8 +25,8 @@ TEST(EndToEnd, DemoGameRunsItsFrameLoopAndExitsCleanly) {
   const std::string command = "cd " + folder.path() +
                               " && ZELT_VIDEO=headless ZELT_AUDIO=null ZELT_CLOCK=frames "
                               "ZELT_EXIT_AFTER_FRAMES=120 ZELT_SCREENSHOT=" +
-                              (folder / "shot.png") + " timeout 120 " + bin + "/Game --game " + folder.path() + " > " +
-                              (folder / "log.txt") + " 2>&1";
+                              (folder / "shot.png") + " timeout 120 " + bin + "/Game --game " +
+                              folder.path() + " > " + (folder / "log.txt") + " 2>&1";
   const int status = std::system(command.c_str());
   ASSERT_TRUE(WIFEXITED(status)) << folder.Read("log.txt");
   ASSERT_EQ(WEXITSTATUS(status), 0) << folder.Read("log.txt");

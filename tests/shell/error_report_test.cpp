@@ -9,8 +9,8 @@
 
 #include "catalogue/localize.h"
 #include "interpreter/event_location.h"
-#include "platform/fonts.h"
 #include "platform/files.h"
+#include "platform/fonts.h"
 #include "platform/fonts_testing.h"
 #include "platform/graphics.h"
 #include "platform/graphics_testing.h"
@@ -135,7 +135,8 @@ TEST_F(ErrorReportTest, LogsDebugTextAndErrorTextWithoutTheGameFolder) {
   EXPECT_EQ(ErrorLog(),
             "読めません Data/a.png\r\nData/b.png\r\nx /games/demo/c\r\nnext\r\n--------------------\r\n");
   EXPECT_EQ(Screen.ErrorText, "読めません Data/a.png\nData/b.png\nx /games/demo/c\nnext");
-  const std::string debug_utf8 = "読めません Data/a.png\r\nData/b.png\r\nx /games/demo/c\nnext -->[MapEv3/12行]\r\n";
+  const std::string debug_utf8 =
+      "読めません Data/a.png\r\nData/b.png\r\nx /games/demo/c\nnext -->[MapEv3/12行]\r\n";
   EXPECT_EQ(DebugText, testsupport::CodePageBytes(debug_utf8));
   EXPECT_TRUE(DebugTextChanged);
   EXPECT_EQ(kit_.log.front(), "flush");
@@ -186,7 +187,8 @@ TEST_F(ErrorReportTest, PanelDrawsOverTheScreenAndFlipsOnce) {
     EXPECT_EQ(t.edge_color, 0u);
   }
   EXPECT_EQ(std::count(kit_.log.begin(), kit_.log.end(), "flip"), 1);
-  EXPECT_LT(std::find(kit_.log.begin(), kit_.log.end(), "flip"), std::find(kit_.log.begin(), kit_.log.end(), "input"));
+  EXPECT_LT(std::find(kit_.log.begin(), kit_.log.end(), "flip"),
+            std::find(kit_.log.begin(), kit_.log.end(), "input"));
   EXPECT_EQ(platform::GetDefaultFontSize(), 18);
   SystemState.SystemFontSize = 12;
 }

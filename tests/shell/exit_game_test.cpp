@@ -52,10 +52,11 @@ class ExitGameTest : public ::testing::Test {
 
 TEST_F(ExitGameTest, ReleasesEverythingInOrderAndWritesTheFrameModeInForce) {
   RunExitSteps(services_);
-  EXPECT_EQ(services_.log, (std::vector<std::string>{
-                               "close debug window", "abort download", "release /g/Data/a.zelt",
-                               "release /g/Data/b.zelt", "delete kit resources", "midi player", "clear midi list",
-                               "Game.ini 0 2", "sleep 100", "current folder /g/", "remove font /g/Data/f.ttf"}));
+  EXPECT_EQ(services_.log,
+            (std::vector<std::string>{"close debug window", "abort download", "release /g/Data/a.zelt",
+                                      "release /g/Data/b.zelt", "delete kit resources", "midi player",
+                                      "clear midi list", "Game.ini 0 2", "sleep 100", "current folder /g/",
+                                      "remove font /g/Data/f.ttf"}));
 }
 
 TEST_F(ExitGameTest, SkipsWhatThisRunNeverOpened) {

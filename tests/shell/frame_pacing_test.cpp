@@ -23,7 +23,8 @@ TEST(FramePacingTest, PeriodsFollowTheFrameStep) {
     EXPECT_EQ(timing.BaseFramePeriod, row.base_period) << row.frame_factor;
     EXPECT_EQ(timing.FramePeriod, row.base_period) << row.frame_factor;
     EXPECT_EQ(timing.ThreeFrameWindow, row.three_frame_window) << row.frame_factor;
-    EXPECT_EQ(timing.FrameDurations, (std::array<int32_t, 3>{row.base_period, row.base_period, row.base_period}));
+    EXPECT_EQ(timing.FrameDurations,
+              (std::array<int32_t, 3>{row.base_period, row.base_period, row.base_period}));
     EXPECT_EQ(pacer.lateness, 0);
     EXPECT_EQ(pacer.skips, 0);
   }

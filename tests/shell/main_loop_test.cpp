@@ -47,8 +47,8 @@ TEST_F(FrameLoopTest, IterationsRunInOrderAndCleanUpWhenTheStateLeavesOne) {
   EXPECT_EQ(kit_.log.front(), "reset");
   // Each drawn frame is flipped at the start of the next iteration.
   const std::vector<std::string> expected = {
-      "input", "frame", "keys", "counter", "flip", "input", "frame", "keys", "counter",
-      "flip",  "input", "frame", "keys", "counter", "close windows", "stop sounds"};
+      "input",   "frame", "keys",  "counter", "flip", "input",   "frame",         "keys",
+      "counter", "flip",  "input", "frame",   "keys", "counter", "close windows", "stop sounds"};
   EXPECT_EQ(Iterations(), expected);
   EXPECT_EQ(Screen.SceneState, 0);
 }
@@ -129,7 +129,8 @@ TEST_F(FrameLoopTest, UpdateTimesShiftAndTakeTheFrameStart) {
   };
   scene_.Run(kit_);
   EXPECT_EQ(seen[0], kit_.now_us);
-  EXPECT_EQ((std::array<int64_t, 4>{seen[1], seen[2], seen[3], seen[4]}), (std::array<int64_t, 4>{10, 20, 30, 40}));
+  EXPECT_EQ((std::array<int64_t, 4>{seen[1], seen[2], seen[3], seen[4]}),
+            (std::array<int64_t, 4>{10, 20, 30, 40}));
 }
 
 // The main loop with the scene, the title sequence and the saves logged.
@@ -145,7 +146,8 @@ class LoggingMainLoop : public MainLoopServices {
   int ProcessMessages() override { return messages++ == end_at_message ? 1 : 0; }
   void RunMapScene(Game_Scene&) override {
     log.push_back("scene");
-    Screen.SceneState = scene_runs < static_cast<int>(states_after_scene.size()) ? states_after_scene[scene_runs] : 1;
+    Screen.SceneState =
+        scene_runs < static_cast<int>(states_after_scene.size()) ? states_after_scene[scene_runs] : 1;
     ++scene_runs;
   }
   bool RunTitleStart(Game_Scene&) override {

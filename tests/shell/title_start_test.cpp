@@ -33,7 +33,9 @@ class LoggingTitleServices : public TitleStartServices {
 
   void Note(const std::string& call) { log.push_back(call); }
   bool Logged(const std::string& call) const { return std::find(log.begin(), log.end(), call) != log.end(); }
-  size_t Position(const std::string& call) const { return std::find(log.begin(), log.end(), call) - log.begin(); }
+  size_t Position(const std::string& call) const {
+    return std::find(log.begin(), log.end(), call) - log.begin();
+  }
 
   void SetBackScreenAsTarget() override { Note("back screen"); }
   void ClearGraphicCache() override { Note("clear graphic cache"); }
@@ -44,7 +46,8 @@ class LoggingTitleServices : public TitleStartServices {
   void RecreateScreens(Game_Scene&) override { Note("recreate screens"); }
   int LoadGameSettings(std::string_view path, bool report) override {
     Note("Game.dat " + std::string(path) + (report ? " reported" : ""));
-    const size_t n = std::count_if(log.begin(), log.end(), [](const std::string& s) { return s.starts_with("Game.dat"); });
+    const size_t n =
+        std::count_if(log.begin(), log.end(), [](const std::string& s) { return s.starts_with("Game.dat"); });
     return n <= game_dat_results.size() ? game_dat_results[n - 1] : 1;
   }
   void ApplyKitSettings(bool keep_running, bool cursor) override {
