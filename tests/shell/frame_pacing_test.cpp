@@ -5,6 +5,10 @@
 #include <numeric>
 
 #include "fake_frame_kit.h"
+#include "platform/testing.h"
+#include "shell/game_screen.h"
+#include "shell/game_system_state.h"
+#include "testplay/play_time_counter.h"
 
 namespace {
 
@@ -167,6 +171,34 @@ TEST(FramePacingSwitchTest, FiftyFourLoopFramesSwitchToTheHighResolutionClock) {
       EXPECT_GT(kit.message_calls, 1);
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The loop's frames per second, which decides the pacing branch, counted over the
+// last two windows of at least half a second.
+TEST(LoopFpsTest, CountsTheLastTwoHalfSecondWindows) {
+  ResetFpsCounter();
+  SystemState.LoopFps = 0;
+  Screen = Game_Screen();
+  auto run = [](int frames, int64_t frame_us) {
+    for (int i = 0; i < frames; ++i) {
+      UpdateFpsAndPlayTime(1);
+      platform::testing::AdvanceClockMicroseconds(frame_us);
+    }
+  };
+  run(31, 16'667);  // the first window closes on its 31st frame, at 500 ms
+  EXPECT_EQ(SystemState.LoopFps, 31);
+  run(30, 16'667);
+  EXPECT_EQ(SystemState.LoopFps, 61);
+  run(30, 20'000);  // 50 frames per second: below the switch once both windows are slow
+  run(30, 20'000);
+  EXPECT_LT(SystemState.LoopFps, kHighResolutionLoopFps);
+  ResetFpsCounter();
+  SystemState = Game_SystemState();
+  Screen = Game_Screen();
 }
 
 }  // namespace
