@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/file_source.h"
 #include "shell/game_ini.h"
 #include "shell/shell_globals.h"
-#include "platform/file_source.h"
 
 namespace {
 

@@ -59,8 +59,10 @@ pixman_image_t* Image::Pixman(bool opaque) {
 }
 
 HandleTable<Image>& ImageStore() {
-  static HandleTable<Image> store;
-  return store;
+  // Never destroyed: game records that outlive main (globals, save snapshots) may
+  // still release their images while static objects are being torn down.
+  static HandleTable<Image>* store = new HandleTable<Image>;
+  return *store;
 }
 
 Image* FindImage(int handle) { return ImageStore().Get(handle); }

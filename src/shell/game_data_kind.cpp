@@ -27,7 +27,8 @@ int DetectGameDataKind(std::string_view path) {
   // Only a dot of the last name starts an extension: a folder above may hold dots.
   const size_t separator = path.find_last_of("/\\");
   const size_t dot = path.rfind('.');
-  const bool in_name = dot != std::string_view::npos && (separator == std::string_view::npos || dot > separator);
+  const bool in_name =
+      dot != std::string_view::npos && (separator == std::string_view::npos || dot > separator);
   std::string_view stem = in_name ? path.substr(0, dot) : path;
   return platform::FileExists(stem) ? kGameDataPlainFolder : kGameDataMissing;
 }

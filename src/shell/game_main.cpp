@@ -22,11 +22,6 @@
 #include "shell/startup_services.h"
 #include "shell/window_caption.h"
 
-struct MonitorRectList {
-  MonitorRectangle items[kMonitorRectListCapacity];
-  int count = 0;
-};
-
 namespace {
 
 // Setting bytes of Game.dat that start-up reads.
@@ -120,14 +115,15 @@ class StartUp {
             GameFolder + DataFolder));
         return false;
       case kGameDataUnknownKind:
-        ShowStartupError(FormatText(Localize("以下のゲームデータの読み込みに失敗しました。起動を中止します。\r\n\r\n %s"),
-                                    archive));
+        ShowStartupError(FormatText(
+            Localize("以下のゲームデータの読み込みに失敗しました。起動を中止します。\r\n\r\n %s"), archive));
         return false;
       case kGameDataNotGameData:
       case kGameDataTooOld:
-        ShowStartupError(FormatText(Localize("以下のゲームデータが古すぎるバージョンで読み込めないか、\r\nゲームデ"
-                                             "ータと認識できませんでした。起動を中止します。\r\n\r\n %s"),
-                                    archive));
+        ShowStartupError(
+            FormatText(Localize("以下のゲームデータが古すぎるバージョンで読み込めないか、\r\nゲームデ"
+                                "ータと認識できませんでした。起動を中止します。\r\n\r\n %s"),
+                       archive));
         return false;
       case kGameDataPlainFolder:
         return SearchDataFolder() && SetArchiveKey(kind_found_, archive_found_);
@@ -147,17 +143,19 @@ class StartUp {
     switch (search.stop) {
       case Stop::kTwoKinds:
         ShowStartupError(FormatText(
-            Localize("以下の2つの暗号化データの種類が異なります。\r\n暗号化のバージョンが統一されていなければデー"
-                     "タを読み込むことはできません。\r\n起動を中断します。\r\n\r\n %s\r\n\r\n %s"),
+            Localize(
+                "以下の2つの暗号化データの種類が異なります。\r\n暗号化のバージョンが統一されていなければデー"
+                "タを読み込むことはできません。\r\n起動を中断します。\r\n\r\n %s\r\n\r\n %s"),
             search.first_name, search.second_name));
         return false;
       case Stop::kUnknownKind:
         ShowUnknownArchiveVersion(search.first_name);
         return false;
       case Stop::kTooOld:
-        ShowStartupError(FormatText(Localize("以下の暗号化データは、古すぎるフォーマットのため\r\n読み込むことがで"
-                                             "きませんでした。\r\n起動を中断します。\r\n\r\n %s"),
-                                    search.first_name));
+        ShowStartupError(
+            FormatText(Localize("以下の暗号化データは、古すぎるフォーマットのため\r\n読み込むことがで"
+                                "きませんでした。\r\n起動を中断します。\r\n\r\n %s"),
+                       search.first_name));
         return false;
       case Stop::kNone:
         break;
@@ -168,9 +166,10 @@ class StartUp {
   }
 
   void ShowUnknownArchiveVersion(const std::string& name) {
-    ShowStartupError(FormatText(Localize("以下の暗号化データは、現在の Game.exe では\r\n動作させられない未知のバー"
-                                         "ジョンのため読み込めません。\r\n起動を中断します。\r\n\r\n %s"),
-                                name));
+    ShowStartupError(
+        FormatText(Localize("以下の暗号化データは、現在の Game.exe では\r\n動作させられない未知のバー"
+                            "ジョンのため読み込めません。\r\n起動を中断します。\r\n\r\n %s"),
+                   name));
   }
 
   // The key texts of the two archive kinds are not part of this program; an archive
@@ -182,7 +181,8 @@ class StartUp {
       if (key.empty()) {
         if (archive == WholeFolderArchivePath()) {
           ShowStartupError(FormatText(
-              Localize("以下のゲームデータの読み込みに失敗しました。起動を中止します。\r\n\r\n %s"), archive));
+              Localize("以下のゲームデータの読み込みに失敗しました。起動を中止します。\r\n\r\n %s"),
+              archive));
         } else {
           ShowUnknownArchiveVersion(archive);
         }
@@ -190,7 +190,8 @@ class StartUp {
       }
       ArchiveKeyText = key;
     }
-    if (ArchiveKeyText.size() > data::kArchiveKindKeyTextMax) ArchiveKeyText.resize(data::kArchiveKindKeyTextMax);
+    if (ArchiveKeyText.size() > data::kArchiveKindKeyTextMax)
+      ArchiveKeyText.resize(data::kArchiveKindKeyTextMax);
     std::string_view extension = ArchiveExtension;
     if (extension.starts_with('.')) extension.remove_prefix(1);
     services_.ConfigureArchiveLayer(extension, ArchiveKeyText);
@@ -199,7 +200,8 @@ class StartUp {
 
   void ReadGameDat() {
     services_.LoadGameSettings(game_dat_path_);
-    platform::SetSoundVolumeCurve(Game_Settings::GetValue(kSettingValueDataVersion) <= kOldVolumeCurveDataVersion
+    platform::SetSoundVolumeCurve(Game_Settings::GetValue(kSettingValueDataVersion) <=
+                                          kOldVolumeCurveDataVersion
                                       ? platform::SoundVolumeCurve::kOld
                                       : platform::SoundVolumeCurve::kNew);
     platform::SetRunWhileInactive(true);
@@ -210,10 +212,9 @@ class StartUp {
     if (IsSupportedTileSize(Game_Settings::GetByte(kSettingByteTileSize))) {
       TileSize = Game_Settings::GetByte(kSettingByteTileSize);
     }
-    ScreenSizeChoice screen =
-        ChooseScreenSize(Game_Settings::GetValue(kSettingValueScreenWidth),
-                         Game_Settings::GetValue(kSettingValueScreenHeight),
-                         Game_Settings::GetByte(kSettingByteSnapScreenSize) >= 1);
+    ScreenSizeChoice screen = ChooseScreenSize(Game_Settings::GetValue(kSettingValueScreenWidth),
+                                               Game_Settings::GetValue(kSettingValueScreenHeight),
+                                               Game_Settings::GetByte(kSettingByteSnapScreenSize) >= 1);
     ScreenScale = screen.scale;
     ScreenWidth = screen.width;
     ScreenHeight = screen.height;
@@ -229,9 +230,10 @@ class StartUp {
     ReadGameIni(&start_flag_, &SoftModeFlag, &WindowModeFlag, &SEandBGM, &FrameModeSetting);
     if (desktop_depth_ == 24 && WindowModeFlag == 1) {
       WindowModeFlag = 0;
-      platform::ShowMessageBox(Localize("画面モード調整"),
-                               Localize("24ビットカラーの画面モードでは、\r\nウィンドウモードでの起動ができません。\r\n"
-                                        "強制的に全画面で起動します。"));
+      platform::ShowMessageBox(
+          Localize("画面モード調整"),
+          Localize("24ビットカラーの画面モードでは、\r\nウィンドウモードでの起動ができません。\r\n"
+                   "強制的に全画面で起動します。"));
     }
     // A chosen display needs no record: the debug window then keeps to the desktop.
     if (Display_Number < 1) RecordMonitorRect();
@@ -241,10 +243,12 @@ class StartUp {
       platform::SetWindowMode(true);
       platform::ShowMessageBox(
           Localize("起動中です、初期化処理を行っています"),
-          Localize("前回の起動失敗を検知しました。\r\nこのあと起動に失敗した場合は、【ゲームを閉じた後】、以下のど"
-                   "ちらかをお試しください。\r\n\r\n-「Config」を起動し「グラフィック表示モード」を「ソフトウェアモ"
-                   "ード」にする。\r\n\r\n- または「Game.ini」を開き「SoftModeFlag」の行を「SoftModeFlag=1」に書き"
-                   "替える。"));
+          Localize(
+              "前回の起動失敗を検知しました。\r\nこのあと起動に失敗した場合は、【ゲームを閉じた後】、以下のど"
+              "ちらかをお試しください。\r\n\r\n-"
+              "「Config」を起動し「グラフィック表示モード」を「ソフトウェアモ"
+              "ード」にする。\r\n\r\n- または「Game.ini」を開き「SoftModeFlag」の行を「SoftModeFlag=1」に書き"
+              "替える。"));
     }
     // Drawing is always done in software here; the flag only decides whether a start
     // that never finishes is noticed next time.
@@ -266,9 +270,11 @@ class StartUp {
     if (services_.StartKit() != 0) {
       platform::ShowMessageBox(
           Localize("エラー"),
-          Localize("起動に失敗しました。\r\nすでにGame.exeが実行されている可能性があります。\r\n\r\n※タスクバー上"
-                   "にもGameを確認できない場合は、\r\n　Ctrl+Alt+Delの「タスクマネージャ」からGameプロセスを切ってくだ"
-                   "さい。"));
+          Localize(
+              "起動に失敗しました。\r\nすでにGame.exeが実行されている可能性があります。\r\n\r\n※タスクバー上"
+              "にもGameを確認できない場合は、\r\n　Ctrl+Alt+"
+              "Delの「タスクマネージャ」からGameプロセスを切ってくだ"
+              "さい。"));
       WriteGameIni(0, 0);
       return false;
     }
@@ -319,15 +325,16 @@ class StartUp {
   void BindMidi() {
     if (Game_Settings::GetByte(kSettingByteUseMidi) != 1) return;
     if (!services_.LoadMidiPlayer()) {
-      platform::ShowMessageBox(Localize("初期化失敗"),
-                               Localize("実行ファイルの場所に「 GuruGuruSMF4.dll 」が見つかりませんでした。\r\nMIDI再"
-                                        "生なしで起動します。"),
-                               platform::MessageBoxButtons::kOkCancel);
+      platform::ShowMessageBox(
+          Localize("初期化失敗"),
+          Localize("実行ファイルの場所に「 GuruGuruSMF4.dll 」が見つかりませんでした。\r\nMIDI再"
+                   "生なしで起動します。"),
+          platform::MessageBoxButtons::kOkCancel);
       MidiAllowed = 0;
       return;
     }
     services_.OpenMidiDevice(Game_Settings::GetByte(kSettingByteMidiDevice) == 0 ? kMidiDefaultDevice
-                                                                                   : kMidiOtherDevice);
+                                                                                 : kMidiOtherDevice);
   }
 
   StartupServices& services_;
@@ -343,7 +350,8 @@ class StartUp {
 
 bool CollectMonitorRect(const platform::DisplayRect& monitor, MonitorRectList* list) {
   if (list->count < kMonitorRectListCapacity) {
-    list->items[list->count++] = {monitor.x, monitor.y, monitor.x + monitor.width, monitor.y + monitor.height};
+    list->items[list->count++] = {monitor.x, monitor.y, monitor.x + monitor.width,
+                                  monitor.y + monitor.height};
   }
   return true;
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/system.h"
+#include "shell/shell_globals.h"
 
 class StartupServices;
 
@@ -20,5 +21,8 @@ void MainWindowHook(platform::WindowSizeEvent event);
 // Appends a monitor's rectangle while the list has room; the enumeration goes on
 // either way.
 inline constexpr int kMonitorRectListCapacity = 32;
-struct MonitorRectList;
+struct MonitorRectList {
+  MonitorRectangle items[kMonitorRectListCapacity];
+  int count = 0;
+};
 bool CollectMonitorRect(const platform::DisplayRect& monitor, MonitorRectList* list);

@@ -87,7 +87,11 @@ Game_SystemState::Game_SystemState() {
   ResetForScreen();
 }
 
-Game_SystemState::~Game_SystemState() { ReleaseOwnedImages(); }
+Game_SystemState::~Game_SystemState() {
+  // The live record is destroyed at process exit, after the kit has ended and possibly
+  // after the platform's image store itself; the kit's end has freed its images.
+  if (this != &SystemState) ReleaseOwnedImages();
+}
 
 Game_SystemState::Game_SystemState(const Game_SystemState& other) : Game_SystemStateRecord(other) {
   ForgetImages();

@@ -203,7 +203,7 @@ class Game_SystemState : public Game_SystemStateRecord {
 
   Game_SystemState();
   // Deletes the images this record made, save the two capture images, which pictures
-  // may still show.
+  // may still show. The live global leaves its images to the kit's end.
   ~Game_SystemState();
   // Every field but the kit images, which the copy starts without.
   Game_SystemState(const Game_SystemState& other);

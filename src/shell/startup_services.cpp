@@ -8,8 +8,8 @@
 #include "data/database_name_maps.h"
 #include "data/game_settings.h"
 #include "net/downloaded_data.h"
-#include "platform/fonts.h"
 #include "platform/clock.h"
+#include "platform/fonts.h"
 #include "platform/presentation.h"
 #include "platform/system.h"
 #include "shell/data_folder.h"
@@ -35,7 +35,8 @@ std::string KitStartupServices::BuildArchiveKeyText(int mode, std::string* exten
 
 std::string KitStartupServices::ArchiveKindKeyText(int kind) { return data::ArchiveKindKeyText(kind); }
 
-void KitStartupServices::ConfigureArchiveLayer(std::string_view extension_without_dot, std::string_view key_text) {
+void KitStartupServices::ConfigureArchiveLayer(std::string_view extension_without_dot,
+                                               std::string_view key_text) {
   data::SetArchiveExtension(extension_without_dot);
   data::SetArchiveKeyString(key_text);
   data::SetLooseFilesFirst(false);
@@ -75,6 +76,8 @@ void KitStartupServices::BuildMapScene() { ::BuildMapScene(); }
 
 // Images live in memory that no device reset can take, so there is nothing to restore
 // yet; the callback is registered so the kit has one from the start.
-void KitStartupServices::RegisterGraphicsRestore() { platform::SetGraphicsRestoreCallback([] {}); }
+void KitStartupServices::RegisterGraphicsRestore() {
+  platform::SetGraphicsRestoreCallback([] {});
+}
 
 int KitStartupServices::RunTitleAndMainLoop() { return ::RunTitleAndMainLoop(); }

@@ -35,7 +35,8 @@ std::string StartUpForm(int step) {
   std::string caption = Localize("起動中です、初期化処理を行っています");
   caption += " <GUAGE>  <SOFT>";
   caption = ReplaceAll(std::move(caption), "<GUAGE>", Gauge(step));
-  return ReplaceAll(std::move(caption), "<SOFT>", SoftModeFlag >= 1 ? Localize("【ソフトウェアモード】") : "");
+  return ReplaceAll(std::move(caption), "<SOFT>",
+                    SoftModeFlag >= 1 ? Localize("【ソフトウェアモード】") : "");
 }
 
 }  // namespace

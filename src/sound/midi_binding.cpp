@@ -7,7 +7,9 @@ bool LoadMidiPlayerLibrary() {
   return MidiPlayer != nullptr;
 }
 
-void EnsureMidiPlayer() { LoadMidiPlayerLibrary(); }
+// The bound entry points are the player object; binding is start-up's step alone, so
+// an exit of a game that never asked for MIDI does not start a synthesiser.
+void EnsureMidiPlayer() {}
 
 void OpenMidiDevice(int device) {
   if (MidiPlayer && MidiPlayer->open_device) MidiPlayer->open_device(device, 0);

@@ -8,7 +8,7 @@ extern const platform::MidiEntryPoints* MidiPlayer;
 
 // Binds the player unless it is already bound; false when it is not present.
 bool LoadMidiPlayerLibrary();
-// Makes sure the player object exists (binding it when needed).
+// Makes sure the player object exists once the player is bound.
 void EnsureMidiPlayer();
 // Opens the output device: -1 the default device, -1100 the other choice.
 void OpenMidiDevice(int device);

@@ -1,10 +1,11 @@
+#include "shell/game_ini.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "catalogue/localize.h"
 #include "platform/testing.h"
-#include "shell/game_ini.h"
 #include "shell/shell_globals.h"
 #include "shell/start_up_values.h"
 #include "support/temp_folder.h"
@@ -64,10 +65,10 @@ TEST_F(GameIniTest, ReaderRules) {
     int32_t expected;
   } cases[] = {
       {"Start = 1\r\n", &GameIniValues::Start, 1},
-      {"start=1\r\n", &GameIniValues::Start, 0},  // case-sensitive
-      {"XStart=1\r\n", &GameIniValues::Start, 1},  // anywhere in the text
+      {"start=1\r\n", &GameIniValues::Start, 0},             // case-sensitive
+      {"XStart=1\r\n", &GameIniValues::Start, 1},            // anywhere in the text
       {"Start=2\r\nStart=1\r\n", &GameIniValues::Start, 2},  // the first occurrence wins
-      {"Proxy=a Start=1\r\n", &GameIniValues::Start, 1},  // even inside another value
+      {"Proxy=a Start=1\r\n", &GameIniValues::Start, 1},     // even inside another value
       {"Start=\t 7x\r\n", &GameIniValues::Start, 7},
       {"Start=99999999999\n", &GameIniValues::Start, 2147483647},
       {"SoftModeFlag=12\r\n", &GameIniValues::SoftModeFlag, 1},
@@ -107,10 +108,11 @@ TEST_F(GameIniTest, ProxyTexts) {
 }
 
 TEST_F(GameIniTest, ReadSetsTheCallersValuesAndTheGlobals) {
-  folder_.Write("Game.ini",
-                "Start=1\r\nSoftModeFlag=1\r\nWindowModeFlag=0\r\nSEandBGM=2\r\nFrameSkip=2\r\nProxy=NO\r\n"
-                "ProxyPort=3128\r\nScreenShotFlag=0\r\nF12_Reset=0\r\nDisplay_Number=2\r\nOld_DirectX_Use=1\r\n"
-                "ClipBoard_Use=0\r\nMainText_to_ClipBoard=1\r\nSelectedText_to_ClipBoard_F2=1\r\n");
+  folder_.Write(
+      "Game.ini",
+      "Start=1\r\nSoftModeFlag=1\r\nWindowModeFlag=0\r\nSEandBGM=2\r\nFrameSkip=2\r\nProxy=NO\r\n"
+      "ProxyPort=3128\r\nScreenShotFlag=0\r\nF12_Reset=0\r\nDisplay_Number=2\r\nOld_DirectX_Use=1\r\n"
+      "ClipBoard_Use=0\r\nMainText_to_ClipBoard=1\r\nSelectedText_to_ClipBoard_F2=1\r\n");
   FiveValues v = Read();
   EXPECT_EQ(v.start, 1);
   EXPECT_EQ(v.soft, 1);
@@ -144,11 +146,12 @@ TEST_F(GameIniTest, WrittenBytesInEachLanguage) {
   Proxy = "proxy.example";
   ProxyPort = "8080";
   EXPECT_TRUE(WriteGameIni(0, 2));
-  EXPECT_EQ(folder_.Read("Game.ini"),
-            "Start=0\r\nSoftModeFlag=0\r\nWindowModeFlag=0\r\nSEandBGM=3  # 0:No Sound 1:Only SE 2:Only BGM "
-            "3:SE+BGM ON\r\nFrameSkip=2\r\nProxy=proxy.example\r\nProxyPort=8080\r\nScreenShotFlag=1\r\n"
-            "F12_Reset=1\r\nDisplay_Number=0\r\nOld_DirectX_Use=0\r\nClipBoard_Use=1\r\nMainText_to_ClipBoard=0\r\n"
-            "SelectedText_to_ClipBoard_F2=0\r\n");
+  EXPECT_EQ(
+      folder_.Read("Game.ini"),
+      "Start=0\r\nSoftModeFlag=0\r\nWindowModeFlag=0\r\nSEandBGM=3  # 0:No Sound 1:Only SE 2:Only BGM "
+      "3:SE+BGM ON\r\nFrameSkip=2\r\nProxy=proxy.example\r\nProxyPort=8080\r\nScreenShotFlag=1\r\n"
+      "F12_Reset=1\r\nDisplay_Number=0\r\nOld_DirectX_Use=0\r\nClipBoard_Use=1\r\nMainText_to_ClipBoard=0\r\n"
+      "SelectedText_to_ClipBoard_F2=0\r\n");
 }
 
 // A language without the row still writes a usable file, never the lookup's miss text.

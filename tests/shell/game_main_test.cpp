@@ -1,3 +1,5 @@
+#include "shell/game_main.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -15,7 +17,6 @@
 #include "shell/data_folder.h"
 #include "shell/exit_game.h"
 #include "shell/game_data_kind.h"
-#include "shell/game_main.h"
 #include "shell/game_system_state.h"
 #include "shell/screen_size.h"
 #include "shell/shell_globals.h"
@@ -75,9 +76,9 @@ TEST(ScreenSize, SizesScalesAndSnapping) {
     bool snap;
     int scale, width, height;
   } cases[] = {
-      {320, 240, false, 2, 640, 480},  {800, 600, false, 1, 800, 600},   {330, 250, false, 1, 330, 250},
-      {330, 250, true, 2, 640, 480},   {1920, 1080, true, 1, 1280, 960}, {1366, 768, true, 1, 1280, 720},
-      {852, 480, true, 1, 854, 480},   {851, 480, true, 1, 848, 480},    {640, 480, true, 1, 640, 480},
+      {320, 240, false, 2, 640, 480}, {800, 600, false, 1, 800, 600},   {330, 250, false, 1, 330, 250},
+      {330, 250, true, 2, 640, 480},  {1920, 1080, true, 1, 1280, 960}, {1366, 768, true, 1, 1280, 720},
+      {852, 480, true, 1, 854, 480},  {851, 480, true, 1, 848, 480},    {640, 480, true, 1, 640, 480},
       {100, 100, true, 2, 640, 480},
   };
   for (const Case& c : cases) {
@@ -125,9 +126,9 @@ TEST_F(GameDataKindTest, KindsOfFilesAndFolders) {
   struct Case {
     const char* name;
     int kind;
-  } cases[] = {{"first.zelt", 10},   {"second.zelt", 11}, {"unknown.zelt", -3}, {"old.zelt", 9},
-               {"magic.zelt", -2},   {"text.zelt", -2},   {"short.zelt", -2},   {"empty.zelt", -2},
-               {"Folder.zelt", 0},   {"missing.zelt", -1}, {"Folder", 0}};
+  } cases[] = {{"first.zelt", 10}, {"second.zelt", 11},  {"unknown.zelt", -3}, {"old.zelt", 9},
+               {"magic.zelt", -2}, {"text.zelt", -2},    {"short.zelt", -2},   {"empty.zelt", -2},
+               {"Folder.zelt", 0}, {"missing.zelt", -1}, {"Folder", 0}};
   for (const Case& c : cases) EXPECT_EQ(DetectGameDataKind(folder_ / c.name), c.kind) << c.name;
 }
 
@@ -136,6 +137,13 @@ TEST(MainWindow, HookAndMonitorList) {
   EXPECT_EQ(WindowMaximised, 1);
   MainWindowHook(platform::WindowSizeEvent::kRestored);
   EXPECT_EQ(WindowMaximised, 0);
+
+  MonitorRectList list;
+  for (int i = 0; i < 40; ++i) EXPECT_TRUE(CollectMonitorRect({i * 100, 0, 100, 50}, &list));
+  EXPECT_EQ(list.count, kMonitorRectListCapacity);
+  EXPECT_EQ(list.items[31].left, 3100);
+  EXPECT_EQ(list.items[31].right, 3200);
+  EXPECT_EQ(list.items[31].bottom, 50);
 }
 
 // ---- Start-up on written game folders ----------------------------------------------
@@ -227,10 +235,13 @@ class RecordingServices : public KitStartupServices {
 };
 
 std::string IniWith(int start, int window_mode = 1, int frame_mode = 0) {
-  return "Start=" + std::to_string(start) + "\r\nSoftModeFlag=0\r\nWindowModeFlag=" + std::to_string(window_mode) +
-         "\r\nSEandBGM=3  # 0:SE･BGMなし 1:SEのみ 2:BGMのみ 3:SE+BGMあり\r\nFrameSkip=" + std::to_string(frame_mode) +
+  return "Start=" + std::to_string(start) +
+         "\r\nSoftModeFlag=0\r\nWindowModeFlag=" + std::to_string(window_mode) +
+         "\r\nSEandBGM=3  # 0:SE･BGMなし 1:SEのみ 2:BGMのみ 3:SE+BGMあり\r\nFrameSkip=" +
+         std::to_string(frame_mode) +
          "\r\nProxy=\r\nProxyPort=\r\nScreenShotFlag=1\r\nF12_Reset=1\r\nDisplay_Number=0\r\n"
-         "Old_DirectX_Use=0\r\nClipBoard_Use=1\r\nMainText_to_ClipBoard=0\r\nSelectedText_to_ClipBoard_F2=0\r\n";
+         "Old_DirectX_Use=0\r\nClipBoard_Use=1\r\nMainText_to_ClipBoard=0\r\nSelectedText_to_ClipBoard_F2="
+         "0\r\n";
 }
 
 class StartUpTest : public ::testing::Test {
@@ -287,12 +298,12 @@ TEST_F(StartUpTest, PlainGameStartsInOrder) {
   WriteGame();
   services_.language = "English";
   ASSERT_EQ(Start(), 0);
-  EXPECT_EQ(services_.calls, (std::vector<std::string>{
-                                 "SetUseArchives", "ApplyDownloadedData", "BuildArchiveKeyText -1",
-                                 "BuildArchiveKeyText 0", "ConfigureArchiveLayer zelt|",
-                                 "LoadGameSettings Data/BasicData/Game.dat", "ResetSystemStateForScreen",
-                                 "StartKit", "PreloadArchives", "LoadDatabases", "BuildMapScene",
-                                 "RegisterGraphicsRestore", "RunTitleAndMainLoop"}));
+  EXPECT_EQ(services_.calls,
+            (std::vector<std::string>{"SetUseArchives", "ApplyDownloadedData", "BuildArchiveKeyText -1",
+                                      "BuildArchiveKeyText 0", "ConfigureArchiveLayer zelt|",
+                                      "LoadGameSettings Data/BasicData/Game.dat", "ResetSystemStateForScreen",
+                                      "StartKit", "PreloadArchives", "LoadDatabases", "BuildMapScene",
+                                      "RegisterGraphicsRestore", "RunTitleAndMainLoop"}));
   // Game.dat's language choice replaces the system's.
   EXPECT_EQ(LanguageIndex, 0);
   EXPECT_EQ(GameFolder, folder_.path());
@@ -354,14 +365,29 @@ TEST_F(StartUpTest, TestPlayMidiDebugWindowFontsAndDownloads) {
   folder_.Write("Data/inside.ttc", "not really a font");
 
   ASSERT_EQ(Start("Test_Of_Main Use_Debug_Window"), 0);
-  const std::vector<std::string> expected = {
-      "SetUseArchives", "ApplyDownloadedData", "BuildArchiveKeyText -1", "BuildArchiveKeyText 0",
-      "ConfigureArchiveLayer zelt|", "LoadGameSettings Data/BasicData/Game.dat", "ResetSystemStateForScreen",
-      "StartKit", "RegisterPrivateFont beside.ttf in ", "RegisterPrivateFont inside.ttc in Data/", "PreloadArchives",
-      "CreateDebugWindow", "LoadMidiPlayer", "OpenMidiDevice -1100", "LoadDatabases", "BuildMapScene",
-      "RegisterGraphicsRestore", "log タイトル処理開始\n", "RunTitleAndMainLoop"};
+  const std::vector<std::string> expected = {"SetUseArchives",
+                                             "ApplyDownloadedData",
+                                             "BuildArchiveKeyText -1",
+                                             "BuildArchiveKeyText 0",
+                                             "ConfigureArchiveLayer zelt|",
+                                             "LoadGameSettings Data/BasicData/Game.dat",
+                                             "ResetSystemStateForScreen",
+                                             "StartKit",
+                                             "RegisterPrivateFont beside.ttf in ",
+                                             "RegisterPrivateFont inside.ttc in Data/",
+                                             "PreloadArchives",
+                                             "CreateDebugWindow",
+                                             "LoadMidiPlayer",
+                                             "OpenMidiDevice -1100",
+                                             "LoadDatabases",
+                                             "BuildMapScene",
+                                             "RegisterGraphicsRestore",
+                                             "log タイトル処理開始\n",
+                                             "RunTitleAndMainLoop"};
   std::vector<std::string> calls = services_.calls;
-  std::erase_if(calls, [](const std::string& c) { return c.starts_with("log ") && c.find("タイトル") == std::string::npos; });
+  std::erase_if(calls, [](const std::string& c) {
+    return c.starts_with("log ") && c.find("タイトル") == std::string::npos;
+  });
   EXPECT_EQ(calls, expected);
   EXPECT_EQ(services_.calls[0], "log Main 初期化開始\n");
   EXPECT_EQ(TestPlayMode, 1);
@@ -398,8 +424,13 @@ TEST_F(StartUpTest, WindowModeRules) {
     bool debug_window;
   } cases[] = {
       {"24-bit desktop", 24, "WindowModeFlag=1\r\n", "Use_Debug_Window", false, {"画面モード調整"}, false},
-      {"24-bit desktop, unfinished start", 24, "Start=1\r\n", "Use_Debug_Window", true,
-       {"画面モード調整", "起動中です、初期化処理を行っています"}, true},
+      {"24-bit desktop, unfinished start",
+       24,
+       "Start=1\r\n",
+       "Use_Debug_Window",
+       true,
+       {"画面モード調整", "起動中です、初期化処理を行っています"},
+       true},
       {"full screen by choice", 32, "WindowModeFlag=0\r\n", "Use_Debug_Window", false, {}, false},
       {"16-bit desktop", 16, "", "", true, {}, false},
   };
@@ -418,7 +449,8 @@ TEST_F(StartUpTest, WindowModeRules) {
     std::vector<std::string> captions;
     for (const auto& box : platform::testing::TakeMessageBoxes()) captions.push_back(box.caption);
     EXPECT_EQ(captions, c.captions);
-    EXPECT_EQ(std::count(services_.calls.begin(), services_.calls.end(), "CreateDebugWindow"), c.debug_window);
+    EXPECT_EQ(std::count(services_.calls.begin(), services_.calls.end(), "CreateDebugWindow"),
+              c.debug_window);
     EXPECT_EQ(platform::ScreenDepth(), c.desktop_depth == 16 ? 16 : 32);
   }
 }
@@ -504,28 +536,53 @@ TEST_F(StartUpTest, GameDataFailuresStopTheStart) {
     std::vector<std::string> names;  // the message ends with these, in order
   } cases[] = {
       {"nothing", {}, {}, "以下のゲームデータのフォルダが見つかりませんでした", {"Data/"}},
-      {"whole archive of an unknown kind", {{"Data.zelt", archive(5)}}, {}, "以下のゲームデータの読み込みに失敗しました",
+      {"whole archive of an unknown kind",
+       {{"Data.zelt", archive(5)}},
+       {},
+       "以下のゲームデータの読み込みに失敗しました",
        {"Data.zelt"}},
-      {"whole archive too old", {{"Data.zelt", archive(0, 6)}}, {}, "以下のゲームデータが古すぎるバージョン",
+      {"whole archive too old",
+       {{"Data.zelt", archive(0, 6)}},
+       {},
+       "以下のゲームデータが古すぎるバージョン",
        {"Data.zelt"}},
-      {"whole file not game data", {{"Data.zelt", std::vector<uint8_t>(10, 'x')}}, {},
-       "以下のゲームデータが古すぎるバージョン", {"Data.zelt"}},
-      {"whole archive without its key", {{"Data.zelt", archive(0)}}, {{10, ""}},
-       "以下のゲームデータの読み込みに失敗しました", {"Data.zelt"}},
-      {"two kinds", {{"Data/a.zelt", archive(0)}, {"Data/b.zelt", archive(300)}}, {},
-       "以下の2つの暗号化データの種類が異なります", {"a.zelt", "b.zelt"}},
-      {"unknown kind in the folder", {{"Data/a.zelt", archive(0)}, {"Data/b.zelt", archive(9)}}, {},
-       "以下の暗号化データは、現在の Game.exe では", {"b.zelt"}},
-      {"old format in the folder", {{"Data/a.zelt", archive(0, 5)}}, {}, "以下の暗号化データは、古すぎる",
+      {"whole file not game data",
+       {{"Data.zelt", std::vector<uint8_t>(10, 'x')}},
+       {},
+       "以下のゲームデータが古すぎるバージョン",
+       {"Data.zelt"}},
+      {"whole archive without its key",
+       {{"Data.zelt", archive(0)}},
+       {{10, ""}},
+       "以下のゲームデータの読み込みに失敗しました",
+       {"Data.zelt"}},
+      {"two kinds",
+       {{"Data/a.zelt", archive(0)}, {"Data/b.zelt", archive(300)}},
+       {},
+       "以下の2つの暗号化データの種類が異なります",
+       {"a.zelt", "b.zelt"}},
+      {"unknown kind in the folder",
+       {{"Data/a.zelt", archive(0)}, {"Data/b.zelt", archive(9)}},
+       {},
+       "以下の暗号化データは、現在の Game.exe では",
+       {"b.zelt"}},
+      {"old format in the folder",
+       {{"Data/a.zelt", archive(0, 5)}},
+       {},
+       "以下の暗号化データは、古すぎる",
        {"a.zelt"}},
-      {"folder archive without its key", {{"Data/a.zelt", archive(300)}}, {{11, ""}},
-       "以下の暗号化データは、現在の Game.exe では", {"a.zelt"}},
+      {"folder archive without its key",
+       {{"Data/a.zelt", archive(300)}},
+       {{11, ""}},
+       "以下の暗号化データは、現在の Game.exe では",
+       {"a.zelt"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     test_support::TempFolder game_folder;
     platform::testing::SetExecutableFolder(game_folder.path());
-    for (const auto& [path, bytes] : c.files) ASSERT_TRUE(testsupport::WriteFileBytes(game_folder / path, bytes));
+    for (const auto& [path, bytes] : c.files)
+      ASSERT_TRUE(testsupport::WriteFileBytes(game_folder / path, bytes));
     game_folder.Write("Game.ini", "WindowModeFlag=0\r\n");
     services_ = RecordingServices();
     services_.game_folder = game_folder.path();
@@ -539,7 +596,8 @@ TEST_F(StartUpTest, GameDataFailuresStopTheStart) {
     EXPECT_TRUE(boxes[0].text.starts_with(c.message_start)) << boxes[0].text;
     std::string ending;
     for (const std::string& name : c.names) {
-      ending += "\r\n\r\n " + (name.find('/') != std::string::npos || name == "Data.zelt" ? game_folder.path() : "") + name;
+      ending += "\r\n\r\n " +
+                (name.find('/') != std::string::npos || name == "Data.zelt" ? game_folder.path() : "") + name;
     }
     EXPECT_TRUE(boxes[0].text.ends_with(ending)) << boxes[0].text;
     EXPECT_EQ(std::count(services_.calls.begin(), services_.calls.end(), "StartKit"), 0);
@@ -587,16 +645,29 @@ namespace {
 TEST(Program, StartsAWrittenGameAndLeavesGameIniAtExit) {
   const char* bin = std::getenv("GAME_BINARY_DIR");
   if (!bin) GTEST_SKIP() << "GAME_BINARY_DIR not set";
-  auto run = [&](const test_support::TempFolder& folder) {
-    std::string command = "cd " + folder.path() + " && LANG=ja_JP.UTF-8 ZELT_VIDEO=headless ZELT_AUDIO=null " +
-                          "ZELT_CLOCK=frames ZELT_EXIT_AFTER_FRAMES=5 " + bin + "/Game --game " + folder.path() +
-                          " > " + (folder / "log.txt") + " 2>&1";
+  auto run = [&](const test_support::TempFolder& folder, const std::string& environment = "") {
+    std::string command = "cd " + folder.path() + " && " + environment +
+                          " LANG=ja_JP.UTF-8 ZELT_VIDEO=headless ZELT_AUDIO=null " +
+                          "ZELT_CLOCK=frames ZELT_EXIT_AFTER_FRAMES=5 " + bin + "/Game --game " +
+                          folder.path() + " > " + (folder / "log.txt") + " 2>&1";
     return std::system(command.c_str());
   };
   test_support::TempFolder game;
   ASSERT_TRUE(testsupport::WriteGameFolder(game.path(), {}));
   ASSERT_EQ(run(game), 0) << game.Read("log.txt");
   EXPECT_EQ(game.Read("Game.ini"), IniWith(0));
+
+  // A game in one archive starts when the program is given its kind's key text, and
+  // stops with a message when it is not.
+  test_support::TempFolder packed;
+  GameFolderContents contents;
+  contents.packing = GamePacking::kWholeArchive;
+  ASSERT_TRUE(testsupport::WriteGameFolder(packed.path(), contents));
+  ASSERT_EQ(run(packed, "ZELT_ARCHIVE_KEY_10='" + contents.archive_key + "'"), 0) << packed.Read("log.txt");
+  EXPECT_EQ(packed.Read("Game.ini"), IniWith(0));
+  EXPECT_EQ(packed.Read("log.txt").find("[Error!]"), std::string::npos) << packed.Read("log.txt");
+  ASSERT_EQ(run(packed, "env -u ZELT_ARCHIVE_KEY_10"), 0);
+  EXPECT_NE(packed.Read("log.txt").find("[Error!]"), std::string::npos) << packed.Read("log.txt");
 
   test_support::TempFolder empty;
   ASSERT_EQ(run(empty), 0);

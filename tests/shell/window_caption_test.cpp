@@ -1,3 +1,5 @@
+#include "shell/window_caption.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -6,7 +8,6 @@
 #include "data/game_settings.h"
 #include "platform/system.h"
 #include "shell/shell_globals.h"
-#include "shell/window_caption.h"
 
 namespace {
 

@@ -20,7 +20,8 @@ std::vector<archive_test::FileSpec> ArchiveEntries(const std::map<std::string, s
   return entries;
 }
 
-std::vector<uint8_t> Archive(const std::vector<archive_test::FileSpec>& entries, const GameFolderContents& c) {
+std::vector<uint8_t> Archive(const std::vector<archive_test::FileSpec>& entries,
+                             const GameFolderContents& c) {
   archive_test::ArchiveOptions options;
   options.data_kind = c.archive_kind_code;
   options.key_string = c.archive_key;
@@ -42,8 +43,10 @@ std::map<std::string, std::vector<uint8_t>> GameDataFiles(const GameFolderConten
   database_writer::StoredType sound_list;
   sound_list.field_codes = {2000, 1000};
   sound_list.items = {{{100}, {"sound.ogg"}}};
-  files["BasicData/SysDataBase.dat"] = database_writer::DatFile({sound_list, sound_list, sound_list, sound_list});
-  files["BasicData/SysDataBase.project"] = database_writer::ProjectFile(std::vector<database_writer::StoredDefinition>(4));
+  files["BasicData/SysDataBase.dat"] =
+      database_writer::DatFile({sound_list, sound_list, sound_list, sound_list});
+  files["BasicData/SysDataBase.project"] =
+      database_writer::ProjectFile(std::vector<database_writer::StoredDefinition>(4));
   for (const char* base : {"BasicData/DataBase", "BasicData/CDataBase"}) {
     files[std::string(base) + ".dat"] = database_writer::DatFile({});
     files[std::string(base) + ".project"] = database_writer::ProjectFile({});
