@@ -85,6 +85,7 @@ class Game_Database {
   Game_Database& operator=(Game_Database&&) = default;
 
   // ---- Access by number ----
+  // -1 when t is not a type (GetDataCount: also when it has no items).
   int32_t GetDataCount(int32_t t) const;
   int32_t GetFieldCount(int32_t t) const;
   int32_t* GetIntCellPointer(int32_t t, int32_t d, int32_t f);

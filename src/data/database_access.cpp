@@ -13,11 +13,21 @@ namespace {
 
 constexpr const char* kErrorText = "<<ERROR>>";
 constexpr int32_t kMaxNameDepth = 51;
+// Memory one type's items may take: a wide type reaches it long before the item cap.
+constexpr int64_t kMaxTypeBytes = int64_t{1} << 30;
 
 bool InRange(int32_t index, size_t size) { return index >= 0 && static_cast<size_t>(index) < size; }
 
 bool IsIntCode(int32_t code) { return code >= 1000 && code <= 1999; }
 bool IsStringCode(int32_t code) { return code >= 2000 && code <= 2999; }
+
+// The most items a type can hold within kMaxTypeBytes, given the values each carries.
+int64_t MaxItemsInMemory(const Game_DatabaseType& type) {
+  const int64_t item_bytes = static_cast<int64_t>(sizeof(Game_DatabaseItem)) +
+                             type.IntFieldCount() * static_cast<int64_t>(sizeof(int32_t)) +
+                             type.StringFieldCount() * static_cast<int64_t>(sizeof(std::string));
+  return kMaxTypeBytes / item_bytes;
+}
 
 void ReportLocated(std::string first, std::string third = {}) {
   ReportError(std::move(first), FormatEventLocation(), std::move(third));
@@ -43,8 +53,9 @@ int32_t Game_Database::GetDataCount(int32_t t) const {
   return static_cast<int32_t>(types[t].items.size());
 }
 
+// A missing type counts -1, as the database command's count read expects.
 int32_t Game_Database::GetFieldCount(int32_t t) const {
-  if (!InRange(t, types.size())) return 0;
+  if (!InRange(t, types.size())) return -1;
   return static_cast<int32_t>(types[t].field_codes.size());
 }
 
@@ -197,7 +208,8 @@ void Game_Database::ResizeType(int32_t t, int32_t n) {
     return;
   }
   if (n < 0) return;
-  if (n > kMaxTypeItems) {
+  const bool grows = static_cast<size_t>(n) > types[t].items.size();
+  if (grows && (n > kMaxTypeItems || n > MaxItemsInMemory(types[t]))) {
     // Its last item could never exist.
     ReportLocated(
         FormatText(Localize("【%s】エラー：タイプ %d に存在しないデータ番号 %d を読みに行っています"),
@@ -253,10 +265,13 @@ bool Game_Database::InsertData(int32_t t, int32_t position, int32_t count) {
   int32_t items = InRange(t, db.types.size()) ? static_cast<int32_t>(db.types[t].items.size()) : 0;
   // Measured from the larger of the two: inserting past the end first grows the
   // type to the position, and that growth counts against the limit too.
-  if (static_cast<int64_t>(std::max(items, position)) + count > kMaxInsertedItems) return false;
+  const int64_t total = static_cast<int64_t>(std::max(items, position)) + count;
+  if (total > kMaxInsertedItems) return false;
+  if (InRange(t, db.types.size()) && total > MaxItemsInMemory(db.types[t])) return false;
   if (items == 0 || position >= items) {
     db.ResizeType(t, position);
-    if (!InRange(t, db.types.size())) return false;
+    if (!InRange(t, db.types.size()) || db.types[t].items.size() < static_cast<size_t>(position))
+      return false;
   }
   Game_DatabaseType& type = db.types[t];
   Game_DatabaseItem fresh;

@@ -55,10 +55,13 @@ void AppendQuoted(std::string* out, std::string_view value) {
   out->push_back(kQuote);
 }
 
-// Leading blanks, an optional sign, then digits up to the first other character.
+bool IsBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+// Leading blanks (line ends too: a quoted number may span one), an optional sign,
+// then digits up to the first other character.
 int32_t ParseCsvInteger(std::string_view text) {
   size_t i = 0;
-  while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+  while (i < text.size() && IsBlank(text[i])) ++i;
   bool negative = false;
   if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
   int64_t value = 0;

@@ -24,6 +24,10 @@ namespace {
 // reads "CDataBase.project" under it, whatever file the data-file stream read since.
 // -1 before the changeable database was loaded.
 int ChangeableProjectUtf8 = -1;
+// Likewise the version byte of "CDataBase.dat": every database built since (a save
+// snapshot's, the live one replaced before a load) has reset DatabaseFormatVersion,
+// and an older game's short definitions would be read as the extended form.
+int32_t ChangeableProjectVersion = -1;
 // The UTF-8 flag of the ".dat" file that Game_Database::Load read last.
 int LastDatUtf8 = 0;
 
@@ -373,6 +377,7 @@ void LoadDatabases(bool skip_changeable) {
   LastDatUtf8 = DataFileStream.Utf8Flag();
   ChangeableDatabase.Load(kChangeableDatabaseBase);
   ChangeableProjectUtf8 = LastDatUtf8;
+  ChangeableProjectVersion = DatabaseFormatVersion;
   RememberChangeableLayout();
 }
 
@@ -431,6 +436,7 @@ bool Game_Database::LoadChangeable() {
   if (!ok) return false;
 
   int utf8 = ChangeableProjectUtf8 >= 0 ? ChangeableProjectUtf8 : DataFileStream.Utf8Flag();
+  if (ChangeableProjectVersion >= 0) DatabaseFormatVersion = ChangeableProjectVersion;
   if (!ReadProjectFile(kChangeableDatabaseBase, utf8 != 0)) return false;
   size_t saved_types = types.size();
   size_t defined_types = definitions.size();

@@ -42,8 +42,6 @@ void GrowTo(std::vector<T>& list, size_t count) {
   if (list.size() < count) list.resize(count);
 }
 
-bool IsTileSize(int size) { return size == 16 || size == 32 || size == 40 || size == 48; }
-
 std::string VersionText(int hundredths) {
   char text[32];
   std::snprintf(text, sizeof text, "%d.%02d", hundredths / 100, hundredths % 100);
@@ -120,10 +118,10 @@ void ApplyClamps() {
   v[kSettingValueScreenWidth] = Clamped(v[kSettingValueScreenWidth], kMinScreenWidth, kMaxScreenWidth);
   v[kSettingValueScreenHeight] = Clamped(v[kSettingValueScreenHeight], kMinScreenHeight, kMaxScreenHeight);
   if (Game_Settings::GetByte(kSettingByteFreeScreenSize) == 0) {
-    // The screen is 20 x 15 tiles of the tile size the start-up will use; another
-    // stored value would give a screen of zero or negative size.
+    // The screen is 20 x 15 tiles of the stored size, unclamped; a size below 1
+    // would give a screen of no size, so it counts as the start-up's 32 pixels.
     int tile = Game_Settings::GetByte(kSettingByteTileSize);
-    if (!IsTileSize(tile)) tile = kFallbackTileSize;
+    if (tile < 1) tile = kFallbackTileSize;
     v[kSettingValueScreenWidth] = static_cast<int16_t>(tile * kScreenTilesAcross);
     v[kSettingValueScreenHeight] = static_cast<int16_t>(tile * kScreenTilesDown);
   }

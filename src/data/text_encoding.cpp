@@ -47,12 +47,15 @@ const char* CodePageLocaleName(int row) {
 const char* GameCodePageLocale() { return CodePageLocaleName(CodePageIndex.load()); }
 
 int CodePageOfLocale(std::string_view locale_name) {
+  // A name without a code page means the system's own narrow text, which on this
+  // system is UTF-8: the paths the download worker and its merge pass that way are
+  // file names, and must reach the disk unchanged.
   size_t dot = locale_name.find('.');
-  if (dot == std::string_view::npos) return 0;
+  if (dot == std::string_view::npos) return platform::kCodePageUtf8;
   std::string_view digits = locale_name.substr(dot + 1);
   int code_page = 0;
   std::from_chars(digits.data(), digits.data() + digits.size(), code_page);
-  return code_page;
+  return code_page > 0 ? code_page : platform::kCodePageUtf8;
 }
 
 const std::u16string& ConvertUtf8ToWide(std::string_view utf8) {

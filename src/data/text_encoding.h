@@ -24,7 +24,8 @@ extern std::atomic<int> CodePageIndex;
 const char* CodePageLocaleName(int row);
 // The locale name of the current `CodePageIndex` row.
 const char* GameCodePageLocale();
-// The code page named by a locale name (the number after its first "."; 0 without).
+// The code page named by a locale name: the number after its first "."; without one,
+// the system's narrow text (UTF-8 here).
 int CodePageOfLocale(std::string_view locale_name);
 
 const std::u16string& ConvertUtf8ToWide(std::string_view utf8);

@@ -112,8 +112,8 @@ void Redraw() {
   Text(px, kSaveButton.x + 6, kSaveButton.y + 6, d.texts.save_button, kSaveButton);
 
   SDL_Surface* target = SDL_GetWindowSurface(d.window);
-  SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(
-      px.data(), kWindowWidth, kWindowHeight, 32, kWindowWidth * 4, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(px.data(), kWindowWidth, kWindowHeight, 32,
+                                                           kWindowWidth * 4, SDL_PIXELFORMAT_ARGB8888);
   if (target && source) {
     SDL_BlitSurface(source, nullptr, target, nullptr);
     SDL_UpdateWindowSurface(d.window);
@@ -121,9 +121,7 @@ void Redraw() {
   if (source) SDL_FreeSurface(source);
 }
 
-bool OwnWindow(Uint32 window_id) {
-  return D().window && window_id == SDL_GetWindowID(D().window);
-}
+bool OwnWindow(Uint32 window_id) { return D().window && window_id == SDL_GetWindowID(D().window); }
 
 void OnEvent(const SDL_Event& e) {
   DebugWindow& d = D();
@@ -218,8 +216,8 @@ std::string DebugWindowText() { return internal::D().text; }
 
 std::string DebugWindowVisibleText() {
   std::string out;
-  for (std::string_view line :
-       internal::TailLines(internal::D().text, (internal::kTextHeight - internal::kMargin) / internal::kLineHeight)) {
+  for (std::string_view line : internal::TailLines(
+           internal::D().text, (internal::kTextHeight - internal::kMargin) / internal::kLineHeight)) {
     out.append(line);
     out += '\n';
   }
@@ -227,7 +225,9 @@ std::string DebugWindowVisibleText() {
 }
 
 void SetDebugWindowSaveCallback(std::function<void()> on_save) { internal::D().on_save = std::move(on_save); }
-void SetDebugWindowCloseCallback(std::function<void()> on_close) { internal::D().on_close = std::move(on_close); }
+void SetDebugWindowCloseCallback(std::function<void()> on_close) {
+  internal::D().on_close = std::move(on_close);
+}
 
 namespace testing {
 

@@ -32,24 +32,22 @@ std::shared_ptr<Surface> Compose(const TextImage& text, uint32_t color, uint32_t
     uint32_t r = Mul255(channel(color, 16), b) + Mul255(channel(edge_color, 16), e);
     uint32_t g = Mul255(channel(color, 8), b) + Mul255(channel(edge_color, 8), e);
     uint32_t bl = Mul255(channel(color, 0), b) + Mul255(channel(edge_color, 0), e);
-    surface->pixels[i] = (std::min(a, 255u) << 24) | (std::min(r, 255u) << 16) |
-                         (std::min(g, 255u) << 8) | std::min(bl, 255u);
+    surface->pixels[i] =
+        (std::min(a, 255u) << 24) | (std::min(r, 255u) << 16) | (std::min(g, 255u) << 8) | std::min(bl, 255u);
   }
   return surface;
 }
 
-void Record(std::string_view text, double x, double y, int handle, uint32_t color,
-            uint32_t edge_color) {
+void Record(std::string_view text, double x, double y, int handle, uint32_t color, uint32_t edge_color) {
   if (g_text_log) g_text_log->push_back({std::string(text), x, y, handle, color, edge_color});
 }
 
-int DrawUnzoomed(FontData& font, int x, int y, std::string_view text, uint32_t color,
-                 uint32_t edge_color) {
+int DrawUnzoomed(FontData& font, int x, int y, std::string_view text, uint32_t color, uint32_t edge_color) {
   Target target;
   if (!CurrentTarget(&target)) return -1;
   TextImage image;
-  LineClip wanted{-static_cast<int64_t>(x), -static_cast<int64_t>(y),
-                  static_cast<int64_t>(target.width) - x, static_cast<int64_t>(target.height) - y};
+  LineClip wanted{-static_cast<int64_t>(x), -static_cast<int64_t>(y), static_cast<int64_t>(target.width) - x,
+                  static_cast<int64_t>(target.height) - y};
   LayoutText(font, text, wanted, &image);
   if (image.width <= 0) return 0;
   int64_t left = static_cast<int64_t>(x) + image.origin_x;
@@ -58,20 +56,17 @@ int DrawUnzoomed(FontData& font, int x, int y, std::string_view text, uint32_t c
   int64_t x2 = std::min<int64_t>(left + image.width, target.width);
   int64_t y2 = std::min<int64_t>(top + image.height, target.height);
   if (x2 <= x1 || y2 <= y1) return 0;
-  Rect area{static_cast<int>(x1), static_cast<int>(y1), static_cast<int>(x2 - x1),
-            static_cast<int>(y2 - y1)};
+  Rect area{static_cast<int>(x1), static_cast<int>(y1), static_cast<int>(x2 - x1), static_cast<int>(y2 - y1)};
   std::shared_ptr<Surface> pixels = Compose(image, color, edge_color);
-  const uint32_t* src =
-      pixels->pixels.data() + static_cast<size_t>(y1 - top) * image.width + (x1 - left);
+  const uint32_t* src = pixels->pixels.data() + static_cast<size_t>(y1 - top) * image.width + (x1 - left);
   std::vector<uint8_t> mask(static_cast<size_t>(area.w) * area.h);
   const uint8_t* coverage = MaskCoverage(area, mask.data()) ? mask.data() : nullptr;
   CombineOnto(target, area, src, image.width, coverage, BlendFromContext(true));
   return 0;
 }
 
-int DrawTransformed(FontData& font, double x, double y, double zoom_x, double zoom_y, double cx,
-                    double cy, double angle, std::string_view text, uint32_t color,
-                    uint32_t edge_color) {
+int DrawTransformed(FontData& font, double x, double y, double zoom_x, double zoom_y, double cx, double cy,
+                    double angle, std::string_view text, uint32_t color, uint32_t edge_color) {
   Target target;
   if (!CurrentTarget(&target)) return -1;
   if (zoom_x == 0 || zoom_y == 0 || !std::isfinite(zoom_x) || !std::isfinite(zoom_y) ||
@@ -134,8 +129,7 @@ int DrawUnzoomedText(FontData& font, int x, int y, std::string_view text, uint32
 
 using internal::FindFont;
 
-int DrawFontString(int x, int y, std::string_view text, uint32_t color, int handle,
-                   uint32_t edge_color) {
+int DrawFontString(int x, int y, std::string_view text, uint32_t color, int handle, uint32_t edge_color) {
   internal::FontData* font = FindFont(handle);
   if (!font) return -1;
   internal::Record(text, x, y, handle, color, edge_color);
@@ -150,14 +144,12 @@ int DrawFontStringZoomed(float x, float y, double zoom_x, double zoom_y, std::st
   return internal::DrawTransformed(*font, x, y, zoom_x, zoom_y, 0, 0, 0, text, color, edge_color);
 }
 
-int DrawFontStringRotated(float x, float y, double zoom_x, double zoom_y, float cx, float cy,
-                          double angle, std::string_view text, uint32_t color, int handle,
-                          uint32_t edge_color) {
+int DrawFontStringRotated(float x, float y, double zoom_x, double zoom_y, float cx, float cy, double angle,
+                          std::string_view text, uint32_t color, int handle, uint32_t edge_color) {
   internal::FontData* font = FindFont(handle);
   if (!font) return -1;
   internal::Record(text, x, y, handle, color, edge_color);
-  return internal::DrawTransformed(*font, x, y, zoom_x, zoom_y, cx, cy, angle, text, color,
-                                   edge_color);
+  return internal::DrawTransformed(*font, x, y, zoom_x, zoom_y, cx, cy, angle, text, color, edge_color);
 }
 
 int DrawDefaultString(int x, int y, std::string_view text, uint32_t color, uint32_t edge_color) {

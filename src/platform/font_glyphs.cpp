@@ -70,9 +70,8 @@ double AscentShare(FT_Face face) {
 
 }  // namespace
 
-FontData::FontData(const FontSource& source, std::unique_ptr<Face> face, int size,
-                   int thickness, int type, int edge_size, int char_set, bool italic,
-                   std::string requested_name)
+FontData::FontData(const FontSource& source, std::unique_ptr<Face> face, int size, int thickness, int type,
+                   int edge_size, int char_set, bool italic, std::string requested_name)
     : source_(source),
       face_(std::move(face)),
       size_(size),
@@ -124,8 +123,10 @@ bool FontData::RenderGlyph(FT_Face face, FT_UInt index, Glyph* out) {
       FT_Stroker_Set(stroker, static_cast<FT_Fixed>(edge_size_) * 64, FT_STROKER_LINECAP_ROUND,
                      FT_STROKER_LINEJOIN_ROUND, 0);
       // The outer border of the stroke, filled: the body grown by the edge size.
-      if (FT_Glyph_StrokeBorder(&edge, stroker, 0, 1) == 0) ToPlane(edge, antialiased(), &out->edge);
-      else FT_Done_Glyph(edge);
+      if (FT_Glyph_StrokeBorder(&edge, stroker, 0, 1) == 0)
+        ToPlane(edge, antialiased(), &out->edge);
+      else
+        FT_Done_Glyph(edge);
       edge = nullptr;
     }
     if (edge) FT_Done_Glyph(edge);
@@ -232,10 +233,12 @@ void LayoutText(FontData& font, std::string_view text, const LineClip& clip, Tex
   if (edge) out->edge.assign(area, 0);
   for (const Placed& p : placed) {
     const Glyph& g = font.GlyphFor(p.code);
-    int bx = static_cast<int>(p.pen + g.body.left - x0), by = static_cast<int>(font.ascent() - g.body.top - y0);
+    int bx = static_cast<int>(p.pen + g.body.left - x0),
+        by = static_cast<int>(font.ascent() - g.body.top - y0);
     if (g.body.width > 0) Stamp(g.body, bx, by, out->width, out->height, &out->body);
     if (edge && g.edge.width > 0) {
-      int ex = static_cast<int>(p.pen + g.edge.left - x0), ey = static_cast<int>(font.ascent() - g.edge.top - y0);
+      int ex = static_cast<int>(p.pen + g.edge.left - x0),
+          ey = static_cast<int>(font.ascent() - g.edge.top - y0);
       Stamp(g.edge, ex, ey, out->width, out->height, &out->edge);
     }
   }

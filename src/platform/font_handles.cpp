@@ -36,8 +36,8 @@ void DefaultChanged() {
 
 }  // namespace
 
-std::unique_ptr<FontData> MakeFont(std::string_view name, int size, int thickness, int type,
-                                   int char_set, int edge_size, bool italic) {
+std::unique_ptr<FontData> MakeFont(std::string_view name, int size, int thickness, int type, int char_set,
+                                   int edge_size, bool italic) {
   if (size <= 0) size = kDefaultFontSize;
   if (size > kMaxFontSize) return nullptr;
   if (thickness < 0) thickness = kDefaultFontThickness;
@@ -48,8 +48,8 @@ std::unique_ptr<FontData> MakeFont(std::string_view name, int size, int thicknes
   if (!ResolveFont(name, &source)) return nullptr;
   std::unique_ptr<Face> face = OpenFace(source);
   if (!face) return nullptr;
-  return std::make_unique<FontData>(source, std::move(face), size, thickness, type, edge_size,
-                                    char_set, italic, std::string(name));
+  return std::make_unique<FontData>(source, std::move(face), size, thickness, type, edge_size, char_set,
+                                    italic, std::string(name));
 }
 
 FontData* FindFont(int handle) { return Fonts().Get(handle); }
@@ -65,8 +65,8 @@ FontData* DefaultFont() {
 
 }  // namespace internal
 
-int CreateFontHandle(std::string_view name, int size, int thickness, int type, int char_set,
-                     int edge_size, bool italic) {
+int CreateFontHandle(std::string_view name, int size, int thickness, int type, int char_set, int edge_size,
+                     bool italic) {
   auto font = internal::MakeFont(name, size, thickness, type, char_set, edge_size, italic);
   if (!font) return -1;
   return internal::Fonts().Add(std::move(font));

@@ -2,6 +2,7 @@
 // and which file stands for a requested name.
 
 #include <fontconfig/fontconfig.h>
+// After fontconfig.h, which it needs.
 #include <fontconfig/fcfreetype.h>
 
 #include <algorithm>
@@ -40,8 +41,7 @@ int StyleScore(int weight, int slant, int width) {
 
 // Keeps the candidate closest to a regular face; ties go to the smaller path and index
 // so that the choice does not depend on the order fontconfig lists files in.
-void Offer(std::map<std::string, Candidate>& table, const std::string& family,
-           Candidate candidate) {
+void Offer(std::map<std::string, Candidate>& table, const std::string& family, Candidate candidate) {
   std::string key = FoldCase(family);
   candidate.source.family = family;
   auto it = table.find(key);
@@ -50,9 +50,7 @@ void Offer(std::map<std::string, Candidate>& table, const std::string& family,
     return;
   }
   const Candidate& old = it->second;
-  auto rank = [](const Candidate& c) {
-    return std::tie(c.score, c.source.path, c.source.face_index);
-  };
+  auto rank = [](const Candidate& c) { return std::tie(c.score, c.source.path, c.source.face_index); };
   if (rank(candidate) < rank(old)) it->second = std::move(candidate);
 }
 
@@ -167,7 +165,7 @@ struct Substitute {
 constexpr Substitute kSubstitutes[] = {
     {"明朝", {"IPAMincho", "Noto Serif CJK JP", nullptr}},
     {"mincho", {"IPAMincho", "Noto Serif CJK JP", nullptr}},
-    {"ｐゴシック", {"IPAPGothic", "Noto Sans CJK JP", nullptr}},
+    {"Ｐゴシック", {"IPAPGothic", "Noto Sans CJK JP", nullptr}},
     {"pgothic", {"IPAPGothic", "Noto Sans CJK JP", nullptr}},
     {"ui gothic", {"IPAPGothic", "Noto Sans CJK JP", nullptr}},
     {"meiryo", {"IPAPGothic", "Noto Sans CJK JP", nullptr}},
@@ -194,6 +192,7 @@ constexpr Substitute kSubstitutes[] = {
     {"楷体", {"Noto Serif CJK SC", "Noto Sans CJK SC", nullptr}},
     {"ゴシック", {"IPAGothic", "Noto Sans CJK JP", nullptr}},
     {"gothic", {"IPAGothic", "Noto Sans CJK JP", nullptr}},
+    {"sans serif", {"DejaVu Sans", nullptr, nullptr}},
     {"times", {"DejaVu Serif", nullptr, nullptr}},
     {"serif", {"DejaVu Serif", nullptr, nullptr}},
     {"courier", {"DejaVu Sans Mono", nullptr, nullptr}},
@@ -228,9 +227,8 @@ std::vector<const char*> LanguageFamilies(FontLanguage language) {
   }
   for (const char* f : {"DejaVu Sans", "IPAGothic", "Noto Sans CJK JP", "Noto Sans CJK KR",
                         "Noto Sans CJK TC", "Noto Sans CJK SC"}) {
-    if (std::find_if(list.begin(), list.end(), [&](const char* g) {
-          return std::string_view(g) == f;
-        }) == list.end()) {
+    if (std::find_if(list.begin(), list.end(), [&](const char* g) { return std::string_view(g) == f; }) ==
+        list.end()) {
       list.push_back(f);
     }
   }
@@ -239,11 +237,16 @@ std::vector<const char*> LanguageFamilies(FontLanguage language) {
 
 const char* LanguageTag(FontLanguage language) {
   switch (language) {
-    case FontLanguage::kJapanese: return "ja";
-    case FontLanguage::kKorean: return "ko";
-    case FontLanguage::kTraditionalChinese: return "zh-tw";
-    case FontLanguage::kSimplifiedChinese: return "zh-cn";
-    case FontLanguage::kWestern: return "en";
+    case FontLanguage::kJapanese:
+      return "ja";
+    case FontLanguage::kKorean:
+      return "ko";
+    case FontLanguage::kTraditionalChinese:
+      return "zh-tw";
+    case FontLanguage::kSimplifiedChinese:
+      return "zh-cn";
+    case FontLanguage::kWestern:
+      return "en";
   }
   return "ja";
 }
@@ -336,9 +339,8 @@ std::unique_ptr<Face> OpenFace(const FontSource& source) {
   FT_Error error;
   if (source.bytes) {
     face->bytes = source.bytes;
-    error = FT_New_Memory_Face(library, source.bytes->data(),
-                               static_cast<FT_Long>(source.bytes->size()), source.face_index,
-                               &face->face);
+    error = FT_New_Memory_Face(library, source.bytes->data(), static_cast<FT_Long>(source.bytes->size()),
+                               source.face_index, &face->face);
   } else {
     error = FT_New_Face(library, source.path.c_str(), source.face_index, &face->face);
   }

@@ -63,8 +63,8 @@ bool IsFontInstalled(std::string_view name, int char_set = kCharSetAny);
 // (< 0 takes the default; 7 and above draw bolder), type as above, edge size 0..9
 // (< 0 takes 1). An unknown name falls back to a font for the fallback language; only
 // a size above kMaxFontSize or no usable font at all fails (-1).
-int CreateFontHandle(std::string_view name, int size, int thickness, int type,
-                     int char_set = kCharSetUtf8, int edge_size = -1, bool italic = false);
+int CreateFontHandle(std::string_view name, int size, int thickness, int type, int char_set = kCharSetUtf8,
+                     int edge_size = -1, bool italic = false);
 int DeleteFontHandle(int handle);
 // Deletes every font handle (the default font stays).
 void DeleteAllFontHandles();
@@ -98,16 +98,14 @@ int GetCharBytes(int code_page, std::string_view text, size_t pos = 0);
 
 // Drawing through the draw context (target, blend, brightness, mask). (x, y) is the
 // top-left of the text's line; the edge lies around it. 0 or -1.
-int DrawFontString(int x, int y, std::string_view text, uint32_t color, int handle,
-                   uint32_t edge_color = 0);
+int DrawFontString(int x, int y, std::string_view text, uint32_t color, int handle, uint32_t edge_color = 0);
 // Top-left at (x, y), scaled by zoom_x and zoom_y.
 int DrawFontStringZoomed(float x, float y, double zoom_x, double zoom_y, std::string_view text,
                          uint32_t color, int handle, uint32_t edge_color = 0);
 // The text point (cx, cy) lands on (x, y); the text is scaled, then turned by `angle`
 // radians (clockwise on screen).
-int DrawFontStringRotated(float x, float y, double zoom_x, double zoom_y, float cx, float cy,
-                          double angle, std::string_view text, uint32_t color, int handle,
-                          uint32_t edge_color = 0);
+int DrawFontStringRotated(float x, float y, double zoom_x, double zoom_y, float cx, float cy, double angle,
+                          std::string_view text, uint32_t color, int handle, uint32_t edge_color = 0);
 
 // ---- The default font -------------------------------------------------------------
 // Face, size, type and thickness of the plain text calls; rebuilt on the next use after
@@ -121,8 +119,7 @@ std::string GetDefaultFontName();
 int GetDefaultFontSize();
 int GetDefaultFontType();
 int GetDefaultFontThickness();
-int DrawDefaultString(int x, int y, std::string_view text, uint32_t color,
-                      uint32_t edge_color = 0);
+int DrawDefaultString(int x, int y, std::string_view text, uint32_t color, uint32_t edge_color = 0);
 int GetDefaultStringWidth(std::string_view text);
 
 // Draws a text-entry field (a handle of input.h) at (x, y) in the default font with the

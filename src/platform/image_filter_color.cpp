@@ -73,9 +73,9 @@ int ForEachColour(int handle, F f) {
       int rgb[3] = {static_cast<int>((s >> 16) & 0xFF), static_cast<int>((s >> 8) & 0xFF),
                     static_cast<int>(s & 0xFF)};
       f(rgb);
-      row[x] = result[slot] = Premultiply((s & 0xFF000000u) | (static_cast<uint32_t>(rgb[0]) << 16) |
-                                      (static_cast<uint32_t>(rgb[1]) << 8) |
-                                      static_cast<uint32_t>(rgb[2]));
+      row[x] = result[slot] =
+          Premultiply((s & 0xFF000000u) | (static_cast<uint32_t>(rgb[0]) << 16) |
+                      (static_cast<uint32_t>(rgb[1]) << 8) | static_cast<uint32_t>(rgb[2]));
     }
   }
   return 0;
@@ -93,9 +93,12 @@ Hsl ToHsl(const int rgb[3]) {
   if (d <= 0) return {0, 0, l};
   double s = l > 0.5 ? d / (2 - mx - mn) : d / (mx + mn);
   double h;
-  if (mx == r) h = (g - b) / d + (g < b ? 6 : 0);
-  else if (mx == g) h = (b - r) / d + 2;
-  else h = (r - g) / d + 4;
+  if (mx == r)
+    h = (g - b) / d + (g < b ? 6 : 0);
+  else if (mx == g)
+    h = (b - r) / d + 2;
+  else
+    h = (r - g) / d + 4;
   return {h * 60, s, l};
 }
 
@@ -104,10 +107,14 @@ void FromHsl(Hsl c, int rgb[3]) {
     double q = c.l < 0.5 ? c.l * (1 + c.s) : c.l + c.s - c.l * c.s, p = 2 * c.l - q;
     t = t - std::floor(t);
     double v;
-    if (t < 1.0 / 6) v = p + (q - p) * 6 * t;
-    else if (t < 0.5) v = q;
-    else if (t < 2.0 / 3) v = p + (q - p) * (2.0 / 3 - t) * 6;
-    else v = p;
+    if (t < 1.0 / 6)
+      v = p + (q - p) * 6 * t;
+    else if (t < 0.5)
+      v = q;
+    else if (t < 2.0 / 3)
+      v = p + (q - p) * (2.0 / 3 - t) * 6;
+    else
+      v = p;
     return static_cast<int>(std::clamp(v, 0.0, 1.0) * 255 + 0.5);
   };
   double h = c.h / 360;
@@ -138,8 +145,10 @@ int FilterHsb(int image, int mode, int hue, int saturation, int brightness) {
   return internal::ForEachColour(image, [&](int rgb[3]) {
     if (!keeps_colour) {
       internal::Hsl c = internal::ToHsl(rgb);
-      if (mode == kHsbRelative) c.h += hue;
-      else if (mode == kHsbAbsolute) c.h = hue;
+      if (mode == kHsbRelative)
+        c.h += hue;
+      else if (mode == kHsbAbsolute)
+        c.h = hue;
       c.s = internal::Toward(c.s, saturation);
       internal::FromHsl(c, rgb);
     }

@@ -21,7 +21,27 @@ std::vector<std::function<void()>>& Queue() {
   return queue;
 }
 
+// The window an event belongs to, or 0 for events of no window (pads, injected input).
+Uint32 EventWindowId(const SDL_Event& e) {
+  switch (e.type) {
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: return e.key.windowID;
+    case SDL_TEXTINPUT: return e.text.windowID;
+    case SDL_TEXTEDITING: return e.edit.windowID;
+    case SDL_MOUSEMOTION: return e.motion.windowID;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: return e.button.windowID;
+    case SDL_MOUSEWHEEL: return e.wheel.windowID;
+    case SDL_WINDOWEVENT: return e.window.windowID;
+    default: return 0;
+  }
+}
+
 void OnEvent(const SDL_Event& e) {
+  // Typing or clicking in the debug window is not game input.
+  SDL_Window* main_window = internal::MainWindow();
+  Uint32 id = EventWindowId(e);
+  if (main_window && id != 0 && id != SDL_GetWindowID(main_window)) return;
   internal::HandleKeyboardEvent(e);
   internal::HandleMouseEvent(e);
   internal::HandlePadEvent(e);

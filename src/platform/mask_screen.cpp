@@ -62,7 +62,8 @@ std::unique_ptr<MaskImage> MaskFromDecoded(const DecodedImage& image) {
   for (size_t i = 0; i < image.pixels.size(); ++i) {
     uint32_t p = image.pixels[i];  // premultiplied: the colour as seen over black
     int grey = (static_cast<int>((p >> 16) & 0xFF) * 299 + static_cast<int>((p >> 8) & 0xFF) * 587 +
-                static_cast<int>(p & 0xFF) * 114) / 1000;
+                static_cast<int>(p & 0xFF) * 114) /
+               1000;
     mask->values[i] = grey >= kOpenThreshold ? kMaskOpen : kMaskBlocked;
   }
   return mask;

@@ -11,8 +11,8 @@ namespace {
 
 uint8_t GreyOf(uint32_t premultiplied) {
   // The colour as it shows over black, so transparent parts count as dark.
-  return static_cast<uint8_t>((((premultiplied >> 16) & 0xFF) * 299 +
-                               ((premultiplied >> 8) & 0xFF) * 587 + (premultiplied & 0xFF) * 114) /
+  return static_cast<uint8_t>((((premultiplied >> 16) & 0xFF) * 299 + ((premultiplied >> 8) & 0xFF) * 587 +
+                               (premultiplied & 0xFF) * 114) /
                               1000);
 }
 
@@ -53,8 +53,8 @@ int LoadPatternImage(std::string_view path) {
   return handle;
 }
 
-int DrawImageThroughPattern(int x, int y, int image_handle, int pattern_handle, int threshold,
-                            int range, bool transparent) {
+int DrawImageThroughPattern(int x, int y, int image_handle, int pattern_handle, int threshold, int range,
+                            bool transparent) {
   internal::Image* image = internal::FindImage(image_handle);
   internal::Image* pattern = internal::FindImage(pattern_handle);
   internal::Target target;
@@ -89,8 +89,8 @@ int DrawImageThroughPattern(int x, int y, int image_handle, int pattern_handle, 
     }
   }
   const internal::Surface& is = image->surface();
-  const uint32_t* src = is.pixels.data() +
-                        static_cast<size_t>(from.y + (area.y - y)) * is.width + from.x + (area.x - x);
+  const uint32_t* src =
+      is.pixels.data() + static_cast<size_t>(from.y + (area.y - y)) * is.width + from.x + (area.x - x);
   internal::CombineOnto(target, area, src, is.width, coverage.data(),
                         internal::BlendFromContext(transparent && is.has_alpha));
   return 0;

@@ -20,7 +20,6 @@ int CreatePatternImageFromMemory(const void* data, size_t size);
 // Draws `image` with its top-left at (x, y) through `pattern`, which is stretched over
 // the image when their sizes differ, with the draw context's blend, brightness and
 // mask. 0, or -1 for a bad handle.
-int DrawImageThroughPattern(int x, int y, int image, int pattern, int threshold, int range,
-                            bool transparent);
+int DrawImageThroughPattern(int x, int y, int image, int pattern, int threshold, int range, bool transparent);
 
 }  // namespace platform

@@ -116,7 +116,8 @@ TEST_F(DatabaseAccessTest, CellsOutsideTheValueListsAreRefused) {
     EXPECT_FALSE(SystemDatabase.SetString(c[0], c[1], c[2], "x"));
     EXPECT_EQ(SystemDatabase.GetIntCellPointer(c[0], c[1], c[2]), nullptr);
   }
-  EXPECT_EQ(SystemDatabase.GetFieldCount(7), 0);
+  EXPECT_EQ(SystemDatabase.GetFieldCount(7), -1);
+  EXPECT_EQ(SystemDatabase.GetFieldCount(-1), -1);
   EXPECT_TRUE(Reports().empty());
   EXPECT_EQ(DatabaseErrorFlag, 0);
 }
@@ -222,6 +223,14 @@ TEST_F(DatabaseAccessTest, ResizeTypeRefusesMissingTypesAndImpossibleSizes) {
   UserDatabase.ResizeType(0, 2000000000);
   EXPECT_EQ(Reports().size(), 1u);
   EXPECT_EQ(UserDatabase.GetDataCount(0), 2);
+
+  // Fewer items than the cap, but each with a thousand texts: gigabytes.
+  std::vector<int32_t> texts(1000);
+  for (int32_t f = 0; f < 1000; ++f) texts[f] = 2000 + f;
+  AddType(UserDatabase, texts, 1);
+  UserDatabase.ResizeType(1, 50000);
+  EXPECT_EQ(Reports().size(), 1u);
+  EXPECT_EQ(UserDatabase.GetDataCount(1), 1);
 }
 
 TEST_F(DatabaseAccessTest, InsertDataIntoTheChangeableDatabase) {
@@ -256,6 +265,14 @@ TEST_F(DatabaseAccessTest, InsertDataStopsAtTenThousandItems) {
   EXPECT_FALSE(ChangeableDatabase.InsertData(1, 9999, 2));
   EXPECT_FALSE(ChangeableDatabase.InsertData(1, 2000000000, 2000000000));
   EXPECT_EQ(ChangeableDatabase.GetDataCount(1), 1);
+  // Far fewer items, but each with a hundred thousand texts (one code stored over
+  // and over): refused before any memory is taken, the growth to the position too.
+  AddType(ChangeableDatabase, std::vector<int32_t>(100000, 2000), 1);
+  EXPECT_FALSE(ChangeableDatabase.InsertData(2, 1, 500));
+  EXPECT_FALSE(ChangeableDatabase.InsertData(2, 5000, 1));
+  EXPECT_EQ(ChangeableDatabase.GetDataCount(2), 1);
+  EXPECT_TRUE(ChangeableDatabase.InsertData(2, 1, 2));
+  EXPECT_EQ(ChangeableDatabase.GetDataCount(2), 3);
 }
 
 TEST_F(DatabaseAccessTest, InitializeDataResetsOneItem) {

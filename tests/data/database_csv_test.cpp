@@ -70,6 +70,7 @@ TEST_F(DatabaseCsvTest, ImportReadsQuotedAndLooseFields) {
       {"stray quote in a loose field", "h\n1,x\"y,2\n", 1, 1, "xy", 2},
       {"text after a closing quote", "h\n1,\"a\"zz,2\n", 1, 1, "a", 2},
       {"number text", "h\n  -12abc,s,+4\n", 1, -12, "s", 4},
+      {"quoted numbers after blanks and a line end", "h\n\"\n5\",s,\"\t\v7\"\n", 1, 5, "s", 7},
       {"empty number, trailing comma", "h\n,s,\n", 1, 0, "s", 99},
       {"extra fields dropped", "h\n1,s,2,3,4,5\n", 1, 1, "s", 2},
       {"missing fields unchanged", "h\n1\n", 1, 1, "keep", 99},

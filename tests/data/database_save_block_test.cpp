@@ -38,7 +38,7 @@ class DatabaseSaveBlockTest : public ::testing::Test {
 
   // The game as it is now: changeable type 0 with fields [int, int, string] and
   // defaults 4 and 5, type 1 with one integer field.
-  void WriteCurrentGame(bool utf8 = true) {
+  void WriteCurrentGame(bool utf8 = true, uint8_t version = 0xC2) {
     auto text = [&](const std::string& s) { return utf8 ? s : testsupport::CodePageBytes(s); };
     StoredType t0;
     t0.field_codes = {1000, 1001, 2000};
@@ -56,9 +56,9 @@ class DatabaseSaveBlockTest : public ::testing::Test {
     d1.field_names = {"v"};
     d1.data_names = {"d0"};
     d1.field_defaults = {8};
-    ASSERT_TRUE(database_writer::WriteDatabaseFiles(folder / "Data/", "BasicData/CDataBase",
-                                                    database_writer::DatFile({t0, t1}, {.utf8 = utf8}),
-                                                    database_writer::ProjectFile({d0, d1})));
+    ASSERT_TRUE(database_writer::WriteDatabaseFiles(
+        folder / "Data/", "BasicData/CDataBase", database_writer::DatFile({t0, t1}, {.utf8 = utf8}, version),
+        database_writer::ProjectFile({d0, d1}, version != 0xC0)));
     ASSERT_TRUE(database_writer::WriteDatabaseFiles(folder / "Data/", "BasicData/SysDataBase",
                                                     database_writer::DatFile({}),
                                                     database_writer::ProjectFile({})));
@@ -229,6 +229,18 @@ TEST_F(DatabaseSaveBlockTest, DefinitionsAreReadWithTheEncodingOfTheChangeableDa
   Game_Database restored;
   ASSERT_TRUE(restored.LoadChangeable());
   EXPECT_EQ(restored.GetTypeName(0), "名前");
+}
+
+// A game saved by the oldest tool stores short definitions. Building the snapshot's
+// database resets the format version, yet they must still be read in their short form.
+TEST_F(DatabaseSaveBlockTest, OldestGameReadsItsShortDefinitionsAfterASave) {
+  WriteCurrentGame(/*utf8=*/true, /*version=*/0xC0);
+  StartReading(SaveBlock(ChangeableDatabase));
+  Game_Database restored;
+  ASSERT_TRUE(restored.LoadChangeable());
+  EXPECT_EQ(restored.GetTypeName(1), "second");
+  EXPECT_EQ(restored.GetFieldName(0, 2), "c");
+  EXPECT_TRUE(platform::testing::TakeMessageBoxes().empty());
 }
 
 }  // namespace

@@ -159,8 +159,10 @@ TEST_F(GameSettingsTest, ClampsAndScreenSize) {
       {"free size clamped low and high", 32, 1, 99, 1441, -7, 100, 1440},
       {"tiles of 16", 16, 0, 1234, 999, 1, 320, 240},
       {"tiles of 48", 48, 0, 640, 480, 1, 960, 720},
-      // A tile size the start-up would not take gives the screen of its 32-pixel tiles,
-      // never a screen of no size.
+      // Any other positive size still spans 20 x 15 of its tiles, past the clamps.
+      {"tiles of 24", 24, 0, 640, 480, 1, 480, 360},
+      {"tiles of 100", 100, 0, 640, 480, 1, 2000, 1500},
+      // A size below 1 gives the screen of 32-pixel tiles, never a screen of no size.
       {"tile size 0", 0, 0, 640, 480, 1, 640, 480},
       {"tile size -16", -16, 0, 640, 480, 1, 640, 480},
   };

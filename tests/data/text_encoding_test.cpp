@@ -36,6 +36,18 @@ TEST(TextEncoding, RowsOutsideTheTableConvertAsJapanese) {
   CodePageIndex = 1;
 }
 
+// An empty locale name stands for the system's narrow text, in which file names
+// reach the disk: they must come through unchanged.
+TEST(TextEncoding, LocaleWithoutCodePageIsTheSystemsOwnText) {
+  const std::string path = "ダウンロード/セーブ.dat";
+  for (const char* locale : {"", "C", "jpn_jpn."}) {
+    SCOPED_TRACE(locale);
+    EXPECT_EQ(ConvertUtf8ToCodePage(path, locale), path);
+    EXPECT_EQ(ConvertWideToCodePage(locale, ConvertUtf8ToWide(path)), path);
+    EXPECT_EQ(ConvertCodePageToUtf8(path, locale), path);
+  }
+}
+
 TEST(TextEncoding, EmptyTextConvertsToEmpty) {
   int length = -1;
   EXPECT_EQ(ConvertCodePageToUtf8("", "jpn_jpn.932", &length), "");

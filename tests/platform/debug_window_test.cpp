@@ -1,8 +1,9 @@
+#include "platform/debug_window.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "platform/debug_window.h"
 #include "platform/fonts_testing.h"
 #include "platform/system.h"
 
@@ -63,6 +64,23 @@ TEST_F(DebugWindow, ShowsOnlyTheLastLinesThatFit) {
   EXPECT_EQ(DebugWindowVisibleText(), "\xE3\x81x\ny\n");
   SetDebugWindowText("");
   EXPECT_EQ(DebugWindowVisibleText(), "");
+}
+
+TEST_F(DebugWindow, ACallbackThatProcessesMessagesGetsEachPressOnce) {
+  // Saving the log reports the save and waits for a key, processing messages inside
+  // the callback.
+  int saves = 0;
+  SetDebugWindowSaveCallback([&] {
+    ++saves;
+    for (int i = 0; i < 3; ++i) ProcessMessages();
+  });
+  ASSERT_TRUE(OpenDebugWindow(texts_));
+  hooks::PressDebugWindowSave();
+  hooks::PressDebugWindowSave();
+  ProcessMessages();
+  EXPECT_EQ(saves, 2);
+  ProcessMessages();
+  EXPECT_EQ(saves, 2);
 }
 
 TEST_F(DebugWindow, CallbacksMayReopenOrCloseAndClosingTwiceIsHarmless) {

@@ -98,7 +98,8 @@ TEST_F(Filters, HueSaturationAndBrightnessOnSinglePixels) {
       {0x00000000, kHsbRelative, 120, 0, 255, 0x00000000},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(Filtered(c.in, [&](int i) { return FilterHsb(i, c.mode, c.hue, c.saturation, c.brightness); }), c.out)
+    EXPECT_EQ(Filtered(c.in, [&](int i) { return FilterHsb(i, c.mode, c.hue, c.saturation, c.brightness); }),
+              c.out)
         << std::hex << c.in << std::dec << " mode " << c.mode << " hue " << c.hue;
   }
 }
@@ -112,7 +113,8 @@ TEST_F(Filters, InvertAndLevelWorkOnStraightColour) {
   EXPECT_EQ(level(0xFF336699, 0, 255, 100, 0, 255), 0xFF336699u);
   EXPECT_EQ(level(0xFF000000 | (40 << 16) | (120 << 8) | 200, 40, 200, 100, 0, 255),
             0xFF000000u | (0 << 16) | (128 << 8) | 255);
-  EXPECT_EQ(level(0xFF000000 | (128 << 8), 0, 255, 100, 100, 200), 0xFF000000u | (100 << 16) | (150 << 8) | 100);
+  EXPECT_EQ(level(0xFF000000 | (128 << 8), 0, 255, 100, 100, 200),
+            0xFF000000u | (100 << 16) | (150 << 8) | 100);
   // Gamma 200 lifts the middle: (128/255)^(1/2) of 255.
   EXPECT_EQ((level(0xFF808080, 0, 255, 200, 0, 255) >> 8) & 0xFF, 181u);
   // Equal input levels make a step instead of dividing by zero; gamma 0 is taken as 1.

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 #include <functional>
 
 #include "font_test_fonts.h"
@@ -128,6 +128,19 @@ TEST_F(FontDraw, TextTakesBrightnessAndBlendFromTheDrawContext) {
   for (uint32_t p : hooks::ReadImagePixels(screen)) ASSERT_EQ(p & 0xFFFFFF, kGrey);
 }
 
+TEST_F(FontDraw, HigherThicknessDrawsBolder) {
+  auto lit = [&](int thickness) {
+    int font = CreateFontHandle("IPAGothic", 24, thickness, kFontTypeNormal);
+    int screen = Canvas(40, 30);
+    DrawFontString(2, 2, "林", kWhite, font);
+    int n = 0;
+    for (uint32_t p : hooks::ReadImagePixels(screen)) n += (p & 0xFFFFFF) == kWhite;
+    return n;
+  };
+  EXPECT_EQ(lit(0), lit(6));
+  EXPECT_GT(lit(9), lit(6) + 20);
+}
+
 TEST_F(FontDraw, CutUtf8DrawsAsOneReplacementGlyph) {
   const int font = Font("IPAGothic", 16, kFontTypeAntialiasing);
   int a = Canvas(40, 24);
@@ -166,8 +179,9 @@ TEST_F(FontDraw, HugeTextsAreClippedToTheTargetNotAllocatedWhole) {
   };
   EXPECT_GT(lit([&] { return DrawFontString(-500400, -400, text, kWhite, font, kRed); }), 0);
   EXPECT_GT(lit([&] {
-    return DrawFontStringRotated(32, 32, 3.0, 3.0, 400500, 500, 0.3, text, kWhite, font, kRed);
-  }), 0);
+              return DrawFontStringRotated(32, 32, 3.0, 3.0, 400500, 500, 0.3, text, kWhite, font, kRed);
+            }),
+            0);
   // Widths beyond the int range are capped, not wrapped.
   std::string more = text + text + text;
   EXPECT_EQ(GetFontStringWidth(more, font), 2147483647);

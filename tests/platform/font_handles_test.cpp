@@ -80,12 +80,11 @@ TEST_F(FontHandles, WindowsNamesAreSubstitutedButNeverInstalled) {
     const char* file;
   };
   const Case cases[] = {
-      {"ＭＳ ゴシック", test_fonts::kGothic},
-      {"MS Gothic", test_fonts::kGothic},
+      {"ＭＳ ゴシック", test_fonts::kGothic}, {"MS Gothic", test_fonts::kGothic},
       {"MS UI Gothic", test_fonts::kPGothic},
-      {"Meiryo", test_fonts::kPGothic},
-      {"ＭＳ 明朝", test_fonts::kMincho},
-      {"Malgun Gothic", test_fonts::kCjk},
+      {"ＭＳ Ｐゴシック", test_fonts::kPGothic},
+      {"Microsoft Sans Serif", test_fonts::kLatin}, {"Meiryo", test_fonts::kPGothic},
+      {"ＭＳ 明朝", test_fonts::kMincho},     {"Malgun Gothic", test_fonts::kCjk},
       {"Arial", test_fonts::kLatin},
   };
   for (const Case& c : cases) {
@@ -190,14 +189,16 @@ TEST_F(FontHandles, WidthsNeverReadPastTheTextAndCutSequencesAreOneGlyph) {
   };
   const Case cases[] = {
       {"", 0},
-      {"\xE3\x81", replacement},             // cut after two of three bytes
-      {"\xE3", replacement},                 // only the lead byte
+      {"\xE3\x81", replacement},  // cut after two of three bytes
+      {"\xE3", replacement},      // only the lead byte
       {"a\xE3\x81", a + replacement},
-      {"\xE3\x81" "a", replacement + a},     // the cut sequence ends at 'a'
-      {"\x80\x80", 2 * replacement},         // stray continuation bytes
-      {"\xF0\x9F\x98", replacement},         // cut four-byte sequence
-      {"\xED\xA0\x80", 3 * replacement},     // encoded surrogate: lead and two strays
-      {"\xC0\xAF", 2 * replacement},         // overlong slash
+      {"\xE3\x81"
+       "a",
+       replacement + a},                  // the cut sequence ends at 'a'
+      {"\x80\x80", 2 * replacement},      // stray continuation bytes
+      {"\xF0\x9F\x98", replacement},      // cut four-byte sequence
+      {"\xED\xA0\x80", 3 * replacement},  // encoded surrogate: lead and two strays
+      {"\xC0\xAF", 2 * replacement},      // overlong slash
   };
   for (const Case& c : cases) EXPECT_EQ(GetFontStringWidth(c.text, font), c.width) << c.text.size();
 
@@ -227,7 +228,7 @@ TEST_F(FontHandles, CharBytesPerCodePage) {
       {65001, "abc", 3, 0},
       {65001, "abc", 99, 0},
       {932, "\x82\xA0", 0, 2},
-      {932, "\x82", 0, 1},  // lead byte at the end
+      {932, "\x82", 0, 1},      // lead byte at the end
       {932, "\xA0\x82", 0, 1},  // half-width katakana
       {932, "\xE0\x40", 0, 2},
       {949, "\xB0\xA1", 0, 2},

@@ -19,15 +19,13 @@ int Channel(uint32_t v, int shift) { return static_cast<int>((v >> shift) & 0xFF
 
 }  // namespace
 
-std::string CompareWithGolden(const std::string& name, const std::vector<uint32_t>& argb,
-                              int width, int height, int tolerance, double max_off_share) {
+std::string CompareWithGolden(const std::string& name, const std::vector<uint32_t>& argb, int width,
+                              int height, int tolerance, double max_off_share) {
   const std::string golden = EnvOr("GAME_SOURCE_DIR", ".") + "/tests/goldens/" + name + ".png";
   if (argb.size() != static_cast<size_t>(width) * height) return "pixel count does not match size";
   if (EnvOr("GAME_UPDATE_GOLDENS", "") == "1") {
     platform::CreateFolder(EnvOr("GAME_SOURCE_DIR", ".") + "/tests/goldens");
-    return platform::WritePng(golden, argb.data(), width, height, width, 9)
-               ? ""
-               : "cannot write " + golden;
+    return platform::WritePng(golden, argb.data(), width, height, width, 9) ? "" : "cannot write " + golden;
   }
   std::vector<uint8_t> bytes;
   platform::internal::DecodedImage expected;
@@ -36,8 +34,7 @@ std::string CompareWithGolden(const std::string& name, const std::vector<uint32_
       !platform::internal::DecodePng(bytes.data(), bytes.size(), &expected)) {
     why << "no golden " << golden << " (run with GAME_UPDATE_GOLDENS=1)";
   } else if (expected.width != width || expected.height != height) {
-    why << "size " << width << "x" << height << ", golden " << expected.width << "x"
-        << expected.height;
+    why << "size " << width << "x" << height << ", golden " << expected.width << "x" << expected.height;
   } else {
     size_t off = 0;
     int worst = 0;
@@ -50,8 +47,8 @@ std::string CompareWithGolden(const std::string& name, const std::vector<uint32_
       if (diff > tolerance) ++off;
     }
     if (off <= static_cast<size_t>(max_off_share * static_cast<double>(argb.size()))) return "";
-    why << off << " of " << argb.size() << " pixels differ by more than " << tolerance
-        << " (worst " << worst << ")";
+    why << off << " of " << argb.size() << " pixels differ by more than " << tolerance << " (worst " << worst
+        << ")";
   }
   const std::string failures = EnvOr("GAME_BINARY_DIR", ".") + "/golden_failures";
   platform::CreateFolder(failures);

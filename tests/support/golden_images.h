@@ -14,8 +14,7 @@ namespace test_support {
 // by more, so that another FreeType release's hinting does not fail a golden. Returns
 // an empty text when they match, otherwise what differs (and writes the actual image
 // next to the build as golden_failures/<name>.png).
-std::string CompareWithGolden(const std::string& name, const std::vector<uint32_t>& argb,
-                              int width, int height, int tolerance = 8,
-                              double max_off_share = 0.01);
+std::string CompareWithGolden(const std::string& name, const std::vector<uint32_t>& argb, int width,
+                              int height, int tolerance = 8, double max_off_share = 0.01);
 
 }  // namespace test_support

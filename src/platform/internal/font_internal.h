@@ -57,8 +57,8 @@ struct Glyph {
 // The state behind a font handle.
 class FontData {
  public:
-  FontData(const FontSource& source, std::unique_ptr<Face> face, int size, int thickness,
-           int type, int edge_size, int char_set, bool italic, std::string requested_name);
+  FontData(const FontSource& source, std::unique_ptr<Face> face, int size, int thickness, int type,
+           int edge_size, int char_set, bool italic, std::string requested_name);
   ~FontData();
 
   // The glyph stays valid until the next lookup, which may empty the cache.
@@ -96,8 +96,8 @@ class FontData {
 FontData* FindFont(int handle);
 // The default font's data, built on first use after a change; null when none can be made.
 FontData* DefaultFont();
-std::unique_ptr<FontData> MakeFont(std::string_view name, int size, int thickness, int type,
-                                   int char_set, int edge_size, bool italic);
+std::unique_ptr<FontData> MakeFont(std::string_view name, int size, int thickness, int type, int char_set,
+                                   int edge_size, bool italic);
 
 // Decodes one character of UTF-8 at `pos`; returns the bytes it takes (>= 1 before the
 // end). A cut or invalid sequence gives U+FFFD and takes its lead byte with the
