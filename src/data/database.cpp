@@ -2,9 +2,6 @@
 
 #include "data/database_files.h"
 
-Game_Database UserDatabase;
-Game_Database ChangeableDatabase;
-Game_Database SystemDatabase;
 
 int32_t DatabaseErrorFlag = 0;
 

@@ -2,7 +2,6 @@
 
 #include "data/database.h"
 
-DatabaseNameMap DatabaseNameMaps[3];
 
 namespace {
 

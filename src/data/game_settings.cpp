@@ -35,8 +35,7 @@ SettingLists& Lists() {
   return lists;
 }
 
-// The defaults are in place before main, as every reader expects.
-const bool g_defaults_set = (Game_Settings::SetDefaults(), true);
+// The defaults are set before main with the other process-wide objects.
 
 template <typename T>
 void GrowTo(std::vector<T>& list, size_t count) {

@@ -1,22 +1,190 @@
-// Stand-in until the on-screen report lands: records the report and prints it.
 #include "shell/error_report.h"
 
-#include <cstdio>
+#include <string_view>
+
+#include "catalogue/format_text.h"
+#include "catalogue/localize.h"
+#include "data/file_utilities.h"
+#include "data/text_encoding.h"
+#include "interpreter/event_location.h"
+#include "platform/clock.h"
+#include "platform/fonts.h"
+#include "platform/graphics.h"
+#include "platform/system.h"
+#include "save/game_save_manager.h"
+#include "shell/game_input.h"
+#include "shell/game_screen.h"
+#include "shell/game_system_state.h"
+#include "shell/shell_globals.h"
+#include "shell/start_up_values.h"
+#include "testplay/debug_text.h"
+#include "testplay/function_keys.h"
 
 namespace {
+
+constexpr int kPanelFontSize = 11;
+constexpr int kPanelFontThickness = 5;
+constexpr uint32_t kTextColour = 0xFFFFFF;
+constexpr uint32_t kEdgeColour = 0;
+
+ErrorReportKit default_kit;
+ErrorReportKit* kit = &default_kit;
+// Set while a report runs, so that a report raised meanwhile (by the save flush, the
+// replay or a function key) cannot open a second wait inside the first.
+bool report_running = false;
+
 std::vector<ReportedError>& Recorded() {
   static std::vector<ReportedError> r;
   return r;
 }
-}  // namespace
 
-void ReportError(std::string first, std::string second, std::string third) {
-  std::fprintf(stderr, "ReportError: %s | %s | %s\n", first.c_str(), second.c_str(), third.c_str());
-  Recorded().push_back({std::move(first), std::move(second), std::move(third)});
+bool StartsWith(std::string_view text, std::string_view prefix) {
+  return !prefix.empty() && text.substr(0, prefix.size()) == prefix;
 }
 
-// The stand-in shows nothing to the player, so every report counts as silent.
-bool ErrorReportIsSilent() { return true; }
+// Only the folder's own text goes, so the words before a path stay readable.
+void RemoveGameFolder(std::string& first, std::string& second, std::string& third) {
+  if (!GameFolder.empty()) {
+    const size_t at = first.find(GameFolder);
+    if (at != std::string::npos) first.erase(at, GameFolder.size());
+  }
+  if (StartsWith(second, GameFolder)) second.erase(0, GameFolder.size());
+  if (StartsWith(third, GameFolder)) third.erase(0, GameFolder.size());
+}
+
+void LogReport(const std::string& first, const std::string& second, const std::string& third) {
+  AppendErrorLog(first);
+  AppendErrorLog(second);
+  AppendErrorLog(third);
+  AppendErrorLog(kErrorLogSeparator);
+}
+
+void QuitGame() {
+  Screen.CommandCounter = kErrorQuitCommandCount;
+  Screen.SceneState = -1;
+}
+
+// The middle byte, moved back to the start of the UTF-8 character it falls in, so
+// that neither half draws a broken character.
+size_t HalfCut(std::string_view text) {
+  size_t cut = text.size() / 2;
+  while (cut > 0 && (static_cast<uint8_t>(text[cut]) & 0xC0) == 0x80) --cut;
+  return cut;
+}
+
+void DrawPanelText(const std::string& text, int y, bool may_split) {
+  if (!may_split || platform::GetDefaultStringWidth(text) < ScreenWidth) {
+    platform::DrawDefaultString(kErrorTextX, y, text, kTextColour, kEdgeColour);
+    return;
+  }
+  const size_t cut = HalfCut(text);
+  platform::DrawDefaultString(kErrorTextX, y, std::string_view(text).substr(0, cut), kTextColour,
+                              kEdgeColour);
+  platform::DrawDefaultString(kErrorTextX, y + kErrorSecondHalfOffset, std::string_view(text).substr(cut),
+                              kTextColour, kEdgeColour);
+}
+
+void DrawPanel(const std::string& first, const std::string& second, const std::string& third) {
+  platform::SetDefaultFont(Localize("Meiryo"), platform::kCharSetDefault);
+  platform::SetDefaultFontSize(kPanelFontSize);
+  platform::SetDefaultFontType(platform::kFontTypeAntialiasing);
+  platform::SetDefaultFontThickness(kPanelFontThickness);
+  platform::SetBlendMode(platform::kBlendAlpha, kErrorPanelAlpha);
+  const int width = ScreenWidth / ScreenScale * ScreenScale;
+  platform::DrawBox(0, kErrorPanelTop, width, kErrorPanelBottom, platform::ColorOf(0, 50, 0), true);
+  platform::SetBlendMode(platform::kBlendNone, 255);
+  platform::SetDrawBrightness(255, 255, 255);
+  DrawPanelText(first, kErrorFirstTextY, true);
+  DrawPanelText(second, kErrorSecondTextY, true);
+  DrawPanelText(third, kErrorThirdTextY, false);
+  kit->Flip();
+}
+
+void AppendDebugText(const std::string& first, const std::string& second, const std::string& third) {
+  auto append = [](std::string_view utf8) { DebugText += ConvertUtf8ToCodePage(utf8, GameCodePageLocale()); };
+  std::string location = " -->[";
+  if (RunningMapEventId != -1) location += FormatText("MapEv%d/", RunningMapEventId);
+  if (RunningCommonEventId != -1) location += FormatText(Localize("ｺﾓﾝ%d/"), RunningCommonEventId);
+  location += FormatText(Localize("%d行]"), RunningLineNumber);
+  append(first);
+  append("\r\n");
+  append(second);
+  append("\r\n");
+  append(third);
+  append(location);
+  append("\r\n");
+  DebugTextChanged = true;
+}
+
+// Polls until the player acknowledges; false when the game must quit.
+bool WaitForAcknowledgement() {
+  int held_polls = 0;
+  for (;;) {
+    kit->ProcessMessages();
+    if (kit->ProcessMessages() != 0) return false;
+    kit->UpdateInput();
+    if (Input.F12Held || Input.F11Held) {
+      kit->HandleFunctionKeys();
+      return true;
+    }
+    if (Input.ButtonsPressed[kButtonDecide] || Input.MouseButtonsPressed[kMouseIndexLeft]) return true;
+    if (Input.Buttons[kButtonDecide] || Input.MouseButtons[kMouseIndexLeft]) {
+      if (++held_polls >= kErrorHoldPolls) return true;
+    } else {
+      held_polls = 0;
+    }
+    kit->WaitMs(kErrorPollMs);
+  }
+}
+
+// Steps 2 to 9; false when the game must quit.
+bool ShowReport(std::string first, std::string second, std::string third, bool nested) {
+  kit->FlushPendingSaves();
+  RemoveGameFolder(first, second, third);
+  LogReport(first, second, third);
+  if (kit->WindowAskedToClose() || Screen.SceneState == -1) return false;
+  if (!nested) DrawPanel(first, second, third);
+  AppendDebugText(first, second, third);
+  Screen.ErrorText = first + "\n" + second + "\n" + third;
+  RefreshDebugWindow();
+  return true;
+}
+
+void Report(std::string first, std::string second, std::string third) {
+  if (report_running) {
+    if (!ShowReport(std::move(first), std::move(second), std::move(third), true)) QuitGame();
+    return;
+  }
+  report_running = true;
+  const bool acknowledged =
+      ShowReport(std::move(first), std::move(second), std::move(third), false) && WaitForAcknowledgement();
+  report_running = false;
+  if (!acknowledged) {
+    QuitGame();
+    return;
+  }
+  platform::SetDefaultFontSize(SystemState.SystemFontSize);
+}
+
+}  // namespace
+
+void ErrorReportKit::FlushPendingSaves() { SaveManager.FlushPending(); }
+bool ErrorReportKit::WindowAskedToClose() { return platform::WindowAskedToClose(); }
+void ErrorReportKit::Flip() { platform::ScreenFlip(); }
+int ErrorReportKit::ProcessMessages() { return platform::ProcessMessages(); }
+void ErrorReportKit::UpdateInput() { Game_Input::Update(); }
+void ErrorReportKit::HandleFunctionKeys() { ::HandleFunctionKeys(0); }
+void ErrorReportKit::WaitMs(int ms) { platform::WaitMilliseconds(ms); }
+
+void SetErrorReportKitForTest(ErrorReportKit* test_kit) { kit = test_kit ? test_kit : &default_kit; }
+
+bool ErrorReportIsSilent() { return Screen.ResetPending || Screen.SceneState <= 0; }
+
+void ReportError(std::string first, std::string second, std::string third) {
+  Recorded().push_back({first, second, third});
+  if (ErrorReportIsSilent()) return;
+  Report(std::move(first), std::move(second), std::move(third));
+}
 
 std::vector<ReportedError> TakeReportedErrorsForTest() {
   std::vector<ReportedError> r;

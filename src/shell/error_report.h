@@ -1,7 +1,11 @@
 #pragma once
 // ReportError: the one way the running game reports a problem in a script or in the
-// game's data. The caller goes on normally afterwards.
+// game's data. It logs the report to "Game_ErrorLog.txt", shows it on a panel over the
+// game screen, adds it to the debug window text with the running script's location,
+// keeps it in ErrorText and holds the game until the player acknowledges it. The
+// caller goes on normally afterwards.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -13,7 +17,39 @@ void ReportError(std::string first, std::string second = {}, std::string third =
 // callers that must not fail unseen can tell the player another way.
 bool ErrorReportIsSilent();
 
-// Every report is also kept here for tests (the texts as passed in).
+// What a report calls outside its own texts and drawing; the default runs the kit and
+// the subsystems, tests log the calls and play the player's part.
+class ErrorReportKit {
+ public:
+  virtual ~ErrorReportKit() = default;
+  virtual void FlushPendingSaves();
+  virtual bool WindowAskedToClose();
+  virtual void Flip();
+  // Non-zero when the program must end.
+  virtual int ProcessMessages();
+  virtual void UpdateInput();
+  virtual void HandleFunctionKeys();
+  virtual void WaitMs(int ms);
+};
+// nullptr restores the default.
+void SetErrorReportKitForTest(ErrorReportKit* kit);
+
+// The panel's layout, in screen pixels.
+inline constexpr int kErrorPanelTop = 192;
+inline constexpr int kErrorPanelBottom = 288;
+inline constexpr int kErrorPanelAlpha = 240;
+inline constexpr int kErrorTextX = 10;
+inline constexpr int kErrorFirstTextY = 200;
+inline constexpr int kErrorSecondTextY = 234;
+inline constexpr int kErrorThirdTextY = 260;
+inline constexpr int kErrorSecondHalfOffset = 10;
+// A held decide button ends the wait on this poll.
+inline constexpr int kErrorHoldPolls = 11;
+inline constexpr int kErrorPollMs = 16;
+// What the report sets when the game must quit: every interpreter stops at once.
+inline constexpr int32_t kErrorQuitCommandCount = 5000000;
+
+// Every report is also kept here for tests (the texts as passed in, silent or not).
 struct ReportedError {
   std::string first, second, third;
 };

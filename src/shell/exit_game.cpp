@@ -3,9 +3,13 @@
 #include <cstdlib>
 
 #include "data/archive_file_system.h"
+#include "net/game_download.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/fonts.h"
+#include "platform/graphics.h"
+#include "platform/masks.h"
+#include "platform/sound.h"
 #include "platform/system.h"
 #include "shell/game_ini.h"
 #include "shell/game_system_state.h"
@@ -13,23 +17,27 @@
 #include "sound/midi_binding.h"
 #include "testplay/debug_window.h"
 
-namespace {
-constexpr int kExitSettleMilliseconds = 100;
-}
-
-void RunExitSteps() {
-  if (DebugWindowIsOpen()) DestroyDebugWindow();
-  for (const std::string& path : PreloadedArchiveList) data::ReleaseArchive(path);
+void RunExitSteps(ExitServices& s) {
+  if (s.DebugWindowIsOpen()) s.DestroyDebugWindow();
+  // The download worker goes before anything it might still touch.
+  s.AbortDownload();
+  for (const std::string& path : PreloadedArchiveList) s.ReleaseArchive(path);
+  s.DeleteKitResources();
   if (MidiAllowed == 1) {
-    EnsureMidiPlayer();
-    ClearMidiList();
+    s.EnsureMidiPlayer();
+    s.ClearMidiList();
   }
   // Before the file was read the values in memory are start values, not the player's
   // settings: such a run leaves the file alone.
-  if (GameIniWasRead) WriteGameIni(0, SystemState.FrameMode);
-  platform::WaitMilliseconds(kExitSettleMilliseconds);
-  if (!GameFolder.empty()) platform::SetCurrentFolder(GameFolder);
-  for (const std::string& font : PrivateFontList) platform::RemovePrivateFont(font);
+  if (GameIniWasRead) s.WriteGameIni(0, SystemState.FrameMode);
+  s.Sleep(kExitSettleMilliseconds);
+  if (!GameFolder.empty()) s.SetCurrentFolder(GameFolder);
+  for (const std::string& font : PrivateFontList) s.RemovePrivateFont(font);
+}
+
+void RunExitSteps() {
+  ExitServices services;
+  RunExitSteps(services);
 }
 
 void ExitGame() {
@@ -37,3 +45,22 @@ void ExitGame() {
   platform::End();
   std::exit(0);
 }
+
+bool ExitServices::DebugWindowIsOpen() { return ::DebugWindowIsOpen(); }
+void ExitServices::DestroyDebugWindow() { ::DestroyDebugWindow(); }
+void ExitServices::AbortDownload() { Download.Abort(); }
+void ExitServices::ReleaseArchive(const std::string& path) { data::ReleaseArchive(path); }
+
+void ExitServices::DeleteKitResources() {
+  platform::DeleteMaskScreen();
+  platform::DeleteAllImages();
+  platform::DeleteAllFontHandles();
+  platform::DeleteAllSounds();
+}
+
+void ExitServices::EnsureMidiPlayer() { ::EnsureMidiPlayer(); }
+void ExitServices::ClearMidiList() { ::ClearMidiList(); }
+void ExitServices::WriteGameIni(int32_t start, int32_t frame_mode) { ::WriteGameIni(start, frame_mode); }
+void ExitServices::Sleep(int ms) { platform::WaitMilliseconds(ms); }
+void ExitServices::SetCurrentFolder(const std::string& folder) { platform::SetCurrentFolder(folder); }
+void ExitServices::RemovePrivateFont(const std::string& path) { platform::RemovePrivateFont(path); }

@@ -24,7 +24,6 @@ void (*g_report_for_test)(const char* text) = nullptr;
 
 }  // namespace
 
-Game_InputReplay InputReplay;
 
 Game_InputReplay::Game_InputReplay() {
   Flush();

@@ -11,7 +11,6 @@
 #include "shell/data_folder.h"
 #include "shell/start_up_values.h"
 
-Game_Screen Screen;
 
 namespace {
 

@@ -8,7 +8,6 @@
 #include "shell/screen_filter_steps.h"
 #include "shell/start_up_values.h"
 
-Game_SystemState SystemState;
 
 namespace {
 

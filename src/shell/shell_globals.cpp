@@ -1,23 +1,18 @@
 #include "shell/shell_globals.h"
 
-std::string CommandLineText;
+// The texts and lists among these are built with the other process-wide objects, in
+// their order (global_objects.cpp).
+
 int32_t TestPlayMode = 0;
-std::string GameFolder;
-std::string DataFolderPath;
 int32_t PositionCheckOff = 0;
-std::string ArchiveExtension = ".zelt";
 std::string ArchiveKeyText;
 int32_t MidiAllowed = 0;
-std::vector<std::string> PrivateFontList;
-std::vector<std::string> PreloadedArchiveList;
 int32_t WindowMaximised = 0;
 MonitorRectangle MonitorRect;
 
 int32_t SoftModeFlag = 0;
 int32_t WindowModeFlag = 1;
 int32_t SEandBGM = 3;
-std::string Proxy;
-std::string ProxyPort;
 int32_t ScreenShotFlag = 1;
 int32_t F12_Reset = 1;
 int32_t Display_Number = 0;

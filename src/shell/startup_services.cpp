@@ -14,6 +14,7 @@
 #include "platform/system.h"
 #include "shell/data_folder.h"
 #include "shell/game_system_state.h"
+#include "shell/main_loop.h"
 #include "shell/shell_globals.h"
 #include "sound/midi_binding.h"
 #include "testplay/debug_window.h"
@@ -71,9 +72,7 @@ void KitStartupServices::LoadDatabases() {
   BuildDatabaseNameMaps();
 }
 
-// The map scene and its windows arrive with their own subsystem; until then there is
-// nothing to build.
-void KitStartupServices::BuildMapScene() {}
+void KitStartupServices::BuildMapScene() { ::BuildMapScene(); }
 
 // Images live in memory that no device reset can take, so there is nothing to restore
 // yet; the callback is registered so the kit has one from the start.
@@ -81,13 +80,4 @@ void KitStartupServices::RegisterGraphicsRestore() {
   platform::SetGraphicsRestoreCallback([] {});
 }
 
-// Until the title sequence and the map scene exist, the game shows an empty screen
-// until the window is closed.
-int KitStartupServices::RunTitleAndMainLoop() {
-  while (platform::ProcessMessages() == 0) {
-    platform::ClearBackBuffer();
-    platform::Flip();
-    platform::WaitMilliseconds(16);
-  }
-  return 0;
-}
+int KitStartupServices::RunTitleAndMainLoop() { return ::RunTitleAndMainLoop(); }

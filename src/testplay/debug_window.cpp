@@ -1,7 +1,5 @@
 #include "testplay/debug_window.h"
 
-std::string DebugText;
-
 namespace {
 bool window_open = false;
 }

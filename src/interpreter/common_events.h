@@ -1,0 +1,34 @@
+#pragma once
+// Common events: the game's shared scripts, loaded from "BasicData/CommonEvent.dat"
+// into one table whose index is the common event's number.
+//
+// Only what the runtime shell calls is here so far: the table, its name maps, the
+// file's presence check and the pre-pass call. Records, commands and the pre-pass come
+// with the interpreter itself.
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+inline constexpr const char* kCommonEventFilePath = "BasicData/CommonEvent.dat";
+
+struct Game_CommonEvent {
+  int32_t Number = 0;
+  uint8_t StartByte = 0;
+  std::string Name;
+};
+
+extern std::vector<Game_CommonEvent> CommonEventTable;
+extern std::map<std::string, int32_t> CommonEventNameMap;
+extern std::map<std::string, int32_t> CommonEventFileMap;
+
+// Reads the file (relative to the data folder) into the table: 1 when read; 0 after
+// the message box when it cannot be opened. Records are not read yet.
+int LoadCommonEventFile(std::vector<Game_CommonEvent>& table, const std::string& path,
+                        const std::string& unused);
+// The pre-pass over every loaded common event.
+void PrepareCommonEventJumps();
+
+// Set when an event command has loaded a save into the running game.
+extern uint8_t SaveLoadedByEvent;

@@ -1,3 +1,0 @@
-#include "shell/data_folder.h"
-
-std::string DataFolder = "Data/";

@@ -1,0 +1,13 @@
+#pragma once
+// The demo game: a small game written with the test-side writers. The demo tool
+// writes it at build time for scripts/play; the end-to-end test writes its own copy.
+// It grows with every stored format the program learns to read.
+
+#include <string>
+
+namespace testsupport {
+
+// Writes the demo game into `game_folder` (with its trailing "/"); false on failure.
+bool WriteDemoGame(const std::string& game_folder);
+
+}  // namespace testsupport
