@@ -109,18 +109,23 @@ void ReportRatio(benchmark::State& state, double archive_seconds, double zlib_se
   state.counters["ratio_vs_inflate"] = zlib_seconds / archive_seconds;
 }
 
+// Decodes every entry of an opened archive, beside zlib's inflate of the same payload.
+void DecodeBesideInflate(benchmark::State& state, Fixture& fx, data::ArchiveContext* ctx) {
+  std::vector<uint8_t> out(kEntryBytes);
+  double archive = 0, zlib = 0;
+  for (auto _ : state) {
+    archive += DecodeAll(fx, ctx, &out);
+    zlib += InflateAll(fx, &out);
+  }
+  ReportRatio(state, archive, zlib);
+}
+
 // Every entry decoded from an archive read from its file (keyed: deciphered per read).
 void BM_DecodeEveryEntryFromFile(benchmark::State& state) {
   Fixture& fx = TheFixture();
   data::ArchiveContext ctx;
   data::Archive_OpenFromFile(&ctx, fx.path, &kKey);
-  std::vector<uint8_t> out(kEntryBytes);
-  double archive = 0, zlib = 0;
-  for (auto _ : state) {
-    archive += DecodeAll(fx, &ctx, &out);
-    zlib += InflateAll(fx, &out);
-  }
-  ReportRatio(state, archive, zlib);
+  DecodeBesideInflate(state, fx, &ctx);
 }
 BENCHMARK(BM_DecodeEveryEntryFromFile)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -129,13 +134,7 @@ void BM_DecodeEveryEntryPreloaded(benchmark::State& state) {
   Fixture& fx = TheFixture();
   data::ArchiveContext ctx;
   data::Archive_OpenFileIntoMemory(&ctx, fx.path, &kKey, false);
-  std::vector<uint8_t> out(kEntryBytes);
-  double archive = 0, zlib = 0;
-  for (auto _ : state) {
-    archive += DecodeAll(fx, &ctx, &out);
-    zlib += InflateAll(fx, &out);
-  }
-  ReportRatio(state, archive, zlib);
+  DecodeBesideInflate(state, fx, &ctx);
 }
 BENCHMARK(BM_DecodeEveryEntryPreloaded)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -13,20 +13,11 @@
 #include "save/game_save_stream.h"
 #include "shell/error_report.h"
 #include "support/database_writer.h"
+#include "support/memory_file_source.h"
 
 namespace {
 
-class MemoryFiles : public platform::FileSource {
- public:
-  std::vector<uint8_t> project;
-  bool ReadWhole(std::string_view, std::vector<uint8_t>* bytes) override {
-    *bytes = project;
-    return true;
-  }
-  bool Exists(std::string_view) override { return true; }
-};
-
-MemoryFiles files;
+MemoryFileSource files;
 
 }  // namespace
 
@@ -38,7 +29,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   def.field_names = {"a", "b"};
   def.data_names = {"d"};
   def.field_defaults = {1, 2};
-  files.project = database_writer::ProjectFile({def, def});
+  files.contents = database_writer::ProjectFile({def, def});
   ChangeableFieldKinds = {{1, 2, 1}, {1}};
   ChangeableFieldDefaults = {{1, 0, 3}, {4}};
   return 0;

@@ -6,26 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/file_source.h"
 #include "shell/game_ini.h"
 #include "shell/shell_globals.h"
-
-namespace {
-
-class MemoryFile final : public platform::FileSource {
- public:
-  bool ReadWhole(std::string_view, std::vector<uint8_t>* bytes) override {
-    *bytes = contents;
-    return true;
-  }
-  bool Exists(std::string_view) override { return true; }
-  std::vector<uint8_t> contents;
-};
-
-}  // namespace
+#include "support/memory_file_source.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static MemoryFile file;
+  static MemoryFileSource file;
   platform::InstallFileSource(&file);
   file.contents.assign(data, data + size);
   int32_t start = 0, soft = 0, window = 0, sound = 0, frame = 0;

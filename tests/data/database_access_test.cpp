@@ -15,11 +15,7 @@ class DatabaseAccessTest : public ::testing::Test {
  protected:
   JapaneseMessages japanese_;
   void SetUp() override {
-    UserDatabase = Game_Database();
-    SystemDatabase = Game_Database();
-    ChangeableDatabase = Game_Database();
-    UserDatabase.kind = Game_Database::kUser;
-    SystemDatabase.kind = Game_Database::kSystem;
+    database_test::ResetGlobalDatabases();
     DatabaseErrorFlag = 0;
     TakeReportedErrorsForTest();
   }

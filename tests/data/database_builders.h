@@ -27,4 +27,13 @@ inline void AddType(Game_Database& db, std::vector<int32_t> codes, int items,
   db.definitions.push_back(std::move(def));
 }
 
+// Empties the three global databases and gives the user and system ones their kinds.
+inline void ResetGlobalDatabases() {
+  UserDatabase = Game_Database();
+  SystemDatabase = Game_Database();
+  ChangeableDatabase = Game_Database();
+  UserDatabase.kind = Game_Database::kUser;
+  SystemDatabase.kind = Game_Database::kSystem;
+}
+
 }  // namespace database_test

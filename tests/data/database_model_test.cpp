@@ -14,11 +14,7 @@ class DatabaseModelTest : public ::testing::Test {
  protected:
   JapaneseMessages japanese_;
   void SetUp() override {
-    UserDatabase = Game_Database();
-    SystemDatabase = Game_Database();
-    ChangeableDatabase = Game_Database();
-    UserDatabase.kind = Game_Database::kUser;
-    SystemDatabase.kind = Game_Database::kSystem;
+    database_test::ResetGlobalDatabases();
   }
   void TearDown() override { SetUp(); }
 };
