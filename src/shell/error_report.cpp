@@ -139,7 +139,8 @@ bool WaitForAcknowledgement() {
 
 // Steps 2 to 9; false when the game must quit.
 bool ShowReport(std::string first, std::string second, std::string third, bool nested) {
-  kit->FlushPendingSaves();
+  // A report raised by the flush itself must not walk the pending saves a second time.
+  if (!nested) kit->FlushPendingSaves();
   RemoveGameFolder(first, second, third);
   LogReport(first, second, third);
   if (kit->WindowAskedToClose() || Screen.SceneState == -1) return false;

@@ -256,16 +256,16 @@ TEST_F(ErrorReportTest, ClosingTheWindowQuitsTheGame) {
 }
 
 TEST_F(ErrorReportTest, AReportRaisedWhileOneWaitsIsLoggedWithoutASecondWait) {
-  bool raised_in_flush = false;
+  int flushes = 0;
   kit_.on_flush = [&] {
-    if (raised_in_flush) return;
-    raised_in_flush = true;
+    ++flushes;
     ReportError("from the flush");
   };
   kit_.polls = {{.f12 = true}};
   kit_.on_keys = [] { ReportError("from a key"); };
   ReportError("outer");
-  // One panel and one wait: only the outer report polls.
+  // One flush, one panel and one wait: only the outer report flushes and polls.
+  EXPECT_EQ(flushes, 1);
   EXPECT_EQ(kit_.inputs, 1);
   EXPECT_EQ(std::count(kit_.log.begin(), kit_.log.end(), "flip"), 1);
   const std::string log = ErrorLog();
