@@ -2,8 +2,8 @@
 // Game_Map: the current map, one global.
 //
 // Only what the runtime shell calls is here so far: the current map number and the
-// tileset list with its file's presence check. Map files, events and scrolling come
-// with the map itself.
+// tileset list, which keeps its default tileset until tileset files are read. Map
+// files, events and scrolling come with the map itself.
 
 #include <cstdint>
 #include <string>
