@@ -103,15 +103,9 @@ int DrawTransformed(FontData& font, double x, double y, double zoom_x, double zo
   Rect area = BoundsOf({forward(l, t), forward(r, t), forward(l, b), forward(r, b)}, target);
   if (area.Empty()) return 0;
   // Target -> image pixel: the inverse of `forward`, less the image's origin.
-  auto fixed = [](double v) { return pixman_double_to_fixed(v); };
   Sampling sampling;
-  pixman_transform_init_identity(&sampling.transform);
-  sampling.transform.matrix[0][0] = fixed(c / zoom_x);
-  sampling.transform.matrix[0][1] = fixed(s / zoom_x);
-  sampling.transform.matrix[0][2] = fixed(cx - l - (c * x + s * y) / zoom_x);
-  sampling.transform.matrix[1][0] = fixed(-s / zoom_y);
-  sampling.transform.matrix[1][1] = fixed(c / zoom_y);
-  sampling.transform.matrix[1][2] = fixed(cy - t - (-s * x + c * y) / zoom_y);
+  sampling.transform = Affine(c / zoom_x, s / zoom_x, cx - l - (c * x + s * y) / zoom_x, -s / zoom_y,
+                              c / zoom_y, cy - t - (-s * x + c * y) / zoom_y);
   sampling.bilinear = Context().draw_mode == kDrawBilinear;
   Image source(Compose(image, color, edge_color), false, Rect{0, 0, image.width, image.height});
   DrawSampled(target, area, source, sampling, nullptr, BlendFromContext(true));

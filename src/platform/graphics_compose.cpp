@@ -14,6 +14,7 @@
 //   11 multiply w/ alpha  d.c = Mul(d.c, S.c + 255 - S.a) (alpha kept)
 // Transparent parts of a multiplying source leave the target as it is.
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "platform/internal/graphics_internal.h"
@@ -27,8 +28,8 @@ inline uint32_t Mul(uint32_t a, uint32_t b) {
 }
 
 inline uint32_t MulPixel(uint32_t p, uint32_t k) {
-  return (Mul(p >> 24, k) << 24) | (Mul((p >> 16) & 0xFF, k) << 16) |
-         (Mul((p >> 8) & 0xFF, k) << 8) | Mul(p & 0xFF, k);
+  return (Mul(p >> 24, k) << 24) | (Mul((p >> 16) & 0xFF, k) << 16) | (Mul((p >> 8) & 0xFF, k) << 8) |
+         Mul(p & 0xFF, k);
 }
 
 inline uint32_t Pack(uint32_t a, uint32_t r, uint32_t g, uint32_t b) {
@@ -91,9 +92,7 @@ inline uint32_t Brighten(uint32_t s, const int* bright) {
 bool FullBrightness(const Blend& b) { return b.bright[0] == 255 && b.bright[1] == 255 && b.bright[2] == 255; }
 
 // Modes pixman composites itself (with a constant mask for the parameter).
-bool PixmanMode(const Blend& b) {
-  return FullBrightness(b) && (b.mode == 0 || b.mode == 1 || b.mode == 2);
-}
+bool PixmanMode(const Blend& b) { return FullBrightness(b) && (b.mode == 0 || b.mode == 1 || b.mode == 2); }
 
 // A draw that changes nothing, whatever the target holds.
 bool DrawsNothing(const Blend& b) {
@@ -136,16 +135,15 @@ void PixmanComposite(const Target& t, const Rect& area, pixman_image_t* src, int
       for (int x = 0; x < area.w; ++x)
         scaled[static_cast<size_t>(y) * stride + x] =
             static_cast<uint8_t>(k == 255 ? coverage[y * area.w + x] : Mul(coverage[y * area.w + x], k));
-    mask = pixman_image_create_bits(PIXMAN_a8, area.w, area.h,
-                                    reinterpret_cast<uint32_t*>(scaled.data()), stride);
+    mask = pixman_image_create_bits(PIXMAN_a8, area.w, area.h, reinterpret_cast<uint32_t*>(scaled.data()),
+                                    stride);
   } else if (k < 255) {
     pixman_color_t c = {0, 0, 0, static_cast<uint16_t>(k * 257)};
     mask = pixman_image_create_solid_fill(&c);
   } else if (src_opaque && op == PIXMAN_OP_OVER) {
     op = PIXMAN_OP_SRC;  // an opaque copy, the fastest path
   }
-  pixman_image_composite32(op, src, mask, t.pixman, src_x, src_y, 0, 0, area.x, area.y, area.w,
-                           area.h);
+  pixman_image_composite32(op, src, mask, t.pixman, src_x, src_y, 0, 0, area.x, area.y, area.w, area.h);
   if (mask) pixman_image_unref(mask);
 }
 
@@ -207,6 +205,40 @@ void CombineSolid(const Target& t, const Rect& area, uint32_t color, const uint8
   }
 }
 
+namespace {
+
+// pixman keeps transforms in 16.16 fixed point; larger entries only arise for draws
+// too small to show, and are held in range instead of overflowing.
+pixman_fixed_t Fixed(double v) {
+  constexpr double kLimit = 32767.0;
+  return pixman_double_to_fixed(std::isfinite(v) ? std::clamp(v, -kLimit, kLimit) : 0.0);
+}
+
+// The map with its origin moved to (ox, oy): the point p of the result is p + origin.
+pixman_transform_t FixedFrom(const AffineMap& a, double ox, double oy) {
+  pixman_transform_t t;
+  pixman_transform_init_identity(&t);
+  for (int r = 0; r < 2; ++r) {
+    t.matrix[r][0] = Fixed(a.m[r][0]);
+    t.matrix[r][1] = Fixed(a.m[r][1]);
+    t.matrix[r][2] = Fixed(a.m[r][2] + a.m[r][0] * ox + a.m[r][1] * oy);
+  }
+  return t;
+}
+
+}  // namespace
+
+AffineMap Affine(double a11, double a12, double a13, double a21, double a22, double a23) {
+  AffineMap a;
+  a.m[0][0] = a11;
+  a.m[0][1] = a12;
+  a.m[0][2] = a13;
+  a.m[1][0] = a21;
+  a.m[1][1] = a22;
+  a.m[1][2] = a23;
+  return a;
+}
+
 void DrawSampled(const Target& t, const Rect& area, Image& image, const Sampling& sampling,
                  const uint8_t* coverage, const Blend& b) {
   if (area.Empty() || DrawsNothing(b)) return;
@@ -214,22 +246,23 @@ void DrawSampled(const Target& t, const Rect& area, Image& image, const Sampling
   pixman_image_t* src = image.Pixman(opaque);
   if (!src) return;
   coverage = MergedCoverage(area, coverage);
-  pixman_image_set_transform(src, &sampling.transform);
-  pixman_image_set_filter(src, sampling.bilinear ? PIXMAN_FILTER_BILINEAR : PIXMAN_FILTER_NEAREST,
-                          nullptr, 0);
+  // Sampling starts at the area's corner, so pixman sees area-relative coordinates.
+  pixman_transform_t transform = FixedFrom(sampling.transform, area.x, area.y);
+  pixman_image_set_transform(src, &transform);
+  pixman_image_set_filter(src, sampling.bilinear ? PIXMAN_FILTER_BILINEAR : PIXMAN_FILTER_NEAREST, nullptr,
+                          0);
   pixman_image_set_repeat(src, sampling.repeat);
   // A sampled opaque image still leaves its outside transparent.
   bool copies = opaque && sampling.repeat != PIXMAN_REPEAT_NONE;
   if (PixmanMode(b)) {
-    PixmanComposite(t, area, src, area.x, area.y, copies, coverage, b);
+    PixmanComposite(t, area, src, 0, 0, copies, coverage, b);
   } else {
     std::vector<uint32_t>& scratch = ScratchBuffer();
     size_t n = static_cast<size_t>(area.w) * area.h;
     if (scratch.size() < n) scratch.resize(n);
     pixman_image_t* dst =
         pixman_image_create_bits(PIXMAN_a8r8g8b8, area.w, area.h, scratch.data(), area.w * 4);
-    pixman_image_composite32(PIXMAN_OP_SRC, src, nullptr, dst, area.x, area.y, 0, 0, 0, 0, area.w,
-                             area.h);
+    pixman_image_composite32(PIXMAN_OP_SRC, src, nullptr, dst, 0, 0, 0, 0, 0, 0, area.w, area.h);
     pixman_image_unref(dst);
     Blend sampled = b;
     sampled.transparent = true;  // opacity is already in the samples
@@ -240,8 +273,7 @@ void DrawSampled(const Target& t, const Rect& area, Image& image, const Sampling
   pixman_image_set_repeat(src, PIXMAN_REPEAT_NONE);
 }
 
-void DrawUnscaled(const Target& t, const Rect& area, Image& image, int src_x, int src_y,
-                  const Blend& b) {
+void DrawUnscaled(const Target& t, const Rect& area, Image& image, int src_x, int src_y, const Blend& b) {
   if (area.Empty() || DrawsNothing(b)) return;
   bool opaque = !b.transparent || !image.surface().has_alpha;
   const uint8_t* coverage = MergedCoverage(area, nullptr);

@@ -54,25 +54,6 @@ void CoverTriangle(PointF a, PointF b, PointF c, const Rect& area, uint8_t* cove
 
 namespace {
 
-// pixman keeps transforms in 16.16 fixed point; larger entries only arise for draws
-// too small or too far off to show, and are held in range instead of overflowing.
-pixman_fixed_t Fixed(double v) {
-  constexpr double kLimit = 32767.0;
-  return pixman_double_to_fixed(std::isfinite(v) ? std::clamp(v, -kLimit, kLimit) : 0.0);
-}
-
-pixman_transform_t Affine(double a11, double a12, double a13, double a21, double a22, double a23) {
-  pixman_transform_t t;
-  pixman_transform_init_identity(&t);
-  t.matrix[0][0] = Fixed(a11);
-  t.matrix[0][1] = Fixed(a12);
-  t.matrix[0][2] = Fixed(a13);
-  t.matrix[1][0] = Fixed(a21);
-  t.matrix[1][1] = Fixed(a22);
-  t.matrix[1][2] = Fixed(a23);
-  return t;
-}
-
 bool Bilinear() { return Context().draw_mode == kDrawBilinear; }
 
 // What every image operation starts with: the image, the target and the blend.

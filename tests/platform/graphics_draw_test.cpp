@@ -106,6 +106,33 @@ TEST_F(GraphicsTest, RotationAboutAPointOfTheImage) {
   });
 }
 
+TEST_F(GraphicsTest, MuchReducedDrawsFarFromTheOriginKeepTheirEnds) {
+  // 1,280 x 40: the left half red, the right half green; drawn 40 times smaller.
+  constexpr uint32_t kRed = 0xFFFF0000u, kGreen = 0xFF00FF00u;
+  std::vector<uint32_t> pixels;
+  for (int y = 0; y < 40; ++y)
+    for (int x = 0; x < 1280; ++x) pixels.push_back(x < 640 ? kRed : kGreen);
+  int image = ImageOf(pixels, 1280, 40, false);
+  const struct {
+    const char* name;
+    std::function<void()> draw;
+  } cases[] = {
+      {"stretched", [&] { platform::DrawImageStretchedF(1200, 0, 1232, 1, image, false); }},
+      {"rotated", [&] { platform::DrawImageRotated(1216, 0.5, 1.0 / 40, 0.0, image, false); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    int canvas = Canvas(1300, 1);
+    c.draw();
+    std::vector<uint32_t> got = ReadImagePixels(canvas);
+    EXPECT_EQ(got[1200], kRed);
+    EXPECT_EQ(got[1215], kRed);
+    EXPECT_EQ(got[1216], kGreen);
+    EXPECT_EQ(got[1231], kGreen);
+    EXPECT_EQ(got[1232], kBlack);
+  }
+}
+
 TEST_F(GraphicsTest, FourCornersOfARectangleMatchTheStretch) {
   int image = CodedImage();
   int canvas = Canvas(8, 8);

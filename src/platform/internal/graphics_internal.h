@@ -92,8 +92,7 @@ bool CurrentTarget(Target* out);
 // Coverage that limits drawing while mask use is on: fills `coverage` (stride `w`) for
 // the target rectangle (x, y, w, h) with 0 (blocked) .. 255 (drawn). Returns false when
 // no mask applies, which draws unmasked. Installed by the mask screen.
-using MaskCoverageHook =
-    std::function<bool(int target, int x, int y, int w, int h, uint8_t* coverage)>;
+using MaskCoverageHook = std::function<bool(int target, int x, int y, int w, int h, uint8_t* coverage)>;
 void SetMaskCoverageHook(MaskCoverageHook hook);
 // Fills `coverage` from the hook when mask use is on and a mask applies.
 bool MaskCoverage(const Rect& area, uint8_t* coverage);
@@ -114,12 +113,21 @@ void CombineOnto(const Target& target, const Rect& area, const uint32_t* src, in
                  const uint8_t* coverage, const Blend& blend);
 // Composites one solid colour (opaque ARGB) through `coverage` (stride area.w, may be
 // null for a full rectangle). Used for primitives and glyphs.
-void CombineSolid(const Target& target, const Rect& area, uint32_t color,
-                  const uint8_t* coverage, const Blend& blend);
+void CombineSolid(const Target& target, const Rect& area, uint32_t color, const uint8_t* coverage,
+                  const Blend& blend);
+
+// An affine map (x, y) -> (m[0][0] x + m[0][1] y + m[0][2], m[1][0] x + m[1][1] y + m[1][2]).
+struct AffineMap {
+  double m[2][3] = {{1, 0, 0}, {0, 1, 0}};
+};
+AffineMap Affine(double a11, double a12, double a13, double a21, double a22, double a23);
 
 // How a transformed draw samples its image.
 struct Sampling {
-  pixman_transform_t transform;  // target coordinates -> image coordinates
+  // Target coordinates -> image coordinates. Kept in doubles: the draw moves its origin to
+  // the drawn area's corner before pixman's 16.16 fixed point, so that a far-off, much
+  // reduced draw keeps a small translation.
+  AffineMap transform;
   pixman_repeat_t repeat = PIXMAN_REPEAT_NONE;
   bool bilinear = false;
 };
