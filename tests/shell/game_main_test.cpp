@@ -11,6 +11,7 @@
 #include "data/database_files.h"
 #include "data/game_data_file_stream.h"
 #include "data/game_settings.h"
+#include "data/text_encoding.h"
 #include "platform/files.h"
 #include "platform/testing.h"
 #include "shell/command_line.h"
@@ -270,6 +271,7 @@ class StartUpTest : public ::testing::Test {
     platform::SetCurrentFolder(previous_folder_);
     platform::SetScreenMode(640, 480);
     LanguageIndex = 1;
+    CodePageIndex = 1;
   }
   static void Reset() {
     ResetShellGlobals();

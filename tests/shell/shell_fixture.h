@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "data/game_settings.h"
+#include "data/text_encoding.h"
 #include "platform/graphics.h"
 #include "platform/graphics_testing.h"
 #include "platform/system.h"
@@ -29,6 +30,7 @@ class ShellTest : public ::testing::Test {
     TileSize = 32;
     FrameFactor = 1;
     FrameModeSetting = 0;
+    CodePageIndex = 1;  // a started game may have left another code page behind
     data_version_ = Game_Settings::GetValue(kSettingValueDataVersion);
   }
   void TearDown() override {
@@ -40,6 +42,7 @@ class ShellTest : public ::testing::Test {
     TileSize = 32;
     FrameFactor = 1;
     FrameModeSetting = 0;
+    CodePageIndex = 1;
     Game_Settings::SetValue(kSettingValueDataVersion, data_version_);
   }
 
