@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/internal/event_hub.h"
+#include "platform/internal/kit_state.h"
 #include "platform/system.h"
 #include "platform/testing.h"
 
@@ -18,7 +19,12 @@ std::vector<testing::RecordedMessageBox> g_recorded;
 MessageBoxResult g_answer = MessageBoxResult::kOk;
 std::string g_clipboard;
 
-bool UseRealDialogs() { return !IsHeadless() || (!IsStarted() && std::getenv("DISPLAY") && !std::getenv("ZELT_VIDEO")); }
+// Before the kit starts there is no window yet, but a display may still show a box;
+// a headless run (asked for by ZELT_VIDEO or by the tests) never blocks on one.
+bool UseRealDialogs() {
+  if (IsStarted()) return !IsHeadless();
+  return std::getenv("DISPLAY") && !internal::Harness().headless_requested;
+}
 
 }  // namespace
 

@@ -121,7 +121,8 @@ int32_t ScaleAxis(int raw, double dead_zone) {
   double magnitude = std::fabs(n);
   if (magnitude <= dead_zone) return 0;
   double scaled = (magnitude - dead_zone) / (1.0 - dead_zone) * kAxisRange;
-  int32_t v = static_cast<int32_t>(std::min(scaled, static_cast<double>(kAxisRange)));
+  // Rounded, so that a value sent as exactly n thousandths reads back as n.
+  int32_t v = static_cast<int32_t>(std::lround(std::min(scaled, static_cast<double>(kAxisRange))));
   return n < 0 ? -v : v;
 }
 
@@ -162,7 +163,7 @@ int16_t InvertAxis(int16_t v) {
 }
 
 uint8_t TriggerByte(int16_t raw) {
-  return static_cast<uint8_t>(std::clamp(static_cast<int>(raw), 0, kRawMax) * 255 / kRawMax);
+  return static_cast<uint8_t>((std::clamp(static_cast<int>(raw), 0, kRawMax) * 255 + kRawMax / 2) / kRawMax);
 }
 
 void FillControllerRecord(const PadSlot& s, double dz, PadRecord* r) {

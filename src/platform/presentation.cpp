@@ -66,6 +66,7 @@ void Flip() {
   internal::PresentToWindow(b.pixels.data(), b.width, b.height, b.width);
   int64_t n = ++g_flips;
   internal::AdvanceFrameClockOneFrame();
+  internal::ApplyDueScriptLines();
   const internal::HarnessSettings& h = internal::Harness();
   if (h.screenshot_every > 0 && !h.screenshot_dir.empty() && n % h.screenshot_every == 0) {
     char name[64];

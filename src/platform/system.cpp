@@ -371,16 +371,21 @@ int ProcessMessages() {
       SDL_WaitEventTimeout(nullptr, 100);
     }
   }
-  if (internal::RunDueScriptLines(FlipCount())) {
-    w.close_requested = true;
-    w.window_asked_close = true;
-  }
+  internal::ApplyDueScriptLines();
   int exit_after = internal::Harness().exit_after_frames;
   if (exit_after > 0 && FlipCount() >= exit_after) w.close_requested = true;
   return w.close_requested ? -1 : 0;
 }
 
 bool WindowAskedToClose() { return W().window_asked_close; }
+
+void internal::ApplyDueScriptLines() {
+  if (internal::RunDueScriptLines(FlipCount())) {
+    WindowState& w = W();
+    w.close_requested = true;
+    w.window_asked_close = true;
+  }
+}
 
 // ---- Screen and window ---------------------------------------------------------
 

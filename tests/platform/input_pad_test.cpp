@@ -52,7 +52,7 @@ TEST_F(PadTest, AxesKeepTheirRangeOutsideTheDeadZone) {
   const Case cases[] = {
       {0, 0},        {4915, 0},       {-4915, 0},  // inside 0.15 of the range
       {32767, 1000}, {-32768, -1000},              // full push
-      {16384, 411},  {-16384, -411},               // (0.5 - 0.15) / 0.85
+      {16384, 412},  {-16384, -412},               // (0.5 - 0.15) / 0.85, rounded
   };
   platform::SetPadDeadZone(1, 0.15);
   for (bool controller : {false, true}) {
@@ -102,7 +102,7 @@ TEST_F(PadTest, ExtendedRecordOnlyForGameControllers) {
   platform::PadExtendedRecord x;
   ASSERT_EQ(platform::ReadPadExtended(1, &x), 0);
   EXPECT_EQ(x.left_trigger, 255);
-  EXPECT_EQ(x.right_trigger, 127);
+  EXPECT_EQ(x.right_trigger, 128);  // half of the range, rounded
   EXPECT_EQ(x.buttons[12], 1);
   EXPECT_EQ(x.buttons[0], 1);
   EXPECT_EQ(x.thumb_ly, 32767) << "stick pushed up counts upwards";

@@ -5,6 +5,7 @@
 #include "input_test_fixture.h"
 #include "platform/internal/input_devices.h"
 #include "platform/presentation.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -18,12 +19,13 @@ class InputScriptTest : public InputTest {
   }
   // Writes the lines, with frame numbers counted from now, and runs them.
   void UseScript(const std::vector<std::pair<int, std::string>>& lines) {
-    std::string path = ::testing::TempDir() + "input_script_test.txt";
+    std::string path = folder_ / "script.txt";
     std::ofstream out(path);
     for (const auto& [frame, text] : lines) out << platform::FlipCount() + frame << ' ' << text << '\n';
     out.close();
     pt::SetInputScript(path);
   }
+  test_support::TempFolder folder_;
 };
 
 TEST_F(InputScriptTest, EnterPressedAtFrameTenIsHeldInThatFrame) {
@@ -84,6 +86,28 @@ TEST_F(InputScriptTest, EveryDeviceCanBeScripted) {
   platform::Flip();
   Step();
   EXPECT_TRUE(platform::IsWindowActive());
+}
+
+TEST_F(InputScriptTest, PadValuesReadBackAsScripted) {
+  platform::SetPadDeadZone(1, 0.0);
+  const struct {
+    const char* line;
+    int left_trigger, x;
+  } cases[] = {
+      {"pad 1 trigger left 1", 1, 0}, {"pad 1 trigger left 10", 10, 0}, {"pad 1 trigger left 254", 254, 0},
+      {"pad 1 axis x 50", 0, 50},     {"pad 1 axis x -500", 0, -500},   {"pad 1 axis x 999", 0, 999},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    UseScript({{0, "pad 1 trigger left 0"}, {0, "pad 1 axis x 0"}, {0, c.line}});
+    Step();
+    platform::PadRecord r;
+    platform::PadExtendedRecord extended;
+    ASSERT_EQ(platform::ReadPadRecord(1, &r), 0);
+    ASSERT_EQ(platform::ReadPadExtended(1, &extended), 0);
+    EXPECT_EQ(extended.left_trigger, c.left_trigger);
+    EXPECT_EQ(r.x, c.x);
+  }
 }
 
 TEST_F(InputScriptTest, MalformedLinesChangeNothing) {

@@ -130,7 +130,7 @@ TEST_F(DirectionsTest, StickCountsFromFiftyWhileAllowed) {
   ASSERT_EQ(Input.StickY, -50);
   EXPECT_EQ(Input.DirectionHeld[kDirUp], 1);
 
-  pt::InjectPadAxis(1, pt::PadAxis::kY, -1638);
+  pt::InjectPadAxis(1, pt::PadAxis::kY, -1605);
   Step();
   ASSERT_EQ(Input.StickY, -49);
   EXPECT_EQ(Input.DirectionHeld[kDirUp], 0);

@@ -13,6 +13,7 @@
 #include "platform/presentation.h"
 #include "save/game_save_stream.h"
 #include "support/replay_block_writer.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -317,12 +318,13 @@ class ReplayRoundTripTest : public InputStepTest {
     InputStepTest::TearDown();
   }
   void UseScript(const std::vector<std::pair<int, std::string>>& lines) {
-    std::string path = ::testing::TempDir() + "input_replay_test.txt";
+    std::string path = folder_ / "script.txt";
     std::ofstream out(path);
     for (const auto& [frame, text] : lines) out << platform::FlipCount() + frame << ' ' << text << '\n';
     out.close();
     pt::SetInputScript(path);
   }
+  test_support::TempFolder folder_;
 
   struct Seen {
     std::vector<uint8_t> state, pressed;

@@ -23,6 +23,10 @@ HarnessSettings& Harness();
 // "close" line was reached.
 bool RunDueScriptLines(int64_t flip_count);
 void ResetScript();
+// Runs the lines due now and turns a "close" line into the program's end. Called by
+// every flip, so that a line for frame N reaches the input step that follows the N-th
+// flip, and by message processing, for lines due before the first flip.
+void ApplyDueScriptLines();
 
 // Presents a finished frame in the window (no-op when headless).
 void PresentToWindow(const uint32_t* argb, int width, int height, int stride);
