@@ -8,8 +8,8 @@
 
 #include "platform/files.h"
 #include "platform/midi.h"
-#include "platform/midi_player.h"
-#include "platform/mixer.h"
+#include "platform/internal/midi_player.h"
+#include "platform/internal/mixer.h"
 #include "platform/sound_testing.h"
 #include "platform/system.h"
 

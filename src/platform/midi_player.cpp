@@ -1,6 +1,6 @@
 // Plays parsed songs on fluidsynth, rendering into the mixer.
 
-#include "platform/midi_player.h"
+#include "platform/internal/midi_player.h"
 
 #include <fluidsynth.h>
 

@@ -1,6 +1,6 @@
 // Standard MIDI file reader (formats 0, 1 and 2).
 
-#include "platform/midi_song.h"
+#include "platform/internal/midi_song.h"
 
 #include <algorithm>
 #include <cstring>

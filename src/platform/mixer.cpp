@@ -1,6 +1,6 @@
 // The mixer: on SDL's audio thread with a device, driven by the clock without one.
 
-#include "platform/mixer.h"
+#include "platform/internal/mixer.h"
 
 #include <SDL.h>
 

@@ -1,6 +1,6 @@
 // Choosing the decoder for a file image, and decoding whole sounds at load.
 
-#include "platform/sound_decoder.h"
+#include "platform/internal/sound_decoder.h"
 
 #include <algorithm>
 #include <cmath>

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/file_source.h"
-#include "platform/mixer.h"
+#include "platform/internal/mixer.h"
 #include "platform/sound.h"
 
 namespace platform {

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "platform/sound_decoder.h"
+#include "platform/internal/sound_decoder.h"
 
 namespace platform::sound_internal {
 namespace {

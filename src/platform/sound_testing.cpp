@@ -6,8 +6,8 @@
 
 #include <cstdlib>
 
-#include "platform/midi_player.h"
-#include "platform/mixer.h"
+#include "platform/internal/midi_player.h"
+#include "platform/internal/mixer.h"
 
 namespace platform::testing {
 

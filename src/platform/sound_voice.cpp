@@ -1,6 +1,6 @@
 // Reading a sound with its loop points and bringing it to the mixer's rate.
 
-#include "platform/sound_voice.h"
+#include "platform/internal/sound_voice.h"
 
 #include <algorithm>
 #include <cstring>

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <strings.h>
 
-#include "platform/sound_decoder.h"
+#include "platform/internal/sound_decoder.h"
 
 namespace platform::sound_internal {
 namespace {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/sound_decoder.h"
+#include "platform/internal/sound_decoder.h"
 
 namespace platform::sound_internal {
 namespace {

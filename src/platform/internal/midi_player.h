@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/midi.h"
-#include "platform/midi_song.h"
+#include "platform/internal/midi_song.h"
 
 
 namespace platform::midi_internal {

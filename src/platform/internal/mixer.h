@@ -9,7 +9,7 @@
 
 #include "platform/handle_table.h"
 #include "platform/sound.h"
-#include "platform/sound_voice.h"
+#include "platform/internal/sound_voice.h"
 
 namespace platform::sound_internal {
 

@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/sound_decoder.h"
+#include "platform/internal/sound_decoder.h"
 
 namespace platform::sound_internal {
 
