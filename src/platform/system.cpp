@@ -48,6 +48,8 @@ struct WindowState {
   double size_rate = 1.0;
   int pos_x = 0, pos_y = 0;
   bool pos_set = false;
+  int start_display = -1;
+  bool video_probed = false;
   bool active = true;
   bool run_inactive = false;
   bool mouse_visible = true;
@@ -148,8 +150,10 @@ bool OpenWindow() {
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (!w.windowed) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   if (w.style == WindowStyle::kBorderless) flags |= SDL_WINDOW_BORDERLESS;
-  int x = w.pos_set ? w.pos_x : SDL_WINDOWPOS_CENTERED;
-  int y = w.pos_set ? w.pos_y : SDL_WINDOWPOS_CENTERED;
+  int display = w.start_display >= 0 ? w.start_display : DisplayUnderCursor();
+  if (display >= SDL_GetNumVideoDisplays()) display = 0;
+  int x = w.pos_set ? w.pos_x : static_cast<int>(SDL_WINDOWPOS_CENTERED_DISPLAY(display));
+  int y = w.pos_set ? w.pos_y : static_cast<int>(SDL_WINDOWPOS_CENTERED_DISPLAY(display));
   w.window = SDL_CreateWindow(w.caption.c_str(), x, y, static_cast<int>(std::lround(w.screen_w * w.size_rate)),
                               static_cast<int>(std::lround(w.screen_h * w.size_rate)), flags);
   if (!w.window) {
@@ -345,6 +349,7 @@ void End() {
   internal::WriteExitScreenshot();
   if (w.window) CloseWindow();
   SDL_Quit();
+  w.video_probed = false;
   w.started = false;
 }
 
@@ -513,11 +518,21 @@ void ReleaseCursor() {
 }
 bool IsCursorConfined() { return W().cursor_confined; }
 
+// The displays can be asked for before the window exists (start-up picks one), as
+// long as there is a display to ask.
+bool DisplaysKnown() {
+  WindowState& w = W();
+  if (w.window || w.video_probed) return true;
+  if (internal::Harness().headless_requested || !DisplayAvailable()) return false;
+  w.video_probed = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+  return w.video_probed;
+}
+
 std::vector<DisplayRect> GetDisplays() {
   WindowState& w = W();
   if (!w.test_displays.empty()) return w.test_displays;
   std::vector<DisplayRect> out;
-  if (w.window) {
+  if (DisplaysKnown()) {
     int n = SDL_GetNumVideoDisplays();
     for (int i = 0; i < n; ++i) {
       SDL_Rect r;
@@ -529,8 +544,7 @@ std::vector<DisplayRect> GetDisplays() {
 }
 
 int DisplayUnderCursor() {
-  WindowState& w = W();
-  if (!w.window) return 0;
+  if (!DisplaysKnown()) return 0;
   int mx = 0, my = 0;
   SDL_GetGlobalMouseState(&mx, &my);
   auto displays = GetDisplays();
@@ -540,6 +554,9 @@ int DisplayUnderCursor() {
   }
   return 0;
 }
+
+void SetStartDisplay(int index) { W().start_display = index < 0 ? -1 : index; }
+int StartDisplay() { return W().start_display; }
 
 void GetWorkAreaSize(int* width, int* height) {
   SDL_Rect r{0, 0, 0, 0};

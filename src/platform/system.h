@@ -93,6 +93,10 @@ struct DisplayRect {
 std::vector<DisplayRect> GetDisplays();
 // Index into GetDisplays() of the display under the mouse cursor (0 when unknown).
 int DisplayUnderCursor();
+// The display the window opens on: an index into GetDisplays(), or -1 (the start value)
+// for the display under the mouse cursor. An index past the last display means the first.
+void SetStartDisplay(int index);
+int StartDisplay();
 // Usable desktop area of the main display.
 void GetWorkAreaSize(int* width, int* height);
 // 16 only when the desktop really is 16-bit, otherwise 32.

@@ -236,7 +236,12 @@ class StartUp {
                    "強制的に全画面で起動します。"));
     }
     // A chosen display needs no record: the debug window then keeps to the desktop.
-    if (Display_Number < 1) RecordMonitorRect();
+    if (Display_Number >= 1) {
+      platform::SetStartDisplay(Display_Number - 1);
+    } else {
+      platform::SetStartDisplay(-1);
+      RecordMonitorRect();
+    }
     platform::SetWindowMode(WindowModeFlag == 1);
     if (start_flag_ == 1) {
       WindowModeFlag = 1;

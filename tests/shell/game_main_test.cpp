@@ -321,6 +321,7 @@ TEST_F(StartUpTest, PlainGameStartsInOrder) {
   EXPECT_EQ(platform::ScreenWidth(), 640);
   EXPECT_TRUE(platform::IsWindowMode());
   EXPECT_EQ(MonitorRect.right, 1920);
+  EXPECT_EQ(platform::StartDisplay(), -1) << "the display under the cursor";
   EXPECT_EQ(services_.caption_at_kit_start, "Demo　 　 F4:画面変更 / F8:情報変更");
   EXPECT_EQ(platform::WindowCaption(), ComposeWindowCaption(1));
   // Start=1 stands in the file while the kit starts, Start=0 once it runs.
@@ -454,6 +455,24 @@ TEST_F(StartUpTest, WindowModeRules) {
     EXPECT_EQ(std::count(services_.calls.begin(), services_.calls.end(), "CreateDebugWindow"),
               c.debug_window);
     EXPECT_EQ(platform::ScreenDepth(), c.desktop_depth == 16 ? 16 : 32);
+  }
+}
+
+TEST_F(StartUpTest, ChosenDisplayOrTheOneUnderTheCursor) {
+  const struct {
+    const char* ini;
+    int start_display;
+    int monitor_right;  // 0: not recorded
+  } cases[] = {{"Display_Number=0\r\n", -1, 1920}, {"Display_Number=2\r\n", 1, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.ini);
+    WriteGame();
+    folder_.Write("Game.ini", c.ini);
+    Reset();
+    MonitorRect = {};
+    ASSERT_EQ(Start(), 0);
+    EXPECT_EQ(platform::StartDisplay(), c.start_display);
+    EXPECT_EQ(MonitorRect.right, c.monitor_right);
   }
 }
 
