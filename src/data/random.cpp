@@ -13,11 +13,18 @@ bool g_seeded = false;
 
 uint32_t Step(uint32_t state) { return static_cast<uint32_t>((state * kMultiplier) % kModulus); }
 
+// Our tick count starts with the program, so it is 0 at the very first calls; a seed of
+// 0 would draw 0 for ever, so it counts as 1.
+uint32_t TickSeed() {
+  const uint32_t ticks = platform::GetTickCount();
+  return ticks != 0 ? ticks : 1;
+}
+
 }  // namespace
 
 uint32_t Random(int mode, uint32_t value) {
   if (!g_seeded) {
-    g_state = platform::GetTickCount();
+    g_state = TickSeed();
     g_seeded = true;
   }
   if (mode == kRandomDraw) {
@@ -27,6 +34,6 @@ uint32_t Random(int mode, uint32_t value) {
   } else if (mode == kRandomSeed) {
     g_state = value;
   }
-  if (g_state == 0) g_state = platform::GetTickCount();
+  if (g_state == 0) g_state = TickSeed();
   return g_state;
 }

@@ -24,23 +24,28 @@ int64_t RealMicroseconds() {
   return duration_cast<microseconds>(steady_clock::now() - start).count();
 }
 
-int64_t NowMicroseconds() {
-  if (g_frame_clock.load(std::memory_order_relaxed)) {
-    return g_flips.load() * 1000000 / 60 + g_extra_us.load();
-  }
-  return RealMicroseconds() + g_real_offset_us.load();
-}
-
 bool FrameClockFromEnvironment() {
   const char* v = std::getenv("ZELT_CLOCK");
   return v && std::string_view(v) == "frames";
 }
 
-struct EnvironmentInit {
-  EnvironmentInit() {
+// Read on first use, not by a global's constructor: other globals read the clock while
+// the program's global objects are built, in an order across files that is not fixed.
+bool FrameClockOn() {
+  static const bool environment_read = [] {
     if (FrameClockFromEnvironment()) g_frame_clock = true;
+    return true;
+  }();
+  (void)environment_read;
+  return g_frame_clock.load(std::memory_order_relaxed);
+}
+
+int64_t NowMicroseconds() {
+  if (FrameClockOn()) {
+    return g_flips.load() * 1000000 / 60 + g_extra_us.load();
   }
-} g_environment_init;
+  return RealMicroseconds() + g_real_offset_us.load();
+}
 
 }  // namespace
 
@@ -48,11 +53,25 @@ int GetNowCount() { return static_cast<int>(static_cast<uint32_t>(NowMicrosecond
 
 int64_t GetNowHiPerformanceCount() { return NowMicroseconds(); }
 
-uint32_t GetTickCount() { return static_cast<uint32_t>(NowMicroseconds() / 1000); }
+// Like the system's, the real tick count counts from the machine's start, so that a
+// generator seeded from it starts differently in every run; the frame clock's stays
+// reproducible.
+uint32_t GetTickCount() {
+  int64_t us = NowMicroseconds();
+  if (!FrameClockOn()) {
+    static const int64_t since_boot_at_start = [] {
+      timespec ts{};
+      clock_gettime(CLOCK_BOOTTIME, &ts);
+      return int64_t{ts.tv_sec} * 1000000 + ts.tv_nsec / 1000 - RealMicroseconds();
+    }();
+    us += since_boot_at_start;
+  }
+  return static_cast<uint32_t>(us / 1000);
+}
 
 void WaitMilliseconds(int ms) {
   if (ms < 0) ms = 0;
-  if (g_frame_clock.load()) {
+  if (FrameClockOn()) {
     g_extra_us += static_cast<int64_t>(ms) * 1000;
     return;
   }
@@ -84,21 +103,24 @@ LocalDateTime GetLocalDateTime() {
   return d;
 }
 
-bool IsFrameClock() { return g_frame_clock.load(); }
+bool IsFrameClock() { return FrameClockOn(); }
 
 namespace internal {
 
-void SetFrameClock(bool on) { g_frame_clock = on; }
+void SetFrameClock(bool on) {
+  FrameClockOn();  // the environment must not overrule this later
+  g_frame_clock = on;
+}
 void AdvanceFrameClockOneFrame() { ++g_flips; }
 void AdvanceClockMicroseconds(int64_t us) {
-  if (g_frame_clock.load()) {
+  if (FrameClockOn()) {
     g_extra_us += us;
   } else {
     g_real_offset_us += us;
   }
 }
 void SetClockMicroseconds(int64_t us) {
-  if (g_frame_clock.load()) {
+  if (FrameClockOn()) {
     g_extra_us = us - g_flips.load() * 1000000 / 60;
   } else {
     g_real_offset_us = us - RealMicroseconds();

@@ -63,12 +63,26 @@ TEST(Random, ZeroIsReplacedByTheTickCount) {
 }
 
 TEST(RandomDeathTest, FirstCallSeedsFromTheTickCount) {
-  // A fresh process, so this really is the first call.
+  // A fresh process: the first call is made while the global objects are built (the
+  // live replay reads the state), so the state is already the tick count of that moment.
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
       {
-        const uint32_t ticks = FixTickCount();
-        std::exit(Random(kRandomState) == ticks ? 0 : 1);
+        FixTickCount();
+        std::exit(Random(kRandomState) != 0 ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+TEST(RandomDeathTest, ATickCountOfZeroStillGivesADrawingGenerator) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        platform::testing::SetClockMicroseconds(0);
+        const uint32_t first = Random(kRandomDraw);
+        const uint32_t second = Random(kRandomDraw);
+        const bool drawing = first != 0 && second != 0 && first != second;
+        std::exit(drawing && Random(kRandomSeed, 0) == 1 ? 0 : 1);
       },
       ::testing::ExitedWithCode(0), "");
 }

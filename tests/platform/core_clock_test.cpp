@@ -37,6 +37,14 @@ TEST(Clock, MillisecondsWrapAsSigned32Bit) {
   platform::testing::SetClockMicroseconds(0);
 }
 
+TEST(Clock, RealTickCountCountsFromTheMachinesStart) {
+  platform::testing::SetFrameClock(false);
+  const uint32_t ticks = platform::GetTickCount();
+  const uint32_t since_program_start = static_cast<uint32_t>(platform::GetNowCount());
+  platform::testing::SetFrameClock(true);
+  EXPECT_GT(ticks, since_program_start);
+}
+
 TEST(Clock, LocalDateIsPlausible) {
   platform::LocalDateTime d = platform::GetLocalDateTime();
   EXPECT_GE(d.year, 2024);
