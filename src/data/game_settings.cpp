@@ -163,31 +163,38 @@ void Game_Settings::SetDefaults() {
   Utf8Flag = -1;
 }
 
+namespace {
+
+// A file that cannot be opened or read to its end; told only when errors are shown.
+int ReadFailed(std::string_view path, bool show_errors) {
+  if (show_errors) {
+    platform::ShowMessageBox(
+        Localize("読み込みエラー"),
+        FormatText(
+            Localize(
+                "基本情報データ %s が見つかりません。\r\n\r\n以下のどちらかの理由が考えられます。\r\n\r\n"
+                "・ファイルが存在しない。\r\n・暗号化ファイルとGame.exeのバージョンが異なる。"),
+            path),
+        platform::MessageBoxButtons::kOkCancel);
+  }
+  return 0;
+}
+
+}  // namespace
+
 int Game_Settings::Load(std::string_view path, bool show_errors) {
   Game_DataFileStream& s = DataFileStream;
-  if (!s.LoadFile(path)) {
-    if (show_errors) {
-      platform::ShowMessageBox(
-          Localize("読み込みエラー"),
-          FormatText(
-              Localize(
-                  "基本情報データ %s が見つかりません。\r\n\r\n以下のどちらかの理由が考えられます。\r\n\r\n"
-                  "・ファイルが存在しない。\r\n・暗号化ファイルとGame.exeのバージョンが異なる。"),
-              path),
-          platform::MessageBoxButtons::kOkCancel);
-    }
-    return 0;
-  }
+  if (!s.LoadFile(path)) return ReadFailed(path, show_errors);
   StreamRelease release;
   s.ReadCommonHeader(kGameDatHeader, path);
   Utf8Flag = s.Utf8Flag();
 
-  if (!ReadSettingBytes(s)) return ReportDamaged();
+  if (!ReadSettingBytes(s)) return ReadFailed(path, show_errors);
   ChooseCodePageAndLanguage();
-  if (!ReadSettingStrings(s)) return ReportDamaged();
+  if (!ReadSettingStrings(s)) return ReadFailed(path, show_errors);
   int32_t format_offset = s.ReadInt32();
   s.ReadInt32();  // entry count of two blocks nothing reads
-  if (!ReadSettingValues(s)) return ReportDamaged();
+  if (!ReadSettingValues(s)) return ReadFailed(path, show_errors);
 
   if (show_errors && GetValue(kSettingValueEditorVersion) > kOwnEditorVersion) WarnNewerEditor();
 

@@ -257,22 +257,36 @@ TEST_F(GameSettingsTest, MissingFileShowsAMessageOnlyWhenAsked) {
 
 TEST_F(GameSettingsTest, DamagedFilesAreReportedNeverRead) {
   const std::vector<uint8_t> whole = BuildGameDat(DefaultGameDat());
-  // Every cut short file.
-  for (size_t size = 0; size + 1 < whole.size(); ++size) {
-    std::vector<uint8_t> cut = whole;
-    testsupport::Truncate(cut, size);
-    EXPECT_EQ(LoadBytes(cut), 0) << size;
-    EXPECT_EQ(TakeReportedErrorsForTest().size(), 1u) << size;
+  // Every cut short file: a file that cannot be read to its end is told in a box when
+  // errors are shown (at start-up), and in nothing otherwise; one cut just before the
+  // format byte is taken for a damaged file.
+  for (bool show_errors : {true, false}) {
+    for (size_t size = 0; size + 1 < whole.size(); ++size) {
+      std::vector<uint8_t> cut = whole;
+      testsupport::Truncate(cut, size);
+      EXPECT_EQ(LoadBytes(cut, show_errors), 0) << size;
+      const size_t boxes = platform::testing::TakeMessageBoxes().size();
+      const size_t reports = TakeReportedErrorsForTest().size();
+      if (show_errors) {
+        EXPECT_EQ(boxes + reports, 1u) << size;
+      } else {
+        EXPECT_EQ(boxes, 0u) << size;
+        EXPECT_LE(reports, 1u) << size;
+      }
+    }
   }
   // Counts far beyond the file.
   testsupport::DataFileBody body;
   body.Int32(0x7FFFFFFF).Byte(1);
-  EXPECT_EQ(LoadBytes(testsupport::BuildDataFile(kGameDatHeader, body.bytes())), 0);
+  EXPECT_EQ(LoadBytes(testsupport::BuildDataFile(kGameDatHeader, body.bytes()), true), 0);
   testsupport::DataFileBody strings;
   strings.Int32(0).Int32(0x40000000).String("a");
-  EXPECT_EQ(LoadBytes(testsupport::BuildDataFile(kGameDatHeader, strings.bytes())), 0);
+  EXPECT_EQ(LoadBytes(testsupport::BuildDataFile(kGameDatHeader, strings.bytes()), true), 0);
   testsupport::DataFileBody values;
   values.Int32(0).Int32(0).Int32(100).Int32(0).Int32(-1);
-  EXPECT_EQ(LoadBytes(testsupport::BuildDataFile(kGameDatHeader, values.bytes())), 0);
-  EXPECT_EQ(TakeReportedErrorsForTest().size(), 3u);
+  EXPECT_EQ(LoadBytes(testsupport::BuildDataFile(kGameDatHeader, values.bytes()), true), 0);
+  const auto boxes = platform::testing::TakeMessageBoxes();
+  ASSERT_EQ(boxes.size(), 3u);
+  EXPECT_EQ(boxes[0].caption, "読み込みエラー");
+  EXPECT_TRUE(TakeReportedErrorsForTest().empty());
 }
