@@ -6,7 +6,8 @@
 
 #include <cstdint>
 
-struct Game_Panorama {
+class Game_Panorama {
+ public:
   // -1 while none is loaded.
   int32_t Image = -1;
   int32_t Number = -1;
