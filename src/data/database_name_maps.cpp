@@ -2,13 +2,14 @@
 
 #include "data/database.h"
 
-
 namespace {
 
 int32_t Find(const std::unordered_map<std::string, int32_t>& map, const std::string& name) {
   auto it = map.find(name);
   return it == map.end() ? -1 : it->second;
 }
+
+}  // namespace
 
 void LinkDatabases() {
   for (Game_Database* db : {&ChangeableDatabase, &SystemDatabase, &UserDatabase}) {
@@ -17,6 +18,8 @@ void LinkDatabases() {
     db->changeable_database = &ChangeableDatabase;
   }
 }
+
+namespace {
 
 // Runs downwards so that the lowest number wins a shared name.
 void BuildMap(const Game_Database& db, DatabaseNameMap& map) {

@@ -25,6 +25,8 @@ inline constexpr int kUserNameMaps = 2;
 
 extern DatabaseNameMap DatabaseNameMaps[3];
 
+// Points each of the three global databases at the other two.
+void LinkDatabases();
 // Links the three global databases to one another and rebuilds all name maps.
 void BuildDatabaseNameMaps();
 // After delta items were inserted at (delta > 0) or removed from (delta < 0) the

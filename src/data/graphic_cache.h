@@ -1,8 +1,8 @@
 #pragma once
-// GraphicCache: the name-keyed cache of kit image handles.
-//
-// Only what the runtime shell calls is here so far: the cache's lists and its clear.
-// Loading through the cache and reloads come with the cache itself.
+// GraphicCache: images the game shows again and again, loaded once by file name,
+// each as the whole image and, when divided into a grid, one derived image per cell,
+// row by row from the top. Handles are valid until the cache is cleared or reloaded
+// in mode 1; users look them up by name rather than keep them.
 
 #include <cstdint>
 #include <map>
@@ -10,13 +10,29 @@
 #include <vector>
 
 struct Game_GraphicCache {
-  std::vector<int32_t> Handles;
+  // File name, byte for byte as the caller passed it, to cache index.
   std::map<std::string, int32_t> IndexByName;
-  std::vector<std::string> Names;
-  std::vector<std::vector<int32_t>> Divisions;
+  std::vector<int32_t> Columns;
+  std::vector<int32_t> Rows;
+  // Element 0 the whole image, then rows x columns cells.
+  std::vector<std::vector<int32_t>> HandleLists;
 };
 
 extern Game_GraphicCache GraphicCache;
 
-// Deletes every graphic the cache holds and empties it.
-void ClearGraphicCache();
+// Loads a file under the data folder into the cache, divided into `columns` x `rows`
+// cells, or with `cell_size_mode` 1 into cells of `columns` x `rows` pixels. True when
+// the name is cached afterwards (a name already cached keeps its first division) or
+// empty; false after the report of a missing or unreadable file.
+bool LoadGraphic(int32_t columns, int32_t rows, int32_t cell_size_mode, const std::string& name);
+// Loads every cached graphic again from its file: mode 0 into its existing handles,
+// mode 1 into new handles with its cells derived again. A file that has gone is
+// reported and keeps its old handles.
+void ReLoadGraphic(int32_t mode);
+// Deletes every cached handle and empties the cache.
+bool ClearGraphicCache();
+// Loads an image and, when a list is given and it is divided, its cells into the list,
+// outside the cache. The whole image's handle; 0 when the file cannot be opened (not
+// reported when quiet), -1 when it is no image, -4 for an empty name.
+int32_t LoadDividedGraphic(int32_t columns, int32_t rows, std::vector<int32_t>* handles, int32_t quiet,
+                           const std::string& name);

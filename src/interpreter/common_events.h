@@ -11,12 +11,15 @@
 #include <string>
 #include <vector>
 
+#include "interpreter/game_event_command.h"
+
 inline constexpr const char* kCommonEventFilePath = "BasicData/CommonEvent.dat";
 
 struct Game_CommonEvent {
   int32_t Number = 0;
   uint8_t StartByte = 0;
   std::string Name;
+  std::vector<Game_EventCommand> Commands;
 };
 
 extern std::vector<Game_CommonEvent> CommonEventTable;

@@ -12,5 +12,6 @@ void Game_EventInterpreter::ClearRunState() {
   MapEventId = 0;
   CommonEventId = 0;
   CurrentLine = 0;
+  CommandList = nullptr;
   std::fill_n(BranchState.begin(), kClearedBranchStates, 0);
 }

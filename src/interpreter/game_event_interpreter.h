@@ -2,11 +2,15 @@
 // Game_EventInterpreter: the state of one running script.
 //
 // Only what the records of the runtime shell hold and call is here so far: an idle
-// interpreter, its reset and its run-state clear. The command fetch, the commands and
-// the auto-start common-event copies come with the interpreter itself.
+// interpreter, its command list, its reset and run-state clear, and the per-frame
+// update and string-input drawing, which do nothing yet. The command fetch, the
+// commands and the auto-start common-event copies come with the interpreter itself.
 
 #include <array>
 #include <cstdint>
+#include <vector>
+
+#include "interpreter/game_event_command.h"
 
 class Game_EventInterpreter {
  public:
@@ -23,6 +27,8 @@ class Game_EventInterpreter {
   int32_t Depth = 0;
   uint8_t TopLevel = 0;
   std::array<int32_t, kBranchStateCount> BranchState{};
+  // None while the interpreter has nothing to run.
+  const std::vector<Game_EventCommand>* CommandList = nullptr;
 
   Game_EventInterpreter() = default;
 
@@ -30,4 +36,8 @@ class Game_EventInterpreter {
   // state; it never fails.
   void Reset(int32_t unused, int32_t top_level);
   void ClearRunState();
+  // Runs commands for one frame.
+  void Update() {}
+  // Draws the fields of an open string input.
+  void DrawStringInput() {}
 };

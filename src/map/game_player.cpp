@@ -1,21 +1,11 @@
 #include "map/game_player.h"
 
-#include "data/game_settings.h"
+// Nothing moves until the characters land.
+void Game_Player::Update(int32_t /*input_part*/, int32_t /*movement_part*/) {}
 
-namespace {
-constexpr int kSettingBytePatterns = 7;
-constexpr int kSettingByteHalfTileSteps = 8;
-constexpr int kSettingByteTwoTilesTall = 9;
-}  // namespace
-
-void Game_Character::SetGraphic(Game_Character& character, const std::string& file_name) {
-  character.GraphicFile = file_name;
-}
-
-void Game_Character::ApplySettings(Game_Character& character) {
-  character.TwoTilesTall = Game_Settings::GetByte(kSettingByteTwoTilesTall) == 1 ? 1 : 0;
-  character.StepWidth = Game_Settings::GetByte(kSettingByteHalfTileSteps) == 1 ? 2 : 1;
-  const int8_t patterns = Game_Settings::GetByte(kSettingBytePatterns);
-  if (patterns == 3) character.PatternValueA = character.PatternValueB = 1;
-  if (patterns == 5) character.PatternValueA = character.PatternValueB = 2;
+void Game_Player::GatherParty() {
+  for (Game_Character& member : Party) {
+    member.X = X;
+    member.Y = Y;
+  }
 }

@@ -2,8 +2,10 @@
 // Game_PictureList: the numbered pictures that event commands show, one live list,
 // kept sorted by number; Game_PictureImageCache: the images they show.
 //
-// Only what the runtime shell calls is here so far: the lists and their clear. The
-// pictures themselves come with the picture subsystem.
+// Only what the runtime shell calls is here so far: the lists, their clear, the
+// per-frame update and layer drawing (nothing to do while no picture exists) and the
+// image reloads, which renew the screen captures and the mask screen. The pictures
+// themselves come with the picture subsystem.
 
 #include <cstdint>
 #include <map>
@@ -44,6 +46,16 @@ class Game_PictureList {
 
   // Destroys every record; with `release` set, also every cached picture image.
   void Clear(bool release);
+  // One frame of every picture, then erased pictures and unused images go.
+  void Update() {}
+  // Draws the pictures of one number class: 0 the numbers below 100,000, 1 the rest.
+  void DrawLayer(int32_t /*number_class*/) {}
+  // Drops that image from the picture image cache and makes the pictures showing it
+  // again.
+  void ReloadImage(const std::string& /*image_name*/) {}
+  // After a device loss (mode 0) or a screen-mode change (mode 1): every picture's
+  // image, the screen captures from their work images, and last the mask screen.
+  void ReloadAll(int32_t mode);
 
   std::vector<Game_Picture> Records;
   int32_t Count = 0;

@@ -1,19 +1,104 @@
 #include "shell/game_scene.h"
 
-#include "platform/clock.h"
+#include <algorithm>
+
+#include "data/graphic_cache.h"
+#include "map/game_map.h"
+#include "map/game_player.h"
 #include "platform/graphics.h"
+#include "platform/masks.h"
 #include "shell/game_screen.h"
+#include "shell/game_system_state.h"
+#include "shell/start_up_values.h"
+#include "sound/game_sound.h"
 
-Game_Scene::~Game_Scene() { ChoiceWindow.FreeImages(); }
+Game_MessageWindow* SceneMessageWindow = nullptr;
+Game_ChoiceWindow* SceneChoiceWindow = nullptr;
 
-void Game_Scene::UpdateFrame() {
-  if (Screen.SceneState == -1) return;
-  if (DrawThisFrame) {
-    platform::SetDrawTarget(platform::kBackScreen);
-    platform::ClearDrawTarget();
-    DrawAccumulator = 0.0f;
+namespace {
+
+// Scroll in quarter pixels that puts the middle of the hero's tile `margin` pixels
+// past the middle of a screen `view` pixels wide; unless the map loops, kept inside a
+// map of `tiles` tiles (0 when the map is smaller than the screen).
+int32_t ScrollFor(int32_t half_tiles, int32_t view, int32_t margin, int32_t tiles, bool loops) {
+  const int64_t tile = TileSize;
+  int64_t scroll = (2 * int64_t{half_tiles} + 2) * tile - 2 * int64_t{view} - 4 * int64_t{margin};
+  if (!loops) {
+    const int64_t last = 4 * (int64_t{tiles} * tile - view);
+    scroll = std::clamp<int64_t>(scroll, 0, std::max<int64_t>(last, 0));
   }
-  FlipPending = DrawThisFrame;
-  // Entry 0 held the frame's start; it becomes the frame's update time.
-  Screen.UpdateTimes[0] = platform::GetNowHiPerformanceCount() - Screen.UpdateTimes[0];
+  return static_cast<int32_t>(std::clamp<int64_t>(scroll, INT32_MIN, INT32_MAX));
+}
+
+void RestartAnimation(Game_Character& hero) {
+  if (hero.AnimateStanding || hero.AnimateMoving) hero.Pattern = hero.BasePattern;
+  hero.AnimationTimer = 0.0;
+  hero.AnimationCounter = 0;
+  hero.SystemValue36Copy = -1;
+}
+
+}  // namespace
+
+Game_Scene::Game_Scene() {
+  SystemState.FogParallax = 0;
+  DrawOrder.TileUnit = Game_DrawOrder::TileUnitFor(TileSize);
+  Reset();
+}
+
+Game_Scene::~Game_Scene() {
+  ChoiceWindow.FreeImages();
+  if (SceneMessageWindow == &MessageWindow) SceneMessageWindow = nullptr;
+  if (SceneChoiceWindow == &ChoiceWindow) SceneChoiceWindow = nullptr;
+}
+
+void Game_Scene::Reset() {
+  HeroSprite = Game_CharacterSprite(&Player);
+  Player.GraphicChanged = 1;
+  PartySprites.resize(kPartySprites);
+  for (int i = 0; i < kPartySprites; ++i) {
+    // The party always holds five members; a shorter one leaves its sprites unbound.
+    Game_Character* member = i < static_cast<int>(Player.Party.size()) ? &Player.Party[i] : nullptr;
+    PartySprites[i] = Game_CharacterSprite(member);
+    if (member) member->GraphicChanged = 1;
+  }
+  EventSprites.clear();
+  for (Game_Event& event : Map.Events) EventSprites.emplace_back(&event);
+  Tilemap = Game_Tilemap();
+  Panorama = Game_Panorama();
+  SystemState.FogParallax = 0;
+  Fog = Game_Fog();
+  Screen.PanoramaRef = &Panorama;
+  Screen.FogRef = &Fog;
+}
+
+void Game_Scene::ChangeMap() {
+  Screen.MapChangeRequested = 0;
+  const bool loads = Map.CurrentMapNumber != Screen.MapChangeTarget;
+  if (loads) {
+    Sound.ReleaseLoaded(0);
+    Map.LoadMap(Screen.MapChangeTarget);
+    if (Screen.SceneState == -1) return;
+    Map.PlaySounds();
+  }
+  Game_Character::MoveTo(Player, Screen.MapChangeX, Screen.MapChangeY, 1);
+  const int32_t scale = std::max(ScreenScale, 1);
+  Map.ScrollX = ScrollFor(Screen.MapChangeX, ScreenWidth / scale, SystemState.ScrollMarginX, Map.Width,
+                          Map.LoopHorizontal != 0);
+  Map.ScrollY = ScrollFor(Screen.MapChangeY, ScreenHeight / scale, SystemState.ScrollMarginY, Map.Height,
+                          Map.LoopVertical != 0);
+  RestartAnimation(Player);
+  Map.RefreshFlag = 1;
+  Map.Update();
+  if (loads) {
+    ClearGraphicCache();
+    Reset();
+  }
+  Player.GatherParty();
+}
+
+void Game_Scene::RecreateScreens() {
+  MessageWindow.LoadCursorImage();
+  ChoiceWindow.LoadSkin();
+  platform::CreateMaskScreen();
+  platform::SetUseMask(false);
 }

@@ -26,7 +26,13 @@ bool MainLoopServices::RunTitleStart(Game_Scene& scene) { return ::RunTitleStart
 void MainLoopServices::DestroyScene(std::unique_ptr<Game_Scene>& scene) { scene.reset(); }
 void MainLoopServices::FlushPendingSaves() { SaveManager.FlushPending(); }
 
-void BuildMapScene() { MapScene = std::make_unique<Game_Scene>(); }
+void BuildMapScene() {
+  MapScene = std::make_unique<Game_Scene>();
+  MapScene->MessageWindow.LoadCursorImage();
+  MapScene->ChoiceWindow.LoadSkin();
+  SceneChoiceWindow = &MapScene->ChoiceWindow;
+  SceneMessageWindow = &MapScene->MessageWindow;
+}
 
 bool RunMainLoop(Game_Scene& scene, MainLoopServices& services) {
   for (;;) {

@@ -14,6 +14,7 @@
 #include "platform/system.h"
 #include "shell/data_folder.h"
 #include "shell/game_system_state.h"
+#include "shell/graphics_restore.h"
 #include "shell/main_loop.h"
 #include "shell/shell_globals.h"
 #include "sound/midi_binding.h"
@@ -74,10 +75,6 @@ void KitStartupServices::LoadDatabases() {
 
 void KitStartupServices::BuildMapScene() { ::BuildMapScene(); }
 
-// Images live in memory that no device reset can take, so there is nothing to restore
-// yet; the callback is registered so the kit has one from the start.
-void KitStartupServices::RegisterGraphicsRestore() {
-  platform::SetGraphicsRestoreCallback([] {});
-}
+void KitStartupServices::RegisterGraphicsRestore() { platform::SetGraphicsRestoreCallback(OnDeviceRestore); }
 
 int KitStartupServices::RunTitleAndMainLoop() { return ::RunTitleAndMainLoop(); }

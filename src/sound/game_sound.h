@@ -2,8 +2,8 @@
 // Game_Sound: the sound manager, one global.
 //
 // Only what the runtime shell calls is here so far: which music and background sound
-// are current, and the stop and release calls. Playing, fades and delayed effects come
-// with the sound manager itself.
+// are current, the names of sounds played by file name, and the stop and release
+// calls. Playing, fades and delayed effects come with the sound manager itself.
 
 #include <cstdint>
 #include <map>
@@ -25,6 +25,13 @@ class Game_Sound {
   // current music and background sound in the system state.
   void Play(int32_t kind, int32_t number, int32_t fade, int32_t start, int32_t flag);
   void Update() {}
+  // Records the file (under the data folder) in the name map of the kind for that
+  // number; loading the sound comes with the sound manager. Kinds other than music and
+  // background sound are ignored.
+  void LoadByName(int32_t kind, int32_t number, const std::string& file_name);
+  // Gives `number` of the kind the sound that the name map holds under `name`; there
+  // are no sound handles until the sound manager lands.
+  void TakeHandleOfName(int32_t /*kind*/, int32_t /*number*/, const std::string& /*name*/) {}
   // 0 or -1 stop every sound effect.
   void StopSe(int32_t number);
   // 0 releases the loaded sounds that do not play; 1 every sound.

@@ -1,0 +1,48 @@
+#pragma once
+// Game_Character: a map character (the hero, a party member or a map event).
+//
+// Only what the runtime shell reads and sets is here so far: the graphic, the position
+// in half tiles, the animation state that a map change restarts and the game's
+// movement settings. Movement, routes and drawing come with the characters.
+
+#include <cstdint>
+#include <string>
+
+struct Game_Character {
+  virtual ~Game_Character() = default;
+  Game_Character() = default;
+  Game_Character(const Game_Character&) = default;
+  Game_Character(Game_Character&&) = default;
+  Game_Character& operator=(const Game_Character&) = default;
+  Game_Character& operator=(Game_Character&&) = default;
+
+  std::string GraphicFile;
+  // 1 makes the character's sprite load its chip again at its next LoadChip.
+  int32_t GraphicChanged = 0;
+  // 1 when the character is two tiles tall (for collisions).
+  uint8_t TwoTilesTall = 0;
+  int32_t StepWidth = 1;
+  int32_t PatternValueA = 2;
+  int32_t PatternValueB = 2;
+  // Position in half tiles.
+  int32_t X = 0;
+  int32_t Y = 0;
+  int16_t Pattern = 1;
+  int16_t BasePattern = 1;
+  uint8_t AnimateStanding = 0;
+  uint8_t AnimateMoving = 0;
+  double AnimationTimer = 0.0;
+  int32_t AnimationCounter = 0;
+  // -1 makes the next update take SystemValue36 of the system state again.
+  int16_t SystemValue36Copy = -1;
+
+  virtual void Refresh() {}
+
+  // Sets the graphic file; its kind comes with the characters.
+  static void SetGraphic(Game_Character& character, const std::string& file_name);
+  // Setting bytes 7 (animation patterns), 8 (half-tile steps) and 9 (two tiles tall).
+  static void ApplySettings(Game_Character& character);
+  // With `half_tiles` 1 the position is in half tiles, otherwise in tiles. A position
+  // outside the current map is clamped into it; the report of it comes with the map.
+  static void MoveTo(Game_Character& character, int32_t x, int32_t y, int32_t half_tiles);
+};

@@ -1,0 +1,27 @@
+#pragma once
+// Game_Event: a map event.
+//
+// Only what the runtime shell reaches is here so far: the event's own interpreters,
+// whose string-input fields the frame draws, and the page refresh. Pages, triggers and
+// movement come with the map events.
+
+#include <cstdint>
+#include <vector>
+
+#include "interpreter/game_event_interpreter.h"
+#include "map/game_character.h"
+
+// 1 while the scene reset's one map update runs: events pick their page but keep the
+// looks and movement settings that a loaded save gave them.
+extern int32_t KeepEventLooks;
+
+class Game_Event : public Game_Character {
+ public:
+  // Picks the active page; pages come with the map events.
+  void Refresh() override {}
+
+  int32_t MapNumber = 0;
+  int32_t Id = 0;
+  // The interpreters of a parallel page; the first one holds its string input.
+  std::vector<Game_EventInterpreter> Interpreters;
+};

@@ -1,0 +1,158 @@
+// The demo game, started in this process up to its first frames: a drawn frame draws
+// its steps in order, with the kit's drawing calls where the steps make them.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "data/database_files.h"
+#include "data/game_data_file_stream.h"
+#include "data/game_settings.h"
+#include "interpreter/common_events.h"
+#include "map/game_map.h"
+#include "map/game_player.h"
+#include "platform/files.h"
+#include "platform/graphics_testing.h"
+#include "shell/data_folder.h"
+#include "shell/game_scene.h"
+#include "shell/game_screen.h"
+#include "shell/game_system_state.h"
+#include "shell/scene_frame_services.h"
+#include "shell/shell_globals.h"
+#include "shell/title_start.h"
+#include "shell_fixture.h"
+#include "support/demo_game_writer.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+using Log = std::vector<std::string>;
+
+// The real frame, with the draw steps noted as they start.
+class NotingFrameServices : public SceneFrameServices {
+ public:
+  Log log;
+  void Note(const std::string& step) {
+    for (const auto& entry : platform::testing::TakeDrawLog()) log.push_back("kit " + entry.operation);
+    log.push_back(step);
+  }
+  void ChangeMap(Game_Scene& scene) override {
+    Note("change map");
+    SceneFrameServices::ChangeMap(scene);
+  }
+  void FlushPendingSaves() override {
+    Note("flush saves");
+    SceneFrameServices::FlushPendingSaves();
+  }
+  void DrawFilters(int pass) override {
+    Note("filters " + std::to_string(pass));
+    SceneFrameServices::DrawFilters(pass);
+  }
+  void DrawMap(Game_Scene& scene) override {
+    Note("map");
+    SceneFrameServices::DrawMap(scene);
+  }
+  void DrawPositiveTone() override {
+    Note("positive tone");
+    SceneFrameServices::DrawPositiveTone();
+  }
+  int CaptureMapLayer() override {
+    Note("capture");
+    return SceneFrameServices::CaptureMapLayer();
+  }
+  void DrawPictureLayer(int32_t number_class) override {
+    Note("pictures " + std::to_string(number_class));
+    SceneFrameServices::DrawPictureLayer(number_class);
+  }
+  void DrawMessageWindow(Game_Scene& scene) override {
+    Note("message window");
+    SceneFrameServices::DrawMessageWindow(scene);
+  }
+  void DrawChoiceWindow(Game_Scene& scene) override {
+    Note("choice window");
+    SceneFrameServices::DrawChoiceWindow(scene);
+  }
+  void DrawTransition() override {
+    Note("transition");
+    SceneFrameServices::DrawTransition();
+  }
+  void DrawDebugOverlay() override {
+    Note("overlay");
+    SceneFrameServices::DrawDebugOverlay();
+  }
+  Log Finished() {
+    Note("end");
+    return log;
+  }
+};
+
+class DemoGameFrameTest : public shell_test::ShellTest {
+ protected:
+  void TearDown() override {
+    SetDatabaseExitHandler(nullptr);
+    SetDataFileExitHandler(nullptr);
+    Screen = Game_Screen();
+    SystemState = Game_SystemState();
+    Map = Game_Map();
+    Player = Game_Player();
+    CommonEventTable.assign(1, Game_CommonEvent());
+    Game_Settings::SetDefaults();
+    GameFolder = game_folder_;
+    DataFolderPath = data_folder_path_;
+    platform::SetCurrentFolder(previous_folder_);
+    ShellTest::TearDown();
+  }
+
+  std::string previous_folder_ = platform::GetCurrentFolder();
+  std::string game_folder_ = GameFolder;
+  std::string data_folder_path_ = DataFolderPath;
+};
+
+TEST_F(DemoGameFrameTest, DrawnFramesFollowTheDrawOrder) {
+  test_support::TempFolder folder;
+  ASSERT_TRUE(testsupport::WriteDemoGame(folder.path()));
+  SetDatabaseExitHandler([](int) { FAIL() << "database files"; });
+  SetDataFileExitHandler([](int) { FAIL() << "data files"; });
+  GameFolder = folder.path();
+  DataFolderPath = GameFolder + DataFolder;
+  ASSERT_TRUE(platform::SetCurrentFolder(GameFolder));
+  LoadDatabases(false);
+  Game_Scene scene;
+  ASSERT_TRUE(RunTitleStart(scene));
+  scene.Reset();
+
+  platform::testing::StartDrawLog();
+  // The first frame takes the start position's map change; the second shows a tone
+  // and a flash.
+  for (int frame = 0; frame < 2; ++frame) {
+    SCOPED_TRACE(frame);
+    if (frame == 1) {
+      SystemState.ToneCurrent = {-20, 30, 10};
+      SystemState.FlashFramesLeft = 10;
+      SystemState.FlashFramesTotal = 20;
+    }
+    NotingFrameServices services;
+    scene.DrawThisFrame = 1;
+    scene.UpdateFrame(services);
+    Log expected = {"flush saves",   "filters 0",     "kit ClearDrawTarget",
+                    "map",           "positive tone", "filters 1",
+                    "capture",       "pictures 0",    "message window",
+                    "choice window", "pictures 1",    "transition",
+                    "overlay",       "filters 2",     "end"};
+    if (frame == 0) {
+      expected.insert(expected.begin(), "change map");
+      expected.insert(expected.begin() + 8, "kit CaptureToImage");  // the first map capture
+    } else {
+      expected.insert(expected.begin() + 5, "kit DrawBox");   // the positive tone
+      expected.insert(expected.begin() + 12, "kit DrawBox");  // the flash
+    }
+    EXPECT_EQ(services.Finished(), expected);
+    EXPECT_EQ(scene.FlipPending, 1);
+  }
+  EXPECT_EQ(Map.CurrentMapNumber, 1);
+  EXPECT_EQ(Player.X, 20);
+  EXPECT_EQ(Player.Y, 14);
+  platform::testing::StopDrawLog();
+}
+
+}  // namespace
