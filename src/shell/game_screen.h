@@ -27,6 +27,11 @@ struct OsVersionInfo {
   int32_t PlatformId = 0;
 };
 
+// Information modes: what the window caption shows.
+inline constexpr int32_t kInfoModePlain = 0;           // the title with key hints
+inline constexpr int32_t kInfoModeRates = 1;           // the frame rates
+inline constexpr int32_t kInfoModeRebuildPlain = -10;  // the plain caption again at the next draw
+
 struct Game_ScreenRecord {
   static constexpr int kChoiceTextCount = 10;
   static constexpr int kTimeSlots = 5;
@@ -73,7 +78,7 @@ struct Game_ScreenRecord {
   int32_t MessageShown = 0;
   uint8_t MessageComplete = 0;
   uint8_t MessageCloseRequest = 0;
-  int32_t InfoMode = 0;
+  int32_t InfoMode = kInfoModePlain;
   int32_t ChoiceCursor = -1;
   uint8_t ChoiceCloseRequest = 0;
   uint8_t TilemapRefresh = 0;

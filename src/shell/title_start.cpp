@@ -46,8 +46,6 @@ constexpr int kSettingStringHeroGraphic = 7;
 constexpr int32_t kSoundFileSlots = 10;
 constexpr int32_t kMaxFrameMode = 2;
 constexpr float kDrawRateFactors[kMaxFrameMode + 1] = {1.0f, 0.5f, 0.25f};
-constexpr int32_t kInfoModeOn = 1;
-constexpr int32_t kInfoModeRefreshCaption = -10;
 
 void ClearGraphics(Game_Scene& scene, TitleStartServices& s) {
   s.SetBackScreenAsTarget();
@@ -169,9 +167,9 @@ bool RunTitleStart(Game_Scene& scene, TitleStartServices& s) {
   s.LoadTileSets();
   if (TestPlayMode) {  // 23
     s.BuildDatabaseNameMaps();
-    Screen.InfoMode = kInfoModeOn;
+    Screen.InfoMode = kInfoModeRates;
   } else {
-    Screen.InfoMode = kInfoModeRefreshCaption;
+    Screen.InfoMode = kInfoModeRebuildPlain;
   }
   s.UpdateWindowCaption(3);  // 24
   s.PrepareCommonEventJumps();

@@ -11,8 +11,6 @@
 namespace {
 
 constexpr int kGaugeMarks = 4;
-constexpr int kSettingStringTitle = 0;
-constexpr int kSettingStringTitlePlus = 8;
 
 // Each placeholder is replaced in one forward pass and the passes run in turn, so a
 // title may itself name a later placeholder but can never make a pass run forever.

@@ -1,7 +1,13 @@
 #pragma once
-// The information overlay: frame rates and update and draw times over the game screen.
+// The per-frame caption and overlay update of a drawn frame: counts drawn frames per
+// second and keeps the window caption up to date.
 //
-// The overlay comes with the test-play tools; until then the frame's call draws
-// nothing.
+// So far only the plain caption (the game title with key hints) is kept, in place of
+// the start-up caption once the game runs; the frame-rate caption, the resize hint,
+// the replay clock and the test-play overlay come with the test-play tools.
 
-inline void DrawDebugOverlay() {}
+#include <cstdint>
+
+void DrawDebugOverlay();
+// Forgets the draw count and the last information mode (tests).
+void ResetDebugOverlay();
