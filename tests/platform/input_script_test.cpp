@@ -1,11 +1,10 @@
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "input_test_fixture.h"
 #include "platform/internal/input_devices.h"
 #include "platform/presentation.h"
-#include "support/temp_folder.h"
+#include "support/input_script_writer.h"
 
 namespace {
 
@@ -19,11 +18,7 @@ class InputScriptTest : public InputTest {
   }
   // Writes the lines, with frame numbers counted from now, and runs them.
   void UseScript(const std::vector<std::pair<int, std::string>>& lines) {
-    std::string path = folder_ / "script.txt";
-    std::ofstream out(path);
-    for (const auto& [frame, text] : lines) out << platform::FlipCount() + frame << ' ' << text << '\n';
-    out.close();
-    pt::SetInputScript(path);
+    test_support::UseInputScript(folder_, lines);
   }
   test_support::TempFolder folder_;
 };

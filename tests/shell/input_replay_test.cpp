@@ -1,7 +1,6 @@
 // The input replay: run-length recording, playback with seed checks and its end, the
 // replay block of save files, and a scripted play recorded and played back.
 
-#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -13,7 +12,7 @@
 #include "platform/presentation.h"
 #include "save/game_save_stream.h"
 #include "support/replay_block_writer.h"
-#include "support/temp_folder.h"
+#include "support/input_script_writer.h"
 
 namespace {
 
@@ -318,11 +317,7 @@ class ReplayRoundTripTest : public InputStepTest {
     InputStepTest::TearDown();
   }
   void UseScript(const std::vector<std::pair<int, std::string>>& lines) {
-    std::string path = folder_ / "script.txt";
-    std::ofstream out(path);
-    for (const auto& [frame, text] : lines) out << platform::FlipCount() + frame << ' ' << text << '\n';
-    out.close();
-    pt::SetInputScript(path);
+    test_support::UseInputScript(folder_, lines);
   }
   test_support::TempFolder folder_;
 

@@ -12,7 +12,7 @@
 #include "platform/presentation.h"
 #include "shell/game_scene.h"
 #include "shell/game_screen.h"
-#include "support/temp_folder.h"
+#include "support/input_script_writer.h"
 
 namespace {
 
@@ -44,9 +44,7 @@ class ScriptedFrameLoopTest : public InputStepTest {
 
 TEST_F(ScriptedFrameLoopTest, EnterAtFrameTenIsHeldInFramesTenAndEleven) {
   const int64_t start = platform::FlipCount();
-  folder_.Write("input.txt", std::to_string(start + 10) + " key 28 down\n" +
-                                 std::to_string(start + 12) + " key 28 up\n");
-  platform::testing::SetInputScript(folder_ / "input.txt");
+  test_support::UseInputScript(folder_, {{10, "key 28 down"}, {12, "key 28 up"}});
   Screen.SceneState = 1;
   Game_Scene scene;
   ScriptedKit kit;

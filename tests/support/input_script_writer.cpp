@@ -1,0 +1,16 @@
+#include "support/input_script_writer.h"
+
+#include "platform/input_testing.h"
+#include "platform/presentation.h"
+
+namespace test_support {
+
+void UseInputScript(const TempFolder& folder, const std::vector<std::pair<int, std::string>>& lines) {
+  std::string script;
+  for (const auto& [frame, text] : lines)
+    script += std::to_string(platform::FlipCount() + frame) + ' ' + text + '\n';
+  folder.Write("script.txt", script);
+  platform::testing::SetInputScript(folder / "script.txt");
+}
+
+}  // namespace test_support
