@@ -26,3 +26,21 @@ void Game_VariableStore::SetSystemVariable(int32_t n, int32_t value) {
       break;
   }
 }
+
+int32_t Game_VariableStore::GetSystemVariable(int32_t n) {
+  if (System == nullptr) return -1;
+  switch (n) {
+    case 8:
+      return System->SystemFontSize;
+    case 11:
+      return System->PictureTextSpeed;
+    case 21:
+      return System->TextShadowOffset;
+    case 23:
+      return System->SystemValue23;
+    case 125:
+      return System->FontThickness;
+    default:
+      return -1;
+  }
+}

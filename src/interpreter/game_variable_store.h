@@ -19,6 +19,8 @@ class Game_VariableStore {
 
   // 1 to 4 with -1 store the defaults of the message text and choice window position.
   void SetSystemVariable(int32_t n, int32_t value);
+  // Coming with the variable store: for now only the text settings the renderer reads.
+  int32_t GetSystemVariable(int32_t n);
 
   Game_SystemState* System = nullptr;
   std::vector<std::vector<int32_t>> CommonEventSelfVariables;
