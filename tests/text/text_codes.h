@@ -40,5 +40,6 @@ inline std::string OutlineSize(int n) { return Seq(35, Digits(n, 2) + '\x01'); }
 inline std::string ShadowColour(int n) { return Seq(36, Digits(n + 1, 3)); }
 inline std::string IconSize(int n) { return Seq(37, Digits(n, 3)); }
 inline std::string ShadowOn() { return Seq(40); }
+inline std::string ShadowOff() { return Seq(41); }
 
 }  // namespace text_test

@@ -145,4 +145,29 @@ TEST_F(TextLayoutTest, AnOutlinedSpaceAdvancesTwoMoreAndOutlinedLettersDoNot) {
   EXPECT_EQ(drawn[1].x, Width("a", 24, 1));
 }
 
+TEST_F(TextLayoutTest, AShadowIsDrawnFirstShiftedInItsOwnColour) {
+  for (int t = 0; t < 12; ++t) database_test::AddType(SystemDatabase, {}, 0);
+  database_test::AddType(SystemDatabase, {1000, 1001, 1002}, 3, "colours");
+  SystemDatabase.SetInt(12, 0, 0, 200);
+  SystemDatabase.SetInt(12, 1, 1, 200);
+  SystemDatabase.SetInt(12, 2, 2, 200);
+  SystemState.TextShadowOffset = 3;
+  Game_TextContext c = Context("a" + Seq(41) + "b" + ShadowColour(2) + OutlineColour(1) + ShadowOn() + "c");
+  const auto drawn = DrawPass(c);
+  ASSERT_EQ(drawn.size(), 5u);  // the default offset draws a shadow from the start
+  const uint32_t black = platform::ColorOf(0, 0, 0), blue = platform::ColorOf(0, 0, 200);
+  EXPECT_EQ(drawn[0].x, 3);
+  EXPECT_EQ(drawn[0].y, 3);
+  EXPECT_EQ(drawn[0].color, black);
+  EXPECT_EQ(drawn[1].color, platform::ColorOf(200, 0, 0));
+  EXPECT_EQ(drawn[2].text, "b");
+  EXPECT_EQ(drawn[3].color, blue);
+  EXPECT_EQ(drawn[3].edge_color, blue);
+  EXPECT_EQ(drawn[3].x - drawn[4].x, 3);
+  EXPECT_EQ(drawn[4].edge_color, platform::ColorOf(0, 200, 0));
+  SystemState.TextShadowOffset = 0;
+  c.sourceText = ShadowOn() + "d";
+  EXPECT_EQ(DrawPass(c)[0].x, 1);  // at least one pixel
+}
+
 }  // namespace

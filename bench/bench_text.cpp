@@ -1,0 +1,120 @@
+// Speed of the text renderer's draw pass against the 16.6 ms frame budget: a full
+// message window's text, and 50 string pictures drawn zoomed and turned.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "data/game_settings.h"
+#include "platform/fonts.h"
+#include "platform/fonts_testing.h"
+#include "platform/graphics.h"
+#include "platform/graphics_testing.h"
+#include "platform/presentation.h"
+#include "shell/game_system_state.h"
+#include "text/game_font_cache.h"
+#include "text/game_text_context.h"
+
+namespace {
+
+constexpr double kFrameBudgetSeconds = 0.0166;
+constexpr int kPictures = 50;
+using Clock = std::chrono::steady_clock;
+
+// Colour and size sequences as the message expansion writes them.
+std::string Digits(int v, int count) {
+  std::string s(static_cast<size_t>(count), '\0');
+  for (int i = count - 1; i >= 0; --i, v /= 64) s[static_cast<size_t>(i)] = static_cast<char>(v % 64 + 14);
+  return s;
+}
+std::string Colour(int n) { return std::string{'\x01', '\x06', '\x02'} + Digits(n, 3) + '\x01'; }
+std::string Size(int n) { return std::string{'\x01', '\x05', '\x03'} + Digits(n, 2) + '\x01'; }
+
+struct TextScene {
+  TextScene() {
+    platform::testing::HideSystemFonts(true);
+    platform::AddPrivateFont("/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf");
+    platform::SetScreenMode(640, 480);
+    Game_Settings::SetDefaults();
+    for (int slot = 3; slot <= 6; ++slot) Game_Settings::SetString(slot, "IPAGothic");
+    FontCache.ChooseDefaults();
+    SystemState.SystemFontSize = 24;
+  }
+  ~TextScene() {
+    platform::DeleteAllFontHandles();
+    platform::testing::RemoveAllPrivateFonts();
+    platform::testing::ResetGraphics();
+  }
+};
+
+// 25 full-width characters per line.
+const char* const kLines[] = {"朝の市場で野菜と果物を買い、帰り道に古い本屋へ寄った。",
+                              "店の奥には誰も読まない地図と、色あせた手紙が並んでいる。",
+                              "主人は静かに笑って、この町の昔話をひとつ聞かせてくれた。",
+                              "外はもう夕方で、港の灯りがゆっくりと水面に揺れていた。"};
+
+// Four lines of 25 full-width characters, each line with its colour and size codes.
+std::string FullMessage() {
+  std::string text;
+  for (int line = 0; line < 4; ++line) {
+    const std::string chars = kLines[line];
+    text += Colour(line) + Size(22 + line * 2) + chars.substr(0, 25 * 3) + Colour(0) + Size(24);
+    if (line < 3) text += "\n";
+  }
+  return text;
+}
+
+void Report(benchmark::State& state, Clock::duration total) {
+  const double per_frame = std::chrono::duration<double>(total).count() / state.iterations();
+  state.counters["ms_per_frame"] = per_frame * 1000;
+  state.counters["of_frame_budget"] = per_frame / kFrameBudgetSeconds;
+}
+
+void BM_MessageWindowText(benchmark::State& state) {
+  TextScene scene;
+  Game_TextContext c;
+  c.sourceText = FullMessage();
+  c.revealAllOnReset = 1;
+  c.originX = 20;
+  c.originY = 340;
+  c.Render(false, 0, 1, 1);
+  Clock::duration total{};
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    c.Render(true, 0, 1, 1);
+    total += Clock::now() - t0;
+    benchmark::DoNotOptimize(platform::BackBuffer().pixels[0]);
+  }
+  Report(state, total);
+}
+BENCHMARK(BM_MessageWindowText)->Unit(benchmark::kMillisecond);
+
+void BM_FiftyStringPictures(benchmark::State& state) {
+  TextScene scene;
+  std::vector<Game_TextContext> pictures(kPictures);
+  for (int i = 0; i < kPictures; ++i) {
+    Game_TextContext& c = pictures[i];
+    c.sourceText = Colour(i % 4) + "Score " + std::to_string(i * 1234) + " 得点";
+    c.revealAllOnReset = 1;
+    c.originX = static_cast<float>(i % 10 * 60);
+    c.originY = static_cast<float>(i / 10 * 90);
+    int width = 0, height = 0;
+    c.Measure(width, height);
+  }
+  Clock::duration total{};
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    for (int i = 0; i < kPictures; ++i) {
+      // Every other picture is zoomed, every fifth one also turned.
+      const double zoom = i % 2 ? 1.5 : 1.0;
+      pictures[i].Render(true, i % 5 == 0 ? 0.2 : 0.0, zoom, zoom);
+    }
+    total += Clock::now() - t0;
+    benchmark::DoNotOptimize(platform::BackBuffer().pixels[0]);
+  }
+  Report(state, total);
+}
+BENCHMARK(BM_FiftyStringPictures)->Unit(benchmark::kMillisecond);
+
+}  // namespace
