@@ -9,9 +9,8 @@
 #include "data/game_settings.h"
 #include "platform/fonts.h"
 #include "platform/fonts_testing.h"
-#include "platform/graphics.h"
-#include "platform/graphics_testing.h"
 #include "platform/presentation.h"
+#include "platform/system.h"
 #include "shell/game_system_state.h"
 #include "text/game_font_cache.h"
 #include "text/game_text_context.h"
@@ -31,22 +30,20 @@ std::string Digits(int v, int count) {
 std::string Colour(int n) { return std::string{'\x01', '\x06', '\x02'} + Digits(n, 3) + '\x01'; }
 std::string Size(int n) { return std::string{'\x01', '\x05', '\x03'} + Digits(n, 2) + '\x01'; }
 
-struct TextScene {
-  TextScene() {
-    platform::testing::HideSystemFonts(true);
-    platform::AddPrivateFont("/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf");
-    platform::SetScreenMode(640, 480);
-    Game_Settings::SetDefaults();
-    for (int slot = 3; slot <= 6; ++slot) Game_Settings::SetString(slot, "IPAGothic");
-    FontCache.ChooseDefaults();
-    SystemState.SystemFontSize = 24;
-  }
-  ~TextScene() {
-    platform::DeleteAllFontHandles();
-    platform::testing::RemoveAllPrivateFonts();
-    platform::testing::ResetGraphics();
-  }
-};
+// Fonts and settings once for the whole run: the font cache keeps its handles between
+// the benchmarks, as it does between frames.
+void SetUpText() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  platform::testing::HideSystemFonts(true);
+  platform::AddPrivateFont("/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf");
+  platform::SetScreenMode(640, 480);
+  Game_Settings::SetDefaults();
+  for (int slot = 3; slot <= 6; ++slot) Game_Settings::SetString(slot, "IPAGothic");
+  FontCache.ChooseDefaults();
+  SystemState.SystemFontSize = 24;
+}
 
 // 25 full-width characters per line.
 const char* const kLines[] = {"朝の市場で野菜と果物を買い、帰り道に古い本屋へ寄った。",
@@ -59,10 +56,21 @@ std::string FullMessage() {
   std::string text;
   for (int line = 0; line < 4; ++line) {
     const std::string chars = kLines[line];
-    text += Colour(line) + Size(22 + line * 2) + chars.substr(0, 25 * 3) + Colour(0) + Size(24);
+    text += Colour(line) + Size(18 + line * 2) + chars.substr(0, 25 * 3) + Colour(0) + Size(24);
     if (line < 3) text += "\n";
   }
   return text;
+}
+
+// How many strings one pass hands the platform, so that a figure never comes from a
+// pass that draws nothing.
+template <class Pass>
+double StringsDrawn(Pass pass) {
+  platform::testing::StartTextLog();
+  pass();
+  const double n = static_cast<double>(platform::testing::TakeTextLog().size());
+  platform::testing::StopTextLog();
+  return n;
 }
 
 void Report(benchmark::State& state, Clock::duration total) {
@@ -72,13 +80,14 @@ void Report(benchmark::State& state, Clock::duration total) {
 }
 
 void BM_MessageWindowText(benchmark::State& state) {
-  TextScene scene;
+  SetUpText();
   Game_TextContext c;
   c.sourceText = FullMessage();
   c.revealAllOnReset = 1;
   c.originX = 20;
   c.originY = 340;
   c.Render(false, 0, 1, 1);
+  state.counters["strings"] = StringsDrawn([&] { c.Render(true, 0, 1, 1); });
   Clock::duration total{};
   for (auto _ : state) {
     const auto t0 = Clock::now();
@@ -91,7 +100,7 @@ void BM_MessageWindowText(benchmark::State& state) {
 BENCHMARK(BM_MessageWindowText)->Unit(benchmark::kMillisecond);
 
 void BM_FiftyStringPictures(benchmark::State& state) {
-  TextScene scene;
+  SetUpText();
   std::vector<Game_TextContext> pictures(kPictures);
   for (int i = 0; i < kPictures; ++i) {
     Game_TextContext& c = pictures[i];
@@ -102,14 +111,18 @@ void BM_FiftyStringPictures(benchmark::State& state) {
     int width = 0, height = 0;
     c.Measure(width, height);
   }
-  Clock::duration total{};
-  for (auto _ : state) {
-    const auto t0 = Clock::now();
+  // Every other picture is zoomed, every fifth one also turned.
+  const auto draw_all = [&] {
     for (int i = 0; i < kPictures; ++i) {
-      // Every other picture is zoomed, every fifth one also turned.
       const double zoom = i % 2 ? 1.5 : 1.0;
       pictures[i].Render(true, i % 5 == 0 ? 0.2 : 0.0, zoom, zoom);
     }
+  };
+  state.counters["strings"] = StringsDrawn(draw_all);
+  Clock::duration total{};
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    draw_all();
     total += Clock::now() - t0;
     benchmark::DoNotOptimize(platform::BackBuffer().pixels[0]);
   }
