@@ -15,6 +15,7 @@
 #include "platform/fonts.h"
 #include "platform/fonts_testing.h"
 #include "platform/graphics.h"
+#include "platform/system.h"
 #include "shell/game_screen.h"
 #include "shell/game_system_state.h"
 #include "shell/start_up_values.h"
