@@ -1,5 +1,7 @@
 #include "sound/midi_binding.h"
 
+#include "sound/game_sound.h"
+
 const platform::MidiEntryPoints* MidiPlayer = nullptr;
 
 bool LoadMidiPlayerLibrary() {
@@ -18,3 +20,13 @@ void OpenMidiDevice(int device) {
 void ClearMidiList() {
   if (MidiPlayer && MidiPlayer->clear_list) MidiPlayer->clear_list();
 }
+
+// MIDI music comes later: until then its branches play nothing.
+void RegisterMidiSong(int32_t, const std::vector<uint8_t>&) {}
+void DeleteMidiSong(int32_t) {}
+void StartMidiMusic(Game_Sound&, int32_t, int32_t, int32_t) {}
+void JumpMidiMusic(const Game_Sound&, int32_t) {}
+void StopMidiMusicAndWait() {}
+void FadeOutMidiMusic(const Game_Sound&) {}
+void FadeInMidiMusic(Game_Sound&) {}
+void ChangeMidiMusicInPlace(const Game_Sound&, int32_t, int32_t) {}

@@ -1,7 +1,13 @@
 #pragma once
-// The optional MIDI player, bound once at start and used by the sound manager.
+// The optional MIDI player, bound once at start, and the MIDI side of the sound
+// manager's paths: registering songs, starting, fading, pausing and stopping them.
+
+#include <cstdint>
+#include <vector>
 
 #include "platform/midi.h"
+
+class Game_Sound;
 
 // The bound player's entry points; null when none is bound.
 extern const platform::MidiEntryPoints* MidiPlayer;
@@ -14,3 +20,21 @@ void EnsureMidiPlayer();
 void OpenMidiDevice(int device);
 // Empties the player's song list when the player is bound (exit).
 void ClearMidiList();
+
+// ---- The sound manager's MIDI branches ----
+// Registers a MIDI file image under a list key (the player keeps its own copy).
+void RegisterMidiSong(int32_t key, const std::vector<uint8_t>& image);
+// Removes the song of a list key, so that a stale registration cannot play.
+void DeleteMidiSong(int32_t key);
+// Starts music `number`, whose entry is MIDI music, with a fade of `frames`.
+void StartMidiMusic(Game_Sound& sound, int32_t number, int32_t frames, int32_t startMs);
+// The same MIDI music again with a start position: it jumps there.
+void JumpMidiMusic(const Game_Sound& sound, int32_t startMs);
+// Stops the MIDI music and gives the player a moment before kit music starts.
+void StopMidiMusicAndWait();
+// The per-frame steps: the fade-out of music that was MIDI, and the fade-in, pause and
+// restart of MIDI music that plays.
+void FadeOutMidiMusic(const Game_Sound& sound);
+void FadeInMidiMusic(Game_Sound& sound);
+// A sound played by file name that names the MIDI music playing: tempo and position.
+void ChangeMidiMusicInPlace(const Game_Sound& sound, int32_t pitchPercent, int32_t startMs);

@@ -7,6 +7,10 @@
 
 namespace testsupport {
 
+// The demo's sounds inside its data folder: music entry 0 and sound effect 0.
+inline constexpr const char* kDemoThemeFile = "Sound/theme.ogg";
+inline constexpr const char* kDemoChimeFile = "Sound/chime.wav";
+
 // Writes the demo game into `game_folder` (with its trailing "/"); false on failure.
 bool WriteDemoGame(const std::string& game_folder);
 
