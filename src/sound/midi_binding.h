@@ -16,10 +16,15 @@ extern const platform::MidiEntryPoints* MidiPlayer;
 bool LoadMidiPlayerLibrary();
 // Makes sure the player object exists once the player is bound.
 void EnsureMidiPlayer();
-// Opens the output device: -1 the default device, -1100 the other choice.
-void OpenMidiDevice(int device);
+// Opens the output device: -1 the default device, -1100 the other choice. The
+// player's result, or 15 when it has no such entry point.
+int OpenMidiDevice(int device);
 // Empties the player's song list when the player is bound (exit).
 void ClearMidiList();
+// Stops the MIDI music at once (the end of the map scene).
+void StopMidiMusic();
+
+// Every call below skips an entry point the player lacks and goes on with the rest.
 
 // ---- The sound manager's MIDI branches ----
 // Registers a MIDI file image under a list key (the player keeps its own copy).
@@ -38,3 +43,11 @@ void FadeOutMidiMusic(const Game_Sound& sound);
 void FadeInMidiMusic(Game_Sound& sound);
 // A sound played by file name that names the MIDI music playing: tempo and position.
 void ChangeMidiMusicInPlace(const Game_Sound& sound, int32_t pitchPercent, int32_t startMs);
+
+// ---- What the sound system values read and write ----
+// The music pitch while MIDI music plays: its pitch and the player's tempo.
+void SetMidiMusicPitch(Game_Sound& sound, int32_t percent);
+// The play position of the MIDI music in ms; 0 without a player.
+int32_t MidiPlayPosition();
+// The length in ms of the song registered under `key` (the music's midiKey); 0 without.
+int32_t MidiSongLength(int32_t key);

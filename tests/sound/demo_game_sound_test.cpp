@@ -25,6 +25,7 @@
 #include "shell/shell_globals.h"
 #include "shell/title_start.h"
 #include "sound/game_sound.h"
+#include "sound/midi_binding.h"
 #include "support/demo_game_writer.h"
 #include "support/temp_folder.h"
 
@@ -39,6 +40,13 @@ constexpr int kEffectFrame = 60;
 class DemoGameSoundTest : public shell_test::ShellTest {
  protected:
   void TearDown() override {
+    if (MidiPlayer) {
+      // The synthesiser's echoes would sound on into the next test's mix.
+      MidiPlayer->set_master_volume(-127);
+      platform::testing::MixSound(44100 * 3);
+    }
+    MidiPlayer = nullptr;
+    MidiAllowed = 0;
     Sound = Game_Sound();
     platform::testing::ResetSound();
     SetDatabaseExitHandler(nullptr);
@@ -55,25 +63,42 @@ class DemoGameSoundTest : public shell_test::ShellTest {
     ShellTest::TearDown();
   }
 
+  void StartDemo(Game_Scene& scene) {
+    ASSERT_TRUE(testsupport::WriteDemoGame(folder_.path()));
+    SetDatabaseExitHandler([](int) { FAIL() << "database files"; });
+    SetDataFileExitHandler([](int) { FAIL() << "data files"; });
+    GameFolder = folder_.path();
+    DataFolderPath = GameFolder + DataFolder;
+    ASSERT_TRUE(platform::SetCurrentFolder(GameFolder));
+    platform::testing::ResetSound();
+    LoadDatabases(false);
+    ASSERT_TRUE(RunTitleStart(scene));
+    scene.Reset();
+    platform::testing::TakeSoundLog();
+  }
+  // Runs frames of the map scene, mixing a frame's worth of sound after each; the
+  // note-ons the MIDI player sent meanwhile.
+  static int RunFrames(Game_Scene& scene, int frames) {
+    SceneFrameServices services;
+    int notes = 0;
+    for (int frame = 0; frame < frames; ++frame) {
+      scene.DrawThisFrame = 0;
+      scene.UpdateFrame(services);
+      platform::testing::MixSound(kMixPerFrame);
+      for (const auto& e : platform::testing::TakeMidiNoteLog()) notes += e.velocity > 0;
+    }
+    return notes;
+  }
+
+  test_support::TempFolder folder_;
   std::string previous_folder_ = platform::GetCurrentFolder();
   std::string game_folder_ = GameFolder;
   std::string data_folder_path_ = DataFolderPath;
 };
 
 TEST_F(DemoGameSoundTest, MusicLoopsWithoutAGapAndTheEffectStarts) {
-  test_support::TempFolder folder;
-  ASSERT_TRUE(testsupport::WriteDemoGame(folder.path()));
-  SetDatabaseExitHandler([](int) { FAIL() << "database files"; });
-  SetDataFileExitHandler([](int) { FAIL() << "data files"; });
-  GameFolder = folder.path();
-  DataFolderPath = GameFolder + DataFolder;
-  ASSERT_TRUE(platform::SetCurrentFolder(GameFolder));
-  platform::testing::ResetSound();
-  LoadDatabases(false);
   Game_Scene scene;
-  ASSERT_TRUE(RunTitleStart(scene));
-  scene.Reset();
-  platform::testing::TakeSoundLog();
+  StartDemo(scene);
 
   // What the map's music and the move route's sound effect will call.
   Sound.Play(kSoundKindMusic, 0, kMapMusicFade, 0, -1);
@@ -120,6 +145,26 @@ TEST_F(DemoGameSoundTest, MusicLoopsWithoutAGapAndTheEffectStarts) {
   const auto copy = std::find_if(log.begin(), log.end(), [&](const std::string& l) { return l.rfind(duplicated, 0) == 0; });
   ASSERT_NE(copy, log.end());
   EXPECT_NE(std::find(log.begin(), log.end(), "play-once " + copy->substr(duplicated.size()) + " start"), log.end());
+}
+
+// The music switches from the Ogg tune to the MIDI march and back, with fades, as an
+// event's sound command will.
+TEST_F(DemoGameSoundTest, MidiMarchSoundsWhileItIsTheMusic) {
+  MidiPlayer = platform::BindMidiLibrary();
+  if (!MidiPlayer) GTEST_SKIP() << "no General MIDI soundfont installed";
+  MidiAllowed = 1;
+  Game_Scene scene;
+  StartDemo(scene);
+  Sound.Play(kSoundKindMusic, 0, kMapMusicFade, 0, -1);
+  EXPECT_EQ(RunFrames(scene, 30), 0);
+  Sound.Play(kSoundKindMusic, 1, 20, 0, -1);
+  EXPECT_TRUE(Sound.midiPlaying);
+  EXPECT_GE(RunFrames(scene, 90), 4);  // eight notes in two seconds
+  Sound.Play(kSoundKindMusic, 0, 20, 0, -1);
+  RunFrames(scene, 25);  // the march fades out and stops
+  EXPECT_EQ(RunFrames(scene, 90), 0);
+  EXPECT_GT(Sound.bgmHandle, 0);
+  EXPECT_EQ(platform::CheckSoundPlaying(Sound.bgmHandle), 1);
 }
 
 }  // namespace

@@ -47,6 +47,15 @@ std::vector<uint8_t> ChimeEffect() {
   return test_support::MakeWav(kSoundRate, 1, 16, samples);
 }
 
+// A march of eight notes for the MIDI player, 2 s at 120 bpm.
+std::vector<uint8_t> MarchSong() {
+  test_support::MidiTrack notes;
+  notes.Tempo(0, 500000).Program(0, 0, 56);  // trumpet
+  for (int key : {60, 64, 67, 72, 67, 64, 60, 55}) notes.NoteOn(0, 0, key, 100).NoteOff(240, 0, key);
+  notes.End(0);
+  return test_support::MakeMidiFile(480, {notes});
+}
+
 // A sound list with its ten file-name slots after the entries.
 database_writer::StoredType SoundList(std::vector<test_support::SoundListEntry> entries) {
   entries.resize(entries.size() + kFileNameSlots);
@@ -57,7 +66,7 @@ database_writer::StoredType SoundList(std::vector<test_support::SoundListEntry> 
 // where it begins.
 bool WriteSystemDatabase(const std::string& data_folder) {
   std::vector<database_writer::StoredType> types(kSystemTypes, SoundList({}));
-  types[1] = SoundList({{kDemoThemeFile}});
+  types[1] = SoundList({{kDemoThemeFile}, {kDemoMarchFile}});
   types[3] = SoundList({{kDemoChimeFile}});
   database_writer::StoredType start;
   start.field_codes = {1000, 1001, 1002};
@@ -76,6 +85,7 @@ bool WriteDemoGame(const std::string& game_folder) {
   game.extra_files["BasicData/CommonEvent.dat"] = EmptyCommonEventFile();
   game.extra_files[kDemoThemeFile] = ThemeMusic();
   game.extra_files[kDemoChimeFile] = ChimeEffect();
+  game.extra_files[kDemoMarchFile] = MarchSong();
   return WriteGameFolder(game_folder, game) && WriteSystemDatabase(game_folder + game.data_folder_name + "/");
 }
 

@@ -7,8 +7,9 @@
 
 namespace testsupport {
 
-// The demo's sounds inside its data folder: music entry 0 and sound effect 0.
+// The demo's sounds inside its data folder: music entries 0 and 1 and sound effect 0.
 inline constexpr const char* kDemoThemeFile = "Sound/theme.ogg";
+inline constexpr const char* kDemoMarchFile = "Sound/march.mid";
 inline constexpr const char* kDemoChimeFile = "Sound/chime.wav";
 
 // Writes the demo game into `game_folder` (with its trailing "/"); false on failure.
