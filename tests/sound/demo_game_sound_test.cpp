@@ -21,7 +21,7 @@
 #include "shell/game_screen.h"
 #include "shell/game_system_state.h"
 #include "shell/scene_frame_services.h"
-#include "shell/shell_fixture.h"
+#include "shell/demo_game_fixture.h"
 #include "shell/shell_globals.h"
 #include "shell/title_start.h"
 #include "sound/game_sound.h"
@@ -37,7 +37,7 @@ constexpr int kMixPerFrame = 44100 / 60;
 constexpr int kMapMusicFade = 5;
 constexpr int kEffectFrame = 60;
 
-class DemoGameSoundTest : public shell_test::ShellTest {
+class DemoGameSoundTest : public shell_test::DemoGameTest {
  protected:
   void TearDown() override {
     if (MidiPlayer) {
@@ -49,31 +49,11 @@ class DemoGameSoundTest : public shell_test::ShellTest {
     MidiAllowed = 0;
     Sound = Game_Sound();
     platform::testing::ResetSound();
-    SetDatabaseExitHandler(nullptr);
-    SetDataFileExitHandler(nullptr);
-    Screen = Game_Screen();
-    SystemState = Game_SystemState();
-    Map = Game_Map();
-    Player = Game_Player();
-    CommonEventTable.assign(1, Game_CommonEvent());
-    Game_Settings::SetDefaults();
-    GameFolder = game_folder_;
-    DataFolderPath = data_folder_path_;
-    platform::SetCurrentFolder(previous_folder_);
-    ShellTest::TearDown();
+    DemoGameTest::TearDown();
   }
-
-  void StartDemo(Game_Scene& scene) {
-    ASSERT_TRUE(testsupport::WriteDemoGame(folder_.path()));
-    SetDatabaseExitHandler([](int) { FAIL() << "database files"; });
-    SetDataFileExitHandler([](int) { FAIL() << "data files"; });
-    GameFolder = folder_.path();
-    DataFolderPath = GameFolder + DataFolder;
-    ASSERT_TRUE(platform::SetCurrentFolder(GameFolder));
+  void StartSoundDemo(Game_Scene& scene) {
     platform::testing::ResetSound();
-    LoadDatabases(false);
-    ASSERT_TRUE(RunTitleStart(scene));
-    scene.Reset();
+    StartDemo(scene);
     platform::testing::TakeSoundLog();
   }
   // Runs frames of the map scene, mixing a frame's worth of sound after each; the
@@ -89,16 +69,11 @@ class DemoGameSoundTest : public shell_test::ShellTest {
     }
     return notes;
   }
-
-  test_support::TempFolder folder_;
-  std::string previous_folder_ = platform::GetCurrentFolder();
-  std::string game_folder_ = GameFolder;
-  std::string data_folder_path_ = DataFolderPath;
 };
 
 TEST_F(DemoGameSoundTest, MusicLoopsWithoutAGapAndTheEffectStarts) {
   Game_Scene scene;
-  StartDemo(scene);
+  StartSoundDemo(scene);
 
   // What the map's music and the move route's sound effect will call.
   Sound.Play(kSoundKindMusic, 0, kMapMusicFade, 0, -1);
@@ -154,7 +129,7 @@ TEST_F(DemoGameSoundTest, MidiMarchSoundsWhileItIsTheMusic) {
   if (!MidiPlayer) GTEST_SKIP() << "no General MIDI soundfont installed";
   MidiAllowed = 1;
   Game_Scene scene;
-  StartDemo(scene);
+  StartSoundDemo(scene);
   Sound.Play(kSoundKindMusic, 0, kMapMusicFade, 0, -1);
   EXPECT_EQ(RunFrames(scene, 30), 0);
   Sound.Play(kSoundKindMusic, 1, 20, 0, -1);
