@@ -33,7 +33,9 @@ class LoadEntryTest : public SoundTest {
     File("rain.mid.ogg", ToneWav(1000));
     File("boom.MID", ToneWav(1000));
     File("noise.wav", {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'j', 'u', 'n', 'k'});
-    std::vector<SoundListEntry> music = {{"bgm.wav"}, {"missing.ogg"}, {""}, {"rain.mid.ogg"}, {"noise.wav"}};
+    File("empty.wav", {});
+    std::vector<SoundListEntry> music = {{"bgm.wav"}, {"missing.ogg"}, {""}, {"rain.mid.ogg"}, {"noise.wav"},
+                                         {"empty.wav"}};
     std::vector<SoundListEntry> background = {{"bgs.wav"}, {"rain.mid.ogg"}};
     std::vector<SoundListEntry> effects = {{"se.wav"}, {"boom.MID"}};
     Lists({music, background, effects});
@@ -55,7 +57,7 @@ TEST_F(LoadEntryTest, GatesAndResults) {
       {"music with music only", 2, 0, 0, true, true, ""},
       {"number -1", 3, 0, -1, true, false, ""},
       {"number below -1", 3, 0, -2, false, false, ""},
-      {"a file-name slot", 3, 0, 5, true, false, ""},
+      {"a file-name slot", 3, 0, 6, true, false, ""},
       {"missing file", 3, 0, 1, false, false, "ｼｽﾃﾑDBﾀｲﾌﾟ1-1:" + DataFolderPath + "missing.ogg が見つかりません"},
       {"empty name", 3, 0, 2,  false, false,
        "ｼｽﾃﾑDBﾀｲﾌﾟ1-2 のファイル名を読み込もうとしましたが空欄です。ファイル名を設定してください。"},
@@ -63,6 +65,7 @@ TEST_F(LoadEntryTest, GatesAndResults) {
       {"background named x.mid.ogg", 3, 1, 1, false, false, "rain.mid.ogg"},
       {"effect named x.MID", 3, 2, 1, false, false, "boom.MID"},
       {"undecodable data", 3, 0, 4, false, false, ""},
+      {"an empty file is refused like undecodable data", 3, 0, 5, false, false, ""},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
