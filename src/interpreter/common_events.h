@@ -63,6 +63,9 @@ struct Game_CommonEvent {
   bool Read();
   // Whether the condition variable compares true with the condition value.
   bool StartConditionHolds() const;
+  // The variable id the condition reads: a self variable named relative to this
+  // common event becomes the id of its own slot.
+  int32_t ConditionVariableId() const;
 
  private:
   void ResetKeptLists();

@@ -164,14 +164,16 @@ bool Game_CommonEvent::ReadKeptLists() {
   return !in.Overrun();
 }
 
+int32_t Game_CommonEvent::ConditionVariableId() const {
+  const int32_t id = ConditionVariable;
+  if (id < kOwnSelfVariableFirst || id > kOwnSelfVariableLast) return id;
+  // Wraps like the 32-bit id it stands for, however large the number.
+  return static_cast<int32_t>(
+      static_cast<uint32_t>(kCommonSelfVariableBase + static_cast<int64_t>(Number) * 100 + id % 100));
+}
+
 bool Game_CommonEvent::StartConditionHolds() const {
-  int32_t id = ConditionVariable;
-  if (id >= kOwnSelfVariableFirst && id <= kOwnSelfVariableLast) {
-    // Wraps like the 32-bit id it stands for, however large the number.
-    id = static_cast<int32_t>(
-        static_cast<uint32_t>(kCommonSelfVariableBase + static_cast<int64_t>(Number) * 100 + id % 100));
-  }
-  const int32_t v = VariableStore.GetInt(id);
+  const int32_t v = VariableStore.GetInt(ConditionVariableId());
   const int32_t c = ConditionValue;
   switch (Comparison()) {
     case 0:
