@@ -70,9 +70,11 @@ bool Game_MoveRoute::Load(bool from_save_stream) {
   int32_t count = 0;
   if (!in.Int32(&count)) return false;
   if (count < 0 || count > kMaxCommands) return false;
-  Commands.assign(static_cast<size_t>(count), Game_MoveCommand());
-  for (Game_MoveCommand& command : Commands) {
-    if (!command.Load(from_save_stream)) return false;
+  // Grown as the commands arrive, so that a count the stream cannot fill costs
+  // nothing before the read runs short.
+  Commands.clear();
+  for (int32_t i = 0; i < count; ++i) {
+    if (!Commands.emplace_back().Load(from_save_stream)) return false;
   }
   return true;
 }
