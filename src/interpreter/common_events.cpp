@@ -43,14 +43,20 @@ int ReadCommonEventFile(std::vector<Game_CommonEvent>& table, const std::string&
     ShowDamagedFileMessage(full_path);
     return 0;
   }
-  ResizeCommonEventTable(count, table);
+  // The table grows as records arrive: a damaged file whose count only its length
+  // bounds must not build millions of default records before its first one fails.
+  if (table.size() > static_cast<size_t>(count)) ResizeCommonEventTable(count, table);
   for (int32_t i = 0; i < count; ++i) {
     // A fresh record, so nothing of an earlier load survives in sections the file
     // does not store.
     Game_CommonEvent record;
     const bool ok = record.Read();
     record.Number = i;
-    table[static_cast<size_t>(i)] = std::move(record);
+    if (static_cast<size_t>(i) < table.size()) {
+      table[static_cast<size_t>(i)] = std::move(record);
+    } else {
+      table.push_back(std::move(record));
+    }
     if (!ok) {
       ShowDamagedFileMessage(full_path);
       return 0;

@@ -130,12 +130,12 @@ TEST_F(CommonEventFileTest, DamagedRecordNamesTheFileAndKeepsEarlierRecords) {
   EXPECT_TRUE(boxes[0].system_modal);
   EXPECT_EQ(boxes[0].text, FormatText(Localize("コモンイベントファイル \"%s\"が破損しています。"),
                                       DataFolder + kCommonEventFilePath));
-  ASSERT_EQ(CommonEventTable.size(), 3u);
+  // The damaged record stays, with a script that ends at once; nothing is built for
+  // the records after it.
+  ASSERT_EQ(CommonEventTable.size(), 2u);
   EXPECT_EQ(CommonEventTable[0].Name, "a");
   EXPECT_EQ(CommonEventTable[1].Number, 1);
-  // The damaged record stays, with a script that ends at once.
   EXPECT_EQ(CommonEventTable[1].Commands.back().Ints[0], Game_EventCommand::kEndCode);
-  EXPECT_EQ(CommonEventTable[2].Name, "");
 }
 
 TEST_F(CommonEventFileTest, RecordCountsDecideTheTableSize) {
