@@ -44,3 +44,5 @@ int32_t Game_VariableStore::GetSystemVariable(int32_t n) {
       return -1;
   }
 }
+
+int32_t Game_VariableStore::GetInt(int32_t /*id*/, Game_Database* /*database*/) { return 0; }

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <vector>
 
+class Game_Database;
 class Game_SystemState;
 
 class Game_VariableStore {
@@ -21,6 +22,9 @@ class Game_VariableStore {
   void SetSystemVariable(int32_t n, int32_t value);
   // Coming with the variable store: for now only the text settings the renderer reads.
   int32_t GetSystemVariable(int32_t n);
+  // The value of a variable id; `database` stands for the changeable database when
+  // given. Coming later with the variable store: every id reads 0 until then.
+  int32_t GetInt(int32_t id, Game_Database* database = nullptr);
 
   Game_SystemState* System = nullptr;
   std::vector<std::vector<int32_t>> CommonEventSelfVariables;
