@@ -249,7 +249,10 @@ void Game_VariableStore::SetCommonSelfString(int32_t id, std::string text) {
   }
   const size_t event = static_cast<size_t>(CommonSelfEvent(id));
   const size_t index = static_cast<size_t>(slot - kFirstSelfString);
-  if (CommonSelfStrings.size() <= event) CommonSelfStrings.resize(event + 1);
+  // Common events beyond the table get whole lists, as a loaded save gives them.
+  if (CommonSelfStrings.size() <= event) {
+    CommonSelfStrings.resize(event + 1, std::vector<std::string>(kCommonSelfStrings));
+  }
   auto& strings = CommonSelfStrings[event];
   if (strings.size() <= index) strings.resize(index + 1);
   strings[index] = std::move(text);

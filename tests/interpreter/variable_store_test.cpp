@@ -165,6 +165,7 @@ TEST_F(VariableStoreTest, WritesGrowWhatGrowsAndReadBack) {
   EXPECT_EQ(store.CommonSelfStrings[3][0], "a");
   ASSERT_EQ(store.CommonSelfStrings.size(), 10u);
   EXPECT_EQ(store.CommonSelfStrings[9], (std::vector<std::string>{"", "", "", "", "b"}));
+  EXPECT_EQ(store.CommonSelfStrings[5].size(), 5u);
   EXPECT_EQ(store.GetString(15000909), "b");
 
   store.SetInt(15000399, 8);
