@@ -9,10 +9,12 @@
 #include "data/game_data_file_stream.h"
 #include "data/game_settings.h"
 #include "interpreter/common_events.h"
+#include "interpreter/game_variable_store.h"
 #include "map/game_map.h"
 #include "map/game_player.h"
 #include "platform/files.h"
 #include "platform/graphics_testing.h"
+#include "save/game_save_stream.h"
 #include "shell/data_folder.h"
 #include "shell/game_scene.h"
 #include "shell/game_screen.h"
@@ -95,6 +97,8 @@ class DemoGameFrameTest : public shell_test::ShellTest {
     SystemState = Game_SystemState();
     Map = Game_Map();
     Player = Game_Player();
+    VariableStore = Game_VariableStore();
+    SaveStream = Game_SaveStream();
     CommonEventTable.assign(1, Game_CommonEvent());
     Game_Settings::SetDefaults();
     GameFolder = game_folder_;
@@ -103,22 +107,27 @@ class DemoGameFrameTest : public shell_test::ShellTest {
     ShellTest::TearDown();
   }
 
+  // Writes the demo game and runs its title start.
+  void StartDemoGame(Game_Scene& scene) {
+    ASSERT_TRUE(testsupport::WriteDemoGame(folder_.path()));
+    SetDatabaseExitHandler([](int) { FAIL() << "database files"; });
+    SetDataFileExitHandler([](int) { FAIL() << "data files"; });
+    GameFolder = folder_.path();
+    DataFolderPath = GameFolder + DataFolder;
+    ASSERT_TRUE(platform::SetCurrentFolder(GameFolder));
+    LoadDatabases(false);
+    ASSERT_TRUE(RunTitleStart(scene));
+  }
+
+  test_support::TempFolder folder_;
   std::string previous_folder_ = platform::GetCurrentFolder();
   std::string game_folder_ = GameFolder;
   std::string data_folder_path_ = DataFolderPath;
 };
 
 TEST_F(DemoGameFrameTest, DrawnFramesFollowTheDrawOrder) {
-  test_support::TempFolder folder;
-  ASSERT_TRUE(testsupport::WriteDemoGame(folder.path()));
-  SetDatabaseExitHandler([](int) { FAIL() << "database files"; });
-  SetDataFileExitHandler([](int) { FAIL() << "data files"; });
-  GameFolder = folder.path();
-  DataFolderPath = GameFolder + DataFolder;
-  ASSERT_TRUE(platform::SetCurrentFolder(GameFolder));
-  LoadDatabases(false);
   Game_Scene scene;
-  ASSERT_TRUE(RunTitleStart(scene));
+  ASSERT_NO_FATAL_FAILURE(StartDemoGame(scene));
   scene.Reset();
 
   platform::testing::StartDrawLog();
@@ -153,6 +162,35 @@ TEST_F(DemoGameFrameTest, DrawnFramesFollowTheDrawOrder) {
   EXPECT_EQ(Player.X, 20);
   EXPECT_EQ(Player.Y, 14);
   platform::testing::StopDrawLog();
+}
+
+TEST_F(DemoGameFrameTest, ScriptsHaveOneHundredNormalVariablesThatSurviveASave) {
+  Game_Scene scene;
+  ASSERT_NO_FATAL_FAILURE(StartDemoGame(scene));
+  ASSERT_EQ(VariableStore.NumberSets.size(), 10u);
+  EXPECT_EQ(VariableStore.NumberSets[0].size(), 100u);
+  EXPECT_TRUE(VariableStore.NumberSets[1].empty());
+
+  VariableStore.SetInt(2000099, 99);
+  VariableStore.SetInt(1000012, 12);
+  VariableStore.SetString(3000002, "two");
+  VariableStore.SetInt(15000001, 1);
+  VariableStore.SetString(15000005, "self");
+  std::vector<uint8_t> bytes;
+  ASSERT_TRUE(WriteSaveStreamTwoPass([] { VariableStore.Save(); }, &bytes));
+  Game_VariableStore loaded;
+  SaveStream = Game_SaveStream();
+  SaveStream.buffer = bytes.data();
+  SaveStream.size = static_cast<int32_t>(bytes.size());
+  SaveStream.format_version = Game_SaveStream::kWriteFormatVersion;
+  SaveStream.text_is_utf8 = 1;
+  ASSERT_TRUE(loaded.Load(true));
+  EXPECT_EQ(loaded.MapEventSelf, VariableStore.MapEventSelf);
+  EXPECT_EQ(loaded.NumberSets, VariableStore.NumberSets);
+  EXPECT_EQ(loaded.Strings, VariableStore.Strings);
+  EXPECT_EQ(loaded.CommonSelfNumbers, VariableStore.CommonSelfNumbers);
+  EXPECT_EQ(loaded.CommonSelfStrings, VariableStore.CommonSelfStrings);
+  EXPECT_EQ(loaded.GetInt(2000099), 99);
 }
 
 }  // namespace

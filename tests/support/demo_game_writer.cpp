@@ -11,11 +11,15 @@ namespace testsupport {
 namespace {
 
 constexpr int kSettingStringTitle = 0;
-// System database types: the three sound lists (1 to 3) and the start position (7).
-constexpr int kSystemTypes = 8;
+// System database types: the three sound lists (1 to 3), the start position (7) and
+// the sizes of the ten variable sets (14 to 23; each item one variable).
+constexpr int kSystemTypes = 24;
 constexpr int kStartPositionType = 7;
+constexpr int kNormalVariablesType = 14;
+constexpr int kNormalVariables = 100;
 
-// The system database with a start position, so a new game knows where it begins.
+// The system database with a start position, so a new game knows where it begins,
+// and 100 normal variables for its scripts.
 bool WriteSystemDatabase(const std::string& data_folder) {
   database_writer::StoredType sound_list;
   sound_list.field_codes = {2000, 1000};
@@ -25,6 +29,11 @@ bool WriteSystemDatabase(const std::string& data_folder) {
   start.field_codes = {1000, 1001, 1002};
   start.items = {{{1, 10, 7}, {}}};  // map 1, tile (10, 7)
   types[kStartPositionType] = start;
+  for (int t = kStartPositionType + 1; t < kSystemTypes; ++t) types[t] = database_writer::StoredType();
+  database_writer::StoredType variables;
+  variables.field_codes = {1000};
+  variables.items.assign(kNormalVariables, {{0}, {}});
+  types[kNormalVariablesType] = variables;
   return database_writer::WriteDatabaseFiles(
       data_folder, "BasicData/SysDataBase", database_writer::DatFile(types),
       database_writer::ProjectFile(std::vector<database_writer::StoredDefinition>(kSystemTypes)));
