@@ -18,8 +18,6 @@ using namespace variable_id;
 
 namespace {
 
-bool In(int32_t id, int32_t from, int32_t to_excluded) { return id >= from && id < to_excluded; }
-
 // base + owner × stride + (id mod stride), wrapping as unsigned so that no owner
 // number, however large, overflows.
 int32_t Relative(int32_t base, int32_t owner, int32_t stride, int32_t id) {

@@ -23,8 +23,6 @@ constexpr const char* kErrorText = "<<ERROR>>";
 // many items; a larger context could only size the self-variable list out of memory.
 constexpr int32_t kMaxSelfVariableMaps = Game_Database::kMaxTypeItems;
 
-bool In(int32_t id, int32_t from, int32_t to_excluded) { return id >= from && id < to_excluded; }
-
 int32_t CommonSelfSlot(int32_t id) { return id % 100; }
 int32_t CommonSelfEvent(int32_t id) { return (id % 1000000) / 100; }
 bool IsSelfStringSlot(int32_t slot) { return slot >= kFirstSelfString && slot <= kLastSelfString; }

@@ -47,6 +47,9 @@ inline constexpr int32_t kSystemDatabaseEnd = 1400000000;
 inline constexpr int32_t kFirstSelfString = 5;
 inline constexpr int32_t kLastSelfString = 9;
 
+// Whether an id lies in [from, to_excluded).
+inline bool In(int32_t id, int32_t from, int32_t to_excluded) { return id >= from && id < to_excluded; }
+
 // Type, data and field of a database cell id.
 inline int32_t DatabaseType(int32_t id) { return id % kUserDatabase / 1000000 % 100; }
 inline int32_t DatabaseData(int32_t id) { return id % 1000000 / 100; }

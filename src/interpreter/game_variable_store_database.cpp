@@ -14,8 +14,6 @@ namespace {
 
 constexpr const char* kErrorText = "<<ERROR>>";
 
-bool In(int32_t id, int32_t from, int32_t to_excluded) { return id >= from && id < to_excluded; }
-
 void GrowToData(Game_Database& database, int32_t id) {
   const int32_t t = DatabaseType(id);
   const int32_t d = DatabaseData(id);

@@ -159,7 +159,8 @@ bool Game_VariableStore::Load(bool set_random_state) {
   }
 
   int32_t texts = 0;
-  if (!ReadBlockCount(s, &texts, 4, kNoLimit)) return false;
+  const int32_t min_text_bytes = s.format_version < kLongLengthsFrom ? 2 : 4;
+  if (!ReadBlockCount(s, &texts, min_text_bytes, kNoLimit)) return false;
   if (Strings.size() < static_cast<size_t>(texts)) Strings.resize(static_cast<size_t>(texts));
   for (size_t i = static_cast<size_t>(texts); i < Strings.size(); ++i) Strings[i].clear();
   for (int32_t i = 0; i < texts; ++i) {

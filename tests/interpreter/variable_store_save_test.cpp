@@ -145,6 +145,13 @@ TEST_F(VariableStoreSaveTest, OlderFormsAndCodePageTexts) {
     EXPECT_EQ(SaveStream.Remaining(), 0);
   }
 
+  // Old empty texts take two bytes each.
+  Block empties;
+  empties.strings.assign(10, "");
+  Game_VariableStore ten;
+  ASSERT_TRUE(LoadBlock(ten, WriteBlock(empties, 110), 110));
+  EXPECT_EQ(ten.Strings.size(), 10u);
+
   // Code-page texts become UTF-8, the control sequences carried over as they are.
   block.strings = {"\x82\xa0\x01\x04\x02\x8e"};  // あ, then a sequence whose argument is not text
   block.common_strings = {{"\x82\xa2"}};
