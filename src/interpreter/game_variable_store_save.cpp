@@ -1,6 +1,7 @@
 // The variable store's block in save files: the random state, the map-event self
 // variables, the number sets, the string variables and the common-event self values.
 // Texts are written whole, however long; the reader takes any length the file holds.
+#include <algorithm>
 #include <cstring>
 
 #include "data/random.h"
@@ -84,7 +85,7 @@ bool ReadCommonEventLists(Game_SaveStream& s, std::vector<std::vector<Value>>& l
     ok = s.ReadByte(&count);
     if (!ok) break;
     lists[i].resize(count);
-    for (uint8_t j = 0; j < count && ok; ++j) ok = read_one(lists[i][j]);
+    for (uint8_t j = 0; j < count && ok; ++j) ok = read_one(s, lists[i][j]);
   }
   // Every slot the ids can address stays there, whatever the file held.
   for (auto& list : lists) {
@@ -168,9 +169,9 @@ bool Game_VariableStore::Load(bool set_random_state) {
   }
 
   if (!ReadCommonEventLists(s, CommonSelfNumbers, kCommonSelfNumbers,
-                            [&s](int32_t& value) { return s.ReadInt32(&value); })) {
+                            [](Game_SaveStream& in, int32_t& value) { return in.ReadInt32(&value); })) {
     return false;
   }
   return ReadCommonEventLists(s, CommonSelfStrings, kCommonSelfStrings,
-                              [&s](std::string& text) { return ReadText(s, &text); });
+                              [](Game_SaveStream& in, std::string& text) { return ReadText(in, &text); });
 }
