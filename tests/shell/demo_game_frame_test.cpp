@@ -22,7 +22,7 @@
 #include "shell/scene_frame_services.h"
 #include "shell/shell_globals.h"
 #include "shell/title_start.h"
-#include "shell_fixture.h"
+#include "demo_game_fixture.h"
 #include "support/demo_game_writer.h"
 #include "support/temp_folder.h"
 
@@ -88,47 +88,11 @@ class NotingFrameServices : public SceneFrameServices {
   }
 };
 
-class DemoGameFrameTest : public shell_test::ShellTest {
- protected:
-  void TearDown() override {
-    SetDatabaseExitHandler(nullptr);
-    SetDataFileExitHandler(nullptr);
-    Screen = Game_Screen();
-    SystemState = Game_SystemState();
-    Map = Game_Map();
-    Player = Game_Player();
-    VariableStore = Game_VariableStore();
-    SaveStream = Game_SaveStream();
-    CommonEventTable.assign(1, Game_CommonEvent());
-    Game_Settings::SetDefaults();
-    GameFolder = game_folder_;
-    DataFolderPath = data_folder_path_;
-    platform::SetCurrentFolder(previous_folder_);
-    ShellTest::TearDown();
-  }
-
-  // Writes the demo game and runs its title start.
-  void StartDemoGame(Game_Scene& scene) {
-    ASSERT_TRUE(testsupport::WriteDemoGame(folder_.path()));
-    SetDatabaseExitHandler([](int) { FAIL() << "database files"; });
-    SetDataFileExitHandler([](int) { FAIL() << "data files"; });
-    GameFolder = folder_.path();
-    DataFolderPath = GameFolder + DataFolder;
-    ASSERT_TRUE(platform::SetCurrentFolder(GameFolder));
-    LoadDatabases(false);
-    ASSERT_TRUE(RunTitleStart(scene));
-  }
-
-  test_support::TempFolder folder_;
-  std::string previous_folder_ = platform::GetCurrentFolder();
-  std::string game_folder_ = GameFolder;
-  std::string data_folder_path_ = DataFolderPath;
-};
+using DemoGameFrameTest = shell_test::DemoGameTest;
 
 TEST_F(DemoGameFrameTest, DrawnFramesFollowTheDrawOrder) {
   Game_Scene scene;
-  ASSERT_NO_FATAL_FAILURE(StartDemoGame(scene));
-  scene.Reset();
+  StartDemo(scene);
 
   platform::testing::StartDrawLog();
   // The first frame takes the start position's map change; the second shows a tone
@@ -166,7 +130,7 @@ TEST_F(DemoGameFrameTest, DrawnFramesFollowTheDrawOrder) {
 
 TEST_F(DemoGameFrameTest, ScriptsHaveOneHundredNormalVariablesThatSurviveASave) {
   Game_Scene scene;
-  ASSERT_NO_FATAL_FAILURE(StartDemoGame(scene));
+  ASSERT_NO_FATAL_FAILURE(StartDemo(scene));
   ASSERT_EQ(VariableStore.NumberSets.size(), 10u);
   EXPECT_EQ(VariableStore.NumberSets[0].size(), 100u);
   EXPECT_TRUE(VariableStore.NumberSets[1].empty());
