@@ -14,6 +14,7 @@
 #include "platform/files.h"
 #include "platform/graphics_testing.h"
 #include "shell/data_folder.h"
+#include "shell/error_report.h"
 #include "shell/game_scene.h"
 #include "shell/game_screen.h"
 #include "shell/game_system_state.h"
@@ -23,6 +24,7 @@
 #include "shell_fixture.h"
 #include "support/demo_game_writer.h"
 #include "support/temp_folder.h"
+#include "text/game_font_cache.h"
 
 namespace {
 
@@ -153,6 +155,32 @@ TEST_F(DemoGameFrameTest, DrawnFramesFollowTheDrawOrder) {
   EXPECT_EQ(Player.X, 20);
   EXPECT_EQ(Player.Y, 14);
   platform::testing::StopDrawLog();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DemoGameFrameTest, TitleStartLoadsTheDemoIcons) {
+  test_support::TempFolder folder;
+  ASSERT_TRUE(testsupport::WriteDemoGame(folder.path()));
+  SetDatabaseExitHandler([](int) { FAIL() << "database files"; });
+  SetDataFileExitHandler([](int) { FAIL() << "data files"; });
+  GameFolder = folder.path();
+  DataFolderPath = GameFolder + DataFolder;
+  ASSERT_TRUE(platform::SetCurrentFolder(GameFolder));
+  TakeReportedErrorsForTest();
+  LoadDatabases(false);
+  Game_Scene scene;
+  ASSERT_TRUE(RunTitleStart(scene));
+  ASSERT_EQ(FontCache.IconHandles.size(), 3u);
+  for (int icon : {1, 2}) {
+    EXPECT_GT(FontCache.IconHandles[icon], 0);
+    EXPECT_EQ(FontCache.IconWidths[icon], 24);
+    EXPECT_EQ(FontCache.IconHeights[icon], 24);
+  }
+  EXPECT_TRUE(TakeReportedErrorsForTest().empty());
+  FontCache = Game_FontCache();
 }
 
 }  // namespace
