@@ -134,7 +134,7 @@ void Game_FontCache::Clear() {
   for (std::vector<int32_t>& list : Handles) list.assign(kClearedListSize, 0);
 }
 
-void Game_FontCache::SetSlotFont(int slot, const std::string& name) {
+void Game_FontCache::SetSlotFont(int slot, std::string name) {
   if (slot < 0 || slot > kDefaultFontSlot) return;
   if (SystemState.FontSlotNames.size() <= static_cast<size_t>(slot)) SystemState.FontSlotNames.resize(slot + 1);
   if (SystemState.FontSlotFallback.size() <= static_cast<size_t>(slot)) {

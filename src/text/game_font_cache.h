@@ -33,8 +33,9 @@ class Game_FontCache {
   int32_t GetHandle(int slot, int size, int thickness, int outline, int anti_alias);
   // Deletes every kit font handle; each list becomes kClearedListSize zeros.
   void Clear();
-  // A font a saved game asked for: slot 0..3, or 4 for the default font.
-  void SetSlotFont(int slot, const std::string& name);
+  // A font a saved game asked for: slot 0..3, or 4 for the default font. The name is
+  // a copy: callers pass names from the system state's list, which this may grow.
+  void SetSlotFont(int slot, std::string name);
   // Loads the message icons from the icon list file or the loose icon files.
   void LoadIcons();
 
