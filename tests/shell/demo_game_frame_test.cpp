@@ -105,22 +105,27 @@ class DemoGameFrameTest : public shell_test::ShellTest {
     ShellTest::TearDown();
   }
 
+  // Writes the demo game and runs its title start, as the program does.
+  void StartDemoGame(Game_Scene& scene) {
+    ASSERT_TRUE(testsupport::WriteDemoGame(folder_.path()));
+    SetDatabaseExitHandler([](int) { FAIL() << "database files"; });
+    SetDataFileExitHandler([](int) { FAIL() << "data files"; });
+    GameFolder = folder_.path();
+    DataFolderPath = GameFolder + DataFolder;
+    ASSERT_TRUE(platform::SetCurrentFolder(GameFolder));
+    LoadDatabases(false);
+    ASSERT_TRUE(RunTitleStart(scene));
+  }
+
+  test_support::TempFolder folder_;
   std::string previous_folder_ = platform::GetCurrentFolder();
   std::string game_folder_ = GameFolder;
   std::string data_folder_path_ = DataFolderPath;
 };
 
 TEST_F(DemoGameFrameTest, DrawnFramesFollowTheDrawOrder) {
-  test_support::TempFolder folder;
-  ASSERT_TRUE(testsupport::WriteDemoGame(folder.path()));
-  SetDatabaseExitHandler([](int) { FAIL() << "database files"; });
-  SetDataFileExitHandler([](int) { FAIL() << "data files"; });
-  GameFolder = folder.path();
-  DataFolderPath = GameFolder + DataFolder;
-  ASSERT_TRUE(platform::SetCurrentFolder(GameFolder));
-  LoadDatabases(false);
   Game_Scene scene;
-  ASSERT_TRUE(RunTitleStart(scene));
+  ASSERT_NO_FATAL_FAILURE(StartDemoGame(scene));
   scene.Reset();
 
   platform::testing::StartDrawLog();
@@ -157,22 +162,10 @@ TEST_F(DemoGameFrameTest, DrawnFramesFollowTheDrawOrder) {
   platform::testing::StopDrawLog();
 }
 
-}  // namespace
-
-namespace {
-
 TEST_F(DemoGameFrameTest, TitleStartLoadsTheDemoIcons) {
-  test_support::TempFolder folder;
-  ASSERT_TRUE(testsupport::WriteDemoGame(folder.path()));
-  SetDatabaseExitHandler([](int) { FAIL() << "database files"; });
-  SetDataFileExitHandler([](int) { FAIL() << "data files"; });
-  GameFolder = folder.path();
-  DataFolderPath = GameFolder + DataFolder;
-  ASSERT_TRUE(platform::SetCurrentFolder(GameFolder));
   TakeReportedErrorsForTest();
-  LoadDatabases(false);
   Game_Scene scene;
-  ASSERT_TRUE(RunTitleStart(scene));
+  ASSERT_NO_FATAL_FAILURE(StartDemoGame(scene));
   ASSERT_EQ(FontCache.IconHandles.size(), 3u);
   for (int icon : {1, 2}) {
     EXPECT_GT(FontCache.IconHandles[icon], 0);
