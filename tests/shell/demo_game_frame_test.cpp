@@ -98,6 +98,7 @@ class DemoGameFrameTest : public shell_test::ShellTest {
     Map = Game_Map();
     Player = Game_Player();
     CommonEventTable.assign(1, Game_CommonEvent());
+    FontCache = Game_FontCache();
     Game_Settings::SetDefaults();
     GameFolder = game_folder_;
     DataFolderPath = data_folder_path_;
@@ -173,7 +174,6 @@ TEST_F(DemoGameFrameTest, TitleStartLoadsTheDemoIcons) {
     EXPECT_EQ(FontCache.IconHeights[icon], 24);
   }
   EXPECT_TRUE(TakeReportedErrorsForTest().empty());
-  FontCache = Game_FontCache();
 }
 
 }  // namespace
