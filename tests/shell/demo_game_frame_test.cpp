@@ -21,7 +21,7 @@
 #include "shell/scene_frame_services.h"
 #include "shell/shell_globals.h"
 #include "shell/title_start.h"
-#include "shell_fixture.h"
+#include "demo_game_fixture.h"
 #include "support/demo_game_writer.h"
 #include "support/temp_folder.h"
 #include "text/game_font_cache.h"
@@ -88,46 +88,11 @@ class NotingFrameServices : public SceneFrameServices {
   }
 };
 
-class DemoGameFrameTest : public shell_test::ShellTest {
- protected:
-  void TearDown() override {
-    SetDatabaseExitHandler(nullptr);
-    SetDataFileExitHandler(nullptr);
-    Screen = Game_Screen();
-    SystemState = Game_SystemState();
-    Map = Game_Map();
-    Player = Game_Player();
-    CommonEventTable.assign(1, Game_CommonEvent());
-    FontCache = Game_FontCache();
-    Game_Settings::SetDefaults();
-    GameFolder = game_folder_;
-    DataFolderPath = data_folder_path_;
-    platform::SetCurrentFolder(previous_folder_);
-    ShellTest::TearDown();
-  }
-
-  // Writes the demo game and runs its title start, as the program does.
-  void StartDemoGame(Game_Scene& scene) {
-    ASSERT_TRUE(testsupport::WriteDemoGame(folder_.path()));
-    SetDatabaseExitHandler([](int) { FAIL() << "database files"; });
-    SetDataFileExitHandler([](int) { FAIL() << "data files"; });
-    GameFolder = folder_.path();
-    DataFolderPath = GameFolder + DataFolder;
-    ASSERT_TRUE(platform::SetCurrentFolder(GameFolder));
-    LoadDatabases(false);
-    ASSERT_TRUE(RunTitleStart(scene));
-  }
-
-  test_support::TempFolder folder_;
-  std::string previous_folder_ = platform::GetCurrentFolder();
-  std::string game_folder_ = GameFolder;
-  std::string data_folder_path_ = DataFolderPath;
-};
+using DemoGameFrameTest = shell_test::DemoGameTest;
 
 TEST_F(DemoGameFrameTest, DrawnFramesFollowTheDrawOrder) {
   Game_Scene scene;
-  ASSERT_NO_FATAL_FAILURE(StartDemoGame(scene));
-  scene.Reset();
+  StartDemo(scene);
 
   platform::testing::StartDrawLog();
   // The first frame takes the start position's map change; the second shows a tone
@@ -166,7 +131,7 @@ TEST_F(DemoGameFrameTest, DrawnFramesFollowTheDrawOrder) {
 TEST_F(DemoGameFrameTest, TitleStartLoadsTheDemoIcons) {
   TakeReportedErrorsForTest();
   Game_Scene scene;
-  ASSERT_NO_FATAL_FAILURE(StartDemoGame(scene));
+  ASSERT_NO_FATAL_FAILURE(StartDemo(scene));
   ASSERT_EQ(FontCache.IconHandles.size(), 3u);
   for (int icon : {1, 2}) {
     EXPECT_GT(FontCache.IconHandles[icon], 0);
