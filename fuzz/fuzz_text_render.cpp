@@ -65,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ScreenScale = data[4] & 1 ? 2 : 1;
   Screen.OldTextLayout = data[3] % 7 < 2 ? 1 : 0;
   Screen.ChoiceCount = data[5] & 15;
-  FontCache.TextScale = data[4] & 2 ? Game_FontCache::kLargeTextScale : 100;
+  FontCache.TextScale = data[4] & 2 ? kLargeTextScale : 100;
   SystemState.SystemValue23 = static_cast<int8_t>(data[5]);
 
   Game_TextContext c;

@@ -62,7 +62,7 @@ int NormaliseFontSize(int size) {
 }
 
 int32_t TextLayoutScale() {
-  return FontCache.TextScale == Game_FontCache::kLargeTextScale ? ScreenScale : 2 * ScreenScale;
+  return FontCache.TextScale == kLargeTextScale ? ScreenScale : 2 * ScreenScale;
 }
 
 Game_TextContext::Game_TextContext() {

@@ -13,6 +13,9 @@
 #include <string>
 #include <vector>
 
+// The font cache's text scale of games whose fonts are drawn at half size and zoomed.
+inline constexpr int32_t kLargeTextScale = 200;
+
 class Game_TextContext {
  public:
   // Start of a size change: every font size goes through NormaliseFontSize.

@@ -22,14 +22,13 @@
 #include "shell/shell_globals.h"
 #include "shell/start_up_values.h"
 #include "shell/title_start.h"
+#include "text/escaped_text.h"
+#include "text/escaped_text_upgrade.h"
 #include "text/game_font_cache.h"
 #include "text/game_text_context.h"
 
 namespace {
 
-// Text is stepped character by character as UTF-8 whatever the game's language.
-constexpr int kTextCodePage = 65001;
-constexpr uint8_t kEscapeByte = 0x01;
 // The speed code's first three bytes; the first one in a text caps the reveal speed.
 constexpr char kSpeedCodeStart[] = {0x01, 0x06, 0x0C};
 constexpr int kFramesPerSpeedStep = 30;
@@ -68,57 +67,8 @@ constexpr char kCacheFailureMessage[] =
     "次の文字がキャッシュできませんでした。サイズを小さくしてください =>　文字「%s」 フォントサイズ %d";
 constexpr char kDrawFailureMessage[] = "Can't Draw Message.";
 
-// Codes of escaped text.
-enum Code : int {
-  kBackslash = 1, kColour = 2, kFontSize = 3, kLineHeight = 4, kOutlineOn = 5, kOutlineOff = 6,
-  kCharSpacing = 7, kRuby = 9, kInstantOff = 11, kSpeed = 12, kPause = 14, kKeyWait = 15,
-  kAutoClose = 16, kFontSlot = 17, kLineSpacing = 18, kAlignLeft = 19, kAlignCentre = 20,
-  kAlignRight = 21, kIcon = 22, kImage = 23, kMoveX = 24, kMoveY = 25, kAntiAliasOn = 26,
-  kAntiAliasOff = 27, kSetX = 29, kSetY = 30, kIconNearest = 31, kInstantOn = 32,
-  kOutlineColour = 33, kImageNearest = 34, kOutlineSize = 35, kShadowColour = 36, kIconSize = 37,
-  kLineStartX = 38, kFontSizeAdd = 39, kShadowOn = 40, kShadowOff = 41,
-};
-constexpr int kPositionBias = 5000;
-constexpr int kSpacingBias = 1000;
-constexpr int kColourBias = 1;
-constexpr int kCharSpacingBias = 120;
-constexpr int kDigitOffset = 14;
-
-// Length byte of each code with arguments; a shorter sequence has no effect.
-int TableLength(int code) {
-  switch (code) {
-    case kColour: case kSpeed: return 6;
-    case kFontSize: case kLineHeight: case kIcon: case kMoveX: case kMoveY: case kSetX: case kSetY:
-    case kIconNearest: case kOutlineColour: case kOutlineSize: case kShadowColour: case kIconSize:
-    case kLineStartX: case kFontSizeAdd: return 5;
-    case kFontSlot: case kLineSpacing: return 4;
-    case kCharSpacing: return 3;
-    default: return 2;
-  }
-}
-
-int DigitCount(int code) {
-  switch (code) {
-    case kColour: case kSpeed: case kIcon: case kIconNearest: case kOutlineColour: case kShadowColour:
-    case kIconSize: return 3;
-    case kFontSlot: case kCharSpacing: return 1;
-    case kFontSize: case kLineHeight: case kLineSpacing: case kMoveX: case kMoveY: case kSetX:
-    case kSetY: case kOutlineSize: case kLineStartX: case kFontSizeAdd: return 2;
-    default: return 0;
-  }
-}
-
-// Base-64 digits stored plus 14, most significant first; bytes below 14 give negative
-// digits, which the users clamp.
-int DecodeDigits(std::string_view text, size_t at, int count) {
-  int value = 0;
-  for (int i = 0; i < count; ++i) value = value * 64 + (static_cast<uint8_t>(text[at + i]) - kDigitOffset);
-  return value;
-}
-
-// Coming with the conversions of escaped text: written codes from sequences. Image
-// names never hold sequences in the texts this program writes, so they pass as they are.
-std::string EscapedText_ToSource(const std::string& text) { return text; }
+// Icon numbers are three digit bytes, which count as reveal units.
+constexpr int kIconDigits = 3;
 
 int32_t Saturate(int64_t v) {
   return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
@@ -161,7 +111,7 @@ class TextPass {
   enum class Next { kGoOn, kEnd };
 
   Next Sequence(size_t start);
-  void ApplyCode(int code, size_t args, int arg_count);
+  void ApplyCode(const EscapedTextStep& step);
   void LineFeed();
   void Glyph(std::string_view glyph);
   void Ruby();
@@ -214,7 +164,7 @@ TextPass::TextPass(Game_TextContext& context, bool draw, double angle, double zo
       text_(context.workText),
       draw_(draw),
       version_(Game_Settings::GetValue(kSettingValueDataVersion)),
-      text_scale_(FontCache.TextScale == Game_FontCache::kLargeTextScale ? Game_FontCache::kLargeTextScale : 100) {
+      text_scale_(FontCache.TextScale == kLargeTextScale ? kLargeTextScale : 100) {
   if (c_.rebuildColours) c_.RebuildColourTable();
   c_.readPos = 0;
   c_.colourIndex = 0;
@@ -232,7 +182,7 @@ TextPass::TextPass(Game_TextContext& context, bool draw, double angle, double zo
   shadow_offset_ = SystemVariable(kSysShadowOffset);
   anti_alias_ = FontCache.QualityIndex;
   y_factor_ = Screen.OldTextLayout ? 2 : 2 * ScreenScale;
-  if (text_scale_ == Game_FontCache::kLargeTextScale) y_factor_ = std::max(1, y_factor_ / 2);
+  if (text_scale_ == kLargeTextScale) y_factor_ = std::max(1, y_factor_ / 2);
   spacing_byte_ = std::min<int>(TileSize, kSpacingScaleTileSize);
   letter_byte_ = Game_Settings::GetByte(kSettingByteLetterSpacing);
   kx_ = zoom_x * text_scale_ / 100.0;
@@ -247,7 +197,7 @@ void TextPass::Run() {
   while (static_cast<size_t>(c_.readPos) < length) {
     if (c_.pauseFrames > 0 && c_.pausePos - 1 <= c_.readPos) return;
     const size_t start = static_cast<size_t>(c_.readPos);
-    const int bytes = std::max(1, platform::GetCharBytes(kTextCodePage, text_, start));
+    const int bytes = std::max(1, platform::GetCharBytes(Game_FontCache::kTextCodePage, text_, start));
     c_.readPos += bytes;
     c_.skippedBytes += std::max(bytes - 2, 0);
     if (draw_ && RevealStops(false)) return;
@@ -276,59 +226,57 @@ bool TextPass::RevealStops(bool inclusive) {
 
 TextPass::Next TextPass::Sequence(size_t start) {
   // Only whole sequences count; a cut one ends the text here.
-  if (start + 2 >= text_.size()) return Next::kEnd;
-  const int length = static_cast<uint8_t>(text_[start + 1]);
-  const int code = static_cast<uint8_t>(text_[start + 2]);
-  if (length < 2 || start + length + 1 > text_.size()) return Next::kEnd;
-  const int arg_count = length - 2;
+  const EscapedTextStep step = StepEscapedText(text_, start);
+  if (!step.IsSequence()) return Next::kEnd;
+  const int arg_count = step.length - 2;
   c_.readPos = static_cast<int32_t>(start + 3);
   c_.skippedBytes += 3;
-  // Icon digits count as reveal units; every other argument byte does not.
-  const bool icon = code == kIcon || code == kIconNearest;
-  c_.skippedBytes += icon ? std::max(arg_count - DigitCount(code), 0) : arg_count;
+  const bool icon = step.code == static_cast<int>(EscapeCode::Icon) ||
+                    step.code == static_cast<int>(EscapeCode::IconNearest);
+  c_.skippedBytes += icon ? std::max(arg_count - kIconDigits, 0) : arg_count;
   c_.readPos += arg_count;
-  if (length < TableLength(code)) return Next::kGoOn;
-  ApplyCode(code, start + 3, arg_count);
+  // A known code shorter than its arguments has no effect; unknown codes none either.
+  if (step.length < EscapeCodeLength(step.code)) return Next::kGoOn;
+  ApplyCode(step);
   // A ruby base cut by the reveal ends the pass: nothing after it is shown yet.
   return ended_ ? Next::kEnd : Next::kGoOn;
 }
 
-void TextPass::ApplyCode(int code, size_t args, int arg_count) {
-  const int digits = DigitCount(code);
-  const int value = digits > 0 && arg_count >= digits ? DecodeDigits(text_, args, digits) : 0;
-  switch (code) {
-    case kBackslash:
+void TextPass::ApplyCode(const EscapedTextStep& step) {
+  const int value = step.Value(text_);
+  switch (static_cast<EscapeCode>(step.code)) {
+    case EscapeCode::Backslash:
       Glyph("\\");
       break;
-    case kColour:
+    case EscapeCode::Colour:
       c_.colourIndex = std::min(value, static_cast<int>(c_.colours.size()) - 1);
       break;
-    case kFontSize:
+    case EscapeCode::FontSize:
       c_.fontSize = NormaliseFontSize(value);
       line_height_ = std::max(line_height_, c_.fontSize);
       break;
-    case kLineHeight:
+    case EscapeCode::LineHeight:
       line_height_ = value;
       break;
-    case kOutlineOn:
+    case EscapeCode::OutlineOn:
       c_.outlineSize = 1;
       break;
-    case kOutlineOff:
+    case EscapeCode::OutlineOff:
       c_.outlineSize = 0;
       break;
-    case kCharSpacing:
-      letter_reduce_ = static_cast<uint8_t>(text_[args]) - kCharSpacingBias;
+    case EscapeCode::CharSpacing:
+      letter_reduce_ = value;
       break;
-    case kRuby:
+    case EscapeCode::Ruby:
       Ruby();
       break;
-    case kInstantOff:
+    case EscapeCode::InstantOff:
       instant_ = false;
       break;
-    case kInstantOn:
+    case EscapeCode::InstantOn:
       instant_ = true;
       break;
-    case kSpeed: {
+    case EscapeCode::Speed: {
       // Counted in both passes, so that both agree on the old line-feed rule.
       const int speed =
           value == kSpeedDefault0 || value == kSpeedDefault65535 ? SystemVariable(kSysDefaultSpeed) : value;
@@ -336,81 +284,82 @@ void TextPass::ApplyCode(int code, size_t args, int arg_count) {
       ++glyph_count_;
       break;
     }
-    case kPause:
+    case EscapeCode::Pause:
       if (draw_ && c_.readPos > c_.pausePos) {
         c_.pausePos = c_.readPos + 1;
         c_.pauseFrames = kPauseFrames;
       }
       break;
-    case kKeyWait:
+    case EscapeCode::KeyWait:
       if (draw_ && !c_.choiceLayout && c_.readPos > c_.waitPos) {
         c_.waitPos = c_.readPos;
         c_.keyWait = 1;
       }
       break;
-    case kAutoClose:
+    case EscapeCode::AutoClose:
       if (draw_) c_.autoClose = 1;
       break;
-    case kFontSlot:
+    case EscapeCode::FontSlot:
       c_.fontSlot = std::clamp(value, 0, kMaxFontSlot);
       break;
-    case kLineSpacing:
-      spacing_override_ = value - kSpacingBias;
+    case EscapeCode::LineSpacing:
+      spacing_override_ = value;
       break;
-    case kAlignLeft:
-    case kAlignCentre:
-    case kAlignRight:
-      align_ = code - kAlignLeft;
+    case EscapeCode::AlignLeft:
+    case EscapeCode::AlignCentre:
+    case EscapeCode::AlignRight:
+      align_ = step.code - static_cast<int>(EscapeCode::AlignLeft);
       break;
-    case kIcon:
-    case kIconNearest:
-      Icon(value, code == kIconNearest);
+    case EscapeCode::Icon:
+    case EscapeCode::IconNearest:
+      Icon(value, step.Is(EscapeCode::IconNearest));
       break;
-    case kImage:
-    case kImageNearest:
-      Image(code == kImageNearest);
+    case EscapeCode::Image:
+    case EscapeCode::ImageNearest:
+      Image(step.Is(EscapeCode::ImageNearest));
       break;
-    case kMoveX:
-    case kMoveY:
-    case kSetX:
-    case kSetY: {
-      const int32_t units = (value - kPositionBias) * 100 / text_scale_;
-      int32_t& cursor = code == kMoveX || code == kSetX ? c_.cursorX : c_.cursorY;
-      cursor = code == kMoveX || code == kMoveY ? Saturate(int64_t{cursor} + units) : units;
-      if (code == kSetY && version_ >= kSetYResetsHeightVersion) line_height_ = 0;
+    case EscapeCode::MoveX:
+    case EscapeCode::MoveY:
+    case EscapeCode::SetX:
+    case EscapeCode::SetY: {
+      const int32_t units = value * 100 / text_scale_;
+      const bool x = step.Is(EscapeCode::MoveX) || step.Is(EscapeCode::SetX);
+      int32_t& cursor = x ? c_.cursorX : c_.cursorY;
+      cursor = step.Is(EscapeCode::MoveX) || step.Is(EscapeCode::MoveY) ? Saturate(int64_t{cursor} + units) : units;
+      if (step.Is(EscapeCode::SetY) && version_ >= kSetYResetsHeightVersion) line_height_ = 0;
       if (version_ <= kOldLineFeedVersion) ++glyph_count_;
       RecordIfLayout();
       break;
     }
-    case kAntiAliasOn:
+    case EscapeCode::AntiAliasOn:
       anti_alias_ = 1;
       break;
-    case kAntiAliasOff:
+    case EscapeCode::AntiAliasOff:
       anti_alias_ = 0;
       break;
-    case kOutlineColour:
-      c_.outlineColourIndex = value - kColourBias;
+    case EscapeCode::OutlineColour:
+      c_.outlineColourIndex = value;
       break;
-    case kOutlineSize:
+    case EscapeCode::OutlineSize:
       c_.outlineSize = std::clamp(value, 0, kMaxOutlineSize);
       break;
-    case kShadowColour:
-      c_.shadowColourIndex = value - kColourBias;
+    case EscapeCode::ShadowColour:
+      c_.shadowColourIndex = value;
       break;
-    case kIconSize:
+    case EscapeCode::IconSize:
       icon_percent_ = value;
       break;
-    case kLineStartX:
-      line_start_x_ = (value - kPositionBias) * 100 / text_scale_;
+    case EscapeCode::LineStartX:
+      line_start_x_ = value * 100 / text_scale_;
       break;
-    case kFontSizeAdd:
-      c_.fontSize = NormaliseFontSize(c_.fontSize + (value - kPositionBias));
+    case EscapeCode::FontSizeAdd:
+      c_.fontSize = NormaliseFontSize(c_.fontSize + value);
       line_height_ = std::max(line_height_, c_.fontSize);
       break;
-    case kShadowOn:
+    case EscapeCode::ShadowOn:
       shadow_offset_ = std::max(SystemVariable(kSysShadowOffset), 1);
       break;
-    case kShadowOff:
+    case EscapeCode::ShadowOff:
       shadow_offset_ = 0;
       break;
     default:
@@ -501,7 +450,7 @@ void TextPass::Ruby() {
   bool comma = false;
   while (static_cast<size_t>(c_.readPos) < text_.size()) {
     const size_t at = static_cast<size_t>(c_.readPos);
-    const int bytes = std::max(1, platform::GetCharBytes(kTextCodePage, text_, at));
+    const int bytes = std::max(1, platform::GetCharBytes(Game_FontCache::kTextCodePage, text_, at));
     c_.readPos += bytes;
     if (draw_ && modern && RevealStops(true)) {
       ended_ = true;
@@ -532,7 +481,7 @@ void TextPass::Ruby() {
     handle = FontHandle();
     while (static_cast<size_t>(c_.readPos) < text_.size()) {
       const size_t at = static_cast<size_t>(c_.readPos);
-      const int bytes = std::max(1, platform::GetCharBytes(kTextCodePage, text_, at));
+      const int bytes = std::max(1, platform::GetCharBytes(Game_FontCache::kTextCodePage, text_, at));
       c_.readPos += bytes;
       if (text_[at] == ']') break;
       reading_bytes += bytes;
@@ -542,7 +491,7 @@ void TextPass::Ruby() {
         reading.append(text_, at, bytes);
     }
     for (size_t i = 0; i < reading.size();) {
-      const int bytes = std::max(1, platform::GetCharBytes(kTextCodePage, reading, i));
+      const int bytes = std::max(1, platform::GetCharBytes(Game_FontCache::kTextCodePage, reading, i));
       characters.push_back(std::string_view(reading).substr(i, bytes));
       i += bytes;
     }
@@ -630,7 +579,7 @@ void TextPass::Picture(int handle, int width, int height, bool nearest) {
   if (draw_) DrawPicture(handle, width, height);
   if (draw_ && nearest) platform::SetDrawMode(c_.filterMode == 1 ? platform::kDrawNearest : SmoothScaling);
   int advance_width = width;
-  if (text_scale_ == Game_FontCache::kLargeTextScale) advance_width *= 2 / std::max(ScreenScale, 1);
+  if (text_scale_ == kLargeTextScale) advance_width *= 2 / std::max(ScreenScale, 1);
   c_.cursorX = Saturate(int64_t{c_.cursorX} + int64_t{c_.layoutScale} * advance_width / 2 -
                         int64_t{c_.layoutScale} * letter_reduce_ / 2);
   ++glyph_count_;
@@ -641,7 +590,7 @@ void TextPass::DrawPicture(int handle, int width, int height) {
   const int shift = AlignShift();
   const int64_t x = c_.cursorX, y = c_.cursorY, line = line_height_;
   int64_t top, bottom, right;
-  if (text_scale_ == Game_FontCache::kLargeTextScale) {
+  if (text_scale_ == kLargeTextScale) {
     top = y + ((line - 2 * int64_t{height} / y_factor_) * y_factor_) / 2;
     bottom = y + (line * y_factor_) / 2;
     right = x + int64_t{width} * y_factor_ / std::max(ScreenScale, 1);

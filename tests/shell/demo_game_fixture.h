@@ -8,9 +8,11 @@
 #include "data/game_data_file_stream.h"
 #include "data/game_settings.h"
 #include "interpreter/common_events.h"
+#include "interpreter/game_variable_store.h"
 #include "map/game_map.h"
 #include "map/game_player.h"
 #include "platform/files.h"
+#include "save/game_save_stream.h"
 #include "shell/data_folder.h"
 #include "shell/game_scene.h"
 #include "shell/game_screen.h"
@@ -20,6 +22,7 @@
 #include "shell_fixture.h"
 #include "support/demo_game_writer.h"
 #include "support/temp_folder.h"
+#include "text/game_font_cache.h"
 
 namespace shell_test {
 
@@ -32,8 +35,11 @@ class DemoGameTest : public ShellTest {
     SystemState = Game_SystemState();
     Map = Game_Map();
     Player = Game_Player();
+    VariableStore = Game_VariableStore();
+    SaveStream = Game_SaveStream();
     CommonEventTable.assign(1, Game_CommonEvent());
     CommonEventNameMap.clear();
+    FontCache = Game_FontCache();
     Game_Settings::SetDefaults();
     GameFolder = game_folder_;
     DataFolderPath = data_folder_path_;

@@ -9,12 +9,15 @@
 #include "data/game_data_file_stream.h"
 #include "data/game_settings.h"
 #include "interpreter/common_events.h"
+#include "interpreter/game_variable_store.h"
 #include "map/game_map.h"
 #include "map/game_player.h"
 #include "platform/files.h"
 #include "platform/graphics_testing.h"
 #include "platform/testing.h"
+#include "save/game_save_stream.h"
 #include "shell/data_folder.h"
+#include "shell/error_report.h"
 #include "shell/game_scene.h"
 #include "shell/game_screen.h"
 #include "shell/game_system_state.h"
@@ -24,6 +27,7 @@
 #include "demo_game_fixture.h"
 #include "support/demo_game_writer.h"
 #include "support/temp_folder.h"
+#include "text/game_font_cache.h"
 
 namespace {
 
@@ -165,6 +169,48 @@ TEST_F(DemoGameFrameTest, DamagedDemoCommonEventsEndTheTitleStart) {
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].caption, "Error");
   EXPECT_NE(boxes[0].text.find(DataFolder + kCommonEventFilePath), std::string::npos);
+}
+
+TEST_F(DemoGameFrameTest, ScriptsHaveOneHundredNormalVariablesThatSurviveASave) {
+  Game_Scene scene;
+  ASSERT_NO_FATAL_FAILURE(StartDemo(scene));
+  ASSERT_EQ(VariableStore.NumberSets.size(), 10u);
+  EXPECT_EQ(VariableStore.NumberSets[0].size(), 100u);
+  EXPECT_TRUE(VariableStore.NumberSets[1].empty());
+
+  VariableStore.SetInt(2000099, 99);
+  VariableStore.SetInt(1000012, 12);
+  VariableStore.SetString(3000002, "two");
+  VariableStore.SetInt(15000001, 1);
+  VariableStore.SetString(15000005, "self");
+  std::vector<uint8_t> bytes;
+  ASSERT_TRUE(WriteSaveStreamTwoPass([] { VariableStore.Save(); }, &bytes));
+  Game_VariableStore loaded;
+  SaveStream = Game_SaveStream();
+  SaveStream.buffer = bytes.data();
+  SaveStream.size = static_cast<int32_t>(bytes.size());
+  SaveStream.format_version = Game_SaveStream::kWriteFormatVersion;
+  SaveStream.text_is_utf8 = 1;
+  ASSERT_TRUE(loaded.Load(true));
+  EXPECT_EQ(loaded.MapEventSelf, VariableStore.MapEventSelf);
+  EXPECT_EQ(loaded.NumberSets, VariableStore.NumberSets);
+  EXPECT_EQ(loaded.Strings, VariableStore.Strings);
+  EXPECT_EQ(loaded.CommonSelfNumbers, VariableStore.CommonSelfNumbers);
+  EXPECT_EQ(loaded.CommonSelfStrings, VariableStore.CommonSelfStrings);
+  EXPECT_EQ(loaded.GetInt(2000099), 99);
+}
+
+TEST_F(DemoGameFrameTest, TitleStartLoadsTheDemoIcons) {
+  TakeReportedErrorsForTest();
+  Game_Scene scene;
+  ASSERT_NO_FATAL_FAILURE(StartDemo(scene));
+  ASSERT_EQ(FontCache.IconHandles.size(), 3u);
+  for (int icon : {1, 2}) {
+    EXPECT_GT(FontCache.IconHandles[icon], 0);
+    EXPECT_EQ(FontCache.IconWidths[icon], 24);
+    EXPECT_EQ(FontCache.IconHeights[icon], 24);
+  }
+  EXPECT_TRUE(TakeReportedErrorsForTest().empty());
 }
 
 }  // namespace

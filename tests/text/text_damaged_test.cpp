@@ -32,6 +32,7 @@ class TextDamagedTest : public TextTest {
 };
 
 TEST_F(TextDamagedTest, TextsCutAtEveryByteEndTheirPasses) {
+  for (const std::string& text : escaped_text_writer::DamagedTexts()) AllPasses(text);
   const std::string whole = "a" + Colour(3) + Ruby("漢", "かん") + Icon(1) + Image("x.png") + "é" + OutlineSize(2) +
                             FontSize(30) + Speed(9) + LineSpacing(-3) + "\nb";
   for (size_t cut = 0; cut <= whole.size(); ++cut) AllPasses(whole.substr(0, cut));
@@ -42,17 +43,19 @@ TEST_F(TextDamagedTest, MalformedSequencesAreSteppedOverOrEndThePass) {
   struct Case {
     std::string text, shown;
   };
+  using escaped_text_writer::Damage;
+  using escaped_text_writer::Damaged;
   const std::string neg = std::string(3, '\x05');
   const Case cases[] = {
-      {"a\x01\x05", "a"},                                // cut after the code: the pass ends
-      {std::string("a\x01\x00\x05", 4) + "b", "a"},      // L 0
-      {"a\x01\x01\x05" "b", "a"},                        // L 1
-      {"a" + Seq(50, "xy") + "b", "ab"},                 // unknown code
-      {"a" + Seq(2, "\x20") + "b", "ab"},                // shorter than its code: no effect
+      {Damaged(Damage::kCutAfterCode), "A"},  // a cut sequence ends the pass
+      {Damaged(Damage::kLengthZero), "A"},
+      {Damaged(Damage::kLengthOne), "A"},
+      {Damaged(Damage::kUnknownCode), "AB"},
+      {Damaged(Damage::kShortKnownCode), "AB"},
+      {Damaged(Damage::kLowDigits), "AB"},  // a negative icon
       {"a" + Seq(35, neg.substr(0, 2) + '\x01') + " b", "a b"},  // negative outline size
-      {"a" + Seq(22, neg) + "b", "ab"},                  // negative icon
-      {"a" + Seq(17, "\xF0\x01") + "b", "ab"},           // font slot far out of range
-      {"ab\xE3", "ab\xE3"},                              // a lead byte at the end
+      {"a" + Seq(17, "\xF0\x01") + "b", "ab"},                  // font slot far out of range
+      {Damaged(Damage::kLeadByteAtEnd), Damaged(Damage::kLeadByteAtEnd)},
   };
   for (const Case& k : cases) {
     Game_TextContext c = Context(k.text);

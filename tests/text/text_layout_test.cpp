@@ -152,7 +152,7 @@ TEST_F(TextLayoutTest, AShadowIsDrawnFirstShiftedInItsOwnColour) {
   SystemDatabase.SetInt(12, 1, 1, 200);
   SystemDatabase.SetInt(12, 2, 2, 200);
   SystemState.TextShadowOffset = 3;
-  Game_TextContext c = Context("a" + Seq(41) + "b" + ShadowColour(2) + OutlineColour(1) + ShadowOn() + "c");
+  Game_TextContext c = Context("a" + ShadowOff() + "b" + ShadowColour(2) + OutlineColour(1) + ShadowOn() + "c");
   const auto drawn = DrawPass(c);
   ASSERT_EQ(drawn.size(), 5u);  // the default offset draws a shadow from the start
   const uint32_t black = platform::ColorOf(0, 0, 0), blue = platform::ColorOf(0, 0, 200);

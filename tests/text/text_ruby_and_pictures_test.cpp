@@ -118,10 +118,10 @@ TEST_F(TextPicturesTest, OldDataRevealsAWholeRubyAtOnce) {
 }
 
 TEST_F(TextPicturesTest, IconsDrawAtTheIconSizeOnTheLineBottom) {
-  Game_TextContext c = Context("a" + IconSize(50) + Icon(1) + "b" + Icon(7) + Icon(-1) + "c");
+  Game_TextContext c = Context("a" + IconSize(50) + Icon(1) + "b" + Icon(7) + Icon(0) + "c");
   c.Render(true, 0, 1, 1);
   const auto images = ImageDraws();
-  ASSERT_EQ(images.size(), 1u);  // icon 7 is not loaded
+  ASSERT_EQ(images.size(), 1u);  // icon 7 is not loaded, icon 0 has no image
   const double x = Width("a", 24);
   EXPECT_EQ(images[0].operation, "DrawImageStretched");
   EXPECT_EQ(images[0].args, (std::vector<double>{x, 24 - 8, x + 8, 24, double(icon_), 1}));
