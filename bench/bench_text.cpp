@@ -9,6 +9,7 @@
 #include "data/game_settings.h"
 #include "platform/fonts.h"
 #include "platform/fonts_testing.h"
+#include "support/text_fonts.h"
 #include "platform/presentation.h"
 #include "platform/system.h"
 #include "shell/game_system_state.h"
@@ -36,12 +37,10 @@ void SetUpText() {
   static bool done = false;
   if (done) return;
   done = true;
-  platform::testing::HideSystemFonts(true);
-  platform::AddPrivateFont("/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf");
+  test_support::UseOnlyTheProjectGothicFont();
   platform::SetScreenMode(640, 480);
   Game_Settings::SetDefaults();
-  for (int slot = 3; slot <= 6; ++slot) Game_Settings::SetString(slot, "IPAGothic");
-  FontCache.ChooseDefaults();
+  test_support::GiveEveryFontSlotTheProjectGothic();
   SystemState.SystemFontSize = 24;
 }
 

@@ -14,6 +14,7 @@
 #include "support/memory_file_source.h"
 #include "platform/fonts.h"
 #include "platform/fonts_testing.h"
+#include "support/text_fonts.h"
 #include "platform/graphics.h"
 #include "platform/system.h"
 #include "shell/game_screen.h"
@@ -40,12 +41,10 @@ void SetUpOnce() {
   const std::string png = test_support::PngFile(std::vector<uint32_t>(12, 0xFF208040u), 4, 3);
   Images().contents.assign(png.begin(), png.end());
   platform::InstallFileSource(&Images());
-  platform::testing::HideSystemFonts(true);
-  platform::AddPrivateFont("/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf");
+  test_support::UseOnlyTheProjectGothicFont();
   platform::SetScreenMode(640, 480);
   Game_Settings::SetDefaults();
-  for (int slot = 3; slot <= 6; ++slot) Game_Settings::SetString(slot, "IPAGothic");
-  FontCache.ChooseDefaults();
+  test_support::GiveEveryFontSlotTheProjectGothic();
   // Icons 0 and 2, so that icon codes reach the drawing too.
   const int icon = platform::MakeScreen(8, 8, true);
   FontCache.IconHandles = {icon, 0, icon};

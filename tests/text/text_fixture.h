@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "../platform/font_test_fonts.h"
 #include "data/database_builders.h"
 #include "data/game_settings.h"
 #include "interpreter/game_variable_store.h"
@@ -23,16 +22,14 @@
 #include "shell/start_up_values.h"
 #include "text/game_font_cache.h"
 #include "text/game_text_context.h"
+#include "support/text_fonts.h"
 
 namespace text_test {
-
-inline constexpr int kSlotFontStrings[] = {3, 4, 5, 6};
 
 class TextTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    platform::testing::HideSystemFonts(true);
-    platform::AddPrivateFont(test_fonts::kGothic);
+    test_support::UseOnlyTheProjectGothicFont();
   }
   static void TearDownTestSuite() {
     platform::testing::RemoveAllPrivateFonts();
@@ -50,7 +47,6 @@ class TextTest : public ::testing::Test {
     SoftModeFlag = 0;
     Game_Settings::SetDefaults();
     Game_Settings::SetValue(kSettingValueDataVersion, 231);
-    for (int s : kSlotFontStrings) Game_Settings::SetString(s, "IPAGothic");
     database_test::ResetGlobalDatabases();
     Screen = Game_Screen();
     Screen.OsVersion.PlatformId = 2;
@@ -60,8 +56,7 @@ class TextTest : public ::testing::Test {
     SystemState.FontThickness = 5;
     SystemState.PictureTextSpeed = 1000000;
     VariableStore.System = &SystemState;
-    FontCache.ChooseDefaults();
-    FontCache.TextScale = 100;
+    test_support::GiveEveryFontSlotTheProjectGothic();
     TakeReportedErrorsForTest();
     platform::testing::StartTextLog();
   }
