@@ -104,6 +104,16 @@ TEST_F(TextPicturesTest, TheRevealCutsARubyBaseAndHoldsItsReading) {
   }
 }
 
+TEST_F(TextPicturesTest, InstantTextShowsAWholeRuby) {
+  Game_TextContext c = Context(InstantOn() + Ruby("漢字", "かん") + "x", false);
+  c.Render(true, 0, 1, 1);
+  c.revealed = 1;
+  Drawn();
+  c.Render(true, 0, 1, 1);
+  EXPECT_EQ(DrawnTexts(), "漢字かんx");
+  EXPECT_EQ(c.revealed, 5.0);
+}
+
 TEST_F(TextPicturesTest, OldDataRevealsAWholeRubyAtOnce) {
   Game_Settings::SetValue(kSettingValueDataVersion, 229);
   Game_TextContext c = Context(Ruby("ab", "c") + "d", false);
