@@ -8,6 +8,7 @@
 #include "data/game_data_file_stream.h"
 #include "map/game_tileset.h"
 #include "platform/testing.h"
+#include "seeded_input.h"
 #include "shell/error_report.h"
 #include "support/memory_file_source.h"
 #include "support/tileset_file_writer.h"
@@ -42,19 +43,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const std::vector<uint8_t> seeds[4] = {Seed(1), Seed(2), Seed(3), Seed(4)};
-  if (size < 3) return 0;
-  if (data[0] & 1) {
-    files.contents.assign(data + 1, data + size);
-  } else {
-    files.contents = seeds[(data[0] >> 1) & 3];
-    size_t at = data[1] % files.contents.size();
-    for (size_t i = 2; i < size; ++i) {
-      if (at + i - 2 >= files.contents.size()) files.contents.push_back(data[i]);
-      else files.contents[at + i - 2] = data[i];
-    }
-    // Some runs end the file early instead.
-    if (data[0] & 0x80) files.contents.resize(files.contents.size() - data[2] % files.contents.size());
-  }
+  files.contents = SeededInput(data, size, seeds);
+  if (files.contents.empty()) return 0;
   std::vector<Game_Tileset> list = InitTilesetList();
   LoadTileSetData(list);
   platform::testing::TakeMessageBoxes();
