@@ -3,8 +3,10 @@
 #include <cmath>
 #include <vector>
 
+#include "data/game_settings.h"
 #include "support/common_event_writer.h"
 #include "support/database_writer.h"
+#include "support/demo_map_writer.h"
 #include "support/game_folder_writer.h"
 #include "support/sound_files.h"
 #include "support/sound_list_writer.h"
@@ -14,8 +16,10 @@ namespace testsupport {
 namespace {
 
 constexpr int kSettingStringTitle = 0;
-// System database types: the three sound lists (1 to 3) and the start position (7).
+// System database types: the map list (0), the three sound lists (1 to 3) and the
+// start position (7).
 constexpr int kSystemTypes = 8;
+constexpr int kMapListType = 0;
 constexpr int kStartPositionType = 7;
 
 constexpr int kSoundRate = 44100;
@@ -62,8 +66,8 @@ database_writer::StoredType SoundList(std::vector<test_support::SoundListEntry> 
   return test_support::SoundListType(entries);
 }
 
-// The system database with the sound lists and a start position, so a new game knows
-// where it begins.
+// The system database with the map list, the sound lists and a start position, so a
+// new game knows where it begins.
 bool WriteSystemDatabase(const std::string& data_folder) {
   std::vector<database_writer::StoredType> types(kSystemTypes, SoundList({}));
   types[1] = SoundList({{kDemoThemeFile}, {kDemoMarchFile}});
@@ -72,6 +76,11 @@ bool WriteSystemDatabase(const std::string& data_folder) {
   start.field_codes = {1000, 1001, 1002};
   start.items = {{{1, 10, 7}, {}}};  // map 1, tile (10, 7)
   types[kStartPositionType] = start;
+  // Row n names map n's file; the game starts on map 1.
+  database_writer::StoredType maps;
+  maps.field_codes = {2000};
+  maps.items = {{{}, {""}}, {{}, {kDemoMapFile}}};
+  types[kMapListType] = maps;
   return database_writer::WriteDatabaseFiles(
       data_folder, "BasicData/SysDataBase", database_writer::DatFile(types),
       database_writer::ProjectFile(std::vector<database_writer::StoredDefinition>(kSystemTypes)));
@@ -97,6 +106,7 @@ bool WriteDemoGame(const std::string& game_folder) {
   game.extra_files[kDemoThemeFile] = ThemeMusic();
   game.extra_files[kDemoChimeFile] = ChimeEffect();
   game.extra_files[kDemoMarchFile] = MarchSong();
+  game.extra_files.merge(DemoMapFiles(game.game_dat.bytes[kSettingByteTileSize]));
   return WriteGameFolder(game_folder, game) && WriteSystemDatabase(game_folder + game.data_folder_name + "/");
 }
 
