@@ -4,13 +4,7 @@
 
 #include <filesystem>
 
-#include "data/current_temp_folder.h"
-#include "data/game_data_file_stream.h"
-#include "data/text_encoding.h"
-#include "data/japanese_messages.h"
-#include "platform/testing.h"
-#include "shell/data_folder.h"
-#include "shell/error_report.h"
+#include "data_file_fixture.h"
 #include "support/map_file_writer.h"
 
 namespace {
@@ -22,24 +16,9 @@ using testsupport::StoredPage;
 
 constexpr const char* kMapName = "Maps/m.map";
 
-class MapDataTest : public ::testing::Test {
+class MapDataTest : public DataFileFixture {
  protected:
-  JapaneseMessages japanese_;
-  void SetUp() override {
-    DataFolder = "Data/";
-    CodePageIndex = 1;
-    SetDataFileExitHandler([this](int code) { exit_codes.push_back(code); });
-    platform::testing::TakeMessageBoxes();
-    TakeReportedErrorsForTest();
-  }
-  void TearDown() override {
-    SetDataFileExitHandler(nullptr);
-    TakeReportedErrorsForTest();
-  }
-
-  void Write(const std::vector<uint8_t>& file) {
-    ASSERT_TRUE(testsupport::WriteFileBytes(folder / (std::string("Data/") + kMapName), file));
-  }
+  void Write(const std::vector<uint8_t>& file) { WriteDataFile(kMapName, file); }
   // Reads the map as written; a failed read fails the test.
   Game_MapData Read(const StoredMap& map, const DataFileOptions& options = {}) {
     Write(testsupport::MapFile(map, options));
@@ -49,8 +28,6 @@ class MapDataTest : public ::testing::Test {
     return data;
   }
 
-  CurrentTempFolder folder;
-  std::vector<int> exit_codes;
 };
 
 StoredEvent EventWithId(int32_t id, const std::string& name) {
@@ -342,7 +319,7 @@ TEST_F(MapFailureTest, WrongChecksumHandlesTheFileAsDamaged) {
   Game_MapData d;
   EXPECT_FALSE(d.ReadFile(kMapName));
   EXPECT_EQ(exit_codes, std::vector<int>{1});
-  EXPECT_TRUE(std::filesystem::exists(folder / (std::string("Data/") + kMapName + ".broken")));
+  EXPECT_TRUE(std::filesystem::exists(DataPath(std::string(kMapName) + ".broken")));
 }
 
 // A map with every kind of record, so that each cut lands in a different field.

@@ -6,13 +6,8 @@
 #include <limits>
 #include <optional>
 
-#include "data/current_temp_folder.h"
-#include "data/game_data_file_stream.h"
-#include "data/japanese_messages.h"
+#include "data_file_fixture.h"
 #include "interpreter/event_location.h"
-#include "platform/testing.h"
-#include "shell/data_folder.h"
-#include "shell/error_report.h"
 #include "support/tileset_file_writer.h"
 
 namespace {
@@ -21,27 +16,13 @@ using testsupport::StoredTileset;
 using testsupport::TilesetFile;
 using testsupport::TilesetFileOptions;
 
-class TilesetTest : public ::testing::Test {
+class TilesetTest : public DataFileFixture {
  protected:
-  JapaneseMessages japanese_;
   void SetUp() override {
-    DataFolder = "Data/";
+    DataFileFixture::SetUp();
     TilesetFormatVersion = 4;
-    SetDataFileExitHandler([this](int code) { exit_codes.push_back(code); });
-    platform::testing::TakeMessageBoxes();
-    TakeReportedErrorsForTest();
   }
-  void TearDown() override {
-    SetDataFileExitHandler(nullptr);
-    TakeReportedErrorsForTest();
-  }
-
-  void Write(const std::vector<uint8_t>& file) {
-    ASSERT_TRUE(testsupport::WriteFileBytes(folder / (std::string("Data/") + kTileSetFilePath), file));
-  }
-
-  CurrentTempFolder folder;
-  std::vector<int> exit_codes;
+  void Write(const std::vector<uint8_t>& file) { WriteDataFile(kTileSetFilePath, file); }
 };
 
 std::vector<std::string> ImageNames() {
@@ -203,7 +184,7 @@ TEST_F(TilesetTest, FailuresKeepWhatWasReadAndTellThePlayerWhenTheFileIsDamaged)
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    std::filesystem::remove(folder / (std::string("Data/") + kTileSetFilePath));
+    std::filesystem::remove(DataPath(kTileSetFilePath));
     if (c.file) Write(*c.file);
     std::vector<Game_Tileset> list(2);
     for (Game_Tileset& t : list) t.Name = "old";
@@ -247,7 +228,7 @@ TEST_F(TilesetTest, WrongChecksumHandlesTheFileAsDamaged) {
   std::vector<Game_Tileset> list;
   EXPECT_EQ(LoadTileSetData(list), 0);
   EXPECT_EQ(exit_codes, std::vector<int>{1});
-  EXPECT_TRUE(std::filesystem::exists(folder / (std::string("Data/") + kTileSetFilePath + ".broken")));
+  EXPECT_TRUE(std::filesystem::exists(DataPath(std::string(kTileSetFilePath) + ".broken")));
 }
 
 TEST_F(TilesetTest, ChipNumbersTurnIntoTilePositions) {
