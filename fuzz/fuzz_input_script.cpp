@@ -4,11 +4,13 @@
 #include <cstdint>
 #include <string_view>
 
+#include "fuzz_clean_state.h"
 #include "platform/input.h"
 #include "platform/input_testing.h"
 #include "platform/internal/input_devices.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  fuzz_support::StartFromCleanState();
   std::string_view text(reinterpret_cast<const char*>(data), size);
   int field = platform::MakeKeyInput(16, true);
   platform::SetActiveKeyInput(field);
