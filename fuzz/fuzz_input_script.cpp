@@ -21,6 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     size_t space = line.find(' ');
     std::string_view verb = line.substr(0, space);
     std::string_view rest = space == std::string_view::npos ? std::string_view() : line.substr(space + 1);
+    // Reading a script checks each line first; a line the check takes must run cleanly.
+    platform::internal::CheckInputScriptLine(verb, rest);
     platform::internal::RunInputScriptLine(verb, rest);
   }
   uint8_t keys[platform::kKeyCount];

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <functional>
+#include <string>
+#include <utility>
 
 #include "platform/graphics.h"
 #include "platform/graphics_testing.h"
@@ -170,17 +172,22 @@ TEST_F(Filters, FlatImagesStayFlatAndTheBlurKeepsTheMeanColour) {
       {"invert", [](int i) { return FilterInvert(i); }, false},
       {"level", [](int i) { return FilterLevel(i, 40, 200, 150, 20, 235); }, false},
   };
-  const int w = 37, h = 29;
-  for (uint32_t colour : {0xFF3C78B4u, 0x80204060u, 0xFFFFFFFFu, 0xFF000000u}) {
-    for (const Filter& f : filters) {
-      int image = Image(std::vector<uint32_t>(w * h, colour), w, h);
-      ASSERT_EQ(f.run(image), 0) << f.name;
-      std::vector<uint32_t> out = hooks::ReadImagePixels(image);
-      EXPECT_EQ(std::count(out.begin(), out.end(), out[0]), w * h) << f.name << std::hex << " " << colour;
-      if (f.keeps_colour) EXPECT_EQ(out[0], colour) << f.name;
-      EXPECT_EQ(out[0] >> 24, colour >> 24) << f.name;
+  for (auto [fw, fh] : {std::pair{37, 29}, std::pair{1, 1}, std::pair{1, 6}, std::pair{70, 2}}) {
+    for (uint32_t colour : {0xFF3C78B4u, 0x80204060u, 0xFFFFFFFFu, 0xFF000000u}) {
+      for (const Filter& f : filters) {
+        SCOPED_TRACE(std::string(f.name) + " " + std::to_string(fw) + "x" + std::to_string(fh));
+        int image = Image(std::vector<uint32_t>(fw * fh, colour), fw, fh);
+        ASSERT_EQ(f.run(image), 0);
+        std::vector<uint32_t> out = hooks::ReadImagePixels(image);
+        EXPECT_EQ(std::count(out.begin(), out.end(), out[0]), fw * fh) << std::hex << colour;
+        if (f.keeps_colour) {
+          EXPECT_EQ(out[0], colour);
+        }
+        EXPECT_EQ(out[0] >> 24, colour >> 24);
+      }
     }
   }
+  const int w = 37, h = 29;
 
   std::vector<uint32_t> noisy;
   for (int y = 0; y < h; ++y)
