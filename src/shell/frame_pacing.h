@@ -30,8 +30,8 @@ inline constexpr int32_t kHighResolutionLoopFps = 54;
 inline constexpr int64_t kHighResolutionFrameUs = 16650;
 inline constexpr int32_t kHighResolutionSleepMs = 16;
 // The high-resolution branch's sleep ends at least this long before the frame's time is
-// up, so that the spin, not a late wake-up, ends the frame.
-inline constexpr int64_t kHighResolutionWakeMarginUs = 1000;
+// up, so that the spin, not a wake-up delayed by a busy machine, ends the frame.
+inline constexpr int64_t kHighResolutionWakeMarginUs = 2000;
 inline constexpr double kFrameStepMs = 16.6;
 
 // trunc(frame_factor x 16.6 + 0.5) and trunc(frame_factor x 16.6 x 3 + 0.5).
