@@ -9,10 +9,13 @@
 #include "data/game_data_file_stream.h"
 #include "data/game_settings.h"
 #include "interpreter/common_events.h"
+#include "interpreter/game_variable_store.h"
 #include "map/game_map.h"
 #include "map/game_player.h"
 #include "platform/files.h"
 #include "platform/graphics_testing.h"
+#include "platform/testing.h"
+#include "save/game_save_stream.h"
 #include "shell/data_folder.h"
 #include "shell/game_scene.h"
 #include "shell/game_screen.h"
@@ -20,7 +23,7 @@
 #include "shell/scene_frame_services.h"
 #include "shell/shell_globals.h"
 #include "shell/title_start.h"
-#include "shell_fixture.h"
+#include "demo_game_fixture.h"
 #include "support/demo_game_writer.h"
 #include "support/temp_folder.h"
 
@@ -86,40 +89,18 @@ class NotingFrameServices : public SceneFrameServices {
   }
 };
 
-class DemoGameFrameTest : public shell_test::ShellTest {
- protected:
-  void TearDown() override {
-    SetDatabaseExitHandler(nullptr);
-    SetDataFileExitHandler(nullptr);
-    Screen = Game_Screen();
-    SystemState = Game_SystemState();
-    Map = Game_Map();
-    Player = Game_Player();
-    CommonEventTable.assign(1, Game_CommonEvent());
-    Game_Settings::SetDefaults();
-    GameFolder = game_folder_;
-    DataFolderPath = data_folder_path_;
-    platform::SetCurrentFolder(previous_folder_);
-    ShellTest::TearDown();
-  }
+using DemoGameFrameTest = shell_test::DemoGameTest;
 
-  std::string previous_folder_ = platform::GetCurrentFolder();
-  std::string game_folder_ = GameFolder;
-  std::string data_folder_path_ = DataFolderPath;
+// The real title start, except that ending the program is only noted.
+class NotingExitServices : public TitleStartServices {
+ public:
+  int exits = 0;
+  void ExitGame() override { ++exits; }
 };
 
 TEST_F(DemoGameFrameTest, DrawnFramesFollowTheDrawOrder) {
-  test_support::TempFolder folder;
-  ASSERT_TRUE(testsupport::WriteDemoGame(folder.path()));
-  SetDatabaseExitHandler([](int) { FAIL() << "database files"; });
-  SetDataFileExitHandler([](int) { FAIL() << "data files"; });
-  GameFolder = folder.path();
-  DataFolderPath = GameFolder + DataFolder;
-  ASSERT_TRUE(platform::SetCurrentFolder(GameFolder));
-  LoadDatabases(false);
   Game_Scene scene;
-  ASSERT_TRUE(RunTitleStart(scene));
-  scene.Reset();
+  StartDemo(scene);
 
   platform::testing::StartDrawLog();
   // The first frame takes the start position's map change; the second shows a tone
@@ -153,6 +134,68 @@ TEST_F(DemoGameFrameTest, DrawnFramesFollowTheDrawOrder) {
   EXPECT_EQ(Player.X, 20);
   EXPECT_EQ(Player.Y, 14);
   platform::testing::StopDrawLog();
+}
+
+TEST_F(DemoGameFrameTest, TitleStartLoadsTheDemoCommonEvents) {
+  WriteAndEnterDemoGame();
+  Game_Scene scene;
+  ASSERT_TRUE(RunTitleStart(scene));
+  ASSERT_EQ(CommonEventTable.size(), 1u);
+  const Game_CommonEvent& counter = CommonEventTable[0];
+  EXPECT_EQ(counter.Name, "DemoCounter");
+  EXPECT_EQ(counter.StartType(), Game_CommonEvent::kStartNone);
+  std::vector<std::pair<int32_t, int>> script;
+  for (const Game_EventCommand& command : counter.Commands) script.emplace_back(command.Ints[0], command.Indent);
+  EXPECT_EQ(script, (std::vector<std::pair<int32_t, int>>{{179, 0}, {121, 1}, {498, 0}, {121, 0}, {-1, 0}}));
+  EXPECT_EQ(counter.Commands[1].Ints, (std::vector<int32_t>{121, 2000001, 1, 0, 0x100}));
+  EXPECT_EQ(CommonEventNameMap, (std::map<std::string, int32_t>{{"DemoCounter", 0}}));
+}
+
+TEST_F(DemoGameFrameTest, DamagedDemoCommonEventsEndTheTitleStart) {
+  WriteAndEnterDemoGame();
+  const std::string path = std::string("Data/") + kCommonEventFilePath;
+  std::string bytes = folder_.Read(path);
+  // The first record's start byte, after the header, the version and the count.
+  bytes[10 + 1 + 4] = 0;
+  folder_.Write(path, bytes);
+  platform::testing::TakeMessageBoxes();
+  Game_Scene scene;
+  NotingExitServices services;
+  EXPECT_FALSE(RunTitleStart(scene, services));
+  EXPECT_EQ(services.exits, 1);
+  const auto boxes = platform::testing::TakeMessageBoxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].caption, "Error");
+  EXPECT_NE(boxes[0].text.find(DataFolder + kCommonEventFilePath), std::string::npos);
+}
+
+TEST_F(DemoGameFrameTest, ScriptsHaveOneHundredNormalVariablesThatSurviveASave) {
+  Game_Scene scene;
+  ASSERT_NO_FATAL_FAILURE(StartDemo(scene));
+  ASSERT_EQ(VariableStore.NumberSets.size(), 10u);
+  EXPECT_EQ(VariableStore.NumberSets[0].size(), 100u);
+  EXPECT_TRUE(VariableStore.NumberSets[1].empty());
+
+  VariableStore.SetInt(2000099, 99);
+  VariableStore.SetInt(1000012, 12);
+  VariableStore.SetString(3000002, "two");
+  VariableStore.SetInt(15000001, 1);
+  VariableStore.SetString(15000005, "self");
+  std::vector<uint8_t> bytes;
+  ASSERT_TRUE(WriteSaveStreamTwoPass([] { VariableStore.Save(); }, &bytes));
+  Game_VariableStore loaded;
+  SaveStream = Game_SaveStream();
+  SaveStream.buffer = bytes.data();
+  SaveStream.size = static_cast<int32_t>(bytes.size());
+  SaveStream.format_version = Game_SaveStream::kWriteFormatVersion;
+  SaveStream.text_is_utf8 = 1;
+  ASSERT_TRUE(loaded.Load(true));
+  EXPECT_EQ(loaded.MapEventSelf, VariableStore.MapEventSelf);
+  EXPECT_EQ(loaded.NumberSets, VariableStore.NumberSets);
+  EXPECT_EQ(loaded.Strings, VariableStore.Strings);
+  EXPECT_EQ(loaded.CommonSelfNumbers, VariableStore.CommonSelfNumbers);
+  EXPECT_EQ(loaded.CommonSelfStrings, VariableStore.CommonSelfStrings);
+  EXPECT_EQ(loaded.GetInt(2000099), 99);
 }
 
 }  // namespace
