@@ -1,6 +1,8 @@
 #include "interpreter/common_events.h"
 
 #include "catalogue/localize.h"
+#include "interpreter/game_event_interpreter.h"
+#include "interpreter/game_variable_store.h"
 #include "platform/dialogs.h"
 #include "platform/file_source.h"
 #include "shell/data_folder.h"
@@ -19,3 +21,7 @@ int LoadCommonEventFile(std::vector<Game_CommonEvent>& /*table*/, const std::str
 }
 
 void PrepareCommonEventJumps() {}
+
+bool Game_CommonEvent::StartConditionHolds() const {
+  return CompareNumbers(VariableStore.GetInt(ConditionVariable), ConditionValue, StartByte >> 4);
+}

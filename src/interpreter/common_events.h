@@ -17,9 +17,15 @@ inline constexpr const char* kCommonEventFilePath = "BasicData/CommonEvent.dat";
 
 struct Game_CommonEvent {
   int32_t Number = 0;
-  uint8_t StartByte = 0;
+  // Low nibble the start type (1 automatic), high nibble the condition's comparison.
+  uint8_t StartByte = 0x20;
+  int32_t ConditionVariable = 2'000'000;
+  int32_t ConditionValue = 0;
   std::string Name;
-  std::vector<Game_EventCommand> Commands;
+  std::vector<Game_EventCommand> Commands{Game_EventCommand()};
+
+  // Whether the start condition's variable compares true with its value.
+  bool StartConditionHolds() const;
 };
 
 extern std::vector<Game_CommonEvent> CommonEventTable;
