@@ -32,7 +32,7 @@ void FrameLoopServices::CloseWindows(Game_Scene& scene) {
 }
 
 void FrameLoopServices::StopSounds() {
-  if (MidiPlayer && MidiPlayer->stop) MidiPlayer->stop(0);
+  StopMidiMusic();
   Sound.StopSe(0);
   Sound.ReleaseLoaded(1);
 }

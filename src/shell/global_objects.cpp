@@ -68,7 +68,8 @@ Game_Player Player;                                 // 27
 std::vector<int32_t> ChangeableItemCounts;          // 28
 Game_SystemState SystemState;                       // 29
 Game_Screen Screen;                                 // 30
-SoundNameMap SoundNameMaps[2];                      // 31
+SoundNameCache musicNameCache;                      // 31
+SoundNameCache seNameCache;                         // 31
 Game_Sound Sound;                                   // 32
 Game_FontCache FontCache;                           // 33
 Game_PictureImageCache PictureImageCache;           // 34

@@ -20,7 +20,7 @@
 #include "shell/scene_frame_services.h"
 #include "shell/shell_globals.h"
 #include "shell/title_start.h"
-#include "shell_fixture.h"
+#include "demo_game_fixture.h"
 #include "support/demo_game_writer.h"
 #include "support/temp_folder.h"
 
@@ -86,40 +86,11 @@ class NotingFrameServices : public SceneFrameServices {
   }
 };
 
-class DemoGameFrameTest : public shell_test::ShellTest {
- protected:
-  void TearDown() override {
-    SetDatabaseExitHandler(nullptr);
-    SetDataFileExitHandler(nullptr);
-    Screen = Game_Screen();
-    SystemState = Game_SystemState();
-    Map = Game_Map();
-    Player = Game_Player();
-    CommonEventTable.assign(1, Game_CommonEvent());
-    Game_Settings::SetDefaults();
-    GameFolder = game_folder_;
-    DataFolderPath = data_folder_path_;
-    platform::SetCurrentFolder(previous_folder_);
-    ShellTest::TearDown();
-  }
-
-  std::string previous_folder_ = platform::GetCurrentFolder();
-  std::string game_folder_ = GameFolder;
-  std::string data_folder_path_ = DataFolderPath;
-};
+using DemoGameFrameTest = shell_test::DemoGameTest;
 
 TEST_F(DemoGameFrameTest, DrawnFramesFollowTheDrawOrder) {
-  test_support::TempFolder folder;
-  ASSERT_TRUE(testsupport::WriteDemoGame(folder.path()));
-  SetDatabaseExitHandler([](int) { FAIL() << "database files"; });
-  SetDataFileExitHandler([](int) { FAIL() << "data files"; });
-  GameFolder = folder.path();
-  DataFolderPath = GameFolder + DataFolder;
-  ASSERT_TRUE(platform::SetCurrentFolder(GameFolder));
-  LoadDatabases(false);
   Game_Scene scene;
-  ASSERT_TRUE(RunTitleStart(scene));
-  scene.Reset();
+  StartDemo(scene);
 
   platform::testing::StartDrawLog();
   // The first frame takes the start position's map change; the second shows a tone

@@ -1,10 +1,13 @@
 #include "support/demo_game_writer.h"
 
+#include <cmath>
 #include <vector>
 
 #include "support/common_event_writer.h"
 #include "support/database_writer.h"
 #include "support/game_folder_writer.h"
+#include "support/sound_files.h"
+#include "support/sound_list_writer.h"
 
 namespace testsupport {
 
@@ -15,12 +18,56 @@ constexpr int kSettingStringTitle = 0;
 constexpr int kSystemTypes = 8;
 constexpr int kStartPositionType = 7;
 
-// The system database with a start position, so a new game knows where it begins.
+constexpr int kSoundRate = 44100;
+constexpr int kFileNameSlots = 10;
+
+// A short tune of four notes, 1.5 s, that loops from its second note: the loop tags
+// name the sample where the second note starts and the length of the three notes.
+std::vector<uint8_t> ThemeMusic() {
+  const double notes[] = {523.25, 659.25, 783.99, 659.25};
+  const int note_frames = kSoundRate * 3 / 8;
+  std::vector<float> samples;
+  for (double hz : notes) {
+    const std::vector<float> tone = test_support::SineWave(kSoundRate, 1, note_frames, hz, 0.3f);
+    samples.insert(samples.end(), tone.begin(), tone.end());
+  }
+  return test_support::MakeOggVorbis(
+      kSoundRate, 1, samples,
+      {"LOOPSTART=" + std::to_string(note_frames), "LOOPLENGTH=" + std::to_string(3 * note_frames)});
+}
+
+// A bell-like chime of 0.2 s that dies away.
+std::vector<uint8_t> ChimeEffect() {
+  const int frames = kSoundRate / 5;
+  std::vector<int16_t> samples(frames);
+  for (int i = 0; i < frames; ++i) {
+    const double t = static_cast<double>(i) / kSoundRate;
+    samples[static_cast<size_t>(i)] = static_cast<int16_t>(12000 * std::exp(-t * 20) * std::sin(2 * M_PI * 1318.5 * t));
+  }
+  return test_support::MakeWav(kSoundRate, 1, 16, samples);
+}
+
+// A march of eight notes for the MIDI player, 2 s at 120 bpm.
+std::vector<uint8_t> MarchSong() {
+  test_support::MidiTrack notes;
+  notes.Tempo(0, 500000).Program(0, 0, 56);  // trumpet
+  for (int key : {60, 64, 67, 72, 67, 64, 60, 55}) notes.NoteOn(0, 0, key, 100).NoteOff(240, 0, key);
+  notes.End(0);
+  return test_support::MakeMidiFile(480, {notes});
+}
+
+// A sound list with its ten file-name slots after the entries.
+database_writer::StoredType SoundList(std::vector<test_support::SoundListEntry> entries) {
+  entries.resize(entries.size() + kFileNameSlots);
+  return test_support::SoundListType(entries);
+}
+
+// The system database with the sound lists and a start position, so a new game knows
+// where it begins.
 bool WriteSystemDatabase(const std::string& data_folder) {
-  database_writer::StoredType sound_list;
-  sound_list.field_codes = {2000, 1000};
-  sound_list.items = {{{100}, {"sound.ogg"}}};
-  std::vector<database_writer::StoredType> types(kSystemTypes, sound_list);
+  std::vector<database_writer::StoredType> types(kSystemTypes, SoundList({}));
+  types[1] = SoundList({{kDemoThemeFile}, {kDemoMarchFile}});
+  types[3] = SoundList({{kDemoChimeFile}});
   database_writer::StoredType start;
   start.field_codes = {1000, 1001, 1002};
   start.items = {{{1, 10, 7}, {}}};  // map 1, tile (10, 7)
@@ -36,6 +83,9 @@ bool WriteDemoGame(const std::string& game_folder) {
   GameFolderContents game;
   game.game_dat.strings[kSettingStringTitle] = "Demo game";
   game.extra_files["BasicData/CommonEvent.dat"] = EmptyCommonEventFile();
+  game.extra_files[kDemoThemeFile] = ThemeMusic();
+  game.extra_files[kDemoChimeFile] = ChimeEffect();
+  game.extra_files[kDemoMarchFile] = MarchSong();
   return WriteGameFolder(game_folder, game) && WriteSystemDatabase(game_folder + game.data_folder_name + "/");
 }
 

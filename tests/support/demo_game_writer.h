@@ -7,6 +7,11 @@
 
 namespace testsupport {
 
+// The demo's sounds inside its data folder: music entries 0 and 1 and sound effect 0.
+inline constexpr const char* kDemoThemeFile = "Sound/theme.ogg";
+inline constexpr const char* kDemoMarchFile = "Sound/march.mid";
+inline constexpr const char* kDemoChimeFile = "Sound/chime.wav";
+
 // Writes the demo game into `game_folder` (with its trailing "/"); false on failure.
 bool WriteDemoGame(const std::string& game_folder);
 

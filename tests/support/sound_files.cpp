@@ -30,7 +30,8 @@ void AppendPage(const ogg_page& page, std::vector<uint8_t>* out) {
 
 }  // namespace
 
-std::vector<uint8_t> MakeWav(int rate, int channels, int bits, const std::vector<int16_t>& samples) {
+std::vector<uint8_t> MakeWav(int rate, int channels, int bits, const std::vector<int16_t>& samples,
+                             const std::vector<WavChunk>& extra_chunks) {
   std::vector<uint8_t> data;
   for (int16_t s : samples) {
     if (bits == 8) {
@@ -39,9 +40,16 @@ std::vector<uint8_t> MakeWav(int rate, int channels, int bits, const std::vector
       Put16(&data, static_cast<uint16_t>(s));
     }
   }
+  std::vector<uint8_t> extra;
+  for (const WavChunk& chunk : extra_chunks) {
+    PutText(&extra, chunk.id.c_str());
+    Put32(&extra, static_cast<uint32_t>(chunk.bytes.size()));
+    extra.insert(extra.end(), chunk.bytes.begin(), chunk.bytes.end());
+    if (chunk.bytes.size() % 2 != 0) extra.push_back(0);  // chunks keep an even length
+  }
   std::vector<uint8_t> out;
   PutText(&out, "RIFF");
-  Put32(&out, static_cast<uint32_t>(36 + data.size()));
+  Put32(&out, static_cast<uint32_t>(36 + extra.size() + data.size()));
   PutText(&out, "WAVEfmt ");
   Put32(&out, 16);
   Put16(&out, 1);
@@ -50,6 +58,7 @@ std::vector<uint8_t> MakeWav(int rate, int channels, int bits, const std::vector
   Put32(&out, rate * channels * bits / 8);
   Put16(&out, channels * bits / 8);
   Put16(&out, bits);
+  out.insert(out.end(), extra.begin(), extra.end());
   PutText(&out, "data");
   Put32(&out, static_cast<uint32_t>(data.size()));
   out.insert(out.end(), data.begin(), data.end());

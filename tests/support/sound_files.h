@@ -7,8 +7,16 @@
 
 namespace test_support {
 
-// A WAV file of interleaved 16-bit samples, stored with 8 or 16 bits.
-std::vector<uint8_t> MakeWav(int rate, int channels, int bits, const std::vector<int16_t>& samples);
+// A chunk of a RIFF file besides "fmt " and "data" (such as a "LIST" with loop tags).
+struct WavChunk {
+  std::string id;  // four characters
+  std::string bytes;
+};
+
+// A WAV file of interleaved 16-bit samples, stored with 8 or 16 bits; extra chunks go
+// between the format and the samples.
+std::vector<uint8_t> MakeWav(int rate, int channels, int bits, const std::vector<int16_t>& samples,
+                             const std::vector<WavChunk>& extra_chunks = {});
 
 // Interleaved float samples of a sine tone.
 std::vector<float> SineWave(int rate, int channels, int frames, double hz, float amplitude);
