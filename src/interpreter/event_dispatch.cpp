@@ -8,6 +8,7 @@
 #include "interpreter/event_location.h"
 #include "interpreter/game_event_interpreter.h"
 #include "interpreter/game_variable_store.h"
+#include "interpreter/number_comparison.h"
 #include "shell/game_screen.h"
 
 namespace {

@@ -418,24 +418,3 @@ Game_Character* Game_EventInterpreter::ResolveCharacter(int32_t value) {
   if (v == -1) return MapEventId == -1 ? nullptr : Map.EventById(MapEventId);
   return Map.EventById(v);
 }
-
-bool CompareNumbers(int32_t left, int32_t right, int32_t comparison) {
-  switch (comparison) {
-    case 0:
-      return left > right;
-    case 1:
-      return left >= right;
-    case 2:
-      return left == right;
-    case 3:
-      return left <= right;
-    case 4:
-      return left < right;
-    case 5:
-      return left != right;
-    case 6:
-      return (left & right) == right;
-    default:
-      return false;
-  }
-}

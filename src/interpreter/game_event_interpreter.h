@@ -274,7 +274,3 @@ class Game_EventInterpreter : public Game_EventInterpreterRecord {
   int32_t ReadOperand(const Game_EventCommand& c, size_t k);
   void WriteOperand(const Game_EventCommand& c, size_t k, int32_t value);
 };
-
-// Compares two numbers by a condition's comparison code: 0 >, 1 >=, 2 ==, 3 <=, 4 <,
-// 5 !=, 6 every bit of the right is set in the left; other codes never hold.
-bool CompareNumbers(int32_t left, int32_t right, int32_t comparison);

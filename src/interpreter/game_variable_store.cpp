@@ -99,3 +99,4 @@ void Game_VariableStore::SetSystemVariable(int32_t n, int32_t value) {
       break;
   }
 }
+

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-class Game_SystemState;
 class Game_Database;
+class Game_SystemState;
 
 class Game_VariableStore {
  public:
