@@ -65,7 +65,7 @@ int32_t* OperandCell(const Game_EventOperand& op) {
       return set ? Element(*set, op.entry) : nullptr;
     }
     case Game_EventOperand::Kind::kCommonSelf: {
-      auto* numbers = Element(VariableStore.CommonEventSelfNumbers, op.group);
+      auto* numbers = Element(VariableStore.CommonSelfNumbers, op.group);
       return numbers ? Element(*numbers, op.entry) : nullptr;
     }
     case Game_EventOperand::Kind::kDatabaseCell: {

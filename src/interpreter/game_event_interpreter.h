@@ -175,6 +175,9 @@ class Game_EventInterpreter : public Game_EventInterpreterRecord {
   void CmdCode213();
 
   // ---- Variables in the context of the running event ----
+  // Variable access for this script's commands: ids of the running map event's and
+  // common event's own values are resolved, and self variables of map events are
+  // those of this script's map. The writers also log watched variables.
   int32_t GetInt(int32_t id);
   void SetInt(int32_t id, int32_t value);
   std::string GetString(int32_t id);

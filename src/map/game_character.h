@@ -1,13 +1,15 @@
 #pragma once
 // Game_Character: a map character (the hero, a party member or a map event).
 //
-// Only what the runtime shell and the interpreter's update read and set is here so
-// far: the graphic, the position in half tiles, the facing and the flags an event
-// start uses, the animation state that a map change restarts and the game's movement
+// Only what the runtime shell, the variable store and the interpreter's update read and
+// set is here so far: the graphic, the position in half tiles with its pixel shift, the
+// direction, height and shadow, the flags an event start uses, the animation state that
+// a map change restarts and the game's movement
 // settings. Movement, routes and drawing come with the characters.
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 struct Game_Character {
   virtual ~Game_Character() = default;
@@ -28,6 +30,17 @@ struct Game_Character {
   // Position in half tiles.
   int32_t X = 0;
   int32_t Y = 0;
+  // Keypad numbers: 2 down, 4 left, 6 right, 8 up, odd numbers the diagonals.
+  int16_t Direction = 2;
+  // The image has eight direction rows, so diagonal directions can be shown.
+  bool EightDirections = false;
+  // Pixels the character is drawn above its position.
+  int32_t Height = 0;
+  // Offset in pixels from the half-tile position, right and down.
+  int32_t PixelShiftX = 0;
+  int32_t PixelShiftY = 0;
+  // Byte 0 is the shadow number.
+  std::vector<uint8_t> RangeBytes{0};
   int16_t Pattern = 1;
   int16_t BasePattern = 1;
   uint8_t AnimateStanding = 0;
@@ -36,8 +49,6 @@ struct Game_Character {
   int32_t AnimationCounter = 0;
   // -1 makes the next update take SystemValue36 of the system state again.
   int16_t SystemValue36Copy = -1;
-  // Keypad direction.
-  int16_t Direction = 2;
   // A route given by the move-route command is being followed.
   uint8_t ForcedRoute = 0;
   uint8_t DirectionFixed = 0;
@@ -59,4 +70,7 @@ struct Game_Character {
   // move counter; nothing when fixed or on the hero's spot. Diagonals, pixel shifts
   // and looping maps come with the character moves.
   static void TurnTowardPlayer(Game_Character& character);
+  // Moves by pixels, crossing half tiles as the shift passes them. Every way counts as
+  // open until passability comes with the map.
+  void ShiftPixels(int32_t dx, int32_t dy);
 };

@@ -69,8 +69,8 @@ TEST_F(FastNumberFormsTest, OperandsReadTheirPlacesAndGoneCellsTheirIds) {
   ChangeableDatabase.types.resize(2);
   ChangeableDatabase.types[1].items.resize(3);
   ChangeableDatabase.types[1].items[2].ints = {0, 0, 11};
-  VariableStore.CommonEventSelfNumbers.assign(3, std::vector<int32_t>(100, 0));
-  VariableStore.CommonEventSelfNumbers[2][4] = 5;
+  VariableStore.CommonSelfNumbers.assign(3, std::vector<int32_t>(100, 0));
+  VariableStore.CommonSelfNumbers[2][4] = 5;
 
   // database cell = own literal 30 + self number 4 of common event 2
   ScriptBuilder b;

@@ -31,7 +31,7 @@ class InterpreterLifetimeTest : public test_support::InterpreterTest {
     return handle;
   }
   static std::string StringVariable(size_t n) {
-    return n < VariableStore.StringVariables.size() ? VariableStore.StringVariables[n] : std::string();
+    return n < VariableStore.Strings.size() ? VariableStore.Strings[n] : std::string();
   }
   // A caller with two called children, each running its own list.
   static void AddChildren(Game_EventInterpreter& caller) {
@@ -103,7 +103,7 @@ TEST_F(InterpreterLifetimeTest, OnlyTheOwnerHoldsAndEndsATextInput) {
   EXPECT_EQ(StringVariable(0), "P");
 
   // A reset deletes it and stores nothing.
-  VariableStore.StringVariables.clear();
+  VariableStore.Strings.clear();
   Game_EventInterpreter reset;
   const int second = OpenInput(reset);
   reset.Reset(1);

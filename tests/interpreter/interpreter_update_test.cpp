@@ -127,9 +127,9 @@ TEST_F(InterpreterUpdateTest, RouteWaitOnACharacterThatIsNotThereEndsAtOnce) {
 
 TEST_F(InterpreterUpdateTest, AFinishedChildReturnsItsValueAndTheCallerGoesOnInTheSameFrame) {
   CommonEventTable.resize(3);
-  VariableStore.CommonEventSelfNumbers.assign(3, std::vector<int32_t>(100, 0));
-  VariableStore.CommonEventSelfStrings.assign(3, std::vector<std::string>(5));
-  VariableStore.CommonEventSelfStrings[2][0] = "hi";
+  VariableStore.CommonSelfNumbers.assign(3, std::vector<int32_t>(100, 0));
+  VariableStore.CommonSelfStrings.assign(3, std::vector<std::string>(5));
+  VariableStore.CommonSelfStrings[2][0] = "hi";
   struct Case {
     int32_t source, target;
   };
@@ -153,8 +153,8 @@ TEST_F(InterpreterUpdateTest, AFinishedChildReturnsItsValueAndTheCallerGoesOnInT
     EXPECT_EQ(caller.ReturnSource, 0);
   }
   EXPECT_EQ(Var(7), 42);
-  ASSERT_GE(VariableStore.StringVariables.size(), 2u);
-  EXPECT_EQ(VariableStore.StringVariables[1], "hi");
+  ASSERT_GE(VariableStore.Strings.size(), 2u);
+  EXPECT_EQ(VariableStore.Strings[1], "hi");
   EXPECT_EQ(Var(1), 2);
 }
 
