@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "data/database.h"
+#include "interpreter/event_command_codes.h"
 #include "interpreter/event_location.h"
 #include "interpreter/game_event_interpreter.h"
 #include "interpreter/game_variable_store.h"
@@ -13,18 +14,7 @@
 
 namespace {
 
-// Fast forms of a jump past comments, loops and branches, and of number commands.
-constexpr int32_t kFastCommentRun = 103000;
-constexpr int32_t kFastConditionFirst = 111000;
-constexpr int32_t kFastConditionLast = 111006;
-constexpr int32_t kFastBreak = 171000;
-constexpr int32_t kFastContinue = 176000;
-constexpr int32_t kFastEmptyLoop = 179000;
-constexpr int32_t kFastArithmeticFirst = 210000;
-constexpr int32_t kFastArithmeticLast = 210041;
-constexpr int32_t kFastOtherCase = 420000;
-constexpr int32_t kFastLoopEnd = 498000;
-constexpr int32_t kFastCountedLoopEnd = 498001;
+using namespace event_code;
 
 // Jump targets the pre-pass gives the fast forms.
 constexpr size_t kConditionCaseJump = 6;

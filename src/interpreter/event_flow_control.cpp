@@ -8,18 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "interpreter/event_command_codes.h"
 #include "interpreter/game_event_interpreter.h"
 #include "text/message_text_expand.h"
 
 namespace {
 
-constexpr int32_t kLoopEnd = 498;
-constexpr int32_t kFastLoopEndFirst = 498000;
-constexpr int32_t kFastLoopEndLast = 498999;
-constexpr int32_t kEndlessLoop = 170;
-constexpr int32_t kCountedLoop = 179;
-constexpr int32_t kFastEmptyLoop = 179000;
-constexpr int32_t kLabel = 212;
+using namespace event_code;
+
 // A case command with this first jump target goes straight to its branch end.
 constexpr int32_t kPreparedCaseToEnd = 2;
 // The step pairs of a prepared label jump start at jump target 3.
@@ -29,7 +25,7 @@ constexpr int32_t kPopStep = -1;
 int32_t CodeOf(const Game_EventCommand& c) { return c.Ints.empty() ? 0 : c.Ints[0]; }
 
 bool IsLoopEnd(int32_t code) {
-  return code == kLoopEnd || (code >= kFastLoopEndFirst && code <= kFastLoopEndLast);
+  return code == kLoopEnd || (code >= kFastLoopEnd && code <= kFastLoopEndLast);
 }
 
 // One loop opened or closed on the way to a label.
@@ -200,10 +196,10 @@ void Game_EventInterpreter::JumpToLabel(const std::vector<Game_EventCommand>& li
     if (label >= 0 && static_cast<int64_t>(line) >= here) break;
     const Game_EventCommand& command = list[line];
     const int32_t code = CodeOf(command);
-    if (code == kEndlessLoop || code == kCountedLoop || code == kFastEmptyLoop) {
-      open.push_back({static_cast<int32_t>(line), true, command.Indent, code == kEndlessLoop});
+    if (code == kLoop || code == kCountedLoop || code == kFastEmptyLoop) {
+      open.push_back({static_cast<int32_t>(line), true, command.Indent, code == kLoop});
       steps.push_back(open.back());
-    } else if (code == kLoopEnd || code == kFastLoopEndFirst || code == kFastLoopEndFirst + 1) {
+    } else if (code == kLoopEnd || code == kFastLoopEnd || code == kFastCountedLoopEnd) {
       if (!open.empty()) {
         steps.push_back({static_cast<int32_t>(line), false, open.back().indent, open.back().endless});
         open.pop_back();
