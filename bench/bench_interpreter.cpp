@@ -6,7 +6,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include <ctime>
 #include <cstdint>
 #include <vector>
 
@@ -19,7 +19,12 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+// CPU time of this thread, so other work on the machine does not skew the rates.
+double ThreadSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + t.tv_nsec * 1e-9;
+}
 using test_support::NormalVariable;
 using test_support::ScriptBuilder;
 
@@ -59,7 +64,7 @@ void BM_ReferenceLoop(benchmark::State& state) {
   v[1] = 3;
   auto wrap = [](uint32_t x) { return static_cast<int32_t>(x); };
   int64_t turns = 0;
-  const auto start = Clock::now();
+  const double start = ThreadSeconds();
   for (auto _ : state) {
     for (int i = 0; i < Game_EventInterpreter::kCommandBudget / kCommandsPerTurn; ++i) {
       v[0] = wrap(uint32_t(v[1]) + 3u);
@@ -71,7 +76,7 @@ void BM_ReferenceLoop(benchmark::State& state) {
     }
     turns += Game_EventInterpreter::kCommandBudget / kCommandsPerTurn;
   }
-  const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  const double seconds = ThreadSeconds() - start;
   reference_commands_per_second = turns * kCommandsPerTurn / seconds;
   state.SetItemsProcessed(turns * kCommandsPerTurn);
 }
@@ -86,14 +91,14 @@ void BM_InterpreterFastForms(benchmark::State& state) {
   interpreter.OwnCommands = BuildLoop();
   interpreter.StartList(Game_CommandListRef::Own(), -1, 0);
   int64_t commands = 0;
-  const auto start = Clock::now();
+  const double start = ThreadSeconds();
   for (auto _ : state) {
     Screen.CommandCounter = 0;
     interpreter.ExecuteCommands();
     ++interpreter.CurrentLine;
     commands += Screen.CommandCounter;
   }
-  const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  const double seconds = ThreadSeconds() - start;
   const double per_second = commands / seconds;
   state.SetItemsProcessed(commands);
   state.counters["commands_per_second"] = per_second;
