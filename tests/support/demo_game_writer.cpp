@@ -1,11 +1,16 @@
 #include "support/demo_game_writer.h"
 
 #include <cmath>
+#include <cstdlib>
+#include <string>
 #include <vector>
 
+#include "data/game_settings.h"
 #include "support/common_event_writer.h"
 #include "support/database_writer.h"
+#include "support/demo_map_writer.h"
 #include "support/game_folder_writer.h"
+#include "support/image_files.h"
 #include "support/sound_files.h"
 #include "support/sound_list_writer.h"
 
@@ -14,9 +19,10 @@ namespace testsupport {
 namespace {
 
 constexpr int kSettingStringTitle = 0;
-// System database types: the three sound lists (1 to 3), the start position (7) and
-// the sizes of the ten variable sets (14 to 23; each item one variable).
+// System database types: the map list (0), the three sound lists (1 to 3), the start
+// position (7) and the sizes of the ten variable sets (14 to 23; each item one variable).
 constexpr int kSystemTypes = 24;
+constexpr int kMapListType = 0;
 constexpr int kStartPositionType = 7;
 constexpr int kNormalVariablesType = 14;
 constexpr int kNormalVariables = 100;
@@ -65,8 +71,8 @@ database_writer::StoredType SoundList(std::vector<test_support::SoundListEntry> 
   return test_support::SoundListType(entries);
 }
 
-// The system database with the sound lists and a start position, so a new game knows
-// where it begins, and 100 normal variables for its scripts.
+// The system database with the map list, the sound lists and a start position, so a
+// new game knows where it begins, and 100 normal variables for its scripts.
 bool WriteSystemDatabase(const std::string& data_folder) {
   std::vector<database_writer::StoredType> types(kSystemTypes, SoundList({}));
   types[1] = SoundList({{kDemoThemeFile}, {kDemoMarchFile}});
@@ -80,6 +86,11 @@ bool WriteSystemDatabase(const std::string& data_folder) {
   variables.field_codes = {1000};
   variables.items.assign(kNormalVariables, {{0}, {}});
   types[kNormalVariablesType] = variables;
+  // Row n names map n's file; the game starts on map 1.
+  database_writer::StoredType maps;
+  maps.field_codes = {2000};
+  maps.items = {{{}, {""}}, {{}, {kDemoMapFile}}};
+  types[kMapListType] = maps;
   return database_writer::WriteDatabaseFiles(
       data_folder, "BasicData/SysDataBase", database_writer::DatFile(types),
       database_writer::ProjectFile(std::vector<database_writer::StoredDefinition>(kSystemTypes)));
@@ -96,15 +107,39 @@ std::vector<uint8_t> DemoCommonEvents() {
   return CommonEventFile({counter});
 }
 
+// The message icons, drawn here: a gold coin and a green gem, 24 pixels square.
+constexpr int kIconSize = 24;
+
+std::vector<uint8_t> IconPng(bool (*inside)(int dx, int dy), uint32_t fill, uint32_t rim) {
+  std::vector<uint32_t> pixels(kIconSize * kIconSize, 0);
+  for (int y = 0; y < kIconSize; ++y) {
+    for (int x = 0; x < kIconSize; ++x) {
+      // Twice the distance from the centre, so the shapes stay symmetric.
+      const int dx = 2 * x + 1 - kIconSize, dy = 2 * y + 1 - kIconSize;
+      if (!inside(dx, dy)) continue;
+      const bool on_rim = !inside(dx + 4, dy) || !inside(dx - 4, dy) || !inside(dx, dy + 4) || !inside(dx, dy - 4);
+      pixels[y * kIconSize + x] = on_rim ? rim : fill;
+    }
+  }
+  const std::string png = test_support::PngFile(pixels, kIconSize, kIconSize);
+  return std::vector<uint8_t>(png.begin(), png.end());
+}
+
+bool InCoin(int dx, int dy) { return dx * dx + dy * dy <= 22 * 22; }
+bool InGem(int dx, int dy) { return std::abs(dx) + std::abs(dy) <= 22; }
+
 }  // namespace
 
 bool WriteDemoGame(const std::string& game_folder) {
   GameFolderContents game;
   game.game_dat.strings[kSettingStringTitle] = "Demo game";
   game.extra_files["BasicData/CommonEvent.dat"] = DemoCommonEvents();
+  game.extra_files["BasicData/icon001.png"] = IconPng(InCoin, 0xFFF0C030, 0xFF906010);
+  game.extra_files["BasicData/icon002.png"] = IconPng(InGem, 0xFF40D080, 0xFF107040);
   game.extra_files[kDemoThemeFile] = ThemeMusic();
   game.extra_files[kDemoChimeFile] = ChimeEffect();
   game.extra_files[kDemoMarchFile] = MarchSong();
+  game.extra_files.merge(DemoMapFiles(game.game_dat.bytes[kSettingByteTileSize]));
   return WriteGameFolder(game_folder, game) && WriteSystemDatabase(game_folder + game.data_folder_name + "/");
 }
 
