@@ -35,18 +35,11 @@ class ConditionCommandsTest : public test_support::InterpreterTest {
     return ran;
   }
   int32_t RunAsMapEvent(const ScriptBuilder& b, int32_t cases) {
-    Game_EventInterpreter interpreter;
-    Start(interpreter, b.Build());
-    interpreter.ExecuteCommands();
+    InterpreterTest::RunAsMapEvent(b.Build());
     return RanCase(cases);
   }
   int32_t RunPrepared(const ScriptBuilder& b, int32_t cases) {
-    CommonEventTable.assign(1, Game_CommonEvent());
-    CommonEventTable[0].Commands = b.Build();
-    PrepareCommonEventJumps();
-    Game_EventInterpreter interpreter;
-    interpreter.StartList(Game_CommandListRef::CommonEvent(0), -1, 0);
-    interpreter.ExecuteCommands();
+    InterpreterTest::RunPrepared(b.Build());
     return RanCase(cases);
   }
 };

@@ -33,21 +33,8 @@ class VariableOperationTest : public test_support::InterpreterTest {
     InterpreterTest::TearDown();
   }
   const Game_Database saved_changeable_ = ChangeableDatabase;
-  // Runs the list as map event 0's script: every command in its general form.
-  void RunAsMapEvent(const ScriptBuilder& b) {
-    Game_EventInterpreter interpreter;
-    Start(interpreter, b.Build());
-    interpreter.ExecuteCommands();
-  }
-  // Runs the list as common event 0, prepared as every common event is.
-  void RunPrepared(const ScriptBuilder& b) {
-    CommonEventTable.assign(1, Game_CommonEvent());
-    CommonEventTable[0].Commands = b.Build();
-    PrepareCommonEventJumps();
-    Game_EventInterpreter interpreter;
-    interpreter.StartList(Game_CommandListRef::CommonEvent(0), -1, 0);
-    interpreter.ExecuteCommands();
-  }
+  void RunAsMapEvent(const ScriptBuilder& b) { InterpreterTest::RunAsMapEvent(b.Build()); }
+  void RunPrepared(const ScriptBuilder& b) { InterpreterTest::RunPrepared(b.Build()); }
   static int32_t CodeAt(size_t line) { return CommonEventTable[0].Commands[line].Ints[0]; }
 };
 
