@@ -82,14 +82,8 @@ void BM_ReferenceLoop(benchmark::State& state) {
 }
 BENCHMARK(BM_ReferenceLoop)->Unit(benchmark::kMillisecond);
 
-void BM_InterpreterFastForms(benchmark::State& state) {
-  CommonEventTable.assign(1, Game_CommonEvent());
-  VariableStore.NumberSets[0].assign(100, 0);
-  VariableStore.NumberSets[0][1] = 3;
-  Screen.SceneState = 1;
-  Game_EventInterpreter interpreter;
-  interpreter.OwnCommands = BuildLoop();
-  interpreter.StartList(Game_CommandListRef::Own(), -1, 0);
+// Runs the interpreter's list a budget per iteration and reports its speed.
+void RunBudgets(benchmark::State& state, Game_EventInterpreter& interpreter) {
   int64_t commands = 0;
   const double start = ThreadSeconds();
   for (auto _ : state) {
@@ -109,6 +103,112 @@ void BM_InterpreterFastForms(benchmark::State& state) {
   state.counters["budget_share_percent"] = 100.0 * per_second * kFrameSeconds / Game_EventInterpreter::kCommandBudget;
   benchmark::DoNotOptimize(VariableStore.NumberSets[0].data());
 }
+
+void ResetVariables() {
+  CommonEventTable.assign(1, Game_CommonEvent());
+  VariableStore = Game_VariableStore();
+  VariableStore.NumberSets[0].assign(100, 0);
+  VariableStore.NumberSets[0][1] = 3;
+  Screen.SceneState = 1;
+}
+
+void BM_InterpreterFastForms(benchmark::State& state) {
+  ResetVariables();
+  Game_EventInterpreter interpreter;
+  interpreter.OwnCommands = BuildLoop();
+  interpreter.StartList(Game_CommandListRef::Own(), -1, 0);
+  RunBudgets(state, interpreter);
+}
 BENCHMARK(BM_InterpreterFastForms)->Unit(benchmark::kMillisecond);
+
+// The same loop in ordinary commands, as a map file or the common-event file holds it.
+std::vector<Game_EventCommand> BuildOrdinaryLoop() {
+  ScriptBuilder b;
+  b.Loop();
+  b.Add({121, NormalVariable(0), NormalVariable(1), 3, 0x0000}, 1);
+  b.Add({121, NormalVariable(2), NormalVariable(0), 1, 0x0100}, 1);
+  b.Add({121, NormalVariable(3), NormalVariable(2), NormalVariable(0), 0x1200}, 1);
+  b.Add({121, NormalVariable(4), NormalVariable(1), 3, 0x2300}, 1);
+  b.Add({111, 1, NormalVariable(0), 5, 0x10}, 1);
+  b.Case(1, 1).AddOne(5, 2).BranchEnd(1);
+  b.Comment(1).Comment(1);
+  b.LoopEnd();
+  return b.Build();
+}
+
+// Prepared by the pre-pass into the hand-built fast forms above.
+void BM_InterpreterPreparedByPrepass(benchmark::State& state) {
+  ResetVariables();
+  CommonEventTable[0].Commands = BuildOrdinaryLoop();
+  PrepareCommonEventJumps();
+  const std::vector<Game_EventCommand> by_hand = BuildLoop();
+  const std::vector<Game_EventCommand>& prepared = CommonEventTable[0].Commands;
+  for (size_t line = 0; line < by_hand.size(); ++line) {
+    if (prepared[line].Ints[0] != by_hand[line].Ints[0] || prepared[line].JumpTargets != by_hand[line].JumpTargets) {
+      state.SkipWithError("the pre-pass made other forms than the hand-built loop");
+      return;
+    }
+  }
+  Game_EventInterpreter interpreter;
+  interpreter.StartList(Game_CommandListRef::CommonEvent(0), -1, 0);
+  RunBudgets(state, interpreter);
+}
+BENCHMARK(BM_InterpreterPreparedByPrepass)->Unit(benchmark::kMillisecond);
+
+// Unprepared, as a map event runs it: ids decoded, branch and loop ends searched.
+void BM_InterpreterOrdinaryMapEvent(benchmark::State& state) {
+  ResetVariables();
+  Game_EventInterpreter interpreter;
+  interpreter.OwnCommands = BuildOrdinaryLoop();
+  interpreter.StartList(Game_CommandListRef::Own(), 0, -1);
+  RunBudgets(state, interpreter);
+}
+BENCHMARK(BM_InterpreterOrdinaryMapEvent)->Unit(benchmark::kMillisecond);
+
+// 2,000 common events of 100 commands each: the pre-pass against copying the table.
+constexpr int kPrepassEvents = 2000;
+constexpr int kPrepassLoops = 10;  // ten copies of the ten-command loop body per event
+
+std::vector<Game_CommonEvent> BuildLargeTable() {
+  std::vector<Game_EventCommand> loop = BuildOrdinaryLoop();
+  loop.pop_back();  // the end command
+  Game_CommonEvent event;
+  event.Commands.clear();
+  for (int i = 0; i < kPrepassLoops; ++i) event.Commands.insert(event.Commands.end(), loop.begin(), loop.end());
+  event.Commands.resize(99);
+  event.Commands.emplace_back().Ints = {-1};
+  return std::vector<Game_CommonEvent>(kPrepassEvents, event);
+}
+
+double copy_seconds_per_table = 0;
+
+void BM_CopyCommonEventTable(benchmark::State& state) {
+  const std::vector<Game_CommonEvent> table = BuildLargeTable();
+  int64_t copies = 0;
+  const auto start = Clock::now();
+  for (auto _ : state) {
+    std::vector<Game_CommonEvent> copy = table;
+    benchmark::DoNotOptimize(copy.data());
+    ++copies;
+  }
+  copy_seconds_per_table = std::chrono::duration<double>(Clock::now() - start).count() / copies;
+}
+BENCHMARK(BM_CopyCommonEventTable)->Unit(benchmark::kMillisecond);
+
+void BM_PrepareCommonEventTable(benchmark::State& state) {
+  ResetVariables();
+  CommonEventTable = BuildLargeTable();
+  int64_t runs = 0;
+  const auto start = Clock::now();
+  for (auto _ : state) {
+    PrepareCommonEventJumps();
+    ++runs;
+  }
+  const double seconds_per_run = std::chrono::duration<double>(Clock::now() - start).count() / runs;
+  state.counters["commands_per_second"] = kPrepassEvents * 100 / seconds_per_run;
+  if (copy_seconds_per_table > 0) state.counters["ratio_to_copy"] = seconds_per_run / copy_seconds_per_table;
+  CommonEventTable.assign(1, Game_CommonEvent());
+}
+BENCHMARK(BM_PrepareCommonEventTable)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,5 +1,5 @@
 // Hostile command lists run as a map event's script for a few frames: mostly flow
-// commands and fast forms with any integers, indents, jump targets and operands. The
+// commands, fast forms and the number and text commands with any integers, indents, jump targets and operands. The
 // dispatcher must stay inside the list and its tables, and the two loop stacks must
 // stay in step. The frame's counter starts 10,000 below the budget, so endless loops
 // reach the budget report quickly.
@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "event_script_fuzz_input.h"
 #include "interpreter/common_events.h"
 #include "interpreter/game_event_interpreter.h"
 #include "interpreter/game_variable_store.h"
@@ -23,47 +24,18 @@
 
 namespace {
 
-class Bytes {
- public:
-  Bytes(const uint8_t* data, size_t size) : data_(data), size_(size) {}
-  uint8_t Byte() { return pos_ < size_ ? data_[pos_++] : 0; }
-  int32_t Int() {
-    uint32_t v = 0;
-    for (int i = 0; i < 4; ++i) v |= static_cast<uint32_t>(Byte()) << (8 * i);
-    return static_cast<int32_t>(v);
-  }
-  // Mostly small values near the list, sometimes any value.
-  int32_t Small() {
-    const uint8_t b = Byte();
-    return b == 0xFF ? Int() : static_cast<int32_t>(b % 40) - 4;
-  }
-
- private:
-  const uint8_t* data_;
-  size_t size_;
-  size_t pos_ = 0;
-};
+using event_script_fuzz::Bytes;
 
 constexpr int32_t kCodes[] = {170,    179,    171,    176,    498,    401,    420,    402,    421,
                               499,    213,    212,    103,    1002,   -1,     172,    0,      103000,
                               171000, 176000, 179000, 498000, 498001, 420000, 111000, 111001, 111002,
                               111003, 111004, 111005, 111006, 210000, 210001, 210002, 210010, 210011,
-                              210012, 210020, 210021, 210022, 210030, 210031, 210032, 210040, 210041};
+                              210012, 210020, 210021, 210022, 210030, 210031, 210032, 210040, 210041,
+                              111,    112,    121,    250};
 constexpr const char* kLabels[] = {"a", "b", ""};
 
-class AcknowledgingKit : public ErrorReportKit {
- public:
-  void FlushPendingSaves() override {}
-  bool WindowAskedToClose() override { return false; }
-  void Flip() override {}
-  int ProcessMessages() override { return 0; }
-  void UpdateInput() override { Input.ButtonsPressed[kButtonDecide] = 1; }
-  void HandleFunctionKeys() override {}
-  void WaitMs(int) override {}
-};
-
 Game_EventOperand ReadOperand(Bytes& in) {
-  const uint8_t kind = in.Byte() % 4;
+  const uint8_t kind = in.Byte() % 6;
   const int32_t id_integer = in.Small();
   switch (kind) {
     case 0:
@@ -72,8 +44,12 @@ Game_EventOperand ReadOperand(Bytes& in) {
       return Game_EventOperand::NumberSet(in.Small(), in.Small() * 10, id_integer);
     case 2:
       return Game_EventOperand::CommonSelf(in.Small(), in.Small(), id_integer);
-    default:
+    case 3:
       return Game_EventOperand::DatabaseCell(in.Byte() % 4, in.Small(), in.Small(), in.Small(), id_integer);
+    case 4:
+      return Game_EventOperand::Database(in.Byte() % 4);
+    default:
+      return Game_EventOperand::FieldDefault(in.Byte() % 4, in.Small(), in.Small());
   }
 }
 
@@ -85,7 +61,7 @@ std::vector<Game_EventCommand> ReadList(Bytes& in) {
     const int32_t code = pick < codes * 5 ? kCodes[pick % codes] : in.Int();
     c.Indent = static_cast<int8_t>(in.Byte() % 8 == 0 ? in.Byte() : in.Byte() % 4);
     c.Ints.assign(1, code);
-    for (int i = in.Byte() % 6; i > 0; --i) c.Ints.push_back(in.Byte() % 3 == 0 ? in.Int() : 2'000'000 + in.Small());
+    for (int i = in.Byte() % 9; i > 0; --i) c.Ints.push_back(in.Byte() % 3 == 0 ? in.Int() : in.Id());
     if (in.Byte() % 2) c.Strings.push_back(kLabels[in.Byte() % 3]);
     for (int i = in.Byte() % 13; i > 0; --i) c.JumpTargets.push_back(in.Small());
     for (int i = in.Byte() % 4; i > 0; --i) c.Operands.push_back(ReadOperand(in));
@@ -95,7 +71,7 @@ std::vector<Game_EventCommand> ReadList(Bytes& in) {
   return list;
 }
 
-AcknowledgingKit kit;
+event_script_fuzz::AcknowledgingKit kit;
 
 }  // namespace
 
@@ -104,19 +80,13 @@ AcknowledgingKit kit;
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  char folder[] = "/tmp/fuzz_interpreter_script_XXXXXX";
-  if (mkdtemp(folder) != nullptr) platform::SetCurrentFolder(std::string(folder) + "/");
-  platform::SetScreenMode(640, 480);
-  SetErrorReportKitForTest(&kit);
+  event_script_fuzz::Initialize("/tmp/fuzz_interpreter_script_XXXXXX", kit);
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Bytes in(data, size);
-  Screen = Game_Screen();
-  Screen.SceneState = 1;
-  Map = Game_Map();
-  Map.CurrentMapNumber = 1;
+  event_script_fuzz::ResetGameState();
   CommonEventTable.assign(2, Game_CommonEvent());
   VariableStore = Game_VariableStore();
   VariableStore.NumberSets[0].assign(100, 0);

@@ -133,4 +133,3 @@ void RebuildCommonEventNameMap() {
   }
 }
 
-void PrepareCommonEventJumps() {}

@@ -10,22 +10,12 @@
 #include "interpreter/game_event_interpreter.h"
 #include "interpreter/game_variable_store.h"
 #include "interpreter/number_comparison.h"
+#include "interpreter/wrapping_arithmetic.h"
 #include "shell/game_screen.h"
 
 namespace {
 
 using namespace event_code;
-
-// Jump targets the pre-pass gives the fast forms.
-constexpr size_t kConditionCaseJump = 6;
-constexpr size_t kConditionOtherJump = 10;
-
-// A missing jump target leads outside every list, which ends the event.
-constexpr int32_t kMissingJump = -2;
-
-int32_t JumpTarget(const Game_EventCommand& c, size_t k) {
-  return k < c.JumpTargets.size() ? c.JumpTargets[k] : kMissingJump;
-}
 
 Game_Database* DatabaseOfKind(uint8_t kind) {
   switch (kind) {
@@ -64,20 +54,15 @@ int32_t* OperandCell(const Game_EventOperand& op) {
       auto* item = type ? Element(type->items, op.entry) : nullptr;
       return item ? Element(item->ints, op.value) : nullptr;
     }
+    case Game_EventOperand::Kind::kDatabase:
+      return nullptr;
+    case Game_EventOperand::Kind::kFieldDefault: {
+      Game_Database* database = DatabaseOfKind(op.database);
+      auto* definition = database ? Element(database->definitions, op.group) : nullptr;
+      return definition ? Element(definition->field_defaults, op.entry) : nullptr;
+    }
   }
   return nullptr;
-}
-
-// 32-bit wrapping arithmetic without signed overflow.
-int32_t Wrap(uint32_t v) { return static_cast<int32_t>(v); }
-int32_t WrapAdd(int32_t a, int32_t b) { return Wrap(static_cast<uint32_t>(a) + static_cast<uint32_t>(b)); }
-int32_t WrapSub(int32_t a, int32_t b) { return Wrap(static_cast<uint32_t>(a) - static_cast<uint32_t>(b)); }
-int32_t WrapMul(int32_t a, int32_t b) { return Wrap(static_cast<uint32_t>(a) * static_cast<uint32_t>(b)); }
-// A zero divisor leaves the target; INT32_MIN / -1 stays INT32_MIN (no trap).
-int32_t WrapDiv(int32_t a, int32_t b) {
-  if (b == 0) return a;
-  if (b == -1) return WrapSub(0, a);
-  return a / b;
 }
 
 }  // namespace
@@ -104,7 +89,7 @@ void Game_EventInterpreter::WriteOperand(const Game_EventCommand& c, size_t k, i
 void Game_EventInterpreter::RunFastCondition(const Game_EventCommand& c, int32_t comparison) {
   SetBranchState(c, kCaseEntered);
   const bool holds = CompareNumbers(ReadOperand(c, 0), ReadOperand(c, 1), comparison);
-  JumpToLine(JumpTarget(c, holds ? kConditionCaseJump : kConditionOtherJump));
+  JumpToLine(c.JumpTarget(holds ? kConditionCaseJump : kConditionOtherJump));
 }
 
 // form = assignment × 10 + calculation: = += -= ×= ÷= of left + right, left - right,
@@ -204,25 +189,25 @@ int32_t Game_EventInterpreter::ExecuteCommands() {
       case kFastCommentRun:
       case kFastEmptyLoop:
       case kFastLoopEnd:
-        JumpToLine(JumpTarget(c, 0));
+        JumpToLine(c.JumpTarget(0));
         break;
       case kFastBreak:
-        JumpToLine(JumpTarget(c, 0));
+        JumpToLine(c.JumpTarget(0));
         PopLoop();
         break;
       case kFastContinue:
         if (!LoopCounters.empty() && LoopCounters.back() > 0) {
           --LoopCounters.back();
-          JumpToLine(JumpTarget(c, 0));
+          JumpToLine(c.JumpTarget(0));
         } else {
-          JumpToLine(JumpTarget(c, 1));
+          JumpToLine(c.JumpTarget(1));
           PopLoop();
         }
         break;
       case kFastCountedLoopEnd:
         if (!LoopCounters.empty() && LoopCounters.back() > 0) {
           --LoopCounters.back();
-          JumpToLine(JumpTarget(c, 0));
+          JumpToLine(c.JumpTarget(0));
         } else {
           PopLoop();
         }
@@ -231,7 +216,7 @@ int32_t Game_EventInterpreter::ExecuteCommands() {
         if (BranchStateIs(c, 1)) {
           SetBranchState(c, kCaseEntered);
         } else {
-          JumpToLine(JumpTarget(c, 1));
+          JumpToLine(c.JumpTarget(1));
         }
         break;
       // Handlers whose result the dispatcher ignores.

@@ -10,6 +10,7 @@
 
 #include "interpreter/event_command_codes.h"
 #include "interpreter/game_event_interpreter.h"
+#include "interpreter/label_route.h"
 #include "text/message_text_expand.h"
 
 namespace {
@@ -27,14 +28,6 @@ int32_t CodeOf(const Game_EventCommand& c) { return c.Ints.empty() ? 0 : c.Ints[
 bool IsLoopEnd(int32_t code) {
   return code == kLoopEnd || (code >= kFastLoopEnd && code <= kFastLoopEndLast);
 }
-
-// One loop opened or closed on the way to a label.
-struct LoopStep {
-  int32_t line;
-  bool opens;
-  int32_t indent;
-  bool endless;
-};
 
 }  // namespace
 
@@ -185,43 +178,14 @@ void Game_EventInterpreter::JumpToLabel(const std::vector<Game_EventCommand>& li
     return MessageText_Expand(command.Strings.empty() ? std::string() : command.Strings[0], CommonEventId,
                               MapNumber, MapEventId);
   };
-  const std::string name = expanded(c);
-  // Walk the list from its start, noting each loop opened and closed, until both the
-  // first matching label and this command lie behind.
-  const int64_t here = CurrentLine;
-  std::vector<LoopStep> steps;
-  std::vector<LoopStep> open;
-  int64_t label = -1;
-  for (size_t line = 0; line < list.size(); ++line) {
-    if (label >= 0 && static_cast<int64_t>(line) >= here) break;
-    const Game_EventCommand& command = list[line];
-    const int32_t code = CodeOf(command);
-    if (code == kLoop || code == kCountedLoop || code == kFastEmptyLoop) {
-      open.push_back({static_cast<int32_t>(line), true, command.Indent, code == kLoop});
-      steps.push_back(open.back());
-    } else if (code == kLoopEnd || code == kFastLoopEnd || code == kFastCountedLoopEnd) {
-      if (!open.empty()) {
-        steps.push_back({static_cast<int32_t>(line), false, open.back().indent, open.back().endless});
-        open.pop_back();
-      }
-    } else if (code == kLabel && label < 0 && expanded(command) == name) {
-      label = static_cast<int64_t>(line);
+  const Game_LabelRoute route = FindLabelRoute(list, CurrentLine, expanded(c), expanded);
+  if (route.label < 0) return;
+  for (const Game_LabelStep& step : route.steps) {
+    if (step.pop) {
+      PopLoop();
+    } else {
+      PushLoop(step.indent, step.endless ? kEndlessLoopCount : 0);
     }
   }
-  if (label < 0) return;
-
-  auto push = [this](const LoopStep& s) { PushLoop(s.indent, s.endless ? kEndlessLoopCount : 0); };
-  if (label > here) {
-    for (const LoopStep& s : steps) {
-      if (s.line <= here || s.line >= label) continue;
-      s.opens ? push(s) : PopLoop();
-    }
-  } else {
-    // Going back undoes the loops between the label and here, innermost first.
-    for (auto it = steps.rbegin(); it != steps.rend(); ++it) {
-      if (it->line <= label || it->line >= here) continue;
-      it->opens ? PopLoop() : push(*it);
-    }
-  }
-  CurrentLine = static_cast<int32_t>(label);
+  CurrentLine = static_cast<int32_t>(route.label);
 }

@@ -12,6 +12,7 @@
 struct Game_EventCommand {
   // The code that ends a list: every loaded list's last command carries it.
   static constexpr int32_t kEndCode = -1;
+  static constexpr int32_t kMissingJump = -2;
 
   // The first is the command code.
   std::vector<int32_t> Ints{0};
@@ -29,6 +30,9 @@ struct Game_EventCommand {
   // A moved-from command keeps its indent and holds empty lists.
   Game_EventCommand(Game_EventCommand&& other) noexcept;
   Game_EventCommand& operator=(Game_EventCommand&& other) noexcept;
+
+  // Jump target k, or a line outside every list (which ends the event) when missing.
+  int32_t JumpTarget(size_t k) const { return k < JumpTargets.size() ? JumpTargets[k] : kMissingJump; }
 
   // Reads one stored command at the data-file stream's position. False on a count
   // byte that leaves no code, a negative string count, a refused move route or a

@@ -271,6 +271,16 @@ class Game_EventInterpreter : public Game_EventInterpreterRecord {
   void JumpToLine(int32_t n) { CurrentLine = n; }
   void GoToLine(int32_t n) { CurrentLine = n == INT32_MIN ? n : n - 1; }
 
+  // The variable operation and the number condition, general and prepared.
+  void RunVariableOperation(const Game_EventCommand& c);
+  // False when an error ended the command.
+  bool RunVariableOperationOn(const Game_EventCommand& c, int32_t target);
+  void RunVariableOperationOnText(const Game_EventCommand& c, int32_t target);
+  void RunPreparedVariableOperation(const Game_EventCommand& c, int32_t form);
+  // A number slot's value, or the integer at the start of a string slot's text.
+  int32_t ReadVariableOperand(int32_t id);
+  void RunPreparedNumberCondition(const Game_EventCommand& c);
+
   // The fast forms that the dispatcher runs itself.
   void RunFastCondition(const Game_EventCommand& c, int32_t comparison);
   void RunFastArithmetic(const Game_EventCommand& c, int32_t form);

@@ -13,6 +13,8 @@ struct Game_EventOperand {
     kNumberSet,       // entry `entry` of number set `group`
     kCommonSelf,      // self number `entry` of common event `group`
     kDatabaseCell,    // value `value` of item `entry` of type `group` in `database`
+    kDatabase,        // the database `database` itself (no cell)
+    kFieldDefault,    // the default of field `entry` of type `group` in `database`
   };
   Kind kind = Kind::kOwnInteger;
   // Game_Database::kUser, kChangeable or kSystem.
@@ -34,4 +36,10 @@ struct Game_EventOperand {
                                         int32_t value_index, int32_t id_integer) {
     return {Kind::kDatabaseCell, database, type, data, value_index, id_integer};
   }
+  static Game_EventOperand Database(uint8_t database) { return {Kind::kDatabase, database, 0, 0, 0, 0}; }
+  static Game_EventOperand FieldDefault(uint8_t database, int32_t type, int32_t field) {
+    return {Kind::kFieldDefault, database, type, field, 0, 0};
+  }
+
+  bool operator==(const Game_EventOperand&) const = default;
 };

@@ -11,9 +11,6 @@ int32_t Game_EventInterpreter::CmdCloseChoice() { return 1; }
 int32_t Game_EventInterpreter::CmdCloseMessage() { return 1; }
 int32_t Game_EventInterpreter::CmdDebugText() { return 1; }
 int32_t Game_EventInterpreter::CmdClearDebugText() { return 1; }
-int32_t Game_EventInterpreter::CmdNumberCondition() { return 1; }
-int32_t Game_EventInterpreter::CmdStringCondition() { return 1; }
-int32_t Game_EventInterpreter::CmdVariableOperation() { return 1; }
 int32_t Game_EventInterpreter::CmdStringOperation() { return 1; }
 int32_t Game_EventInterpreter::CmdKeyInput() { return 1; }
 int32_t Game_EventInterpreter::CmdVariableOperationPlus() { return 1; }

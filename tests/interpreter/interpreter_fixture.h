@@ -96,6 +96,22 @@ class InterpreterTest : public ::testing::Test {
     return c;
   }
 
+  // Runs `list` once as map event 0's script: every command in its ordinary form.
+  static void RunAsMapEvent(std::vector<Game_EventCommand> list) {
+    Game_EventInterpreter interpreter;
+    Start(interpreter, std::move(list));
+    interpreter.ExecuteCommands();
+  }
+  // Runs `list` once as common event 0, prepared as every common event is.
+  static void RunPrepared(std::vector<Game_EventCommand> list) {
+    CommonEventTable.assign(1, Game_CommonEvent());
+    CommonEventTable[0].Commands = std::move(list);
+    PrepareCommonEventJumps();
+    Game_EventInterpreter interpreter;
+    interpreter.StartList(Game_CommandListRef::CommonEvent(0), -1, 0);
+    interpreter.ExecuteCommands();
+  }
+
   // Starts `list` in `interpreter` as map event 0's script.
   static void Start(Game_EventInterpreter& interpreter, std::vector<Game_EventCommand> list) {
     interpreter.OwnCommands = std::move(list);

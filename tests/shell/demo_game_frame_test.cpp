@@ -145,12 +145,26 @@ TEST_F(DemoGameFrameTest, TitleStartLoadsTheDemoCommonEvents) {
   ASSERT_EQ(CommonEventTable.size(), 1u);
   const Game_CommonEvent& counter = CommonEventTable[0];
   EXPECT_EQ(counter.Name, "DemoCounter");
-  EXPECT_EQ(counter.StartType(), Game_CommonEvent::kStartNone);
+  EXPECT_EQ(counter.StartType(), Game_CommonEvent::kStartAuto);
+  // Loaded and prepared: the loop end knows its loop, the variable commands are fast forms.
   std::vector<std::pair<int32_t, int>> script;
   for (const Game_EventCommand& command : counter.Commands) script.emplace_back(command.Ints[0], command.Indent);
-  EXPECT_EQ(script, (std::vector<std::pair<int32_t, int>>{{179, 0}, {121, 1}, {498, 0}, {121, 0}, {-1, 0}}));
-  EXPECT_EQ(counter.Commands[1].Ints, (std::vector<int32_t>{121, 2000001, 1, 0, 0x100}));
+  EXPECT_EQ(script,
+            (std::vector<std::pair<int32_t, int>>{{179, 0}, {210010, 1}, {498001, 0}, {210000, 0}, {-1, 0}}));
+  EXPECT_EQ(counter.Commands[1].Ints, (std::vector<int32_t>{210010, 2000001, 1, 0, 0x100}));
+  EXPECT_EQ(counter.Commands[2].JumpTargets, (std::vector<int32_t>{0}));
   EXPECT_EQ(CommonEventNameMap, (std::map<std::string, int32_t>{{"DemoCounter", 0}}));
+}
+
+TEST_F(DemoGameFrameTest, TheCounterStartsByItselfOnceAfterTheTitleStart) {
+  Game_Scene scene;
+  ASSERT_NO_FATAL_FAILURE(StartDemo(scene));
+  for (int frame = 0; frame < 4; ++frame) {
+    SceneFrameServices services;
+    scene.UpdateFrame(services);
+  }
+  EXPECT_EQ(VariableStore.NumberSets[0][1], 3);
+  EXPECT_EQ(VariableStore.NumberSets[0][0], 1);
 }
 
 TEST_F(DemoGameFrameTest, DamagedDemoCommonEventsEndTheTitleStart) {

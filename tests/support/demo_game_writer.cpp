@@ -96,12 +96,13 @@ bool WriteSystemDatabase(const std::string& data_folder) {
       database_writer::ProjectFile(std::vector<database_writer::StoredDefinition>(kSystemTypes)));
 }
 
-// Common event 0: a variable command looped three times, then another one. Start
-// type 0, so it runs only when called.
+// Common event 0: a variable command looped three times, then another one that ends
+// its own start condition. It starts by itself while normal variable 0 == 0, so it runs
+// once after the title start: normal variable 1 becomes 3, normal variable 0 becomes 1.
 std::vector<uint8_t> DemoCommonEvents() {
   StoredCommonEvent counter;
   counter.name = "DemoCounter";
-  counter.start_byte = 0x20;
+  counter.start_byte = 0x21;
   counter.commands = {Command({179, 3}), Command({121, 2000001, 1, 0, 0x100}, 1), Command({498}),
                       Command({121, 2000000, 1, 0, 0}), Command({0})};
   return CommonEventFile({counter});

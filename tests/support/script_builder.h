@@ -11,6 +11,9 @@
 
 namespace test_support {
 
+// The variable id of normal variable n.
+inline constexpr int32_t NormalVariable(int32_t n) { return 2'000'000 + n; }
+
 class ScriptBuilder {
  public:
   // Any command: its integers (code first), indent and strings.
@@ -38,6 +41,10 @@ class ScriptBuilder {
   ScriptBuilder& FastArithmetic(int32_t code, int32_t variable, int32_t left, int32_t right, int8_t indent = 0);
   // Normal variable `variable` += 1: the probe that shows a line ran.
   ScriptBuilder& Probe(int32_t variable, int8_t indent = 0) { return FastArithmetic(210010, variable, 1, 0, indent); }
+  // The same as an ordinary variable operation, for lists the pre-pass prepares.
+  ScriptBuilder& AddOne(int32_t variable, int8_t indent = 0) {
+    return Add({121, NormalVariable(variable), 1, 0, 0x100}, indent);
+  }
 
   // Index the next command will have.
   int32_t NextLine() const { return static_cast<int32_t>(commands_.size()); }
@@ -50,7 +57,5 @@ class ScriptBuilder {
   std::vector<Game_EventCommand> commands_;
 };
 
-// The variable id of normal variable n.
-inline constexpr int32_t NormalVariable(int32_t n) { return 2'000'000 + n; }
 
 }  // namespace test_support

@@ -1,0 +1,391 @@
+// Game_EventInterpreter::CmdVariableOperation: target ⟨assignment⟩ left ⟨calculation⟩
+// right, over every number slot of the id space, with indirect operands, ranges of
+// targets and a text form for string targets; and the prepared forms the common-event
+// pre-pass makes, which work on operand places without the id decode.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "catalogue/format_text.h"
+#include "catalogue/localize.h"
+#include "data/random.h"
+#include "interpreter/event_location.h"
+#include "interpreter/game_event_interpreter.h"
+#include "interpreter/game_variable_store.h"
+#include "interpreter/wrapping_arithmetic.h"
+#include "map/game_map.h"
+#include "shell/error_report.h"
+#include "text/message_text_expand.h"
+
+namespace {
+
+constexpr double kPi = 3.1415926535;
+constexpr int64_t kValueLimit = 2'000'000'000;
+constexpr int64_t kNarrowLimit = 999'999;
+constexpr int32_t kChangeableCellTarget = 1'100'000'000;
+constexpr int32_t kLowestIndirectId = 1'000'000;
+constexpr const char* kErrorText = "<<ERROR>>";
+
+// Flag bits of integer 4.
+constexpr uint32_t kFlagNarrow = 1u << 0;
+constexpr uint32_t kFlagReal = 1u << 1;
+constexpr uint32_t kFlagLeftLiteral = 1u << 2;
+constexpr uint32_t kFlagRightLiteral = 1u << 3;
+constexpr uint32_t kFlagTargetIndirect = 1u << 4;
+constexpr uint32_t kFlagLeftIndirect = 1u << 5;
+constexpr uint32_t kFlagRightIndirect = 1u << 6;
+constexpr uint32_t kFlagRange = 1u << 16;
+
+// Assignment codes (bits 8..11) and calculation codes (bits 12..15).
+enum Assignment { kAssign, kAdd, kSubtract, kMultiply, kDivide, kModulo, kAtLeast, kAtMost, kAbsolute, kAngle, kSine, kCosine };
+enum Calculation { kPlus, kMinus, kTimes, kOver, kRemainder, kAnd, kRandomBetween };
+
+// Prepared forms, in jump target 0.
+constexpr int32_t kPreparedTwoOperands = 1;
+constexpr int32_t kPreparedOneOperand = 2;
+
+// A missing argument reads as 0.
+int32_t Arg(const Game_EventCommand& c, size_t i) { return i < c.Ints.size() ? c.Ints[i] : 0; }
+
+int64_t Clamp(int64_t v, int64_t limit) { return std::clamp(v, -limit, limit); }
+double Clamp(double v, double limit) { return std::clamp(v, -limit, limit); }
+
+// A random number from min(a, b) to max(a, b); the span may need 33 bits.
+int64_t RandomBetween(int64_t a, int64_t b) {
+  const uint64_t span = static_cast<uint64_t>(a > b ? a - b : b - a) + 1;
+  return Random(kRandomDraw) % span + std::min(a, b);
+}
+
+// The integer at the start of a text, as atoi reads it; digits beyond int64 stop.
+int32_t LeadingInteger(const std::string& text) {
+  const char* p = text.c_str();
+  while (*p == ' ' || (*p >= '\t' && *p <= '\r')) ++p;
+  const bool negative = *p == '-';
+  if (*p == '-' || *p == '+') ++p;
+  uint64_t value = 0;
+  for (; *p >= '0' && *p <= '9' && value < (uint64_t{1} << 40); ++p) value = value * 10 + static_cast<uint64_t>(*p - '0');
+  return WrapToInt32(negative ? -static_cast<int64_t>(value) : static_cast<int64_t>(value));
+}
+
+// Sine or cosine of an angle in tenths of a degree, times 1000.
+int32_t TruncatedSine(double tenths_of_degree, bool cosine) {
+  const double radians = tenths_of_degree * kPi / 1800;
+  return static_cast<int32_t>(std::trunc((cosine ? std::cos(radians) : std::sin(radians)) * 1000));
+}
+
+// Tenths of a degree 0..3599 of the vector (x, y), as the general form computes it.
+int64_t GeneralAngle(int64_t x, int64_t y) {
+  const double theta = std::atan2(static_cast<double>(y), static_cast<double>(x));
+  return (3600 - static_cast<int64_t>(std::trunc(theta * 1800 / -kPi))) % 3600;
+}
+
+// The same as the prepared forms compute it, a tenth apart for some angles.
+int32_t PreparedAngle(int32_t x, int32_t y) {
+  const double theta = std::atan2(static_cast<double>(y), static_cast<double>(x));
+  return static_cast<int32_t>(std::trunc(theta / kPi * 1800 + 3600)) % 3600;
+}
+
+int64_t CalculateIntegers(int calculation, int64_t left, int64_t right) {
+  switch (calculation) {
+    case kPlus:
+      return Clamp(left + right, kValueLimit);
+    case kMinus:
+      return Clamp(left - right, kValueLimit);
+    case kTimes:
+      return Clamp(left * right, kValueLimit);
+    case kOver:
+      return left / (right == 0 ? 1 : right);
+    case kRemainder:
+      return left % (right == 0 ? 1 : right);
+    case kAnd:
+      return left & right;
+    case kRandomBetween:
+      return RandomBetween(left, right);
+    default:
+      return 0;
+  }
+}
+
+// Assignment codes 0..8 in integer mode; the angles and sines are shared with real mode.
+int64_t AssignIntegers(int assignment, int64_t current, int64_t v) {
+  switch (assignment) {
+    case kAssign:
+      return v;
+    case kAdd:
+      return Clamp(current + v, kValueLimit);
+    case kSubtract:
+      return Clamp(current - v, kValueLimit);
+    case kMultiply:
+      return Clamp(current * v, kValueLimit);
+    case kDivide:
+      return current / (v == 0 ? 1 : v);
+    case kModulo:
+      return current % (v == 0 ? 1 : v);
+    case kAtLeast:
+      return std::max(current, v);
+    case kAtMost:
+      return std::min(current, v);
+    default:  // kAbsolute
+      return v < 0 ? -v : v;
+  }
+}
+
+double CalculateReals(int calculation, int64_t left, int64_t right) {
+  const double l = static_cast<double>(left);
+  const double r = static_cast<double>(right);
+  switch (calculation) {
+    case kPlus:
+      return l + r;
+    case kMinus:
+      return l - r;
+    case kTimes:
+      return l * r;
+    case kOver:
+      return l / (r == 0 ? 1 : r);
+    default:
+      return static_cast<double>(CalculateIntegers(calculation, left, right));
+  }
+}
+
+// Assignment codes 0..8 on a real value, clamped before it becomes an integer.
+int64_t AssignReals(int assignment, int64_t current, double v) {
+  const double c = static_cast<double>(current);
+  double result = 0;
+  switch (assignment) {
+    case kAssign:
+      result = v;
+      break;
+    case kAdd:
+      result = c + v;
+      break;
+    case kSubtract:
+      result = c - v;
+      break;
+    case kMultiply:
+      result = c * v;
+      break;
+    case kDivide:
+      result = c / (v == 0 ? 1 : v);
+      break;
+    case kModulo: {
+      const int64_t divisor = static_cast<int64_t>(Clamp(v, static_cast<double>(kValueLimit)));
+      return current % (divisor == 0 ? 1 : divisor);
+    }
+    case kAtLeast:
+      result = std::max(c, v);
+      break;
+    case kAtMost:
+      result = std::min(c, v);
+      break;
+    default:  // kAbsolute
+      result = std::fabs(v);
+      break;
+  }
+  return static_cast<int64_t>(std::trunc(Clamp(result, static_cast<double>(kValueLimit))));
+}
+
+}  // namespace
+
+int32_t Game_EventInterpreter::CmdVariableOperation() {
+  const Game_EventCommand* c = CurrentCommand();
+  if (c == nullptr) return 1;
+  const int32_t form = c->JumpTargets.empty() ? 0 : c->JumpTargets[0];
+  if (form == kPreparedTwoOperands || form == kPreparedOneOperand) {
+    RunPreparedVariableOperation(*c, form);
+  } else {
+    RunVariableOperation(*c);
+  }
+  return 1;
+}
+
+int32_t Game_EventInterpreter::ReadVariableOperand(int32_t id) {
+  return VariableId_IsNumber(id) ? GetInt(id) : LeadingInteger(GetString(id));
+}
+
+void Game_EventInterpreter::RunVariableOperation(const Game_EventCommand& c) {
+  const uint32_t flags = static_cast<uint32_t>(Arg(c, 4));
+  const int64_t count = (flags & kFlagRange) ? std::max(Arg(c, 5), 0) : 0;
+  // The database cell target names one cell for every k; its id wraps as the sum does.
+  const bool cell_target = Arg(c, 1) == kChangeableCellTarget;
+  int32_t cell = 0;
+  if (cell_target) {
+    cell = WrapToInt32(int64_t{kChangeableCellTarget} + int64_t{GetInt(Arg(c, 5))} * 1'000'000 +
+                       int64_t{GetInt(Arg(c, 6))} * 100 + GetInt(Arg(c, 7)));
+  }
+  for (int64_t k = 0; k <= count; ++k) {
+    // A range ends at the largest id.
+    const int64_t id = cell_target ? cell : int64_t{Arg(c, 1)} + k;
+    if (id > INT32_MAX) break;
+    int32_t t = static_cast<int32_t>(id);
+    if (flags & kFlagTargetIndirect) t = GetInt(t);
+    if (!VariableId_IsNumber(t)) {
+      if (count == 0) RunVariableOperationOnText(c, t);
+      continue;
+    }
+    if (!RunVariableOperationOn(c, t)) return;
+  }
+}
+
+bool Game_EventInterpreter::RunVariableOperationOn(const Game_EventCommand& c, int32_t t) {
+  const uint32_t flags = static_cast<uint32_t>(Arg(c, 4));
+  const int64_t current = GetInt(t);
+  int64_t left = (flags & kFlagLeftLiteral) ? Arg(c, 2) : ReadVariableOperand(Arg(c, 2));
+  int64_t right = (flags & kFlagRightLiteral) ? Arg(c, 3) : ReadVariableOperand(Arg(c, 3));
+  if (flags & kFlagLeftIndirect) {
+    if (left < kLowestIndirectId) {
+      ReportError(FormatText(Localize("変数操作エラー：右辺１に999999以下の場所を読み込もうとしました > %d"), left),
+                  FormatEventLocation(), "");
+      return false;
+    }
+    left = ReadVariableOperand(static_cast<int32_t>(left));
+  }
+  if (flags & kFlagRightIndirect) {
+    if (right < kLowestIndirectId) {
+      ReportError(FormatText(Localize("変数操作エラー：右辺２に999999以下の場所を読み込もうとしました > %d"), right),
+                  FormatEventLocation(), "");
+      return false;
+    }
+    right = ReadVariableOperand(static_cast<int32_t>(right));
+  }
+  if ((flags & kFlagTargetIndirect) && t < kLowestIndirectId) {
+    ReportError(FormatText(Localize("変数操作エラーD：999999以下の場所に格納しようとしました > %d"), t),
+                FormatEventLocation(), "");
+    return false;
+  }
+  Map.RefreshFlag = 1;
+
+  const int assignment = static_cast<int>((flags >> 8) & 15);
+  const int calculation = static_cast<int>((flags >> 12) & 15);
+  if (assignment > kCosine) return true;
+  int64_t result = 0;
+  if (assignment == kAngle) {
+    result = GeneralAngle(left, right);
+  } else if ((flags & kFlagReal) && assignment <= kAbsolute) {
+    result = AssignReals(assignment, current, CalculateReals(calculation, left, right));
+  } else {
+    const int64_t v = CalculateIntegers(calculation, left, right);
+    if (assignment == kSine) {
+      result = TruncatedSine(static_cast<double>(v), false);
+    } else if (assignment == kCosine) {
+      result = TruncatedSine(static_cast<double>(v), true);
+    } else {
+      result = AssignIntegers(assignment, current, v);
+    }
+  }
+  if (flags & kFlagNarrow) result = Clamp(result, kNarrowLimit);
+  // Only INT32_MIN / -1 and its absolute value pass int32; they wrap as the prepared forms do.
+  SetInt(t, WrapToInt32(result));
+  return true;
+}
+
+void Game_EventInterpreter::RunVariableOperationOnText(const Game_EventCommand& c, int32_t t) {
+  const uint32_t flags = static_cast<uint32_t>(Arg(c, 4));
+  const int assignment = static_cast<int>((flags >> 8) & 15);
+  std::string text = assignment == kAdd ? GetString(t) : std::string();
+  int32_t left = Arg(c, 2);
+  int32_t right = Arg(c, 3);
+  if (flags & kFlagLeftIndirect) left = ReadVariableOperand(left);
+  if (flags & kFlagRightIndirect) right = ReadVariableOperand(right);
+
+  std::string joined;
+  if (left != 0) {
+    if ((flags & kFlagLeftLiteral) || VariableId_IsNumber(left)) {
+      ReportError(Localize("エラー：[変数操作] 格納先の内容が文字列なのに数値を格納しようとしました"),
+                  Localize("格納したい場合は、「右辺の左」にだけ、数値を格納して下さい"), FormatEventLocation());
+      return;
+    }
+    const std::string s = GetString(left);
+    if (s != kErrorText) joined += s;
+  }
+  if (right != 0 && !(flags & kFlagRightLiteral) && !VariableId_IsNumber(right)) {
+    const std::string s = GetString(right);
+    if (s != kErrorText) joined += s;
+  }
+  text += MessageText_Expand(std::move(joined), CommonEventId, MapNumber, MapEventId);
+  SetString(t, std::move(text));
+}
+
+void Game_EventInterpreter::RunPreparedVariableOperation(const Game_EventCommand& c, int32_t form) {
+  const std::vector<int32_t>& jumps = c.JumpTargets;
+  const int32_t assignment = jumps.size() > 1 ? jumps[1] : -1;
+  const int32_t calculation = jumps.size() > 2 ? jumps[2] : -1;
+  const int32_t left = ReadOperand(c, 1);
+  int32_t value = left;
+  int32_t angle = 0;
+  if (form == kPreparedTwoOperands) {
+    const int32_t right = ReadOperand(c, 2);
+    switch (calculation) {
+      case kPlus:
+        value = WrapAdd(left, right);
+        break;
+      case kMinus:
+        value = WrapSub(left, right);
+        break;
+      case kTimes:
+        value = WrapMul(left, right);
+        break;
+      case kOver:
+        value = WrapDiv(left, right);
+        break;
+      case kRemainder:
+        value = WrapMod(left, right);
+        break;
+      case kAnd:
+        value = left & right;
+        break;
+      case kRandomBetween:
+        value = static_cast<int32_t>(RandomBetween(left, right));
+        break;
+      default:
+        value = 0;
+        break;
+    }
+    angle = PreparedAngle(left, right);
+  } else {
+    angle = PreparedAngle(value, 0);
+  }
+
+  switch (assignment) {
+    case kAssign:
+      WriteOperand(c, 0, value);
+      break;
+    case kAdd:
+      WriteOperand(c, 0, WrapAdd(ReadOperand(c, 0), value));
+      break;
+    case kSubtract:
+      WriteOperand(c, 0, WrapSub(ReadOperand(c, 0), value));
+      break;
+    case kMultiply:
+      WriteOperand(c, 0, WrapMul(ReadOperand(c, 0), value));
+      break;
+    case kDivide:
+      WriteOperand(c, 0, WrapDiv(ReadOperand(c, 0), value));
+      break;
+    case kModulo:
+      // A zero divisor gives 0 in both forms (form 1 divides by 1 instead).
+      WriteOperand(c, 0, WrapMod(ReadOperand(c, 0), value));
+      break;
+    case kAtLeast:
+      WriteOperand(c, 0, std::max(ReadOperand(c, 0), value));
+      break;
+    case kAtMost:
+      WriteOperand(c, 0, std::min(ReadOperand(c, 0), value));
+      break;
+    case kAbsolute:
+      WriteOperand(c, 0, WrapAbs(value));
+      break;
+    case kAngle:
+      WriteOperand(c, 0, angle);
+      break;
+    case kSine:
+      WriteOperand(c, 0, TruncatedSine(value, false));
+      break;
+    case kCosine:
+      WriteOperand(c, 0, TruncatedSine(value, true));
+      break;
+    default:
+      break;
+  }
+}
