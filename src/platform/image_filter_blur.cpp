@@ -7,6 +7,7 @@
 
 #include "platform/image_filters.h"
 #include "platform/internal/filter_internal.h"
+#include "platform/internal/graphics_internal.h"
 
 namespace platform {
 namespace {
@@ -73,6 +74,7 @@ void BlurLines(uint32_t* pixels, int length, int count, size_t step, size_t line
 }  // namespace
 
 int FilterGaussianBlur(int image, int sample_width, int strength) {
+  internal::LogDraw("FilterGaussianBlur", {double(image), double(sample_width), double(strength)});
   internal::FilterArea area;
   if (!internal::FilterAreaOf(image, &area)) return -1;
   if (strength <= 0) return 0;

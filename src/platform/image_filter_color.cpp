@@ -133,6 +133,7 @@ double Toward(double v, int amount) {
 }  // namespace internal
 
 int FilterHsb(int image, int mode, int hue, int saturation, int brightness) {
+  internal::LogDraw("FilterHsb", {double(image), double(mode), double(hue), double(saturation), double(brightness)});
   if (mode != kHsbAbsolute && hue % 360 == 0 && saturation == 0 && brightness == 0) {
     internal::FilterArea area;
     return internal::FilterAreaOf(image, &area) ? 0 : -1;  // changes nothing
@@ -157,12 +158,15 @@ int FilterHsb(int image, int mode, int hue, int saturation, int brightness) {
 }
 
 int FilterInvert(int image) {
+  internal::LogDraw("FilterInvert", {double(image)});
   return internal::ForEachColour(image, [](int rgb[3]) {
     for (int i = 0; i < 3; ++i) rgb[i] = 255 - rgb[i];
   });
 }
 
 int FilterLevel(int image, int min, int max, int gamma, int out_min, int out_max) {
+  internal::LogDraw("FilterLevel", {double(image), double(min), double(max), double(gamma), double(out_min),
+                                    double(out_max)});
   min = std::clamp(min, 0, 255), max = std::clamp(max, 0, 255);
   out_min = std::clamp(out_min, 0, 255), out_max = std::clamp(out_max, 0, 255);
   double exponent = 100.0 / std::max(gamma, 1);
