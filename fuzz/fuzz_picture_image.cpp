@@ -4,25 +4,15 @@
 // name, gives it up and the cache is cleared.
 #include <cstddef>
 #include <cstdint>
-#include <string_view>
 #include <vector>
 
 #include "pictures/game_picture_list.h"
 #include "platform/file_source.h"
 #include "platform/graphics.h"
 #include "shell/shell_globals.h"
+#include "support/memory_file_source.h"
 
 namespace {
-
-class BytesSource : public platform::FileSource {
- public:
-  std::vector<uint8_t> bytes;
-  bool ReadWhole(std::string_view, std::vector<uint8_t>* out) override {
-    *out = bytes;
-    return true;
-  }
-  bool Exists(std::string_view) override { return true; }
-};
 
 constexpr size_t kHeader = 4;
 
@@ -30,9 +20,9 @@ constexpr size_t kHeader = 4;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < kHeader) return 0;
-  static BytesSource source;
+  static MemoryFileSource source;
   platform::InstallFileSource(&source);
-  source.bytes.assign(data + kHeader, data + size);
+  source.contents.assign(data + kHeader, data + size);
   // Signed, so zero and negative divisions are tried too.
   const int32_t columns = static_cast<int8_t>(data[0]);
   const int32_t rows = static_cast<int8_t>(data[1]);

@@ -68,6 +68,18 @@ class PictureTest : public ::testing::Test {
     return *at;
   }
 
+  // A window picture as the show command makes one: the image cut 3 x 3, its division
+  // fields holding the window's size.
+  Game_Picture& Window(int32_t number, const std::string& name, int image_size, int32_t width, int32_t height) {
+    File(name, Png(image_size, image_size));
+    Game_Picture& window = Add(number, name);
+    EXPECT_TRUE(window.LoadSource(3, 3, name));
+    window.isShape = 1;
+    window.divisionsX = width;
+    window.divisionsY = height;
+    return window;
+  }
+
   static Game_Picture& At(int32_t number) { return PictureList.records[PictureList.FindIndex(number)]; }
 
   // As the erase does: the picture goes at the next update and gives its name up.

@@ -193,13 +193,8 @@ TEST_F(PictureImageCacheTest, ACaptureNotTakenYetGivesAnEmptyEntryUntilItsReload
 }
 
 TEST_F(PictureImageCacheTest, ReloadKeepsTheDivisionsOfWindowPictures) {
-  File("skin.png", Png(12, 12));
+  Window(1, "skin.png", 12, 200, 80);
   File("sheet.png", Png(12, 12));
-  Game_Picture& window = Add(1, "skin.png");
-  ASSERT_TRUE(window.LoadSource(3, 3, "skin.png"));
-  window.isShape = 1;
-  window.divisionsX = 200;
-  window.divisionsY = 80;
   ASSERT_TRUE(Add(2, "sheet.png").LoadSource(2, 3, "sheet.png"));
   PictureList.ReloadImage("SKIN.PNG");
   PictureList.ReloadImage("sheet.png");

@@ -97,12 +97,7 @@ TEST_F(PicturePrivateScreenTest, CellsOfCutOutsAndWindowPictures) {
   ASSERT_EQ(cut.divisionHandles.size(), 1u);
   EXPECT_EQ(Size(cut.divisionHandles[0]), (std::pair{8, 4}));
 
-  File("skin.png", Png(9, 9));
-  Game_Picture& window = Add(2, "skin.png");
-  ASSERT_TRUE(window.LoadSource(3, 3, "skin.png"));
-  window.isShape = 1;
-  window.divisionsX = 120;
-  window.divisionsY = 40;
+  Game_Picture& window = Window(2, "skin.png", 9, 120, 40);
   window.ApplyFilter({0, 90, 0, 0, 0});
   ASSERT_EQ(window.divisionHandles.size(), 9u);
   EXPECT_EQ(Size(window.divisionHandles[8]), (std::pair{3, 3}));
