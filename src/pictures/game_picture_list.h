@@ -1,65 +1,51 @@
 #pragma once
-// Game_PictureList: the numbered pictures that event commands show, one live list,
-// kept sorted by number; Game_PictureImageCache: the images they show.
-//
-// Only what the runtime shell calls is here so far: the lists, their clear, the
-// per-frame update and layer drawing (nothing to do while no picture exists) and the
-// image reloads, which renew the screen captures and the mask screen. The pictures
-// themselves come with the picture subsystem.
+// Game_PictureList: every picture of the running game, held by value and kept sorted by
+// number, with a coarse index of 31 samples that lets a lookup skip most of the list.
+// One live global; every save snapshot holds another.
 
+#include <array>
 #include <cstdint>
-#include <map>
 #include <string>
 #include <vector>
 
-struct Game_Picture {
-  int32_t Number = 0;
-};
-
-struct Game_PictureImageCache {
-  std::vector<std::string> Names;
-  std::vector<int32_t> Handles;
-  std::vector<std::vector<int32_t>> DivisionHandles;
-  std::vector<int32_t> Users;
-  std::vector<int32_t> Widths;
-  std::vector<int32_t> Heights;
-  std::vector<int32_t> DivisionsX;
-  std::vector<int32_t> DivisionsY;
-  std::vector<int32_t> Flags;
-  std::map<std::string, int32_t> IndexByName;
-  std::map<int32_t, int32_t> IndexByHandle;
-  std::map<std::string, int32_t> PictureBySource;
-
-  // Deletes every cached image and empties the lists.
-  void Release();
-};
-
-extern Game_PictureImageCache PictureImageCache;
+#include "pictures/game_picture.h"
+#include "pictures/game_picture_image_cache.h"
 
 class Game_PictureList {
  public:
-  static constexpr int kCoarseIndexSize = 100;
-
-  Game_PictureList() = default;
-  Game_PictureList(Game_PictureList&&) = default;
-  Game_PictureList& operator=(Game_PictureList&&) = default;
+  static constexpr int kCoarseIndexSize = 31;
+  // The index samples the list at count x i / 32.
+  static constexpr int kCoarseIndexParts = 32;
 
   // Destroys every record; with `release` set, also every cached picture image.
   void Clear(bool release);
-  // One frame of every picture, then erased pictures and unused images go.
-  void Update() {}
-  // Draws the pictures of one number class: 0 the numbers below 100,000, 1 the rest.
-  void DrawLayer(int32_t /*number_class*/) {}
-  // Drops that image from the picture image cache and makes the pictures showing it
-  // again.
-  void ReloadImage(const std::string& /*image_name*/) {}
-  // After a device loss (mode 0) or a screen-mode change (mode 1): every picture's
-  // image, the screen captures from their work images, and last the mask screen.
-  void ReloadAll(int32_t mode);
+  // The position of the first record whose number is not below `number` (the record
+  // count when there is none).
+  int32_t FindIndex(int32_t number) const;
+  // Sets `count` to the number of records and samples the coarse index again.
+  void RebuildIndex();
 
-  std::vector<Game_Picture> Records;
-  int32_t Count = 0;
-  std::vector<int32_t> CoarseIndex = std::vector<int32_t>(kCoarseIndexSize, -1);
+  // One frame of the pictures: erased records leave and unused images go. The motions,
+  // effects and queued commands come with the per-frame update.
+  void Update();
+  // Draws the pictures of one number class; drawing comes with the picture drawing.
+  void DrawLayer(int32_t /*layer*/) {}
+  // Drops every cache entry of the name (any letter case) and gives the pictures that
+  // show it their image again, filters included. Always true.
+  bool ReloadImage(const std::string& name);
+  // After a device loss (mode 0) or a screen-mode change (mode 1): the screen captures
+  // from their work images, then the mask screen.
+  void ReloadAll(int32_t mode);
+  // Deletes the cached images whose names were given up and that no other picture shows.
+  void ReleaseUnusedImages();
+  // The text of a string picture or the source name of another, up to its first NUL;
+  // "<<NotFound>>" when no record has this number.
+  std::string SourceText(int32_t number) const;
+
+  std::vector<Game_Picture> records;
+  int32_t count = 0;
+  std::array<int32_t, kCoarseIndexSize> coarseIndex{};
+  int32_t lookupPosition = 0;
 };
 
 extern Game_PictureList PictureList;

@@ -11,6 +11,7 @@
 
 #include "platform/image_filters.h"
 #include "platform/internal/filter_internal.h"
+#include "platform/internal/graphics_internal.h"
 #include "platform/internal/vector_clones.h"
 
 namespace platform {
@@ -144,6 +145,7 @@ void Blur(const internal::FilterArea& area, const std::vector<uint16_t>& kernel)
 }  // namespace
 
 int FilterGaussianBlur(int image, int sample_width, int strength) {
+  internal::LogDraw("FilterGaussianBlur", {double(image), double(sample_width), double(strength)});
   internal::FilterArea area;
   if (!internal::FilterAreaOf(image, &area)) return -1;
   if (strength <= 0) return 0;

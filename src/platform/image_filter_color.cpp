@@ -94,12 +94,15 @@ int ForEachColour(int handle, F f) {
 }  // namespace internal
 
 int FilterInvert(int image) {
+  internal::LogDraw("FilterInvert", {double(image)});
   return internal::ForEachColour(image, [](int rgb[3]) {
     for (int i = 0; i < 3; ++i) rgb[i] = 255 - rgb[i];
   });
 }
 
 int FilterLevel(int image, int min, int max, int gamma, int out_min, int out_max) {
+  internal::LogDraw("FilterLevel", {double(image), double(min), double(max), double(gamma), double(out_min),
+                                    double(out_max)});
   min = std::clamp(min, 0, 255), max = std::clamp(max, 0, 255);
   out_min = std::clamp(out_min, 0, 255), out_max = std::clamp(out_max, 0, 255);
   double exponent = 100.0 / std::max(gamma, 1);

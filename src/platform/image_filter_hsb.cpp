@@ -10,6 +10,7 @@
 
 #include "platform/image_filters.h"
 #include "platform/internal/filter_internal.h"
+#include "platform/internal/graphics_internal.h"
 #include "platform/internal/vector_clones.h"
 
 namespace platform {
@@ -172,6 +173,7 @@ VECTOR_CLONES void Pack(const HsbSettings& s, int width, const float* __restrict
 }  // namespace
 
 int FilterHsb(int image, int mode, int hue, int saturation, int brightness) {
+  internal::LogDraw("FilterHsb", {double(image), double(mode), double(hue), double(saturation), double(brightness)});
   internal::FilterArea area;
   if (!internal::FilterAreaOf(image, &area)) return -1;
   if (mode != kHsbAbsolute && hue % 360 == 0 && saturation == 0 && brightness == 0) return 0;
