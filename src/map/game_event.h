@@ -1,15 +1,17 @@
 #pragma once
 // Game_Event: a map event.
 //
-// Only what the runtime shell reaches is here so far: the event's own interpreters,
-// whose string-input fields the frame draws, and the page refresh. Pages, triggers and
-// movement come with the map events.
+// Only what the runtime shell and the game map reach is here so far: construction from
+// a definition (kept, with the event placed at its tile), the event's own interpreters,
+// whose string-input fields the frame draws, and the page refresh and per-frame update,
+// which do nothing yet. Pages, triggers and movement come with the map events.
 
 #include <cstdint>
 #include <vector>
 
 #include "interpreter/game_event_interpreter.h"
 #include "map/game_character.h"
+#include "map/game_map_data.h"
 
 // 1 while the scene reset's one map update runs: events pick their page but keep the
 // looks and movement settings that a loaded save gave them.
@@ -17,11 +19,17 @@ extern int32_t KeepEventLooks;
 
 class Game_Event : public Game_Character {
  public:
+  Game_Event() = default;
+  Game_Event(int32_t map_number, Game_MapEventData definition);
+
   // Picks the active page; pages come with the map events.
   void Refresh() override {}
+  // The per-frame update; it comes with the map events.
+  void Update() {}
 
   int32_t MapNumber = 0;
   int32_t Id = 0;
   // The interpreters of a parallel page; the first one holds its string input.
   std::vector<Game_EventInterpreter> Interpreters;
+  Game_MapEventData Definition;
 };

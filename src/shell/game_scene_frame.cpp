@@ -91,14 +91,14 @@ void ReloadCommonEvents(SceneFrameServices& s) {
 }
 
 // Restarts an idle slot's interpreter on its common event, then runs it.
-void UpdateParallelSlot(size_t n, Game_EventInterpreter& interpreter, SceneFrameServices& s) {
-  if (interpreter.CommandList == nullptr && n < CommonEventTable.size()) {
+void UpdateParallelSlot(int32_t number, Game_EventInterpreter& interpreter, SceneFrameServices& s) {
+  if (interpreter.CommandList == nullptr && number >= 0 && static_cast<size_t>(number) < CommonEventTable.size()) {
     interpreter.ClearRunState();
     interpreter.MapNumber = Map.CurrentMapNumber;
-    interpreter.CommandList = &CommonEventTable[n].Commands;
+    interpreter.CommandList = &CommonEventTable[static_cast<size_t>(number)].Commands;
     std::fill_n(interpreter.BranchState.begin(), Game_EventInterpreter::kClearedBranchStates, 0);
     interpreter.MapEventId = -1;
-    interpreter.CommonEventId = static_cast<int32_t>(n);
+    interpreter.CommonEventId = number;
     interpreter.CurrentLine = 0;
   }
   s.UpdateInterpreter(interpreter);
@@ -108,8 +108,8 @@ void UpdateInterpreters(SceneFrameServices& s) {
   s.UpdateInterpreter(SystemState.MainInterpreter);
   // A script may add or remove slots while it runs.
   for (size_t n = 0; n < Map.ParallelSlots.size(); ++n) {
-    Game_EventInterpreter* interpreter = Map.ParallelSlots[n].Interpreter.get();
-    if (interpreter) UpdateParallelSlot(n, *interpreter, s);
+    Game_ParallelCommonEventSlot& slot = Map.ParallelSlots[n];
+    if (slot.Interpreter) UpdateParallelSlot(slot.CommonEventNumber, *slot.Interpreter, s);
   }
 }
 
