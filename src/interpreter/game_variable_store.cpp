@@ -26,3 +26,5 @@ void Game_VariableStore::SetSystemVariable(int32_t n, int32_t value) {
       break;
   }
 }
+
+int32_t Game_VariableStore::GetInt(int32_t /*id*/, Game_Database* /*database*/) { return 0; }

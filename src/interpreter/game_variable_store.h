@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <vector>
 
+class Game_Database;
 class Game_SystemState;
 
 class Game_VariableStore {
@@ -19,6 +20,9 @@ class Game_VariableStore {
 
   // 1 to 4 with -1 store the defaults of the message text and choice window position.
   void SetSystemVariable(int32_t n, int32_t value);
+  // The value of a variable id; `database` stands for the changeable database when
+  // given. Coming later with the variable store: every id reads 0 until then.
+  int32_t GetInt(int32_t id, Game_Database* database = nullptr);
 
   Game_SystemState* System = nullptr;
   std::vector<std::vector<int32_t>> CommonEventSelfVariables;

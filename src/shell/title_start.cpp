@@ -74,11 +74,7 @@ bool LoadCommonEvents(TitleStartServices& s) {
   CommonEventFileMap.clear();
   CommonEventTable.assign(1, Game_CommonEvent());
   if (s.LoadCommonEvents() == 0) return false;
-  CommonEventNameMap.clear();
-  for (size_t i = 0; i < CommonEventTable.size(); ++i) {
-    const std::string& name = CommonEventTable[i].Name;
-    if (!name.empty()) CommonEventNameMap[name] = static_cast<int32_t>(i);
-  }
+  RebuildCommonEventNameMap();
   return true;
 }
 

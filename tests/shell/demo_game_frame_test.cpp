@@ -13,6 +13,7 @@
 #include "map/game_player.h"
 #include "platform/files.h"
 #include "platform/graphics_testing.h"
+#include "platform/testing.h"
 #include "shell/data_folder.h"
 #include "shell/game_scene.h"
 #include "shell/game_screen.h"
@@ -86,9 +87,57 @@ class NotingFrameServices : public SceneFrameServices {
   }
 };
 
+<<<<<<< HEAD
 using DemoGameFrameTest = shell_test::DemoGameTest;
+=======
+class DemoGameFrameTest : public shell_test::ShellTest {
+ protected:
+  void TearDown() override {
+    SetDatabaseExitHandler(nullptr);
+    SetDataFileExitHandler(nullptr);
+    Screen = Game_Screen();
+    SystemState = Game_SystemState();
+    Map = Game_Map();
+    Player = Game_Player();
+    CommonEventTable.assign(1, Game_CommonEvent());
+    CommonEventNameMap.clear();
+    Game_Settings::SetDefaults();
+    GameFolder = game_folder_;
+    DataFolderPath = data_folder_path_;
+    platform::SetCurrentFolder(previous_folder_);
+    ShellTest::TearDown();
+  }
+
+  // Writes the demo game and makes it the running game's folder.
+  void WriteAndEnterDemoGame() {
+    ASSERT_TRUE(testsupport::WriteDemoGame(folder_.path()));
+    SetDatabaseExitHandler([](int) { FAIL() << "database files"; });
+    SetDataFileExitHandler([](int) { FAIL() << "data files"; });
+    GameFolder = folder_.path();
+    DataFolderPath = GameFolder + DataFolder;
+    ASSERT_TRUE(platform::SetCurrentFolder(GameFolder));
+    LoadDatabases(false);
+  }
+
+  test_support::TempFolder folder_;
+  std::string previous_folder_ = platform::GetCurrentFolder();
+  std::string game_folder_ = GameFolder;
+  std::string data_folder_path_ = DataFolderPath;
+};
+>>>>>>> in1
+
+// The real title start, except that ending the program is only noted.
+class NotingExitServices : public TitleStartServices {
+ public:
+  int exits = 0;
+  void ExitGame() override { ++exits; }
+};
 
 TEST_F(DemoGameFrameTest, DrawnFramesFollowTheDrawOrder) {
+<<<<<<< HEAD
+=======
+  WriteAndEnterDemoGame();
+>>>>>>> in1
   Game_Scene scene;
   StartDemo(scene);
 
@@ -124,6 +173,39 @@ TEST_F(DemoGameFrameTest, DrawnFramesFollowTheDrawOrder) {
   EXPECT_EQ(Player.X, 20);
   EXPECT_EQ(Player.Y, 14);
   platform::testing::StopDrawLog();
+}
+
+TEST_F(DemoGameFrameTest, TitleStartLoadsTheDemoCommonEvents) {
+  WriteAndEnterDemoGame();
+  Game_Scene scene;
+  ASSERT_TRUE(RunTitleStart(scene));
+  ASSERT_EQ(CommonEventTable.size(), 1u);
+  const Game_CommonEvent& counter = CommonEventTable[0];
+  EXPECT_EQ(counter.Name, "DemoCounter");
+  EXPECT_EQ(counter.StartType(), Game_CommonEvent::kStartNone);
+  std::vector<std::pair<int32_t, int>> script;
+  for (const Game_EventCommand& command : counter.Commands) script.emplace_back(command.Ints[0], command.Indent);
+  EXPECT_EQ(script, (std::vector<std::pair<int32_t, int>>{{179, 0}, {121, 1}, {498, 0}, {121, 0}, {-1, 0}}));
+  EXPECT_EQ(counter.Commands[1].Ints, (std::vector<int32_t>{121, 2000001, 1, 0, 0x100}));
+  EXPECT_EQ(CommonEventNameMap, (std::map<std::string, int32_t>{{"DemoCounter", 0}}));
+}
+
+TEST_F(DemoGameFrameTest, DamagedDemoCommonEventsEndTheTitleStart) {
+  WriteAndEnterDemoGame();
+  const std::string path = std::string("Data/") + kCommonEventFilePath;
+  std::string bytes = folder_.Read(path);
+  // The first record's start byte, after the header, the version and the count.
+  bytes[10 + 1 + 4] = 0;
+  folder_.Write(path, bytes);
+  platform::testing::TakeMessageBoxes();
+  Game_Scene scene;
+  NotingExitServices services;
+  EXPECT_FALSE(RunTitleStart(scene, services));
+  EXPECT_EQ(services.exits, 1);
+  const auto boxes = platform::testing::TakeMessageBoxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].caption, "Error");
+  EXPECT_NE(boxes[0].text.find(DataFolder + kCommonEventFilePath), std::string::npos);
 }
 
 }  // namespace

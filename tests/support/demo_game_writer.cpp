@@ -77,12 +77,23 @@ bool WriteSystemDatabase(const std::string& data_folder) {
       database_writer::ProjectFile(std::vector<database_writer::StoredDefinition>(kSystemTypes)));
 }
 
+// Common event 0: a variable command looped three times, then another one. Start
+// type 0, so it runs only when called.
+std::vector<uint8_t> DemoCommonEvents() {
+  StoredCommonEvent counter;
+  counter.name = "DemoCounter";
+  counter.start_byte = 0x20;
+  counter.commands = {Command({179, 3}), Command({121, 2000001, 1, 0, 0x100}, 1), Command({498}),
+                      Command({121, 2000000, 1, 0, 0}), Command({0})};
+  return CommonEventFile({counter});
+}
+
 }  // namespace
 
 bool WriteDemoGame(const std::string& game_folder) {
   GameFolderContents game;
   game.game_dat.strings[kSettingStringTitle] = "Demo game";
-  game.extra_files["BasicData/CommonEvent.dat"] = EmptyCommonEventFile();
+  game.extra_files["BasicData/CommonEvent.dat"] = DemoCommonEvents();
   game.extra_files[kDemoThemeFile] = ThemeMusic();
   game.extra_files[kDemoChimeFile] = ChimeEffect();
   game.extra_files[kDemoMarchFile] = MarchSong();
