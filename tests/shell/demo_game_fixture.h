@@ -33,6 +33,7 @@ class DemoGameTest : public ShellTest {
     Map = Game_Map();
     Player = Game_Player();
     CommonEventTable.assign(1, Game_CommonEvent());
+    CommonEventNameMap.clear();
     Game_Settings::SetDefaults();
     GameFolder = game_folder_;
     DataFolderPath = data_folder_path_;
@@ -42,6 +43,13 @@ class DemoGameTest : public ShellTest {
 
   // Writes the demo game, loads its databases and runs the title start.
   void StartDemo(Game_Scene& scene) {
+    WriteAndEnterDemoGame();
+    ASSERT_TRUE(RunTitleStart(scene));
+    scene.Reset();
+  }
+
+  // Writes the demo game, makes it the running game's folder and loads its databases.
+  void WriteAndEnterDemoGame() {
     ASSERT_TRUE(testsupport::WriteDemoGame(folder_.path()));
     SetDatabaseExitHandler([](int) { FAIL() << "database files"; });
     SetDataFileExitHandler([](int) { FAIL() << "data files"; });
@@ -49,8 +57,6 @@ class DemoGameTest : public ShellTest {
     DataFolderPath = GameFolder + DataFolder;
     ASSERT_TRUE(platform::SetCurrentFolder(GameFolder));
     LoadDatabases(false);
-    ASSERT_TRUE(RunTitleStart(scene));
-    scene.Reset();
   }
 
   test_support::TempFolder folder_;

@@ -87,44 +87,7 @@ class NotingFrameServices : public SceneFrameServices {
   }
 };
 
-<<<<<<< HEAD
 using DemoGameFrameTest = shell_test::DemoGameTest;
-=======
-class DemoGameFrameTest : public shell_test::ShellTest {
- protected:
-  void TearDown() override {
-    SetDatabaseExitHandler(nullptr);
-    SetDataFileExitHandler(nullptr);
-    Screen = Game_Screen();
-    SystemState = Game_SystemState();
-    Map = Game_Map();
-    Player = Game_Player();
-    CommonEventTable.assign(1, Game_CommonEvent());
-    CommonEventNameMap.clear();
-    Game_Settings::SetDefaults();
-    GameFolder = game_folder_;
-    DataFolderPath = data_folder_path_;
-    platform::SetCurrentFolder(previous_folder_);
-    ShellTest::TearDown();
-  }
-
-  // Writes the demo game and makes it the running game's folder.
-  void WriteAndEnterDemoGame() {
-    ASSERT_TRUE(testsupport::WriteDemoGame(folder_.path()));
-    SetDatabaseExitHandler([](int) { FAIL() << "database files"; });
-    SetDataFileExitHandler([](int) { FAIL() << "data files"; });
-    GameFolder = folder_.path();
-    DataFolderPath = GameFolder + DataFolder;
-    ASSERT_TRUE(platform::SetCurrentFolder(GameFolder));
-    LoadDatabases(false);
-  }
-
-  test_support::TempFolder folder_;
-  std::string previous_folder_ = platform::GetCurrentFolder();
-  std::string game_folder_ = GameFolder;
-  std::string data_folder_path_ = DataFolderPath;
-};
->>>>>>> in1
 
 // The real title start, except that ending the program is only noted.
 class NotingExitServices : public TitleStartServices {
@@ -134,10 +97,6 @@ class NotingExitServices : public TitleStartServices {
 };
 
 TEST_F(DemoGameFrameTest, DrawnFramesFollowTheDrawOrder) {
-<<<<<<< HEAD
-=======
-  WriteAndEnterDemoGame();
->>>>>>> in1
   Game_Scene scene;
   StartDemo(scene);
 
