@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "interpreter/game_event_command.h"
@@ -40,4 +41,12 @@ class Game_EventInterpreter {
   void Update() {}
   // Draws the fields of an open string input.
   void DrawStringInput() {}
+
+  // Variable access for this script's commands: ids of the running map event's and
+  // common event's own values are resolved, and self variables of map events are
+  // those of this script's map. The writers also log watched variables.
+  int32_t GetInt(int32_t id);
+  void SetInt(int32_t id, int32_t value);
+  std::string GetString(int32_t id);
+  void SetString(int32_t id, std::string text);
 };

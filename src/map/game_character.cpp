@@ -4,6 +4,7 @@
 
 #include "data/game_settings.h"
 #include "map/game_map.h"
+#include "shell/start_up_values.h"
 
 namespace {
 constexpr int kSettingBytePatterns = 7;
@@ -16,6 +17,28 @@ int32_t ClampIntoMap(int32_t half, int32_t tiles) {
   return static_cast<int32_t>(std::clamp<int64_t>(half, 0, 2 * int64_t{tiles} - 1));
 }
 }  // namespace
+
+namespace {
+// Adds `delta` pixels to a shift of `half` pixels per half tile and carries whole half
+// tiles into the position.
+void ShiftAxis(int32_t& position, int32_t& shift, int32_t delta, int32_t half) {
+  const int64_t total = int64_t{shift} + delta;
+  int64_t crossed = total / half;
+  int64_t rest = total % half;
+  if (rest < 0) {
+    rest += half;
+    --crossed;
+  }
+  position = static_cast<int32_t>(std::clamp<int64_t>(position + crossed, INT32_MIN, INT32_MAX));
+  shift = static_cast<int32_t>(rest);
+}
+}  // namespace
+
+void Game_Character::ShiftPixels(int32_t dx, int32_t dy) {
+  const int32_t half = std::max(TileSize / 2, 1);
+  if (dx != 0) ShiftAxis(X, PixelShiftX, dx, half);
+  if (dy != 0) ShiftAxis(Y, PixelShiftY, dy, half);
+}
 
 void Game_Character::SetGraphic(Game_Character& character, const std::string& file_name) {
   character.GraphicFile = file_name;

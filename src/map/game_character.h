@@ -1,12 +1,14 @@
 #pragma once
 // Game_Character: a map character (the hero, a party member or a map event).
 //
-// Only what the runtime shell reads and sets is here so far: the graphic, the position
-// in half tiles, the animation state that a map change restarts and the game's
-// movement settings. Movement, routes and drawing come with the characters.
+// Only what the runtime shell and the variable store read and set is here so far: the
+// graphic, the position in half tiles with its pixel shift, the direction, height and
+// shadow, the animation state that a map change restarts and the game's movement
+// settings. Movement, routes and drawing come with the characters.
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 struct Game_Character {
   virtual ~Game_Character() = default;
@@ -27,6 +29,17 @@ struct Game_Character {
   // Position in half tiles.
   int32_t X = 0;
   int32_t Y = 0;
+  // Keypad numbers: 2 down, 4 left, 6 right, 8 up, odd numbers the diagonals.
+  int16_t Direction = 2;
+  // The image has eight direction rows, so diagonal directions can be shown.
+  bool EightDirections = false;
+  // Pixels the character is drawn above its position.
+  int32_t Height = 0;
+  // Offset in pixels from the half-tile position, right and down.
+  int32_t PixelShiftX = 0;
+  int32_t PixelShiftY = 0;
+  // Byte 0 is the shadow number.
+  std::vector<uint8_t> RangeBytes{0};
   int16_t Pattern = 1;
   int16_t BasePattern = 1;
   uint8_t AnimateStanding = 0;
@@ -45,4 +58,7 @@ struct Game_Character {
   // With `half_tiles` 1 the position is in half tiles, otherwise in tiles. A position
   // outside the current map is clamped into it; the report of it comes with the map.
   static void MoveTo(Game_Character& character, int32_t x, int32_t y, int32_t half_tiles);
+  // Moves by pixels, crossing half tiles as the shift passes them. Every way counts as
+  // open until passability comes with the map.
+  void ShiftPixels(int32_t dx, int32_t dy);
 };

@@ -8,9 +8,11 @@
 #include "data/game_data_file_stream.h"
 #include "data/game_settings.h"
 #include "interpreter/common_events.h"
+#include "interpreter/game_variable_store.h"
 #include "map/game_map.h"
 #include "map/game_player.h"
 #include "platform/files.h"
+#include "save/game_save_stream.h"
 #include "shell/data_folder.h"
 #include "shell/game_scene.h"
 #include "shell/game_screen.h"
@@ -32,6 +34,8 @@ class DemoGameTest : public ShellTest {
     SystemState = Game_SystemState();
     Map = Game_Map();
     Player = Game_Player();
+    VariableStore = Game_VariableStore();
+    SaveStream = Game_SaveStream();
     CommonEventTable.assign(1, Game_CommonEvent());
     CommonEventNameMap.clear();
     Game_Settings::SetDefaults();

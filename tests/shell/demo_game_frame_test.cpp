@@ -9,11 +9,13 @@
 #include "data/game_data_file_stream.h"
 #include "data/game_settings.h"
 #include "interpreter/common_events.h"
+#include "interpreter/game_variable_store.h"
 #include "map/game_map.h"
 #include "map/game_player.h"
 #include "platform/files.h"
 #include "platform/graphics_testing.h"
 #include "platform/testing.h"
+#include "save/game_save_stream.h"
 #include "shell/data_folder.h"
 #include "shell/game_scene.h"
 #include "shell/game_screen.h"
@@ -165,6 +167,35 @@ TEST_F(DemoGameFrameTest, DamagedDemoCommonEventsEndTheTitleStart) {
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].caption, "Error");
   EXPECT_NE(boxes[0].text.find(DataFolder + kCommonEventFilePath), std::string::npos);
+}
+
+TEST_F(DemoGameFrameTest, ScriptsHaveOneHundredNormalVariablesThatSurviveASave) {
+  Game_Scene scene;
+  ASSERT_NO_FATAL_FAILURE(StartDemo(scene));
+  ASSERT_EQ(VariableStore.NumberSets.size(), 10u);
+  EXPECT_EQ(VariableStore.NumberSets[0].size(), 100u);
+  EXPECT_TRUE(VariableStore.NumberSets[1].empty());
+
+  VariableStore.SetInt(2000099, 99);
+  VariableStore.SetInt(1000012, 12);
+  VariableStore.SetString(3000002, "two");
+  VariableStore.SetInt(15000001, 1);
+  VariableStore.SetString(15000005, "self");
+  std::vector<uint8_t> bytes;
+  ASSERT_TRUE(WriteSaveStreamTwoPass([] { VariableStore.Save(); }, &bytes));
+  Game_VariableStore loaded;
+  SaveStream = Game_SaveStream();
+  SaveStream.buffer = bytes.data();
+  SaveStream.size = static_cast<int32_t>(bytes.size());
+  SaveStream.format_version = Game_SaveStream::kWriteFormatVersion;
+  SaveStream.text_is_utf8 = 1;
+  ASSERT_TRUE(loaded.Load(true));
+  EXPECT_EQ(loaded.MapEventSelf, VariableStore.MapEventSelf);
+  EXPECT_EQ(loaded.NumberSets, VariableStore.NumberSets);
+  EXPECT_EQ(loaded.Strings, VariableStore.Strings);
+  EXPECT_EQ(loaded.CommonSelfNumbers, VariableStore.CommonSelfNumbers);
+  EXPECT_EQ(loaded.CommonSelfStrings, VariableStore.CommonSelfStrings);
+  EXPECT_EQ(loaded.GetInt(2000099), 99);
 }
 
 }  // namespace

@@ -14,9 +14,12 @@ namespace testsupport {
 namespace {
 
 constexpr int kSettingStringTitle = 0;
-// System database types: the three sound lists (1 to 3) and the start position (7).
-constexpr int kSystemTypes = 8;
+// System database types: the three sound lists (1 to 3), the start position (7) and
+// the sizes of the ten variable sets (14 to 23; each item one variable).
+constexpr int kSystemTypes = 24;
 constexpr int kStartPositionType = 7;
+constexpr int kNormalVariablesType = 14;
+constexpr int kNormalVariables = 100;
 
 constexpr int kSoundRate = 44100;
 constexpr int kFileNameSlots = 10;
@@ -63,7 +66,7 @@ database_writer::StoredType SoundList(std::vector<test_support::SoundListEntry> 
 }
 
 // The system database with the sound lists and a start position, so a new game knows
-// where it begins.
+// where it begins, and 100 normal variables for its scripts.
 bool WriteSystemDatabase(const std::string& data_folder) {
   std::vector<database_writer::StoredType> types(kSystemTypes, SoundList({}));
   types[1] = SoundList({{kDemoThemeFile}, {kDemoMarchFile}});
@@ -72,6 +75,11 @@ bool WriteSystemDatabase(const std::string& data_folder) {
   start.field_codes = {1000, 1001, 1002};
   start.items = {{{1, 10, 7}, {}}};  // map 1, tile (10, 7)
   types[kStartPositionType] = start;
+  for (int t = kStartPositionType + 1; t < kSystemTypes; ++t) types[t] = database_writer::StoredType();
+  database_writer::StoredType variables;
+  variables.field_codes = {1000};
+  variables.items.assign(kNormalVariables, {{0}, {}});
+  types[kNormalVariablesType] = variables;
   return database_writer::WriteDatabaseFiles(
       data_folder, "BasicData/SysDataBase", database_writer::DatFile(types),
       database_writer::ProjectFile(std::vector<database_writer::StoredDefinition>(kSystemTypes)));
