@@ -151,7 +151,7 @@ void Game_Map::ReloadTiles(int32_t map_number) {
 
 void Game_Map::RefreshEvents() {
   if (CurrentMapNumber != -1) {
-    // XXX VariableStore.MapContext = CurrentMapNumber;
+    VariableStore.MapContext = CurrentMapNumber;
     for (Game_Event& event : Events) event.Refresh();
     for (Game_ParallelCommonEventSlot& slot : ParallelSlots) slot.Refresh();
   }
