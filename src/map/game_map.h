@@ -29,10 +29,6 @@ inline constexpr int32_t kTileQuarters = 0x20;
 inline constexpr int32_t kTileCounter = 0x80;
 inline constexpr int32_t kTileTestBelow = 0x200;
 
-// Cell values: below this a tile of the base image, from it on autotiles; this value
-// itself is the empty tile.
-inline constexpr int32_t kEmptyTileValue = 100000;
-inline constexpr int kMapLayers = 3;
 inline constexpr int32_t kMapFrameCounterPeriod = 2400000;
 // A shake duration from this on never runs down.
 inline constexpr int32_t kEndlessShake = 100000;

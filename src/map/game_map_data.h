@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+inline constexpr int32_t kEmptyTile = 100000;
+inline constexpr int kTileLayerCount = 3;
+
 struct Game_MapHeader {
   std::string Name;
   int32_t TilesetNumber = 0;
@@ -26,11 +29,13 @@ struct Game_MapEventData {
   std::vector<Game_EventPage> Pages = std::vector<Game_EventPage>(1);
 };
 
+using Game_TileLayer = std::vector<std::vector<int32_t>>;
+
 struct Game_MapData {
   Game_MapHeader Header;
   // [layer][x][y]; 100000 is the empty tile.
-  std::vector<std::vector<std::vector<int32_t>>> Layers = std::vector<std::vector<std::vector<int32_t>>>(
-      3, std::vector<std::vector<int32_t>>(20, std::vector<int32_t>(15, 100000)));
+  std::vector<Game_TileLayer> Layers =
+      std::vector<Game_TileLayer>(3, Game_TileLayer(20, std::vector<int32_t>(15, kEmptyTile)));
   std::vector<Game_MapEventData> Events;
 
   bool ReadFile(const std::string& /*file_name*/) { return false; }

@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr int32_t kTopLayer = kMapLayers - 1;
+constexpr int32_t kTopLayer = kTileLayerCount - 1;
 // Setting byte 8 at 1: characters step whole tiles.
 constexpr int kSettingByteWholeTileSteps = 8;
 
@@ -42,11 +42,11 @@ bool QuarterBlocked(int32_t flags, int64_t x, int64_t y) {
 }  // namespace
 
 int32_t Game_Map::CellAt(int32_t layer, int64_t x, int64_t y) const {
-  if (layer < 0 || static_cast<size_t>(layer) >= Data.Layers.size()) return kEmptyTileValue;
+  if (layer < 0 || static_cast<size_t>(layer) >= Data.Layers.size()) return kEmptyTile;
   const auto& columns = Data.Layers[static_cast<size_t>(layer)];
-  if (x < 0 || static_cast<uint64_t>(x) >= columns.size()) return kEmptyTileValue;
+  if (x < 0 || static_cast<uint64_t>(x) >= columns.size()) return kEmptyTile;
   const auto& column = columns[static_cast<size_t>(x)];
-  if (y < 0 || static_cast<uint64_t>(y) >= column.size()) return kEmptyTileValue;
+  if (y < 0 || static_cast<uint64_t>(y) >= column.size()) return kEmptyTile;
   return column[static_cast<size_t>(y)];
 }
 
@@ -54,8 +54,8 @@ int32_t Game_Map::TileIndexWide(int64_t x, int64_t y, int32_t layer) const {
   // No map size to wrap by: nothing but the empty tile.
   if (Width() <= 0 || Height() <= 0) return 0;
   const int32_t v = CellAt(layer, Wrap(x, 2 * int64_t{Width()}) / 2, Wrap(y, 2 * int64_t{Height()}) / 2);
-  if (v < kEmptyTileValue) return static_cast<int32_t>(int64_t{v} + 32);
-  return v / kEmptyTileValue - 1;
+  if (v < kEmptyTile) return static_cast<int32_t>(int64_t{v} + 32);
+  return v / kEmptyTile - 1;
 }
 
 int32_t Game_Map::TileIndex(int32_t x, int32_t y, int32_t layer) const { return TileIndexWide(x, y, layer); }

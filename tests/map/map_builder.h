@@ -13,7 +13,7 @@ namespace map_test {
 // 32 and above the base image's tiles.
 inline int32_t CellFor(int32_t position) {
   if (position >= 32 || position < 0) return position - 32;
-  return (position + 1) * kEmptyTileValue;
+  return (position + 1) * kEmptyTile;
 }
 
 class MapBuilder {
@@ -22,9 +22,9 @@ class MapBuilder {
   MapBuilder(Game_Map& map, int32_t width, int32_t height, size_t positions = 64) : map_(map) {
     map_.Data.Header.Width = width;
     map_.Data.Header.Height = height;
-    map_.Data.Layers.assign(kMapLayers, std::vector<std::vector<int32_t>>(
+    map_.Data.Layers.assign(kTileLayerCount, Game_TileLayer(
                                             static_cast<size_t>(width),
-                                            std::vector<int32_t>(static_cast<size_t>(height), kEmptyTileValue)));
+                                            std::vector<int32_t>(static_cast<size_t>(height), kEmptyTile)));
     map_.Flags.assign(positions, 0);
     map_.Tags.assign(positions, 0);
     map_.CurrentMapNumber = 1;
