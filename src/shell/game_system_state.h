@@ -187,6 +187,9 @@ struct Game_SystemStateRecord {
   int32_t ChoiceSpacingX = -999;
   int32_t ChoiceSpacingY = -999;
   std::string SpareText3;
+  // The fonts the game asked for: slots 0..3 and 4 for the default font. Each request
+  // state is 1 (installed and used), -1 (not installed) or 0 (no request); the default
+  // name is the font chosen for slot 4.
   std::vector<std::string> FontSlotNames;
   std::string DefaultFontName;
   std::vector<int32_t> FontSlotFallback;

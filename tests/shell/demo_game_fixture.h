@@ -22,6 +22,7 @@
 #include "shell_fixture.h"
 #include "support/demo_game_writer.h"
 #include "support/temp_folder.h"
+#include "text/game_font_cache.h"
 
 namespace shell_test {
 
@@ -38,6 +39,7 @@ class DemoGameTest : public ShellTest {
     SaveStream = Game_SaveStream();
     CommonEventTable.assign(1, Game_CommonEvent());
     CommonEventNameMap.clear();
+    FontCache = Game_FontCache();
     Game_Settings::SetDefaults();
     GameFolder = game_folder_;
     DataFolderPath = data_folder_path_;

@@ -17,6 +17,7 @@
 #include "platform/testing.h"
 #include "save/game_save_stream.h"
 #include "shell/data_folder.h"
+#include "shell/error_report.h"
 #include "shell/game_scene.h"
 #include "shell/game_screen.h"
 #include "shell/game_system_state.h"
@@ -26,6 +27,7 @@
 #include "demo_game_fixture.h"
 #include "support/demo_game_writer.h"
 #include "support/temp_folder.h"
+#include "text/game_font_cache.h"
 
 namespace {
 
@@ -196,6 +198,19 @@ TEST_F(DemoGameFrameTest, ScriptsHaveOneHundredNormalVariablesThatSurviveASave) 
   EXPECT_EQ(loaded.CommonSelfNumbers, VariableStore.CommonSelfNumbers);
   EXPECT_EQ(loaded.CommonSelfStrings, VariableStore.CommonSelfStrings);
   EXPECT_EQ(loaded.GetInt(2000099), 99);
+}
+
+TEST_F(DemoGameFrameTest, TitleStartLoadsTheDemoIcons) {
+  TakeReportedErrorsForTest();
+  Game_Scene scene;
+  ASSERT_NO_FATAL_FAILURE(StartDemo(scene));
+  ASSERT_EQ(FontCache.IconHandles.size(), 3u);
+  for (int icon : {1, 2}) {
+    EXPECT_GT(FontCache.IconHandles[icon], 0);
+    EXPECT_EQ(FontCache.IconWidths[icon], 24);
+    EXPECT_EQ(FontCache.IconHeights[icon], 24);
+  }
+  EXPECT_TRUE(TakeReportedErrorsForTest().empty());
 }
 
 }  // namespace

@@ -455,6 +455,23 @@ TEST_F(SystemStateSaveTest, CodePageTextsAreConvertedToUtf8) {
   EXPECT_EQ(state.PanoramaFile, "テスト.png");
 }
 
+TEST_F(SystemStateSaveTest, OldColourCodesAreUpgradedOnlyBelowFormat125) {
+  // The older form: 0x01, the old colour code 0x02, three digits and the byte 1.
+  const std::string old_colour = "\x01\x02\x0E\x0E\x18\x01";
+  const std::string colour = "\x01\x06\x02\x0E\x0E\x18\x01";
+  Fields f = Numbered(124);
+  f.texts["PanoramaFile"] = "a" + old_colour + "b";
+  f.texts["SpareText1"] = old_colour;
+  Game_SystemState state;
+  ASSERT_TRUE(Load(state, WriteBlock(124, f), 124));
+  EXPECT_EQ(state.PanoramaFile, "a" + colour + "b");
+  EXPECT_EQ(state.SpareText1, colour);
+  // From 125 on the text is current already: a second upgrade would corrupt it.
+  f.texts["PanoramaFile"] = colour;
+  ASSERT_TRUE(Load(state, WriteBlock(125, f), 125));
+  EXPECT_EQ(state.PanoramaFile, colour);
+}
+
 TEST_F(SystemStateSaveTest, TextsStopAtTheirFirstZeroByteButTheReaderMovesPastAll) {
   Fields f = Numbered(kLatest);
   f.texts["SystemStringA"] = std::string("ab\0cd", 5);
