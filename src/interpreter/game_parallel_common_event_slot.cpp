@@ -2,7 +2,8 @@
 
 #include "interpreter/common_events.h"
 
-Game_ParallelCommonEventSlot& Game_ParallelCommonEventSlot::operator=(const Game_ParallelCommonEventSlot& other) {
+Game_ParallelCommonEventSlot& Game_ParallelCommonEventSlot::operator=(
+    const Game_ParallelCommonEventSlot& other) {
   if (this == &other) return *this;
   CommonEventNumber = other.CommonEventNumber;
   Interpreter = other.Interpreter ? std::make_unique<Game_EventInterpreter>(*other.Interpreter) : nullptr;

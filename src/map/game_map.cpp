@@ -104,7 +104,8 @@ void Game_Map::CopyTileset() {
 void Game_Map::BuildParallelSlots() {
   for (const Game_CommonEvent& common_event : CommonEventTable) {
     const int type = common_event.StartType();
-    if (type != Game_CommonEvent::kStartParallelWhile && type != Game_CommonEvent::kStartParallelAlways) continue;
+    if (type != Game_CommonEvent::kStartParallelWhile && type != Game_CommonEvent::kStartParallelAlways)
+      continue;
     Game_ParallelCommonEventSlot slot;
     slot.CommonEventNumber = common_event.Number;
     slot.Refresh();
@@ -129,7 +130,8 @@ void Game_Map::ApplyPanorama() {
   } else {
     // Lines the text does not hold keep their settings.
     SystemState.PanoramaFile = lines[0];
-    int32_t* numbers[] = {&SystemState.PanoramaSpeedX, &SystemState.PanoramaSpeedY, &SystemState.PanoramaParallax};
+    int32_t* numbers[] = {&SystemState.PanoramaSpeedX, &SystemState.PanoramaSpeedY,
+                          &SystemState.PanoramaParallax};
     for (size_t i = 1; i < lines.size() && i <= 3; ++i) *numbers[i - 1] = LeadingNumber(lines[i]);
   }
   Screen.PanoramaRefresh = 1;

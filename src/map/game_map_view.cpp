@@ -22,7 +22,8 @@ int32_t ToInt32(int64_t v) {
 int32_t StepOf(double base, int64_t distance, double dist) {
   if (!(dist > 0.0)) return 1;
   const double step = std::trunc(base * static_cast<double>(distance) / dist);
-  return static_cast<int32_t>(std::clamp(step, 1.0, static_cast<double>(std::numeric_limits<int32_t>::max())));
+  return static_cast<int32_t>(
+      std::clamp(step, 1.0, static_cast<double>(std::numeric_limits<int32_t>::max())));
 }
 
 // The per-frame distance budget of one axis before it is shared along the line.
@@ -46,15 +47,16 @@ void ShakeAxis(Game_MapShake& s, int32_t frame_factor) {
   const Wide moved = o + delta;
   const bool keeps_side = (o > 0 && moved > 0) || (o < 0 && moved < 0);
   const Wide next = s.Duration > 1 || keeps_side ? moved : 0;
-  s.Offset = static_cast<int32_t>(std::clamp<Wide>(next, std::numeric_limits<int32_t>::min(),
-                                                  std::numeric_limits<int32_t>::max()));
+  s.Offset = static_cast<int32_t>(
+      std::clamp<Wide>(next, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
   if (s.Offset > power * 128) s.Direction = -1;
   if (s.Offset < -power * 128) s.Direction = 1;
   if (s.Duration > 0 && s.Duration < kEndlessShake) --s.Duration;
 }
 
 int32_t ShakePixels(int32_t offset) {
-  return static_cast<int32_t>(int64_t{Game_Settings::GetByte(kSettingByteShakeScale)} * offset / kShakeUnitsPerPixel);
+  return static_cast<int32_t>(int64_t{Game_Settings::GetByte(kSettingByteShakeScale)} * offset /
+                              kShakeUnitsPerPixel);
 }
 
 // target - (target - start) x c / D, toward zero.

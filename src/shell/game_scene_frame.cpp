@@ -92,7 +92,8 @@ void ReloadCommonEvents(SceneFrameServices& s) {
 
 // Restarts an idle slot's interpreter on its common event, then runs it.
 void UpdateParallelSlot(int32_t number, Game_EventInterpreter& interpreter, SceneFrameServices& s) {
-  if (interpreter.CommandList == nullptr && number >= 0 && static_cast<size_t>(number) < CommonEventTable.size()) {
+  if (interpreter.CommandList == nullptr && number >= 0 &&
+      static_cast<size_t>(number) < CommonEventTable.size()) {
     interpreter.ClearRunState();
     interpreter.MapNumber = Map.CurrentMapNumber;
     interpreter.CommandList = &CommonEventTable[static_cast<size_t>(number)].Commands;

@@ -68,19 +68,22 @@ TEST(MapPassability, RuleTable) {
       {"one free, one blocked quarter", flags(kLeft, kTileQuarters | 0x7), 2, 1, 0, 1, false},
       // 0x200 asks the next lower layer.
       {"0x200 over a wall",
-       [](MapBuilder& b) { b.Tile(2, 1, 1, kRight).Flag(kRight, kTileTestBelow).Tile(1, 1, 1, kWall); }, 2, 1, 0, 1,
-       false},
+       [](MapBuilder& b) { b.Tile(2, 1, 1, kRight).Flag(kRight, kTileTestBelow).Tile(1, 1, 1, kWall); }, 2, 1,
+       0, 1, false},
       {"a 0x200 tile's own edge still blocks",
-       [](MapBuilder& b) { b.Tile(2, 1, 1, kRight).Flag(kRight, kTileTestBelow | kTileBlockRight); }, 2, 1, 6, 1,
-       false},
-      {"0x200 reaches the floor",
-       [](MapBuilder& b) { b.Tile(2, 1, 1, kRight).Flag(kRight, kTileTestBelow); }, 2, 1, 6, 1, true},
+       [](MapBuilder& b) { b.Tile(2, 1, 1, kRight).Flag(kRight, kTileTestBelow | kTileBlockRight); }, 2, 1, 6,
+       1, false},
+      {"0x200 reaches the floor", [](MapBuilder& b) { b.Tile(2, 1, 1, kRight).Flag(kRight, kTileTestBelow); },
+       2, 1, 6, 1, true},
       {"0x200 on a free quarter still looks below",
-       [](MapBuilder& b) { b.Tile(1, 1, 1, kRight).Flag(kRight, kTileQuarters | kTileTestBelow).Flag(kLeft, kTileWall); },
+       [](MapBuilder& b) {
+         b.Tile(1, 1, 1, kRight).Flag(kRight, kTileQuarters | kTileTestBelow).Flag(kLeft, kTileWall);
+       },
        3, 1, 0, 1, false},
       {"0x200 on layer 0 passes", flags(kLeft, kTileTestBelow), 2, 1, 0, 1, true},
       // An all-empty cell tests position 0.
-      {"empty cell, position 0 a wall", [](MapBuilder& b) { b.Fill(0, 0).Flag(0, kTileWall); }, 0, 0, 0, 1, false},
+      {"empty cell, position 0 a wall", [](MapBuilder& b) { b.Fill(0, 0).Flag(0, kTileWall); }, 0, 0, 0, 1,
+       false},
       {"empty cell, position 0 free", [](MapBuilder& b) { b.Fill(0, 0); }, 0, 0, 0, 1, true},
       // Outside the map.
       {"left of the map", none, -1, 1, 0, 1, false},
@@ -89,7 +92,8 @@ TEST(MapPassability, RuleTable) {
       {"below the map", none, 0, 5, 0, 1, false},
       {"above the map", none, 0, -2, 0, 1, false},
       {"left of a looping map", [](MapBuilder& b) { b.Tile(0, 3, 0, kWall); }, -4, -1, 0, 1, true},
-      {"looping wraps to the far side's wall", [](MapBuilder& b) { b.Tile(0, 3, 0, kWall); }, -2, -1, 0, 1, false},
+      {"looping wraps to the far side's wall", [](MapBuilder& b) { b.Tile(0, 3, 0, kWall); }, -2, -1, 0, 1,
+       false},
       // Positions the flag list does not hold.
       {"position past the flags", [](MapBuilder& b) { b.Tile(0, 0, 0, 500); }, 0, -1, 0, 1, false},
       {"negative position", [](MapBuilder& b) { b.Tile(0, 0, 0, -68); }, 0, -1, 0, 1, false},
@@ -131,10 +135,10 @@ TEST(MapTiles, SpotPassability) {
       {"0x10 looks through to the wall", kTileSeeThrough, 4, 2, false},
       {"0x200 looks through to the wall", kTileTestBelow, 4, 2, false},
       {"a plain tile hides the wall", 0, 4, 2, true},
-      {"a see-through quarter tile decides itself: blocked quarter", kTileQuarters | kTileSeeThrough | kTileBlockUp,
-       4, 2, false},
-      {"a see-through quarter tile decides itself: free quarter", kTileQuarters | kTileSeeThrough | kTileBlockUp, 5,
-       2, true},
+      {"a see-through quarter tile decides itself: blocked quarter",
+       kTileQuarters | kTileSeeThrough | kTileBlockUp, 4, 2, false},
+      {"a see-through quarter tile decides itself: free quarter",
+       kTileQuarters | kTileSeeThrough | kTileBlockUp, 5, 2, true},
       {"0x200 looks through a quarter tile", kTileQuarters | kTileTestBelow, 5, 2, false},
       {"quarter bottom-left", kTileQuarters | kTileBlockLeft, 4, 3, false},
       {"quarter bottom-right", kTileQuarters | kTileBlockDown, 5, 3, false},
@@ -144,16 +148,20 @@ TEST(MapTiles, SpotPassability) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Game_Map map;
-    MapBuilder(map, 4, 3).Tile(0, 2, 1, kWall).Flag(kWall, kTileWall).Tile(1, 2, 1, kLeft).Flag(kLeft, c.upper);
+    MapBuilder(map, 4, 3)
+        .Tile(0, 2, 1, kWall)
+        .Flag(kWall, kTileWall)
+        .Tile(1, 2, 1, kLeft)
+        .Flag(kLeft, c.upper);
     EXPECT_EQ(map.IsSpotPassable(c.x, c.y), c.passable);
   }
   Game_Map map;
   MapBuilder(map, 4, 3).Tile(0, 0, 0, 900);
-  EXPECT_FALSE(map.IsSpotPassable(0, 0));   // past the flag list
+  EXPECT_FALSE(map.IsSpotPassable(0, 0));  // past the flag list
   EXPECT_TRUE(map.IsSpotPassable(7, 5));
-  EXPECT_FALSE(map.IsSpotPassable(8, 0));   // outside
+  EXPECT_FALSE(map.IsSpotPassable(8, 0));  // outside
   map.LoopHorizontal = 1;
-  EXPECT_FALSE(map.IsSpotPassable(8, 0));   // wraps onto the bad cell
+  EXPECT_FALSE(map.IsSpotPassable(8, 0));  // wraps onto the bad cell
 }
 
 class MapSettingTest : public ::testing::Test {
@@ -170,8 +178,8 @@ TEST_F(MapSettingTest, CountersByStepSetting) {
     bool counter;
   };
   const Case cases[] = {
-      {1, 4, 2, true},  {1, 3, 2, false}, {1, 5, 3, true},  {0, 3, 2, true},
-      {0, 6, 1, true},  {0, 2, 1, false}, {0, 7, 1, false}, {0, 4, 4, false},
+      {1, 4, 2, true}, {1, 3, 2, false}, {1, 5, 3, true},  {0, 3, 2, true},
+      {0, 6, 1, true}, {0, 2, 1, false}, {0, 7, 1, false}, {0, 4, 4, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << int{c.whole_tiles} << " (" << c.x << ", " << c.y << ")");

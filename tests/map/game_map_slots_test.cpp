@@ -24,8 +24,8 @@ TEST_F(MapSlotTest, RefreshFollowsTheStartCondition) {
   };
   // Comparison 6 with value 0 always holds; 7 never does.
   const Case cases[] = {
-      {0x03, false, true}, {0x73, false, true},  {0x62, false, true}, {0x72, false, false},
-      {0x72, true, false}, {0x01, true, false},  {0x00, false, false},
+      {0x03, false, true}, {0x73, false, true}, {0x62, false, true},  {0x72, false, false},
+      {0x72, true, false}, {0x01, true, false}, {0x00, false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << std::hex << int{c.start_byte} << " " << c.had_interpreter);

@@ -47,7 +47,8 @@ TEST_F(MapSoundsTest, MusicByNumberOrFileAndTheVolumeStep) {
     row.music_file = c.file;
     Enter(row, c.fields);
     if (c.playing_by_file) {
-      Sound.Play(kSoundKindMusic, Sound.PlayByFileName(kSoundKindMusic, 0, 0, 100, 100, 0, "b.ogg"), 0, 0, -1);
+      Sound.Play(kSoundKindMusic, Sound.PlayByFileName(kSoundKindMusic, 0, 0, 100, 100, 0, "b.ogg"), 0, 0,
+                 -1);
       ASSERT_EQ(SystemState.CurrentBgm, kFirstMusicSlot);
     }
     SystemState.BgmMasterVolume = 50;

@@ -56,8 +56,8 @@ TEST_F(MapViewTest, StartScrollSharesTheSpeedAlongTheLine) {
   const Case cases[] = {
       {300, 0, 4, 6, 8, 300, 0, 32, 1},
       {0, 0, 5, 4, 8, 0, 0, 1, 1},
-      {100, 100, 2, 6, 2, 100, 100, 5, 5},     // 8 x 100 / 141.4
-      {-50, -20, 9, 4, 8, 50, 20, 475, 190},   // 2^9 along the line
+      {100, 100, 2, 6, 2, 100, 100, 5, 5},          // 8 x 100 / 141.4
+      {-50, -20, 9, 4, 8, 50, 20, 475, 190},        // 2^9 along the line
       {100, -300, 8, 6, 8, 100, 300, 2023, 18214},  // more than the whole distance at once
       {INT_MIN, 0, 40, 4, 8, INT_MAX, 0, INT_MAX, 1},
   };

@@ -22,16 +22,17 @@ class MapBuilder {
   MapBuilder(Game_Map& map, int32_t width, int32_t height, size_t positions = 64) : map_(map) {
     map_.Data.Header.Width = width;
     map_.Data.Header.Height = height;
-    map_.Data.Layers.assign(kTileLayerCount, Game_TileLayer(
-                                            static_cast<size_t>(width),
-                                            std::vector<int32_t>(static_cast<size_t>(height), kEmptyTile)));
+    map_.Data.Layers.assign(kTileLayerCount,
+                            Game_TileLayer(static_cast<size_t>(width),
+                                           std::vector<int32_t>(static_cast<size_t>(height), kEmptyTile)));
     map_.Flags.assign(positions, 0);
     map_.Tags.assign(positions, 0);
     map_.CurrentMapNumber = 1;
   }
   // Puts tile `position` at tile (x, y) of a layer.
   MapBuilder& Tile(int layer, int x, int y, int32_t position) {
-    map_.Data.Layers[static_cast<size_t>(layer)][static_cast<size_t>(x)][static_cast<size_t>(y)] = CellFor(position);
+    map_.Data.Layers[static_cast<size_t>(layer)][static_cast<size_t>(x)][static_cast<size_t>(y)] =
+        CellFor(position);
     return *this;
   }
   MapBuilder& Flag(int32_t position, int32_t flags) {
@@ -44,7 +45,8 @@ class MapBuilder {
   }
   // The same tile on every cell of a layer.
   MapBuilder& Fill(int layer, int32_t position) {
-    for (auto& column : map_.Data.Layers[static_cast<size_t>(layer)]) column.assign(column.size(), CellFor(position));
+    for (auto& column : map_.Data.Layers[static_cast<size_t>(layer)])
+      column.assign(column.size(), CellFor(position));
     return *this;
   }
 

@@ -29,7 +29,8 @@ class MapListTest : public sound_test::SoundTest {
   // Writes and loads the system database: the map list with `fields` fields, then
   // music a.ogg at 80 % and b.ogg, background sound a.ogg, each list followed by its
   // ten file-name slots.
-  void MapList(const std::vector<test_support::MapListRow>& rows, int32_t fields = test_support::kMapListFields) {
+  void MapList(const std::vector<test_support::MapListRow>& rows,
+               int32_t fields = test_support::kMapListFields) {
     using test_support::SoundListType;
     std::vector<database_writer::StoredType> types = {
         test_support::MapListType(rows, fields),

@@ -25,6 +25,7 @@ struct MapListRow {
 // music file, background-sound file, panorama text. `field_count` keeps the first
 // ones only, as older games store fewer.
 inline constexpr int32_t kMapListFields = 8;
-database_writer::StoredType MapListType(const std::vector<MapListRow>& rows, int32_t field_count = kMapListFields);
+database_writer::StoredType MapListType(const std::vector<MapListRow>& rows,
+                                        int32_t field_count = kMapListFields);
 
 }  // namespace test_support
