@@ -5,8 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "data/game_settings.h"
 #include "support/common_event_writer.h"
 #include "support/database_writer.h"
+#include "support/demo_map_writer.h"
 #include "support/game_folder_writer.h"
 #include "support/image_files.h"
 #include "support/sound_files.h"
@@ -17,9 +19,10 @@ namespace testsupport {
 namespace {
 
 constexpr int kSettingStringTitle = 0;
-// System database types: the three sound lists (1 to 3), the start position (7) and
-// the sizes of the ten variable sets (14 to 23; each item one variable).
+// System database types: the map list (0), the three sound lists (1 to 3), the start
+// position (7) and the sizes of the ten variable sets (14 to 23; each item one variable).
 constexpr int kSystemTypes = 24;
+constexpr int kMapListType = 0;
 constexpr int kStartPositionType = 7;
 constexpr int kNormalVariablesType = 14;
 constexpr int kNormalVariables = 100;
@@ -68,8 +71,8 @@ database_writer::StoredType SoundList(std::vector<test_support::SoundListEntry> 
   return test_support::SoundListType(entries);
 }
 
-// The system database with the sound lists and a start position, so a new game knows
-// where it begins, and 100 normal variables for its scripts.
+// The system database with the map list, the sound lists and a start position, so a
+// new game knows where it begins, and 100 normal variables for its scripts.
 bool WriteSystemDatabase(const std::string& data_folder) {
   std::vector<database_writer::StoredType> types(kSystemTypes, SoundList({}));
   types[1] = SoundList({{kDemoThemeFile}, {kDemoMarchFile}});
@@ -83,6 +86,11 @@ bool WriteSystemDatabase(const std::string& data_folder) {
   variables.field_codes = {1000};
   variables.items.assign(kNormalVariables, {{0}, {}});
   types[kNormalVariablesType] = variables;
+  // Row n names map n's file; the game starts on map 1.
+  database_writer::StoredType maps;
+  maps.field_codes = {2000};
+  maps.items = {{{}, {""}}, {{}, {kDemoMapFile}}};
+  types[kMapListType] = maps;
   return database_writer::WriteDatabaseFiles(
       data_folder, "BasicData/SysDataBase", database_writer::DatFile(types),
       database_writer::ProjectFile(std::vector<database_writer::StoredDefinition>(kSystemTypes)));
@@ -131,6 +139,7 @@ bool WriteDemoGame(const std::string& game_folder) {
   game.extra_files[kDemoThemeFile] = ThemeMusic();
   game.extra_files[kDemoChimeFile] = ChimeEffect();
   game.extra_files[kDemoMarchFile] = MarchSong();
+  game.extra_files.merge(DemoMapFiles(game.game_dat.bytes[kSettingByteTileSize]));
   return WriteGameFolder(game_folder, game) && WriteSystemDatabase(game_folder + game.data_folder_name + "/");
 }
 
