@@ -13,7 +13,7 @@ using test_support::MapListRow;
 using testsupport::StoredEvent;
 using testsupport::StoredMap;
 
-StoredEvent Event(int32_t id, const std::string &name, int32_t x, int32_t y) {
+StoredEvent Event(int32_t id, const std::string& name, int32_t x, int32_t y) {
   StoredEvent e;
   e.id = id;
   e.name = name;
@@ -23,16 +23,14 @@ StoredEvent Event(int32_t id, const std::string &name, int32_t x, int32_t y) {
 }
 
 class MapLoadTest : public MapListTest {
-protected:
+ protected:
   void TearDown() override {
     platform::testing::TakeMessageBoxes();
     MapListTest::TearDown();
   }
-  void WriteMap(const std::string &name, const StoredMap &map) {
-    File(name, testsupport::MapFile(map));
-  }
+  void WriteMap(const std::string& name, const StoredMap& map) { File(name, testsupport::MapFile(map)); }
   // Map 1 is "m1.map", written from `map`, with the row's other settings.
-  void ListAndWrite(const StoredMap &map, MapListRow row = {},
+  void ListAndWrite(const StoredMap& map, MapListRow row = {},
                     int32_t fields = test_support::kMapListFields) {
     row.file = "m1.map";
     WriteMap(row.file, map);
@@ -42,7 +40,7 @@ protected:
 
 TEST_F(MapLoadTest, TilesetCopyAndANumberOutsideTheList) {
   Map.TileSets.resize(3);
-  Game_Tileset &named = Map.TileSets[2];
+  Game_Tileset& named = Map.TileSets[2];
   named.Name = "forest";
   named.ImageNames[0] = "base.png";
   named.ImageNames[31] = "water.png";
@@ -90,15 +88,14 @@ TEST_F(MapLoadTest, TilesetCopyAndANumberOutsideTheList) {
 
 TEST_F(MapLoadTest, EventsInIdOrderPlacedOnTheirTilesAndTheirNames) {
   StoredMap map;
-  map.events = {Event(5, "door", 1, 2), Event(2, "door", 3, 4),
-                Event(9, "", 0, 0), Event(7, "chest", 19, 14)};
+  map.events = {Event(5, "door", 1, 2), Event(2, "door", 3, 4), Event(9, "", 0, 0),
+                Event(7, "chest", 19, 14)};
   ListAndWrite(map);
   Map.Events.resize(6);
   Map.LoadMap(1);
   ASSERT_EQ(Map.Events.size(), 4u);
   std::vector<int32_t> ids;
-  for (const Game_Event &e : Map.Events)
-    ids.push_back(e.Id);
+  for (const Game_Event& e : Map.Events) ids.push_back(e.Id);
   EXPECT_EQ(ids, (std::vector<int32_t>{2, 5, 7, 9}));
   EXPECT_EQ(Map.Events[0].MapNumber, 1);
   EXPECT_EQ(Map.Events[0].Definition.Name, "door");
@@ -114,13 +111,12 @@ TEST_F(MapLoadTest, EventsInIdOrderPlacedOnTheirTilesAndTheirNames) {
 
 TEST_F(MapLoadTest, ParallelSlotsAreBuiltOnceAfterAReset) {
   CommonEventTable.assign(5, Game_CommonEvent());
-  for (size_t i = 0; i < CommonEventTable.size(); ++i)
-    CommonEventTable[i].Number = static_cast<int32_t>(i);
-  CommonEventTable[0].StartByte = 0x01; // auto-start: no slot
-  CommonEventTable[1].StartByte = 0x03; // always
-  CommonEventTable[2].StartByte = 0x72; // while a condition that never holds
-  CommonEventTable[3].StartByte = 0x62; // while a condition that always holds
-  CommonEventTable[4].StartByte = 0x24; // no start of its own
+  for (size_t i = 0; i < CommonEventTable.size(); ++i) CommonEventTable[i].Number = static_cast<int32_t>(i);
+  CommonEventTable[0].StartByte = 0x01;  // auto-start: no slot
+  CommonEventTable[1].StartByte = 0x03;  // always
+  CommonEventTable[2].StartByte = 0x72;  // while a condition that never holds
+  CommonEventTable[3].StartByte = 0x62;  // while a condition that always holds
+  CommonEventTable[4].StartByte = 0x24;  // no start of its own
   ListAndWrite(StoredMap{});
   Map.LoadMap(1);
   ASSERT_EQ(Map.ParallelSlots.size(), 3u);
@@ -133,7 +129,7 @@ TEST_F(MapLoadTest, ParallelSlotsAreBuiltOnceAfterAReset) {
 
   // The next map keeps them, even when the table changed.
   CommonEventTable[4].StartByte = 0x03;
-  Game_EventInterpreter *kept = Map.ParallelSlots[0].Interpreter.get();
+  Game_EventInterpreter* kept = Map.ParallelSlots[0].Interpreter.get();
   Map.LoadMap(1);
   ASSERT_EQ(Map.ParallelSlots.size(), 3u);
   EXPECT_EQ(Map.ParallelSlots[0].Interpreter.get(), kept);
@@ -144,7 +140,7 @@ TEST_F(MapLoadTest, ParallelSlotsAreBuiltOnceAfterAReset) {
 
 TEST_F(MapLoadTest, PanoramaSettingsFromTheMapList) {
   struct Case {
-    const char *name;
+    const char* name;
     int32_t value;
     std::string text;
     int32_t fields;
@@ -160,14 +156,12 @@ TEST_F(MapLoadTest, PanoramaSettingsFromTheMapList) {
       {"-2 keeps all", -2, "", 8, 4, "old.png", 1, 2, 3, 0},
       {"too few fields", 6, "", 4, 4, "old.png", 1, 2, 3, 0},
       {"a text", -3, "sky.png\r\n3\n-4x\n7", 8, 4, "sky.png", 3, -4, 7, 1},
-      {"a text without its field", -3, "sky.png\n3\n4\n7", 7, 4, "old.png", 1,
-       2, 3, 0},
+      {"a text without its field", -3, "sky.png\n3\n4\n7", 7, 4, "old.png", 1, 2, 3, 0},
       {"an empty text", -3, "", 8, -1, "", 0, 0, 0, 0},
       {"an empty name", -3, "\n5\n6\n7", 8, -1, "", 5, 6, 7, 0},
-      {"two lines keep the rest", -3, "sea.png\n9", 8, 4, "sea.png", 9, 2, 3,
-       1},
+      {"two lines keep the rest", -3, "sea.png\n9", 8, 4, "sea.png", 9, 2, 3, 1},
   };
-  for (const Case &c : cases) {
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     MapListRow row;
     row.panorama = c.value;
@@ -194,9 +188,8 @@ TEST_F(MapLoadTest, LoopSettings) {
   const struct {
     int32_t value;
     uint8_t x, y;
-  } cases[] = {{0, 0, 0}, {1, 1, 0}, {2, 0, 1},
-               {3, 1, 1}, {4, 0, 0}, {-1, 0, 0}};
-  for (const auto &c : cases) {
+  } cases[] = {{0, 0, 0}, {1, 1, 0}, {2, 0, 1}, {3, 1, 1}, {4, 0, 0}, {-1, 0, 0}};
+  for (const auto& c : cases) {
     SCOPED_TRACE(c.value);
     MapListRow row;
     row.loop = c.value;
@@ -221,7 +214,7 @@ TEST_F(MapLoadTest, AFileThatCannotBeReadEndsTheGame) {
   Map.LoadMap(2);
   EXPECT_EQ(Screen.SceneState, -1);
   EXPECT_EQ(Map.CurrentMapNumber, 2);
-  ASSERT_EQ(Map.Events.size(), 1u); // the rest stays as it was
+  ASSERT_EQ(Map.Events.size(), 1u);  // the rest stays as it was
   EXPECT_EQ(Map.EventNames.at("kept"), 3);
   const auto boxes = platform::testing::TakeMessageBoxes();
   ASSERT_EQ(boxes.size(), 1u);
@@ -244,7 +237,7 @@ TEST_F(MapLoadTest, ReloadTilesTakesOnlyTheLayers) {
   Map.Events[0].X = 9;
   Map.ReloadTiles(1);
   EXPECT_EQ(Map.Data.Layers[0][2][0], 9);
-  EXPECT_EQ(Map.Width(), 2); // the header stays
+  EXPECT_EQ(Map.Width(), 2);  // the header stays
   ASSERT_EQ(Map.Events.size(), 1u);
   EXPECT_EQ(Map.Events[0].X, 9);
   EXPECT_EQ(Map.Data.Events.size(), 1u);
@@ -256,5 +249,5 @@ TEST_F(MapLoadTest, ReloadTilesTakesOnlyTheLayers) {
   EXPECT_EQ(Map.Data.Layers[0][2][0], 9);
 }
 
-} // namespace
-} // namespace map_test
+}  // namespace
+}  // namespace map_test

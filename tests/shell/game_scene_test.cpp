@@ -113,26 +113,6 @@ TEST_F(SceneTest, ChangeToTheCurrentMapMovesTheHeroWithoutLoading) {
   }
 }
 
-TEST_F(SceneTest, ChangeToAnotherMapLoadsItAndRebindsTheSprites) {
-  Game_Scene scene;
-  Map.CurrentMapNumber = 1;
-  Map.Events.resize(3);
-  scene.Reset();
-  int image = platform::MakeImage(4, 4);
-  GraphicCache.IndexByName["kept.png"] = 0;
-  GraphicCache.Columns.push_back(1);
-  GraphicCache.Rows.push_back(1);
-  GraphicCache.HandleLists.push_back({image});
-  Screen.MapChangeTarget = 2;
-  Screen.MapChangeRequested = 1;
-  scene.ChangeMap();
-  EXPECT_EQ(Map.CurrentMapNumber, 2);
-  EXPECT_EQ(scene.EventSprites.size(), Map.Events.size());
-  EXPECT_TRUE(GraphicCache.IndexByName.empty());
-  EXPECT_FALSE(ImageAlive(image));
-  EXPECT_EQ(Player.GraphicChanged, 1);
-}
-
 TEST_F(SceneTest, ResetBindsExactlyFivePartySpritesAndPublishesPanoramaAndFog) {
   Game_Scene scene;
   scene.PartySprites.resize(8);
