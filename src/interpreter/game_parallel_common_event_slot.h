@@ -1,12 +1,27 @@
 #pragma once
-// Game_ParallelCommonEventSlot: the slot of one common event that runs in parallel;
-// its index is the common event's number.
+// Game_ParallelCommonEventSlot: one common event that runs beside everything else,
+// with the interpreter it runs on while its condition holds. Copies copy the
+// interpreter: save snapshots hold the map with its slots.
+//
+// Refresh is here in its least form until the parallel common events themselves come.
 
+#include <cstdint>
 #include <memory>
 
 #include "interpreter/game_event_interpreter.h"
 
 struct Game_ParallelCommonEventSlot {
-  // None while the common event does not run in parallel.
+  Game_ParallelCommonEventSlot() = default;
+  Game_ParallelCommonEventSlot(const Game_ParallelCommonEventSlot& other) { *this = other; }
+  Game_ParallelCommonEventSlot(Game_ParallelCommonEventSlot&&) = default;
+  Game_ParallelCommonEventSlot& operator=(const Game_ParallelCommonEventSlot& other);
+  Game_ParallelCommonEventSlot& operator=(Game_ParallelCommonEventSlot&&) = default;
+
+  // Tests the common event's start condition: an interpreter is made when it holds and
+  // none runs, and the one running is dropped when it does not.
+  void Refresh();
+
+  int32_t CommonEventNumber = 0;
+  // None while the common event does not run.
   std::unique_ptr<Game_EventInterpreter> Interpreter;
 };

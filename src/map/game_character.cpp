@@ -59,8 +59,8 @@ void Game_Character::MoveTo(Game_Character& character, int32_t x, int32_t y, int
     x = static_cast<int32_t>(std::clamp<int64_t>(int64_t{x} * 2, INT32_MIN, INT32_MAX));
     y = static_cast<int32_t>(std::clamp<int64_t>(int64_t{y} * 2, INT32_MIN, INT32_MAX));
   }
-  character.X = ClampIntoMap(x, Map.Width);
-  character.Y = ClampIntoMap(y, Map.Height);
+  character.X = ClampIntoMap(x, Map.Width());
+  character.Y = ClampIntoMap(y, Map.Height());
   character.AnimationCounter = 0;
 }
 

@@ -1,17 +1,67 @@
 #include "map/game_map.h"
 
-#include "interpreter/common_events.h"
-#include "shell/game_screen.h"
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
 
-void Game_Map::Update() {
-  Screen.CommandCounter = 0;
-  if (SaveLoadedByEvent) return;
-  if (RefreshFlag) RefreshEvents();
+#include "data/database.h"
+#include "interpreter/common_events.h"
+#include "interpreter/game_variable_store.h"
+#include "shell/game_screen.h"
+#include "shell/game_system_state.h"
+
+namespace {
+
+// The map list: system database type 0, one row per map number.
+constexpr int32_t kMapListType = 0;
+constexpr int32_t kFieldFileName = 0;
+constexpr int32_t kFieldLoop = 3;
+constexpr int32_t kFieldPanorama = 4;
+constexpr int32_t kFieldPanoramaText = 7;
+constexpr int32_t kPanoramaFields = 5;
+constexpr int32_t kPanoramaTextFields = 8;
+constexpr int32_t kPanoramaByText = -3;
+constexpr int32_t kLoopHorizontalBit = 1;
+constexpr int32_t kLoopVerticalBit = 2;
+
+// Lines of a text, split at "\n" after every "\r" is dropped.
+std::vector<std::string> Lines(std::string text) {
+  std::erase(text, '\r');
+  std::vector<std::string> lines;
+  size_t start = 0;
+  for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+    lines.push_back(text.substr(start, end - start));
+  }
+  lines.push_back(text.substr(start));
+  return lines;
 }
 
-void Game_Map::RefreshEvents() {
+// The number at the start of a text as the C library reads one (no digits: 0), held to
+// 32 bits instead of overflowing.
+int32_t LeadingNumber(const std::string& text) {
+  const long value = std::strtol(text.c_str(), nullptr, 10);
+  return static_cast<int32_t>(std::clamp<long>(value, INT32_MIN, INT32_MAX));
+}
+
+}  // namespace
+
+Game_Map::Game_Map() : TileSets(InitTilesetList()) { Reset(); }
+
+void Game_Map::Reset() {
+  CurrentMapNumber = -1;
+  ScrollX = ScrollY = 0;
+  ZoomTargetX = ZoomStartX = ZoomTargetY = ZoomStartY = 0;
+  ZoomTargetPercent = ZoomStartPercent = 100;
+  ZoomDuration = ZoomCountdown = 0;
+  ZoomCurrentX = ZoomCurrentY = 0;
+  ZoomCurrentPercent = 100;
   RefreshFlag = 0;
-  for (Game_Event& event : Events) event.Refresh();
+  FrameCounter = 0;
+  ShakePixelsX = ShakePixelsY = 0;
+  ShakeX = ShakeY = Game_MapShake();
+  Events.clear();
+  ParallelSlots.clear();
+  ReservedList.clear();
 }
 
 Game_Event* Game_Map::EventById(int32_t id) {
@@ -23,5 +73,110 @@ Game_Event* Game_Map::EventById(int32_t id) {
 
 void Game_Map::LoadMap(int32_t map_number) {
   CurrentMapNumber = map_number;
+  if (!Data.ReadFile(SystemDatabase.GetString(kMapListType, map_number, kFieldFileName))) {
+    Screen.SceneState = -1;
+    return;
+  }
+  CopyTileset();
+  ScrollX = ScrollY = 0;
+  RefreshFlag = 0;
   Events.clear();
+  Events.reserve(Data.Events.size());
+  for (const Game_MapEventData& definition : Data.Events) Events.emplace_back(map_number, definition);
+  if (ParallelSlots.empty()) BuildParallelSlots();
+  ScrollDirectionX = ScrollDirectionY = 0;
+  ScrollRemainX = ScrollRemainY = 0;
+  ScrollStepX = ScrollStepY = 4;
+  ApplyPanorama();
+  const int32_t loop = SystemDatabase.GetInt(kMapListType, map_number, kFieldLoop);
+  const bool known = loop >= 1 && loop <= 3;
+  LoopHorizontal = known && (loop & kLoopHorizontalBit) ? 1 : 0;
+  LoopVertical = known && (loop & kLoopVerticalBit) ? 1 : 0;
+  EventNames.clear();
+  for (const Game_MapEventData& definition : Data.Events) EventNames[definition.Name] = definition.Id;
+}
+
+// A number outside the list takes a default tileset rather than reading past it.
+void Game_Map::CopyTileset() {
+  const int32_t number = Data.Header.TilesetNumber;
+  const bool listed = number >= 0 && static_cast<size_t>(number) < TileSets.size();
+  Tileset = listed ? TileSets[static_cast<size_t>(number)] : Game_Tileset();
+  ImageNames = Tileset.ImageNames;
+  Flags = Tileset.Flags;
+  SavedFlags = Flags;
+  Tags = Tileset.Tags;
+}
+
+// Only the first load after a reset builds them; they stay across map changes.
+void Game_Map::BuildParallelSlots() {
+  for (const Game_CommonEvent& common_event : CommonEventTable) {
+    const int type = common_event.StartType();
+    if (type != Game_CommonEvent::kStartParallelWhile && type != Game_CommonEvent::kStartParallelAlways)
+      continue;
+    Game_ParallelCommonEventSlot slot;
+    slot.CommonEventNumber = common_event.Number;
+    slot.Refresh();
+    ParallelSlots.push_back(std::move(slot));
+  }
+}
+
+void Game_Map::ApplyPanorama() {
+  const int32_t fields = SystemDatabase.GetFieldCount(kMapListType);
+  if (fields < kPanoramaFields) return;
+  const int32_t value = SystemDatabase.GetInt(kMapListType, CurrentMapNumber, kFieldPanorama);
+  if (value >= -1) {
+    SystemState.PanoramaNumber = value;
+    return;
+  }
+  if (value != kPanoramaByText || fields < kPanoramaTextFields) return;
+  const std::vector<std::string> lines =
+      Lines(SystemDatabase.GetString(kMapListType, CurrentMapNumber, kFieldPanoramaText));
+  if (lines.size() == 1 && lines[0].empty()) {
+    SystemState.PanoramaFile.clear();
+    SystemState.PanoramaSpeedX = SystemState.PanoramaSpeedY = SystemState.PanoramaParallax = 0;
+  } else {
+    // Lines the text does not hold keep their settings.
+    SystemState.PanoramaFile = lines[0];
+    int32_t* numbers[] = {&SystemState.PanoramaSpeedX, &SystemState.PanoramaSpeedY,
+                          &SystemState.PanoramaParallax};
+    for (size_t i = 1; i < lines.size() && i <= 3; ++i) *numbers[i - 1] = LeadingNumber(lines[i]);
+  }
+  Screen.PanoramaRefresh = 1;
+  if (SystemState.PanoramaFile.empty()) {
+    Screen.PanoramaRefresh = 0;
+    SystemState.PanoramaNumber = -1;
+  }
+}
+
+void Game_Map::ReloadTiles(int32_t map_number) {
+  CurrentMapNumber = map_number;
+  Game_MapData fresh;
+  if (!fresh.ReadFile(SystemDatabase.GetString(kMapListType, map_number, kFieldFileName))) {
+    Screen.SceneState = -1;
+    return;
+  }
+  Data.Layers = std::move(fresh.Layers);
+}
+
+void Game_Map::RefreshEvents() {
+  if (CurrentMapNumber != -1) {
+    VariableStore.MapContext = CurrentMapNumber;
+    for (Game_Event& event : Events) event.Refresh();
+    for (Game_ParallelCommonEventSlot& slot : ParallelSlots) slot.Refresh();
+  }
+  RefreshFlag = 0;
+}
+
+void Game_Map::Update() {
+  Screen.CommandCounter = 0;
+  if (RefreshFlag) RefreshEvents();
+  UpdateScroll();
+  UpdateShake();
+  UpdateZoom();
+  // An event that loads a save replaces this map: nothing more of it may run.
+  for (size_t i = 0; i < Events.size(); ++i) {
+    Events[i].Update();
+    if (SaveLoadedByEvent) return;
+  }
+  FrameCounter = (FrameCounter + 1) % kMapFrameCounterPeriod;
 }

@@ -82,9 +82,9 @@ void Game_Scene::ChangeMap() {
   }
   Game_Character::MoveTo(Player, Screen.MapChangeX, Screen.MapChangeY, 1);
   const int32_t scale = std::max(ScreenScale, 1);
-  Map.ScrollX = ScrollFor(Screen.MapChangeX, ScreenWidth / scale, SystemState.ScrollMarginX, Map.Width,
+  Map.ScrollX = ScrollFor(Screen.MapChangeX, ScreenWidth / scale, SystemState.ScrollMarginX, Map.Width(),
                           Map.LoopHorizontal != 0);
-  Map.ScrollY = ScrollFor(Screen.MapChangeY, ScreenHeight / scale, SystemState.ScrollMarginY, Map.Height,
+  Map.ScrollY = ScrollFor(Screen.MapChangeY, ScreenHeight / scale, SystemState.ScrollMarginY, Map.Height(),
                           Map.LoopVertical != 0);
   RestartAnimation(Player);
   Map.RefreshFlag = 1;

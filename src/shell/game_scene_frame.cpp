@@ -91,9 +91,8 @@ void ReloadCommonEvents(SceneFrameServices& s) {
 }
 
 // Restarts an idle slot's interpreter on its common event, then runs it.
-void UpdateParallelSlot(size_t n, Game_EventInterpreter& interpreter, SceneFrameServices& s) {
-  if (!interpreter.CommandList.IsSet() && n < CommonEventTable.size()) {
-    const int32_t number = static_cast<int32_t>(n);
+void UpdateParallelSlot(int32_t number, Game_EventInterpreter& interpreter, SceneFrameServices& s) {
+  if (!interpreter.CommandList.IsSet() && number >= 0 && static_cast<size_t>(number) < CommonEventTable.size()) {
     interpreter.StartList(Game_CommandListRef::CommonEvent(number), -1, number);
   }
   s.UpdateInterpreter(interpreter);
@@ -103,8 +102,8 @@ void UpdateInterpreters(SceneFrameServices& s) {
   s.UpdateInterpreter(SystemState.MainInterpreter);
   // A script may add or remove slots while it runs.
   for (size_t n = 0; n < Map.ParallelSlots.size(); ++n) {
-    Game_EventInterpreter* interpreter = Map.ParallelSlots[n].Interpreter.get();
-    if (interpreter) UpdateParallelSlot(n, *interpreter, s);
+    Game_ParallelCommonEventSlot& slot = Map.ParallelSlots[n];
+    if (slot.Interpreter) UpdateParallelSlot(slot.CommonEventNumber, *slot.Interpreter, s);
   }
 }
 

@@ -351,19 +351,24 @@ TEST_F(SceneFrameTest, IdleParallelSlotsRestartOnTheirCommonEvent) {
   CommonEventTable.resize(4);
   CommonEventTable[2].Commands.resize(3);
   Map.CurrentMapNumber = 9;
-  Map.ParallelSlots.resize(4);
-  Map.ParallelSlots[2].Interpreter = std::make_unique<Game_EventInterpreter>();
-  Map.ParallelSlots[2].Interpreter->BranchState[0] = 7;
+  // Slots hold the common events' numbers, not their list positions.
+  Map.ParallelSlots.resize(3);
+  Map.ParallelSlots[0].CommonEventNumber = 1;
+  Map.ParallelSlots[1].CommonEventNumber = 2;
+  Map.ParallelSlots[1].Interpreter = std::make_unique<Game_EventInterpreter>();
+  Map.ParallelSlots[1].Interpreter->BranchState[0] = 7;
   // Slot 3 is running: it is updated but not restarted.
-  Map.ParallelSlots[3].Interpreter = std::make_unique<Game_EventInterpreter>();
-  Game_EventInterpreter& running = *Map.ParallelSlots[3].Interpreter;
+  Map.ParallelSlots[2].CommonEventNumber = 3;
+  Map.ParallelSlots[2].Interpreter = std::make_unique<Game_EventInterpreter>();
+  Game_EventInterpreter& running = *Map.ParallelSlots[2].Interpreter;
   running.CommandList = Game_CommandListRef::CommonEvent(3);
   running.CommonEventId = 3;
   running.CurrentLine = 5;
   // A slot added while the interpreters run is run in the same frame.
   services_.during_interpreters = [] {
-    Map.ParallelSlots.resize(5);
-    Map.ParallelSlots[4].Interpreter = std::make_unique<Game_EventInterpreter>();
+    Map.ParallelSlots.resize(4);
+    Map.ParallelSlots[3].CommonEventNumber = 4;
+    Map.ParallelSlots[3].Interpreter = std::make_unique<Game_EventInterpreter>();
     CommonEventTable.resize(5);
   };
   Log log = RunFrame();
@@ -371,7 +376,7 @@ TEST_F(SceneFrameTest, IdleParallelSlotsRestartOnTheirCommonEvent) {
   auto first = std::find(log.begin(), log.end(), "main interpreter");
   EXPECT_EQ(Log(first, first + 4), expected);
 
-  const Game_EventInterpreter& restarted = *Map.ParallelSlots[2].Interpreter;
+  const Game_EventInterpreter& restarted = *Map.ParallelSlots[1].Interpreter;
   EXPECT_EQ(restarted.CommandList, Game_CommandListRef::CommonEvent(2));
   EXPECT_EQ(restarted.MapNumber, 9);
   EXPECT_EQ(restarted.MapEventId, -1);
@@ -382,10 +387,11 @@ TEST_F(SceneFrameTest, IdleParallelSlotsRestartOnTheirCommonEvent) {
 }
 
 TEST_F(SceneFrameTest, SlotsBeyondTheCommonEventTableRunWithoutARestart) {
-  Map.ParallelSlots.resize(3);
-  Map.ParallelSlots[2].Interpreter = std::make_unique<Game_EventInterpreter>();
+  Map.ParallelSlots.resize(1);
+  Map.ParallelSlots[0].CommonEventNumber = 2;
+  Map.ParallelSlots[0].Interpreter = std::make_unique<Game_EventInterpreter>();
   RunFrame();
-  EXPECT_FALSE(Map.ParallelSlots[2].Interpreter->CommandList.IsSet());
+  EXPECT_FALSE(Map.ParallelSlots[0].Interpreter->CommandList.IsSet());
 }
 
 TEST_F(SceneFrameTest, DrawStepsInOrderWithTheirVariants) {

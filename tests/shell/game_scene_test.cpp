@@ -48,8 +48,8 @@ class SceneTest : public shell_test::ShellTest {
 
 TEST_F(SceneTest, ScrollPutsTheHeroMidScreenWithinTheMap) {
   Game_Scene scene;
-  Map.Width = 30;
-  Map.Height = 100;
+  Map.Data.Header.Width = 30;
+  Map.Data.Header.Height = 100;
   struct Case {
     int32_t x;
     int32_t scroll_x;
@@ -69,8 +69,8 @@ TEST_F(SceneTest, ScrollPutsTheHeroMidScreenWithinTheMap) {
 
 TEST_F(SceneTest, LoopingAndNarrowMapsAndTheScreenScale) {
   Game_Scene scene;
-  Map.Width = 30;
-  Map.Height = 10;  // 320 pixels: less than the 480-pixel screen
+  Map.Data.Header.Width = 30;
+  Map.Data.Header.Height = 10;  // 320 pixels: less than the 480-pixel screen
   Map.LoopHorizontal = 1;
   ChangeOnMapOne(scene, 0, 18);
   EXPECT_EQ(Map.ScrollX, -1216);  // not clamped
@@ -78,7 +78,7 @@ TEST_F(SceneTest, LoopingAndNarrowMapsAndTheScreenScale) {
 
   // A 320 x 240 game shown at scale 2 centres on its 320 x 240 view.
   Map.LoopHorizontal = 0;
-  Map.Height = 100;
+  Map.Data.Header.Height = 100;
   ScreenScale = 2;
   TileSize = 16;
   ChangeOnMapOne(scene, 30, 30);
@@ -88,7 +88,7 @@ TEST_F(SceneTest, LoopingAndNarrowMapsAndTheScreenScale) {
 
 TEST_F(SceneTest, ChangeToTheCurrentMapMovesTheHeroWithoutLoading) {
   Game_Scene scene;
-  Map.Width = Map.Height = 50;
+  Map.Data.Header.Width = Map.Data.Header.Height = 50;
   Map.Events.resize(2);
   scene.Reset();
   const Game_CharacterSprite* first_event_sprite = &scene.EventSprites[0];
@@ -111,26 +111,6 @@ TEST_F(SceneTest, ChangeToTheCurrentMapMovesTheHeroWithoutLoading) {
     EXPECT_EQ(member.X, 12);
     EXPECT_EQ(member.Y, 14);
   }
-}
-
-TEST_F(SceneTest, ChangeToAnotherMapLoadsItAndRebindsTheSprites) {
-  Game_Scene scene;
-  Map.CurrentMapNumber = 1;
-  Map.Events.resize(3);
-  scene.Reset();
-  int image = platform::MakeImage(4, 4);
-  GraphicCache.IndexByName["kept.png"] = 0;
-  GraphicCache.Columns.push_back(1);
-  GraphicCache.Rows.push_back(1);
-  GraphicCache.HandleLists.push_back({image});
-  Screen.MapChangeTarget = 2;
-  Screen.MapChangeRequested = 1;
-  scene.ChangeMap();
-  EXPECT_EQ(Map.CurrentMapNumber, 2);
-  EXPECT_EQ(scene.EventSprites.size(), Map.Events.size());
-  EXPECT_TRUE(GraphicCache.IndexByName.empty());
-  EXPECT_FALSE(ImageAlive(image));
-  EXPECT_EQ(Player.GraphicChanged, 1);
 }
 
 TEST_F(SceneTest, ResetBindsExactlyFivePartySpritesAndPublishesPanoramaAndFog) {

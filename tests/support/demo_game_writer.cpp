@@ -11,6 +11,7 @@
 #include "support/demo_map_writer.h"
 #include "support/game_folder_writer.h"
 #include "support/image_files.h"
+#include "support/map_list_writer.h"
 #include "support/sound_files.h"
 #include "support/sound_list_writer.h"
 
@@ -51,7 +52,8 @@ std::vector<uint8_t> ChimeEffect() {
   std::vector<int16_t> samples(frames);
   for (int i = 0; i < frames; ++i) {
     const double t = static_cast<double>(i) / kSoundRate;
-    samples[static_cast<size_t>(i)] = static_cast<int16_t>(12000 * std::exp(-t * 20) * std::sin(2 * M_PI * 1318.5 * t));
+    samples[static_cast<size_t>(i)] =
+        static_cast<int16_t>(12000 * std::exp(-t * 20) * std::sin(2 * M_PI * 1318.5 * t));
   }
   return test_support::MakeWav(kSoundRate, 1, 16, samples);
 }
@@ -86,11 +88,14 @@ bool WriteSystemDatabase(const std::string& data_folder) {
   variables.field_codes = {1000};
   variables.items.assign(kNormalVariables, {{0}, {}});
   types[kNormalVariablesType] = variables;
-  // Row n names map n's file; the game starts on map 1.
-  database_writer::StoredType maps;
-  maps.field_codes = {2000};
-  maps.items = {{{}, {""}}, {{}, {kDemoMapFile}}};
-  types[kMapListType] = maps;
+  // Row n names map n's file; the game starts on map 1, to the theme, without a
+  // background sound or panorama.
+  test_support::MapListRow field;
+  field.file = kDemoMapFile;
+  field.music = kDemoFieldMusic;
+  field.background = -1;
+  field.panorama = -1;
+  types[kMapListType] = test_support::MapListType({{}, field});
   return database_writer::WriteDatabaseFiles(
       data_folder, "BasicData/SysDataBase", database_writer::DatFile(types),
       database_writer::ProjectFile(std::vector<database_writer::StoredDefinition>(kSystemTypes)));
@@ -118,7 +123,8 @@ std::vector<uint8_t> IconPng(bool (*inside)(int dx, int dy), uint32_t fill, uint
       // Twice the distance from the centre, so the shapes stay symmetric.
       const int dx = 2 * x + 1 - kIconSize, dy = 2 * y + 1 - kIconSize;
       if (!inside(dx, dy)) continue;
-      const bool on_rim = !inside(dx + 4, dy) || !inside(dx - 4, dy) || !inside(dx, dy + 4) || !inside(dx, dy - 4);
+      const bool on_rim =
+          !inside(dx + 4, dy) || !inside(dx - 4, dy) || !inside(dx, dy + 4) || !inside(dx, dy - 4);
       pixels[y * kIconSize + x] = on_rim ? rim : fill;
     }
   }

@@ -11,6 +11,8 @@ namespace testsupport {
 inline constexpr const char* kDemoThemeFile = "Sound/theme.ogg";
 inline constexpr const char* kDemoMarchFile = "Sound/march.mid";
 inline constexpr const char* kDemoChimeFile = "Sound/chime.wav";
+// The music entry the first map plays.
+inline constexpr int kDemoFieldMusic = 0;
 
 // Writes the demo game into `game_folder` (with its trailing "/"); false on failure.
 bool WriteDemoGame(const std::string& game_folder);
