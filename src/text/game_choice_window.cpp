@@ -118,7 +118,7 @@ void Game_ChoiceWindow::Open() {
   const int32_t count = Screen.ChoiceCount;
   cursorIndex = SystemState.ChoiceInitialIndex;
   SystemState.ChoiceInitialIndex = 0;
-  cursorIndex = std::max(std::min(cursorIndex, count - 1), 0);
+  cursorIndex = static_cast<int32_t>(std::max<int64_t>(std::min<int64_t>(cursorIndex, int64_t{count} - 1), 0));
   if (Screen.ChoiceWithMessage) delayFrames = SystemState.MessageDelay;
   if (!Screen.PendingChoiceText.empty()) {
     text.lastText.clear();
@@ -134,7 +134,7 @@ void Game_ChoiceWindow::Open() {
     Screen.ChoiceCursor = cursorIndex;
     return;
   }
-  for (int32_t step = 0; step < count && LineHidden(cursorIndex); ++step) cursorIndex = (cursorIndex + 1) % count;
+  if (count > 0) cursorIndex = FirstShown(cursorIndex, 1);
   windowWidth = text.lineWidths.empty() ? 0 : *std::max_element(text.lineWidths.begin(), text.lineWidths.end());
   const int32_t last = static_cast<int32_t>(text.lineTops.size()) - 1;
   windowHeight = At(text.lineTops, last) + At(text.lineHeights, last);
@@ -238,17 +238,42 @@ void Game_ChoiceWindow::TakeInput() {
 }
 
 void Game_ChoiceWindow::MoveCursor(int32_t step) {
-  const int32_t count = Screen.ChoiceCount;
+  const int64_t count = Screen.ChoiceCount;
   // Without choices there is no line to move to.
   if (count <= 0) return;
-  const auto next = [&](int32_t line) { return ((line + step) % count + count) % count; };
-  cursorIndex = next(cursorIndex);
-  for (int32_t moved = 0; moved < count && LineHidden(cursorIndex); ++moved) cursorIndex = next(cursorIndex);
+  cursorIndex = FirstShown(static_cast<int32_t>(((cursorIndex + step) % count + count) % count), step);
   PlaySe(SystemState.ChoiceCursorSe);
 }
 
+// Lines without metrics are hidden, so only the laid-out lines are searched: the
+// result is that of stepping line by line through all the choices, without taking
+// as many steps as a huge choice count would.
+int32_t Game_ChoiceWindow::FirstShown(int32_t from, int32_t step) const {
+  const int32_t n = static_cast<int32_t>(std::min<int64_t>(Screen.ChoiceCount, text.lineHeights.size()));
+  if (step > 0) {
+    for (int32_t line = from; line < n; ++line) {
+      if (!LineHidden(line)) return line;
+    }
+    for (int32_t line = 0; line < std::min(from, n); ++line) {
+      if (!LineHidden(line)) return line;
+    }
+  } else {
+    for (int32_t line = std::min(from, n - 1); line >= 0; --line) {
+      if (!LineHidden(line)) return line;
+    }
+    for (int32_t line = n - 1; line > from; --line) {
+      if (!LineHidden(line)) return line;
+    }
+  }
+  return from;
+}
+
 void Game_ChoiceWindow::UseMouse() {
-  for (int32_t line = 0; line < Screen.ChoiceCount; ++line) {
+  // Every line past the laid-out ones has the same rectangle, so the first of them
+  // stands for all.
+  const int64_t laid_out = static_cast<int64_t>(text.lineTops.size());
+  const int32_t lines = static_cast<int32_t>(std::min<int64_t>(Screen.ChoiceCount, laid_out + 1));
+  for (int32_t line = 0; line < lines; ++line) {
     const Rect r = LineRect(line);
     if (r.x1 < Input.MouseX && Input.MouseX < r.x2 && r.y1 < Input.MouseY && Input.MouseY < r.y2) {
       cursorIndex = line;
@@ -275,7 +300,7 @@ void Game_ChoiceWindow::Close() {
     // Only a waiting script's own branch states take the result.
     Game_EventInterpreter* waiting = Screen.ChoiceInterpreter;
     if (waiting && slot >= 0 && slot < Game_EventInterpreter::kBranchStateCount) {
-      waiting->BranchState[static_cast<size_t>(slot)] = cursorIndex + kResultBias;
+      waiting->BranchState[static_cast<size_t>(slot)] = static_cast<int32_t>(int64_t{cursorIndex} + kResultBias);
       waiting->MessageWait = 0;
     }
   }

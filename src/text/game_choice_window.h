@@ -85,6 +85,9 @@ class Game_ChoiceWindow {
   void MoveCursor(int32_t step);
   void UseMouse();
   bool LineHidden(int32_t line) const;
+  // The first shown line from `from` on, stepping by `step` with wrap; `from` when no
+  // line is shown.
+  int32_t FirstShown(int32_t from, int32_t step) const;
   void DrawNineParts(const Rect& rect, const std::vector<int32_t>& parts, size_t first, int32_t part_width,
                      int32_t part_height) const;
 };
