@@ -1,5 +1,5 @@
 // Speed of the per-frame screen filters and of glyph-by-glyph text drawing, each against
-// the 16.6 ms frame budget.
+// the 16.6 ms frame budget. Each full-screen filter should stay at or under 1/8 of it.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -35,46 +35,54 @@ void Report(benchmark::State& state, Clock::duration total) {
   state.counters["of_frame_budget"] = per_frame / kFrameBudgetSeconds;
 }
 
-// One screen-filter pass as the system state runs it: a colour step and a level-9 blur.
-void BM_ScreenFilterPass(benchmark::State& state) {
+// Runs `filter` on a noisy full screen, timing only the filter.
+template <class Filter>
+void MeasureScreenFilter(benchmark::State& state, Filter filter) {
   int screen = NoisyScreen();
   Clock::duration total{};
   for (auto _ : state) {
     auto t0 = Clock::now();
-    platform::FilterHsb(screen, platform::kHsbRelative, 30, -40, 20);
-    platform::FilterGaussianBlur(screen, 16, 900);
+    filter(screen);
     total += Clock::now() - t0;
   }
   Report(state, total);
   platform::testing::ResetGraphics();
+}
+
+// One screen-filter pass as the system state runs it: a colour step and a level-9 blur.
+void BM_ScreenFilterPass(benchmark::State& state) {
+  MeasureScreenFilter(state, [](int screen) {
+    platform::FilterHsb(screen, platform::kHsbRelative, 30, -40, 20);
+    platform::FilterGaussianBlur(screen, 16, 900);
+  });
 }
 BENCHMARK(BM_ScreenFilterPass)->Unit(benchmark::kMillisecond);
 
 void BM_ScreenHsb(benchmark::State& state) {
-  int screen = NoisyScreen();
-  Clock::duration total{};
-  for (auto _ : state) {
-    auto t0 = Clock::now();
-    platform::FilterHsb(screen, platform::kHsbRelative, 30, -40, 20);
-    total += Clock::now() - t0;
-  }
-  Report(state, total);
-  platform::testing::ResetGraphics();
+  MeasureScreenFilter(state, [](int screen) { platform::FilterHsb(screen, platform::kHsbRelative, 30, -40, 20); });
 }
 BENCHMARK(BM_ScreenHsb)->Unit(benchmark::kMillisecond);
 
 void BM_ScreenBlur(benchmark::State& state) {
-  int screen = NoisyScreen();
-  Clock::duration total{};
-  for (auto _ : state) {
-    auto t0 = Clock::now();
-    platform::FilterGaussianBlur(screen, 16, 900);
-    total += Clock::now() - t0;
-  }
-  Report(state, total);
-  platform::testing::ResetGraphics();
+  MeasureScreenFilter(state, [](int screen) { platform::FilterGaussianBlur(screen, 16, 900); });
 }
 BENCHMARK(BM_ScreenBlur)->Unit(benchmark::kMillisecond);
+
+// The strongest blur a screen-filter fade reaches.
+void BM_ScreenBlurStrongest(benchmark::State& state) {
+  MeasureScreenFilter(state, [](int screen) { platform::FilterGaussianBlur(screen, 16, 1600); });
+}
+BENCHMARK(BM_ScreenBlurStrongest)->Unit(benchmark::kMillisecond);
+
+void BM_ScreenInvert(benchmark::State& state) {
+  MeasureScreenFilter(state, [](int screen) { platform::FilterInvert(screen); });
+}
+BENCHMARK(BM_ScreenInvert)->Unit(benchmark::kMillisecond);
+
+void BM_ScreenLevel(benchmark::State& state) {
+  MeasureScreenFilter(state, [](int screen) { platform::FilterLevel(screen, 20, 230, 140, 10, 245); });
+}
+BENCHMARK(BM_ScreenLevel)->Unit(benchmark::kMillisecond);
 
 // A full message window: four lines of 24 glyphs, each glyph its own draw call with
 // shadow and edge, as the text renderer draws them every frame.

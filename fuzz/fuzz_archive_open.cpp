@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "fuzz_clean_state.h"
 #include "data/archive_entry_stream.h"
 #include "data/archive_reader.h"
 #include "support/archive_writer.h"
@@ -63,6 +64,7 @@ std::vector<uint8_t> WrittenThenDamaged(const uint8_t* bytes, size_t size) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
+  fuzz_support::StartFromCleanState();
   std::vector<uint8_t> image;
   if (size >= 4 && (bytes[0] & 1)) {
     image = WrittenThenDamaged(bytes, size);

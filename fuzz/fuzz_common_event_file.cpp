@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "fuzz_clean_state.h"
 #include "data/game_data_file_stream.h"
 #include "interpreter/common_events.h"
 #include "platform/testing.h"
@@ -29,6 +30,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  fuzz_support::StartFromCleanState();
   file.contents.assign(data, data + size);
   CommonEventTable.assign(1, Game_CommonEvent());
   const int result = LoadCommonEventFile(CommonEventTable, kCommonEventFilePath, "");

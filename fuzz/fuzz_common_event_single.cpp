@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "fuzz_clean_state.h"
 #include "interpreter/common_events.h"
 #include "platform/testing.h"
 #include "support/memory_file_source.h"
@@ -20,6 +21,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  fuzz_support::StartFromCleanState();
   if (size < 2) return 0;
   const size_t table_size = data[0] % 8 + 1;
   const int32_t first = data[1] % 16;

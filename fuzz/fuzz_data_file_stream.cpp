@@ -6,10 +6,12 @@
 #include <span>
 #include <vector>
 
+#include "fuzz_clean_state.h"
 #include "data/game_data_file_stream.h"
 #include "data/text_encoding.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  fuzz_support::StartFromCleanState();
   if (size < 2) return 0;
   static const DataFileHeaderLayout* const kLayouts[] = {
       &kGameDatHeader, &kCommonEventFileHeader, &kDatabaseFileHeader, &kTileSetFileHeader, &kMapFileHeader};

@@ -5,11 +5,13 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "fuzz_clean_state.h"
 #include "data/database.h"
 #include "data/database_csv.h"
 #include "shell/error_report.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  fuzz_support::StartFromCleanState();
   if (size < 1) return 0;
   Game_Database db;
   db.kind = Game_Database::kUser;

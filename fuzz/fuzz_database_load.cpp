@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "fuzz_clean_state.h"
 #include "data/database.h"
 #include "data/database_files.h"
 #include "data/database_name_maps.h"
@@ -44,6 +45,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  fuzz_support::StartFromCleanState();
   if (size < 2) return 0;
   size_t split = 2 + ((data[0] | (data[1] << 8)) % (size - 1));
   files.dat.assign(data + 2, data + split);

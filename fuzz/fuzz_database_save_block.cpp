@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "fuzz_clean_state.h"
 #include "data/database.h"
 #include "data/database_files.h"
 #include "platform/file_source.h"
@@ -36,6 +37,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  fuzz_support::StartFromCleanState();
   if (size < 1) return 0;
   std::vector<uint8_t> bytes(data + 1, data + size);
   SaveStream = Game_SaveStream();

@@ -5,10 +5,12 @@
 #include <cstdlib>
 #include <vector>
 
+#include "fuzz_clean_state.h"
 #include "data/game_data_file_stream.h"
 #include "interpreter/game_event_command.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  fuzz_support::StartFromCleanState();
   if (size < 1) return 0;
   DataFileStream.LoadBytes(std::vector<uint8_t>(data + 1, data + size));
   DataFileStream.SetUtf8Flag(data[0] & 1);

@@ -6,11 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "fuzz_clean_state.h"
 #include "shell/game_ini.h"
 #include "shell/shell_globals.h"
 #include "support/memory_file_source.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  fuzz_support::StartFromCleanState();
   static MemoryFileSource file;
   platform::InstallFileSource(&file);
   file.contents.assign(data, data + size);

@@ -3,11 +3,13 @@
 #include <cstdint>
 #include <vector>
 
+#include "fuzz_clean_state.h"
 #include "data/game_settings.h"
 #include "shell/error_report.h"
 #include "support/memory_file_source.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  fuzz_support::StartFromCleanState();
   static MemoryFileSource file;
   platform::InstallFileSource(&file);
   file.contents.assign(data, data + size);

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "fuzz_clean_state.h"
 #include "data/graphic_cache.h"
 #include "platform/file_source.h"
 #include "platform/graphics.h"
@@ -25,6 +26,7 @@ class BytesSource : public platform::FileSource {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  fuzz_support::StartFromCleanState();
   if (size < 2) return 0;
   static BytesSource source;
   platform::InstallFileSource(&source);

@@ -3,9 +3,11 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "fuzz_clean_state.h"
 #include "platform/graphics.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  fuzz_support::StartFromCleanState();
   static int screen = platform::MakeScreen(64, 64, true);
   int image = platform::CreateImageFromMemory(data, size);
   if (image > 0) {

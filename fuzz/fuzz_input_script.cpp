@@ -4,11 +4,13 @@
 #include <cstdint>
 #include <string_view>
 
+#include "fuzz_clean_state.h"
 #include "platform/input.h"
 #include "platform/input_testing.h"
 #include "platform/internal/input_devices.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  fuzz_support::StartFromCleanState();
   std::string_view text(reinterpret_cast<const char*>(data), size);
   int field = platform::MakeKeyInput(16, true);
   platform::SetActiveKeyInput(field);
@@ -19,6 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     size_t space = line.find(' ');
     std::string_view verb = line.substr(0, space);
     std::string_view rest = space == std::string_view::npos ? std::string_view() : line.substr(space + 1);
+    // Reading a script checks each line first; a line the check takes must run cleanly.
+    platform::internal::CheckInputScriptLine(verb, rest);
     platform::internal::RunInputScriptLine(verb, rest);
   }
   uint8_t keys[platform::kKeyCount];

@@ -2,10 +2,12 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "fuzz_clean_state.h"
 #include "platform/masks.h"
 #include "platform/system.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  fuzz_support::StartFromCleanState();
   static bool ready = platform::SetScreenMode(64, 48) == 0 && platform::CreateMaskScreen() == 0;
   (void)ready;
   int mask = platform::CreateMaskFromMemory(data, size);

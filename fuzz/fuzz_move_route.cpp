@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "fuzz_clean_state.h"
 #include "map/game_move_route.h"
 #include "save/game_save_stream.h"
 
@@ -33,6 +34,7 @@ bool SameRoute(const Game_MoveRoute& a, const Game_MoveRoute& b) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  fuzz_support::StartFromCleanState();
   std::vector<uint8_t> bytes(data, data + size);
   Game_MoveRoute route;
   if (!Load(bytes, &route)) {

@@ -5,11 +5,13 @@
 #include <cstdint>
 #include <vector>
 
+#include "fuzz_clean_state.h"
 #include "save/game_save_stream.h"
 #include "shell/error_report.h"
 #include "shell/game_input_replay.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  fuzz_support::StartFromCleanState();
   std::vector<uint8_t> bytes(data, data + size);
   SaveStream = Game_SaveStream();
   SaveStream.buffer = bytes.data();

@@ -3,9 +3,11 @@
 #include <cstdint>
 #include <vector>
 
+#include "fuzz_clean_state.h"
 #include "sound/game_sound.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  fuzz_support::StartFromCleanState();
   static Game_Sound sound;
   sound.loopStartSample.clear();
   sound.loopEndSample.clear();

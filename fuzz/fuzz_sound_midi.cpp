@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "fuzz_clean_state.h"
 #include "platform/midi.h"
 #include "platform/sound_testing.h"
 #include "platform/testing.h"
@@ -23,6 +24,7 @@ std::vector<uint8_t> Seed() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  fuzz_support::StartFromCleanState();
   static const platform::MidiEntryPoints* midi = (platform::testing::PrepareTestProcess(), platform::BindMidiLibrary());
   static const std::vector<uint8_t> seed = Seed();
   if (!midi || size < 2) return 0;

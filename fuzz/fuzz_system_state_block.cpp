@@ -6,12 +6,14 @@
 #include <cstdint>
 #include <vector>
 
+#include "fuzz_clean_state.h"
 #include "catalogue/localize.h"
 #include "platform/graphics.h"
 #include "save/game_save_stream.h"
 #include "shell/game_system_state.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  fuzz_support::StartFromCleanState();
   if (size < 3) return 0;
   std::vector<uint8_t> block(data + 3, data + size);
   SaveStream = Game_SaveStream();

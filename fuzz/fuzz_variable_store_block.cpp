@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "fuzz_clean_state.h"
 #include "interpreter/game_variable_store.h"
 #include "save/game_save_stream.h"
 
@@ -30,6 +31,7 @@ bool Equal(const Game_VariableStore& a, const Game_VariableStore& b) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  fuzz_support::StartFromCleanState();
   if (size < 3) return 0;
   std::vector<uint8_t> block(data + 3, data + size);
   const int16_t version = static_cast<int16_t>(data[0] | (data[1] << 8));

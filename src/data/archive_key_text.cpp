@@ -74,7 +74,7 @@ std::string ArchiveKindKeyText(int kind) {
   return std::string(value).substr(0, kArchiveKindKeyTextMax);
 }
 
-int ProbeArchiveDataKind(std::string_view archive_path) {
+int ProbeArchiveDataKind(std::string_view archive_path, bool* enciphered) {
   if (!platform::FileExists(archive_path) || platform::IsFolder(archive_path)) {
     return kArchiveKindMissing;
   }
@@ -86,7 +86,9 @@ int ProbeArchiveDataKind(std::string_view archive_path) {
   if (got < 4 || ReadLe16(bytes) != kArchiveMagic) return kArchiveKindNotArchive;
   if (ReadLe16(bytes + 2) != kArchiveVersion) return kArchiveKindTooOld;
   if (got < kArchiveHeaderSize) return kArchiveKindNotArchive;
-  switch (ParseArchiveHeader(bytes).DataKindCode()) {
+  const ArchiveHeader header = ParseArchiveHeader(bytes);
+  if (enciphered) *enciphered = (header.flags & kArchiveFlagNoKey) == 0;
+  switch (header.DataKindCode()) {
     case kArchiveKindCodeFirst:
       return kArchiveKindFirst;
     case kArchiveKindCodeSecond:

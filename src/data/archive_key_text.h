@@ -45,6 +45,8 @@ std::string ArchiveKindKeyText(int kind);
 // The game-data kind that an archive file announces, read with plain file reads:
 // -1 no such file, -2 not an archive, 9 another format version, 10 and 11 the two
 // current kinds, -3 an unknown kind. (A plain data folder, 0, is the caller's to see.)
+// `enciphered`, when given, tells whether a readable archive needs a key: false only
+// when its header's flags say "no key".
 enum ArchiveDataKind : int {
   kArchiveKindMissing = -1,
   kArchiveKindNotArchive = -2,
@@ -55,6 +57,6 @@ enum ArchiveDataKind : int {
 };
 constexpr uint16_t kArchiveKindCodeFirst = 0;
 constexpr uint16_t kArchiveKindCodeSecond = 300;
-int ProbeArchiveDataKind(std::string_view archive_path);
+int ProbeArchiveDataKind(std::string_view archive_path, bool* enciphered = nullptr);
 
 }  // namespace data

@@ -16,5 +16,3 @@ void Game_Map::LoadMap(int32_t map_number) {
   CurrentMapNumber = map_number;
   Events.clear();
 }
-
-void LoadTileSetData(std::vector<Game_TileSet>& /*tilesets*/) {}

@@ -12,17 +12,12 @@
 
 #include "interpreter/game_parallel_common_event_slot.h"
 #include "map/game_event.h"
-
-inline constexpr const char* kTileSetFilePath = "BasicData/TileSetData.dat";
-
-struct Game_TileSet {
-  std::string Name;
-};
+#include "map/game_tileset.h"
 
 class Game_Map {
  public:
   // No map loaded; the tileset list holds one default tileset.
-  Game_Map() : TileSets(1) {}
+  Game_Map() : TileSets(InitTilesetList()) {}
   Game_Map(Game_Map&&) = default;
   Game_Map& operator=(Game_Map&&) = default;
 
@@ -51,10 +46,7 @@ class Game_Map {
   uint8_t RefreshFlag = 0;
   std::vector<Game_Event> Events;
   std::vector<Game_ParallelCommonEventSlot> ParallelSlots;
-  std::vector<Game_TileSet> TileSets;
+  std::vector<Game_Tileset> TileSets;
 };
 
 extern Game_Map Map;
-
-// Reads "BasicData/TileSetData.dat" into the list; the records come with the map.
-void LoadTileSetData(std::vector<Game_TileSet>& tilesets);

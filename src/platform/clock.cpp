@@ -1,6 +1,8 @@
 #include "platform/clock.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <ctime>
 #include <thread>
@@ -79,6 +81,28 @@ void WaitMilliseconds(int ms) {
     std::this_thread::yield();
   } else {
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+  }
+}
+
+void WaitMillisecondsNoLaterThan(int ms, int64_t latest_us) {
+  if (ms < 0) ms = 0;
+  const int64_t now = NowMicroseconds();
+  const int64_t wake = std::min(now + int64_t{ms} * 1000, std::max(latest_us, now));
+  if (FrameClockOn()) {
+    g_extra_us += wake - now;
+    return;
+  }
+  if (wake == now) {
+    std::this_thread::yield();
+    return;
+  }
+  // The steady clock is the monotonic clock: sleep to the same moment on it.
+  timespec at{};
+  clock_gettime(CLOCK_MONOTONIC, &at);
+  const int64_t ns = int64_t{at.tv_nsec} + (wake - now) * 1000;
+  at.tv_sec += static_cast<time_t>(ns / 1000000000);
+  at.tv_nsec = static_cast<long>(ns % 1000000000);
+  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &at, nullptr) == EINTR) {
   }
 }
 

@@ -16,6 +16,10 @@ int64_t GetNowHiPerformanceCount();
 uint32_t GetTickCount();
 // Sleeps for ms milliseconds (0 yields).
 void WaitMilliseconds(int ms);
+// Sleeps for ms milliseconds, but wakes no later than the high-resolution clock's
+// `latest_us`: the wake-up is asked for at an absolute time of the monotonic clock,
+// so the time spent before the sleep starts cannot push it past that moment.
+void WaitMillisecondsNoLaterThan(int ms, int64_t latest_us);
 // Seconds since 1970 (the C runtime's time()).
 int64_t WallClockSeconds();
 

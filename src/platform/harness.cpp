@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "platform/internal/event_hub.h"
+#include "platform/internal/input_devices.h"
 #include "platform/internal/kit_state.h"
 
 namespace platform::internal {
@@ -18,6 +19,9 @@ std::string Env(const char* name) {
   const char* v = std::getenv(name);
   return v ? v : "";
 }
+
+// A line whose first non-blank character is this says nothing.
+constexpr char kScriptCommentMarker = '#';
 
 struct ScriptLine {
   int64_t frame;
@@ -40,6 +44,31 @@ std::map<std::string, ScriptVerbHandler>& VerbHandlers() {
   return handlers;
 }
 
+bool BlankOrComment(std::string_view line) {
+  const size_t first = line.find_first_not_of(" \t");
+  return first == std::string_view::npos || line[first] == kScriptCommentMarker;
+}
+
+// A line that would do nothing or the wrong thing is told with its number when the
+// script is read, long before its frame comes, and is left out.
+bool ReadScriptLine(const std::string& line, ScriptLine* out, const char** problem) {
+  std::istringstream ls(line);
+  if (!(ls >> out->frame)) {
+    *problem = "no frame number";
+    return false;
+  }
+  if (!(ls >> out->verb)) {
+    *problem = "no event";
+    return false;
+  }
+  std::getline(ls, out->rest);
+  const size_t start = out->rest.find_first_not_of(' ');
+  out->rest = start == std::string::npos ? "" : out->rest.substr(start);
+  const bool known = out->verb == "close" ? out->rest.empty() : CheckInputScriptLine(out->verb, out->rest);
+  if (!known) *problem = "cannot read";
+  return known;
+}
+
 void LoadScript(Script* s) {
   s->loaded = true;
   const std::string& path = Harness().input_script_path;
@@ -54,16 +83,13 @@ void LoadScript(Script* s) {
   while (std::getline(in, line)) {
     ++number;
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    std::istringstream ls(line);
+    if (BlankOrComment(line)) continue;
     ScriptLine l;
-    if (!(ls >> l.frame)) continue;  // blank lines and comments
-    if (!(ls >> l.verb)) {
-      std::fprintf(stderr, "ZELT_INPUT:%d: no event\n", number);
+    const char* problem = "";
+    if (!ReadScriptLine(line, &l, &problem)) {
+      std::fprintf(stderr, "ZELT_INPUT:%d: %s: %s\n", number, problem, line.c_str());
       continue;
     }
-    std::getline(ls, l.rest);
-    size_t start = l.rest.find_first_not_of(' ');
-    l.rest = start == std::string::npos ? "" : l.rest.substr(start);
     s->lines.push_back(std::move(l));
   }
   std::stable_sort(s->lines.begin(), s->lines.end(),

@@ -1,4 +1,4 @@
-// The colour filters: hue, saturation and brightness; invert; levels.
+// The colour filters that map each channel on its own: invert and levels.
 
 #include <algorithm>
 #include <array>
@@ -48,8 +48,9 @@ uint32_t Premultiply(uint32_t p) {
 
 namespace {
 
-// Runs f on the straight colour of every visible pixel, keeping its alpha. Screens
-// hold few distinct colours, so results are kept by pixel value.
+// Runs f on the straight colour of every visible pixel, keeping its alpha. Opaque
+// pixels are their own straight colour; the others need divisions, so their results
+// are kept by pixel value.
 template <class F>
 int ForEachColour(int handle, F f) {
   FilterArea area;
@@ -63,6 +64,14 @@ int ForEachColour(int handle, F f) {
     for (int x = 0; x < area.width; ++x) {
       uint32_t p = row[x];
       if ((p >> 24) == 0) continue;
+      if ((p >> 24) == 0xFF) {
+        int rgb[3] = {static_cast<int>((p >> 16) & 0xFF), static_cast<int>((p >> 8) & 0xFF),
+                      static_cast<int>(p & 0xFF)};
+        f(rgb);
+        row[x] = 0xFF000000u | (static_cast<uint32_t>(rgb[0]) << 16) | (static_cast<uint32_t>(rgb[1]) << 8) |
+                 static_cast<uint32_t>(rgb[2]);
+        continue;
+      }
       size_t slot = ((p * 2654435761u) >> 20) & (kSlots - 1);
       if (seen[slot] == p) {
         row[x] = result[slot];
@@ -81,80 +90,8 @@ int ForEachColour(int handle, F f) {
   return 0;
 }
 
-// Colour as hue (degrees), saturation and lightness (0..1).
-struct Hsl {
-  double h, s, l;
-};
-
-Hsl ToHsl(const int rgb[3]) {
-  double r = rgb[0] / 255.0, g = rgb[1] / 255.0, b = rgb[2] / 255.0;
-  double mx = std::max({r, g, b}), mn = std::min({r, g, b});
-  double l = (mx + mn) / 2, d = mx - mn;
-  if (d <= 0) return {0, 0, l};
-  double s = l > 0.5 ? d / (2 - mx - mn) : d / (mx + mn);
-  double h;
-  if (mx == r)
-    h = (g - b) / d + (g < b ? 6 : 0);
-  else if (mx == g)
-    h = (b - r) / d + 2;
-  else
-    h = (r - g) / d + 4;
-  return {h * 60, s, l};
-}
-
-void FromHsl(Hsl c, int rgb[3]) {
-  auto channel = [&](double t) {
-    double q = c.l < 0.5 ? c.l * (1 + c.s) : c.l + c.s - c.l * c.s, p = 2 * c.l - q;
-    t = t - std::floor(t);
-    double v;
-    if (t < 1.0 / 6)
-      v = p + (q - p) * 6 * t;
-    else if (t < 0.5)
-      v = q;
-    else if (t < 2.0 / 3)
-      v = p + (q - p) * (2.0 / 3 - t) * 6;
-    else
-      v = p;
-    return static_cast<int>(std::clamp(v, 0.0, 1.0) * 255 + 0.5);
-  };
-  double h = c.h / 360;
-  rgb[0] = channel(h + 1.0 / 3);
-  rgb[1] = channel(h);
-  rgb[2] = channel(h - 1.0 / 3);
-}
-
-// Moves v (0..1) toward 0 for negative amounts and toward 1 for positive ones.
-double Toward(double v, int amount) {
-  amount = std::clamp(amount, -255, 255);
-  return amount < 0 ? v * (255 + amount) / 255.0 : v + (1 - v) * amount / 255.0;
-}
-
 }  // namespace
 }  // namespace internal
-
-int FilterHsb(int image, int mode, int hue, int saturation, int brightness) {
-  if (mode != kHsbAbsolute && hue % 360 == 0 && saturation == 0 && brightness == 0) {
-    internal::FilterArea area;
-    return internal::FilterAreaOf(image, &area) ? 0 : -1;  // changes nothing
-  }
-  std::array<int, 256> light;
-  for (int v = 0; v < 256; ++v) {
-    light[v] = static_cast<int>(internal::Toward(v / 255.0, brightness) * 255 + 0.5);
-  }
-  const bool keeps_colour = mode != kHsbAbsolute && hue % 360 == 0 && saturation == 0;
-  return internal::ForEachColour(image, [&](int rgb[3]) {
-    if (!keeps_colour) {
-      internal::Hsl c = internal::ToHsl(rgb);
-      if (mode == kHsbRelative)
-        c.h += hue;
-      else if (mode == kHsbAbsolute)
-        c.h = hue;
-      c.s = internal::Toward(c.s, saturation);
-      internal::FromHsl(c, rgb);
-    }
-    for (int i = 0; i < 3; ++i) rgb[i] = light[rgb[i]];
-  });
-}
 
 int FilterInvert(int image) {
   return internal::ForEachColour(image, [](int rgb[3]) {

@@ -3,6 +3,7 @@
 // dead zone).
 
 #include <charconv>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -52,22 +53,26 @@ int MouseButtonBit(std::string_view word) {
   return 0;
 }
 
-bool KeyLine(const Words& w) {
+// Each line reader checks the whole line first and changes input only when `apply`
+// is set, so that a script can be checked when it is read.
+bool KeyLine(const Words& w, bool apply) {
   int code = 0;
   bool down = false;
   if (w.size() != 2 || !ParseIntIn(w[0], 1, kKeyCount - 1, &code) || !ParseDownUp(w[1], &down)) return false;
+  if (!apply) return true;
   ApplyKey(code, down);
   return true;
 }
 
 // "<x> <y> [left|right|middle] [down|up]": a button without down or up is a click,
 // released at the next frame.
-bool MouseLine(const Words& w) {
+bool MouseLine(const Words& w, bool apply) {
   int x = 0, y = 0;
   if (w.size() < 2 || w.size() > 4 || !ParseInt(w[0], &x) || !ParseInt(w[1], &y)) return false;
   int bit = w.size() >= 3 ? MouseButtonBit(w[2]) : 0;
   bool down = true;
   if ((w.size() >= 3 && bit == 0) || (w.size() == 4 && !ParseDownUp(w[3], &down))) return false;
+  if (!apply) return true;
   SetMouseScreenPosition(x, y);
   if (bit == 0) return true;
   SetMouseButton(bit, down);
@@ -75,9 +80,10 @@ bool MouseLine(const Words& w) {
   return true;
 }
 
-bool WheelLine(const Words& w) {
+bool WheelLine(const Words& w, bool apply) {
   int notches = 0;
   if (w.size() != 1 || !ParseInt(w[0], &notches)) return false;
+  if (!apply) return true;
   AddWheel(notches);
   return true;
 }
@@ -90,51 +96,58 @@ int AxisIndex(std::string_view name) {
   return -1;
 }
 
-bool PadLine(const Words& w) {
+bool PadLine(const Words& w, bool apply) {
   int pad = 0;
   if (w.size() < 2 || !ParseIntIn(w[0], 1, kPadCount, &pad)) return false;
   std::string_view what = w[1];
   int a = 0, b = 0;
   bool down = false;
+  std::function<void()> action;
   if (what == "button" && w.size() == 4 && ParseIntIn(w[2], 1, 32, &a) && ParseDownUp(w[3], &down)) {
-    PadButtonInput(pad, a, down);
+    action = [=] { PadButtonInput(pad, a, down); };
   } else if (what == "axis" && w.size() == 4 && AxisIndex(w[2]) >= 0 && ParseIntIn(w[3], -1000, 1000, &b)) {
-    PadAxisInput(pad, AxisIndex(w[2]), b * 32767 / 1000);
+    action = [=, axis = AxisIndex(w[2])] { PadAxisInput(pad, axis, b * 32767 / 1000); };
   } else if (what == "hat" && w.size() == 4 && ParseIntIn(w[2], 1, 4, &a) &&
              ParseIntIn(w[3], -1, 35999, &b)) {
-    PadHatInput(pad, a, b);
+    action = [=] { PadHatInput(pad, a, b); };
   } else if (what == "trigger" && w.size() == 4 && (w[2] == "left" || w[2] == "right") &&
              ParseIntIn(w[3], 0, 255, &b)) {
-    PadTriggerInput(pad, w[2] == "right", b * 32767 / 255);
+    action = [=, right = w[2] == "right"] { PadTriggerInput(pad, right, b * 32767 / 255); };
   } else if (what == "connect" && w.size() <= 3) {
     if (w.size() == 3 && w[2] != "joystick" && w[2] != "controller") return false;
-    DisconnectPad(pad);
-    ConnectFakePad(pad, w.size() == 2 || w[2] == "controller");
+    action = [=, controller = w.size() == 2 || w[2] == "controller"] {
+      DisconnectPad(pad);
+      ConnectFakePad(pad, controller);
+    };
   } else if (what == "disconnect" && w.size() == 2) {
-    DisconnectPad(pad);
+    action = [=] { DisconnectPad(pad); };
   } else {
     return false;
   }
+  if (apply) action();
   return true;
 }
 
-bool TouchLine(const Words& w) {
+bool TouchLine(const Words& w, bool apply) {
   int id = 0, x = 0, y = 0;
   if (w.size() != 4 || !ParseInt(w[0], &id) || !ParseInt(w[1], &x) || !ParseInt(w[2], &y)) return false;
+  TouchPhase phase;
   if (w[3] == "down") {
-    ApplyTouch(id, x, y, TouchPhase::kDown);
+    phase = TouchPhase::kDown;
   } else if (w[3] == "move") {
-    ApplyTouch(id, x, y, TouchPhase::kMove);
+    phase = TouchPhase::kMove;
   } else if (w[3] == "up") {
-    ApplyTouch(id, x, y, TouchPhase::kUp);
+    phase = TouchPhase::kUp;
   } else {
     return false;
   }
+  if (apply) ApplyTouch(id, x, y, phase);
   return true;
 }
 
-bool FocusLine(const Words& w) {
+bool FocusLine(const Words& w, bool apply) {
   if (w.size() != 1 || (w[0] != "in" && w[0] != "out")) return false;
+  if (!apply) return true;
   bool active = w[0] == "in";
   testing::SetWindowActive(active);
   ApplyFocus(active);
@@ -143,24 +156,36 @@ bool FocusLine(const Words& w) {
 
 }  // namespace
 
-bool RunInputScriptLine(std::string_view verb, std::string_view rest) {
+namespace {
+
+bool ReadInputScriptLine(std::string_view verb, std::string_view rest, bool apply) {
   // Text is taken as it stands, spaces included.
   if (verb == "text") {
-    CommitText(rest);
+    if (apply) CommitText(rest);
     return true;
   }
   if (verb == "compose") {
-    SetComposition(rest, static_cast<int>(rest.size()));
+    if (apply) SetComposition(rest, static_cast<int>(rest.size()));
     return true;
   }
   Words w = SplitWords(rest);
-  if (verb == "key") return KeyLine(w);
-  if (verb == "mouse") return MouseLine(w);
-  if (verb == "wheel") return WheelLine(w);
-  if (verb == "pad") return PadLine(w);
-  if (verb == "touch") return TouchLine(w);
-  if (verb == "focus") return FocusLine(w);
+  if (verb == "key") return KeyLine(w, apply);
+  if (verb == "mouse") return MouseLine(w, apply);
+  if (verb == "wheel") return WheelLine(w, apply);
+  if (verb == "pad") return PadLine(w, apply);
+  if (verb == "touch") return TouchLine(w, apply);
+  if (verb == "focus") return FocusLine(w, apply);
   return false;
+}
+
+}  // namespace
+
+bool RunInputScriptLine(std::string_view verb, std::string_view rest) {
+  return ReadInputScriptLine(verb, rest, true);
+}
+
+bool CheckInputScriptLine(std::string_view verb, std::string_view rest) {
+  return ReadInputScriptLine(verb, rest, false);
 }
 
 }  // namespace platform::internal

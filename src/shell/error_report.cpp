@@ -1,5 +1,6 @@
 #include "shell/error_report.h"
 
+#include <deque>
 #include <string_view>
 
 #include "catalogue/format_text.h"
@@ -33,9 +34,16 @@ ErrorReportKit* kit = &default_kit;
 // replay or a function key) cannot open a second wait inside the first.
 bool report_running = false;
 
-std::vector<ReportedError>& Recorded() {
-  static std::vector<ReportedError> r;
+// Only the newest reports are kept: a game may report the same thing every frame for
+// as long as it runs.
+std::deque<ReportedError>& Recorded() {
+  static std::deque<ReportedError> r;
   return r;
+}
+
+void Record(const std::string& first, const std::string& second, const std::string& third) {
+  if (Recorded().size() >= kReportedErrorsKept) Recorded().pop_front();
+  Recorded().push_back({first, second, third});
 }
 
 bool StartsWith(std::string_view text, std::string_view prefix) {
@@ -182,13 +190,13 @@ void SetErrorReportKitForTest(ErrorReportKit* test_kit) { kit = test_kit ? test_
 bool ErrorReportIsSilent() { return Screen.ResetPending || Screen.SceneState <= 0; }
 
 void ReportError(std::string first, std::string second, std::string third) {
-  Recorded().push_back({first, second, third});
+  Record(first, second, third);
   if (ErrorReportIsSilent()) return;
   Report(std::move(first), std::move(second), std::move(third));
 }
 
 std::vector<ReportedError> TakeReportedErrorsForTest() {
-  std::vector<ReportedError> r;
-  r.swap(Recorded());
+  std::vector<ReportedError> r(Recorded().begin(), Recorded().end());
+  Recorded().clear();
   return r;
 }

@@ -5,6 +5,7 @@
 // keeps it in ErrorText and holds the game until the player acknowledges it. The
 // caller goes on normally afterwards.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -49,7 +50,9 @@ inline constexpr int kErrorPollMs = 16;
 // What the report sets when the game must quit: every interpreter stops at once.
 inline constexpr int32_t kErrorQuitCommandCount = 5000000;
 
-// Every report is also kept here for tests (the texts as passed in, silent or not).
+// The newest reports are also kept here for tests (the texts as passed in, silent or
+// not), at most kReportedErrorsKept of them, so that a long run does not grow.
+inline constexpr size_t kReportedErrorsKept = 256;
 struct ReportedError {
   std::string first, second, third;
 };

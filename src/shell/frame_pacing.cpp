@@ -8,6 +8,9 @@
 int FrameClock::NowMs() { return platform::GetNowCount(); }
 int64_t FrameClock::NowUs() { return platform::GetNowHiPerformanceCount(); }
 void FrameClock::WaitMs(int ms) { platform::WaitMilliseconds(ms); }
+void FrameClock::WaitMsNoLaterThan(int ms, int64_t latest_us) {
+  platform::WaitMillisecondsNoLaterThan(ms, latest_us);
+}
 int FrameClock::ProcessMessages() { return platform::ProcessMessages(); }
 
 void FrameClock::SpinTurn() {
@@ -85,7 +88,10 @@ void FramePacer::PaceHighResolution(Game_SceneTiming& timing, int32_t& frame_cre
   ShiftDurations(timing, clock.NowMs() - timing.FrameStartMs);
   lateness = 0;
   // 2. Sleep the coarse part, then spin on the fine clock, keeping the window alive.
-  clock.WaitMs(std::max(0, frame_credit - timing.FrameDurations[0] + kHighResolutionSleepMs));
+  // Counted in whole milliseconds, the sleep alone could run past the frame's time;
+  // it never does, so every frame ends at its 16,650 us.
+  clock.WaitMsNoLaterThan(std::max(0, frame_credit - timing.FrameDurations[0] + kHighResolutionSleepMs),
+                          timing.FrameStartUs + kHighResolutionFrameUs - kHighResolutionWakeMarginUs);
   while (clock.ProcessMessages() == 0) {
     if (clock.NowUs() - timing.FrameStartUs > kHighResolutionFrameUs) break;
     clock.SpinTurn();

@@ -18,6 +18,8 @@ class FrameClock {
   virtual int NowMs();
   virtual int64_t NowUs();
   virtual void WaitMs(int ms);
+  // Waits ms milliseconds but wakes no later than latest_us on the high-resolution clock.
+  virtual void WaitMsNoLaterThan(int ms, int64_t latest_us);
   // Non-zero when the program is to end.
   virtual int ProcessMessages();
   // One turn of the high-resolution spin, after its clock check failed.
@@ -27,6 +29,9 @@ class FrameClock {
 inline constexpr int32_t kHighResolutionLoopFps = 54;
 inline constexpr int64_t kHighResolutionFrameUs = 16650;
 inline constexpr int32_t kHighResolutionSleepMs = 16;
+// The high-resolution branch's sleep ends at least this long before the frame's time is
+// up, so that the spin, not a wake-up delayed by a busy machine, ends the frame.
+inline constexpr int64_t kHighResolutionWakeMarginUs = 2000;
 inline constexpr double kFrameStepMs = 16.6;
 
 // trunc(frame_factor x 16.6 + 0.5) and trunc(frame_factor x 16.6 x 3 + 0.5).

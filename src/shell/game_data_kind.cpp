@@ -17,11 +17,11 @@ ArchiveFolderSearch Failure(ArchiveFolderSearch::Stop stop, std::string first, s
 
 }  // namespace
 
-int DetectGameDataKind(std::string_view path) {
+int DetectGameDataKind(std::string_view path, bool* enciphered) {
   if (IsPlainFile(path)) {
     // A file too short for the header cannot be an archive, whatever its first bytes.
     if (platform::FileSize(path) < kArchiveHeaderBytes) return kGameDataNotGameData;
-    int kind = data::ProbeArchiveDataKind(path);
+    int kind = data::ProbeArchiveDataKind(path, enciphered);
     if (kind != data::kArchiveKindMissing) return kind;
   }
   // Only a dot of the last name starts an extension: a folder above may hold dots.
@@ -41,13 +41,15 @@ ArchiveFolderSearch SearchArchivesInFolder(std::string_view extension) {
   if (search < 0) return result;
   do {
     if (found.is_folder) continue;
-    int kind = DetectGameDataKind(found.name);
+    bool enciphered = true;
+    int kind = DetectGameDataKind(found.name, &enciphered);
     if (kind == kGameDataFirstKind || kind == kGameDataSecondKind) {
       if (result.kind != kGameDataPlainFolder && result.kind != kind) {
         platform::FindClose(search);
         return Failure(ArchiveFolderSearch::Stop::kTwoKinds, first_name, found.name);
       }
       result.kind = kind;
+      if (enciphered) result.enciphered_name = found.name;
       first_name = found.name;
     } else if (kind == kGameDataUnknownKind) {
       platform::FindClose(search);

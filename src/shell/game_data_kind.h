@@ -19,8 +19,9 @@ enum GameDataKind : int {
 inline constexpr int kArchiveHeaderBytes = 64;
 
 // path: an archive's path (relative paths against the current folder). When no file
-// lies there, the path without its extension decides between 0 and -1.
-int DetectGameDataKind(std::string_view path);
+// lies there, the path without its extension decides between 0 and -1. `enciphered`,
+// when given, is set for an archive of a current kind: false when it needs no key.
+int DetectGameDataKind(std::string_view path, bool* enciphered = nullptr);
 
 // What the search of a plain data folder found.
 struct ArchiveFolderSearch {
@@ -28,6 +29,8 @@ struct ArchiveFolderSearch {
   // Why the search stops the start, and the files it names.
   enum class Stop { kNone, kTwoKinds, kUnknownKind, kTooOld };
   Stop stop = Stop::kNone;
+  // The last archive that needs its kind's key text; empty when every one says "no key".
+  std::string enciphered_name;
   // On success, the last archive found.
   std::string first_name, second_name;
 };

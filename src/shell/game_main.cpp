@@ -107,7 +107,8 @@ class StartUp {
     services_.ApplyDownloadedData();
     ArchiveKeyText = services_.BuildArchiveKeyText(-1, &ArchiveExtension);
     const std::string archive = WholeFolderArchivePath();
-    int kind = DetectGameDataKind(archive);
+    bool enciphered = true;
+    int kind = DetectGameDataKind(archive, &enciphered);
     switch (kind) {
       case kGameDataMissing:
         ShowStartupError(FormatText(
@@ -126,9 +127,9 @@ class StartUp {
                        archive));
         return false;
       case kGameDataPlainFolder:
-        return SearchDataFolder() && SetArchiveKey(kind_found_, archive_found_);
+        return SearchDataFolder() && SetArchiveKey(kind_found_, archive_found_, !archive_found_.empty());
       default:
-        return SetArchiveKey(kind, archive);
+        return SetArchiveKey(kind, archive, enciphered);
     }
   }
 
@@ -161,7 +162,8 @@ class StartUp {
         break;
     }
     kind_found_ = search.kind;
-    archive_found_ = search.first_name;
+    // The archive named when its key text is missing: one that needs it.
+    archive_found_ = search.enciphered_name;
     return true;
   }
 
@@ -174,9 +176,12 @@ class StartUp {
 
   // The key texts of the two archive kinds are not part of this program; an archive
   // whose key it was not given cannot be read, so the start stops as for an archive
-  // of a kind it does not know.
-  bool SetArchiveKey(int kind, const std::string& archive) {
-    if (kind == kGameDataFirstKind || kind == kGameDataSecondKind) {
+  // of a kind it does not know. Archives that say "no key" are read with the empty
+  // key string and need no key text at all.
+  bool SetArchiveKey(int kind, const std::string& archive, bool enciphered) {
+    if ((kind == kGameDataFirstKind || kind == kGameDataSecondKind) && !enciphered) {
+      ArchiveKeyText.clear();
+    } else if (kind == kGameDataFirstKind || kind == kGameDataSecondKind) {
       std::string key = services_.ArchiveKindKeyText(kind);
       if (key.empty()) {
         if (archive == WholeFolderArchivePath()) {

@@ -26,6 +26,26 @@ TEST(Clock, WaitsAdvanceTheFrameClockInsteadOfSleeping) {
   EXPECT_EQ(platform::GetNowCount(), 250);
 }
 
+// The pacing sleep: the milliseconds asked for, cut short at the latest moment given.
+TEST(Clock, ABoundedWaitNeverPassesItsLatestMoment) {
+  platform::testing::SetFrameClock(true);
+  platform::testing::SetClockMicroseconds(1000);
+  struct Case {
+    int ms;
+    int64_t latest_us;
+    int64_t after_us;
+  } cases[] = {
+      {16, 6000, 6000},          // cut short
+      {3, 1'000'000, 9000},      // the whole wait fits
+      {5, 2000, 9000},           // the latest moment has passed: no wait
+      {-4, 1'000'000, 9000},     // a negative wait is no wait
+  };
+  for (const Case& c : cases) {
+    platform::WaitMillisecondsNoLaterThan(c.ms, c.latest_us);
+    EXPECT_EQ(platform::GetNowHiPerformanceCount(), c.after_us) << c.ms;
+  }
+}
+
 TEST(Clock, MillisecondsWrapAsSigned32Bit) {
   platform::testing::SetFrameClock(true);
   int64_t wrap_us = (int64_t{1} << 32) * 1000;

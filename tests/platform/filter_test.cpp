@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <string>
+#include <utility>
 
 #include "platform/graphics.h"
 #include "platform/graphics_testing.h"
@@ -150,6 +153,59 @@ TEST_F(Filters, BlurSpreadsWithoutDarkeningTransparentEdges) {
   int dot = Image(p, 9, 9);
   ASSERT_EQ(FilterGaussianBlur(dot, 16, 0), 0);
   EXPECT_EQ(hooks::ReadImagePixels(dot), p);
+}
+
+// Sizes whose rows are not whole blocks of the vector loops, opaque and translucent.
+TEST_F(Filters, FlatImagesStayFlatAndTheBlurKeepsTheMeanColour) {
+  struct Filter {
+    const char* name;
+    std::function<int(int)> run;
+    bool keeps_colour;
+  };
+  const Filter filters[] = {
+      {"hsb relative", [](int i) { return FilterHsb(i, kHsbRelative, 120, -100, 40); }, false},
+      {"hsb absolute", [](int i) { return FilterHsb(i, kHsbAbsolute, 200, 80, -60); }, false},
+      {"hsb other mode", [](int i) { return FilterHsb(i, 5, 0, 255, 0); }, false},
+      {"blur 8", [](int i) { return FilterGaussianBlur(i, 8, 100); }, true},
+      {"blur 16", [](int i) { return FilterGaussianBlur(i, 16, 900); }, true},
+      {"blur 32", [](int i) { return FilterGaussianBlur(i, 32, 1600); }, true},
+      {"invert", [](int i) { return FilterInvert(i); }, false},
+      {"level", [](int i) { return FilterLevel(i, 40, 200, 150, 20, 235); }, false},
+  };
+  for (auto [fw, fh] : {std::pair{37, 29}, std::pair{1, 1}, std::pair{1, 6}, std::pair{70, 2}}) {
+    for (uint32_t colour : {0xFF3C78B4u, 0x80204060u, 0xFFFFFFFFu, 0xFF000000u}) {
+      for (const Filter& f : filters) {
+        SCOPED_TRACE(std::string(f.name) + " " + std::to_string(fw) + "x" + std::to_string(fh));
+        int image = Image(std::vector<uint32_t>(fw * fh, colour), fw, fh);
+        ASSERT_EQ(f.run(image), 0);
+        std::vector<uint32_t> out = hooks::ReadImagePixels(image);
+        EXPECT_EQ(std::count(out.begin(), out.end(), out[0]), fw * fh) << std::hex << colour;
+        if (f.keeps_colour) {
+          EXPECT_EQ(out[0], colour);
+        }
+        EXPECT_EQ(out[0] >> 24, colour >> 24);
+      }
+    }
+  }
+  const int w = 37, h = 29;
+
+  std::vector<uint32_t> noisy;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      noisy.push_back(0xFF000000u | ((x * 7 & 0xFF) << 16) | ((y * 5 & 0xFF) << 8) | ((x ^ y) * 11 & 0xFF));
+  auto mean = [&](const std::vector<uint32_t>& px, int shift) {
+    double sum = 0;
+    for (uint32_t p : px) sum += (p >> shift) & 0xFF;
+    return sum / px.size();
+  };
+  for (const Filter& f : filters) {
+    if (!f.keeps_colour) continue;
+    int image = Image(noisy, w, h);
+    ASSERT_EQ(f.run(image), 0);
+    std::vector<uint32_t> out = hooks::ReadImagePixels(image);
+    EXPECT_NE(out, noisy) << f.name;
+    for (int shift : {0, 8, 16}) EXPECT_NEAR(mean(out, shift), mean(noisy, shift), 1.0) << f.name << " " << shift;
+  }
 }
 
 TEST_F(Filters, DerivedImagesFilterOnlyTheirPartAndBadHandlesFail) {

@@ -146,4 +146,53 @@ TEST_F(InputScriptTest, MalformedLinesChangeNothing) {
   EXPECT_TRUE(platform::IsWindowActive());
 }
 
+// Every line that is neither blank, a comment nor a readable event is told with its
+// line number as soon as the script is read, and none of them is run.
+TEST_F(InputScriptTest, BadLinesAreToldWithTheirNumbersWhenTheScriptIsRead) {
+  struct Line {
+    const char* text;
+    const char* report;  // nullptr: a good line
+  } lines[] = {
+      {"# Enter at frame one", nullptr},
+      {"", nullptr},
+      {"   \t", nullptr},
+      {"  # an indented comment", nullptr},
+      {"O10 key 28 down", "no frame number"},
+      {"1O key 28 down", "cannot read"},
+      {"12", "no event"},
+      {"3 key 28 pressed", "cannot read"},
+      {"3 jump 1", "cannot read"},
+      {"3 close now", "cannot read"},
+      {"3 pad 9 button 1 down", "cannot read"},
+      {"3 key 30 down # trailing words", "cannot read"},
+      {"1 key 44 down", nullptr},
+      {"key 28 down", "no frame number"},
+  };
+  std::string script;
+  for (const Line& l : lines) script += std::string(l.text) + "\r\n";
+  folder_.Write("bad.txt", script);
+  pt::SetInputScript(folder_ / "bad.txt");
+
+  ::testing::internal::CaptureStderr();
+  Step();  // reads the script
+  const std::string told = ::testing::internal::GetCapturedStderr();
+  std::string expected;
+  for (size_t i = 0; i < std::size(lines); ++i) {
+    if (lines[i].report) {
+      expected += "ZELT_INPUT:" + std::to_string(i + 1) + ": " + lines[i].report + ": " + lines[i].text + "\n";
+    }
+  }
+  EXPECT_EQ(told, expected);
+
+  for (int frame = 0; frame < 4; ++frame) {
+    platform::Flip();
+    Step();
+  }
+  uint8_t keys[platform::kKeyCount];
+  platform::ReadKeyboard(keys);
+  for (int code = 0; code < platform::kKeyCount; ++code) EXPECT_EQ(keys[code] != 0, code == 44) << code;
+  EXPECT_EQ(platform::PadCount(), 0);
+  EXPECT_EQ(platform::ProcessMessages(), 0) << "the malformed close line must not end the run";
+}
+
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <functional>
 #include <string>
@@ -127,6 +129,24 @@ TEST_F(ErrorReportTest, SilentWhileNoSceneRunsOrAResetIsPending) {
   Screen.SceneState = 1;
   Screen.ResetPending = 0;
   EXPECT_FALSE(ErrorReportIsSilent());
+}
+
+// A game that reports the same missing image every frame while reports are silent
+// must not grow: only the newest reports are kept.
+TEST_F(ErrorReportTest, AMillionSilentReportsKeepOnlyTheNewest) {
+  Screen.ResetPending = 1;
+  ReportError("warm up", "b", "c");
+  TakeReportedErrorsForTest();
+  const size_t heap_before = mallinfo2().uordblks;
+  for (int i = 0; i < 1000000; ++i) ReportError("画像が見つかりません", "Picture/missing.png", std::to_string(i));
+  const size_t heap_after = mallinfo2().uordblks;
+  EXPECT_LT(heap_after, heap_before + (1u << 20));  // sanitizers report 0 for both
+  auto kept = TakeReportedErrorsForTest();
+  ASSERT_EQ(kept.size(), kReportedErrorsKept);
+  EXPECT_EQ(kept.back().third, "999999");
+  EXPECT_EQ(kept.front().third, std::to_string(1000000 - kReportedErrorsKept));
+  EXPECT_EQ(DebugText, "");
+  EXPECT_TRUE(kit_.log.empty());
 }
 
 TEST_F(ErrorReportTest, LogsDebugTextAndErrorTextWithoutTheGameFolder) {

@@ -1,6 +1,7 @@
 #pragma once
 // A frame-loop kit on a fake clock that logs what the loop calls.
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -33,6 +34,10 @@ class FakeFrameKit : public FrameLoopServices {
   void WaitMs(int ms) override {
     waits.push_back(ms);
     now_us += int64_t{ms} * 1000;
+  }
+  void WaitMsNoLaterThan(int ms, int64_t latest_us) override {
+    waits.push_back(ms);
+    now_us += std::max<int64_t>(0, std::min(int64_t{ms} * 1000, latest_us - now_us));
   }
   int ProcessMessages() override {
     const int n = message_calls++;

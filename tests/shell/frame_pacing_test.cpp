@@ -130,6 +130,19 @@ TEST_F(HighResolutionPacingTest, SleepsThenSpinsToTheFrameTime) {
   EXPECT_EQ(pacer.lateness, 0);
 }
 
+// Whole milliseconds cannot see a frame that started late in its millisecond: its
+// 16 ms sleep would end past 16,650 us. The sleep stops short and the spin ends it.
+TEST_F(HighResolutionPacingTest, TheSleepNeverRunsPastTheFrameTime) {
+  kit.now_us = 1'000'100;
+  timing.FrameStartUs = kit.now_us;
+  timing.FrameStartMs = kit.NowMs();
+  kit.now_us += 800;  // still the same millisecond
+  pacer.Pace(timing, 60, credit, kit);
+  EXPECT_EQ(kit.waits, std::vector<int>{16});
+  EXPECT_GT(kit.now_us - timing.FrameStartUs, kHighResolutionFrameUs);
+  EXPECT_LE(kit.now_us - timing.FrameStartUs, kHighResolutionFrameUs + kit.spin_step_us);
+}
+
 TEST_F(HighResolutionPacingTest, SpendsFrameCreditAndDrawsOnceTheAccumulatorIsFull) {
   credit = -20;
   timing.DrawThisFrame = 0;

@@ -16,6 +16,7 @@
 #include "platform/testing.h"
 #include "shell/command_line.h"
 #include "shell/data_folder.h"
+#include "shell/error_report.h"
 #include "shell/exit_game.h"
 #include "shell/game_data_kind.h"
 #include "shell/game_system_state.h"
@@ -505,10 +506,15 @@ TEST_F(StartUpTest, PackedGamesStart) {
     uint16_t kind_code;
     const char* key;
     const char* preloaded;
+    bool enciphered = true;
   } cases[] = {
       {"one archive of the first kind", GamePacking::kWholeArchive, 0, kFirstKey, "Data.zelt"},
       {"one archive of the second kind", GamePacking::kWholeArchive, 300, kSecondKey, "Data.zelt"},
       {"per-folder archives", GamePacking::kPerFolderArchives, 300, kSecondKey, "Data/BasicData.zelt"},
+      // Archives whose flags say "no key" start without any key text.
+      {"one unkeyed archive of the first kind", GamePacking::kWholeArchive, 0, "", "Data.zelt", false},
+      {"one unkeyed archive of the second kind", GamePacking::kWholeArchive, 300, "", "Data.zelt", false},
+      {"unkeyed per-folder archives", GamePacking::kPerFolderArchives, 0, "", "Data/BasicData.zelt", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -517,16 +523,21 @@ TEST_F(StartUpTest, PackedGamesStart) {
     GameFolderContents game;
     game.packing = c.packing;
     game.archive_kind_code = c.kind_code;
-    game.archive_key = c.key;
+    game.archive_key = c.enciphered ? c.key : "a key the archive does not use";
+    game.archive_enciphered = c.enciphered;
     game.game_dat.strings[0] = "Packed";
     game.game_dat.bytes[kSettingByteTileSize] = 16;  // 20 x 15 tiles: 320 x 240
     ASSERT_TRUE(testsupport::WriteGameFolder(game_folder.path(), game));
     services_ = RecordingServices();
     services_.game_folder = game_folder.path();
+    if (!c.enciphered) services_.kind_keys = {{10, ""}, {11, ""}};
     Reset();
     platform::testing::ResetHarness();
 
     ASSERT_EQ(Start(), 0);
+    EXPECT_EQ(std::count_if(services_.calls.begin(), services_.calls.end(),
+                            [](const std::string& call) { return call.starts_with("ArchiveKindKeyText"); }),
+              c.enciphered ? 1 : 0);
     EXPECT_TRUE(std::count(services_.calls.begin(), services_.calls.end(),
                            std::string("ConfigureArchiveLayer zelt|") + c.key));
     EXPECT_EQ(Game_Settings::GetString(0), "Packed");
@@ -541,12 +552,32 @@ TEST_F(StartUpTest, PackedGamesStart) {
   }
 }
 
+// A damaged file read from an unkeyed archive is reported as damaged, not as missing.
+TEST_F(StartUpTest, DamagedGameDatInAnUnkeyedArchiveIsReported) {
+  GameFolderContents game;
+  game.packing = GamePacking::kWholeArchive;
+  game.archive_enciphered = false;
+  game.game_dat.format_byte = 0x00;
+  WriteGame(game);
+  services_.kind_keys = {{10, ""}, {11, ""}};
+  TakeReportedErrorsForTest();
+
+  ASSERT_EQ(Start(), 0);
+  auto reports = TakeReportedErrorsForTest();
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_TRUE(reports[0].first.starts_with("基本情報データ Game.dat が破損している")) << reports[0].first;
+  EXPECT_TRUE(platform::testing::TakeMessageBoxes().empty());
+  for (const std::string& path : PreloadedArchiveList) data::ReleaseArchive(path);
+  PreloadedArchiveList.clear();
+}
+
 TEST_F(StartUpTest, GameDataFailuresStopTheStart) {
-  auto archive = [](uint16_t kind_code, uint16_t version = 8) {
+  auto archive = [](uint16_t kind_code, uint16_t version = 8, bool enciphered = true) {
     archive_test::ArchiveOptions options;
     options.data_kind = kind_code;
     options.version = version;
     options.key_string = kFirstKey;
+    options.no_key = !enciphered;
     return archive_test::BuildArchive({{"BasicData/x", {1}}}, options);
   };
   struct Case {
@@ -594,6 +625,11 @@ TEST_F(StartUpTest, GameDataFailuresStopTheStart) {
        {"a.zelt"}},
       {"folder archive without its key",
        {{"Data/a.zelt", archive(300)}},
+       {{11, ""}},
+       "以下の暗号化データは、現在の Game.exe では",
+       {"a.zelt"}},
+      {"unkeyed folder archive beside one without its key",
+       {{"Data/a.zelt", archive(300)}, {"Data/b.zelt", archive(300, 8, false)}},
        {{11, ""}},
        "以下の暗号化データは、現在の Game.exe では",
        {"a.zelt"}},
@@ -689,6 +725,17 @@ TEST(Program, StartsAWrittenGameAndLeavesGameIniAtExit) {
   EXPECT_EQ(packed.Read("log.txt").find("[Error!]"), std::string::npos) << packed.Read("log.txt");
   ASSERT_EQ(run(packed, "env -u ZELT_ARCHIVE_KEY_10"), 0);
   EXPECT_NE(packed.Read("log.txt").find("[Error!]"), std::string::npos) << packed.Read("log.txt");
+
+  // Unkeyed archives need no key text at all.
+  for (GamePacking packing : {GamePacking::kWholeArchive, GamePacking::kPerFolderArchives}) {
+    test_support::TempFolder unkeyed;
+    contents.packing = packing;
+    contents.archive_enciphered = false;
+    ASSERT_TRUE(testsupport::WriteGameFolder(unkeyed.path(), contents));
+    ASSERT_EQ(run(unkeyed, "env -u ZELT_ARCHIVE_KEY_10 -u ZELT_ARCHIVE_KEY_11"), 0) << unkeyed.Read("log.txt");
+    EXPECT_EQ(unkeyed.Read("Game.ini"), IniWith(0)) << unkeyed.Read("log.txt");
+    EXPECT_EQ(unkeyed.Read("log.txt").find("[Error!]"), std::string::npos) << unkeyed.Read("log.txt");
+  }
 
   test_support::TempFolder empty;
   ASSERT_EQ(run(empty), 0);

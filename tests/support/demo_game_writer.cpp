@@ -5,8 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "data/game_settings.h"
 #include "support/common_event_writer.h"
 #include "support/database_writer.h"
+#include "support/demo_map_writer.h"
 #include "support/game_folder_writer.h"
 #include "support/image_files.h"
 #include "support/sound_files.h"
@@ -18,10 +20,11 @@ namespace testsupport {
 namespace {
 
 constexpr int kSettingStringTitle = 0;
-// System database types: the three sound lists (1 to 3), the start position (7), the
-// window images (10), the text colours (12) and the sizes of the ten variable sets (14
-// to 23; each item one variable).
+// System database types: the map list (0), the three sound lists (1 to 3), the start
+// position (7), the window images (10), the text colours (12) and the sizes of the ten
+// variable sets (14 to 23; each item one variable).
 constexpr int kSystemTypes = 24;
+constexpr int kMapListType = 0;
 constexpr int kStartPositionType = 7;
 constexpr int kWindowImagesType = 10;
 constexpr int kTextColoursType = 12;
@@ -94,8 +97,8 @@ database_writer::StoredType TextColours() {
   return type;
 }
 
-// The system database with the sound lists and a start position, so a new game knows
-// where it begins, and 100 normal variables for its scripts.
+// The system database with the map list, the sound lists and a start position, so a
+// new game knows where it begins, and 100 normal variables for its scripts.
 bool WriteSystemDatabase(const std::string& data_folder) {
   std::vector<database_writer::StoredType> types(kSystemTypes, SoundList({}));
   types[1] = SoundList({{kDemoThemeFile}, {kDemoMarchFile}});
@@ -111,6 +114,11 @@ bool WriteSystemDatabase(const std::string& data_folder) {
   types[kNormalVariablesType] = variables;
   types[kWindowImagesType] = WindowImages();
   types[kTextColoursType] = TextColours();
+  // Row n names map n's file; the game starts on map 1.
+  database_writer::StoredType maps;
+  maps.field_codes = {2000};
+  maps.items = {{{}, {""}}, {{}, {kDemoMapFile}}};
+  types[kMapListType] = maps;
   return database_writer::WriteDatabaseFiles(
       data_folder, "BasicData/SysDataBase", database_writer::DatFile(types),
       database_writer::ProjectFile(std::vector<database_writer::StoredDefinition>(kSystemTypes)));
@@ -165,6 +173,7 @@ bool WriteDemoGame(const std::string& game_folder) {
   game.extra_files[kDemoSkinFile] = Bytes(test_support::SkinPng(8, 8));
   game.extra_files[kDemoChoiceCursorFile] = Bytes(test_support::ChoiceCursorPng(4, 4, kDemoCursorFrames));
   game.extra_files[kDemoFaceFile] = Bytes(test_support::FacePng(kDemoFaceSize));
+  game.extra_files.merge(DemoMapFiles(game.game_dat.bytes[kSettingByteTileSize]));
   return WriteGameFolder(game_folder, game) && WriteSystemDatabase(game_folder + game.data_folder_name + "/");
 }
 

@@ -25,6 +25,7 @@ std::vector<uint8_t> Archive(const std::vector<archive_test::FileSpec>& entries,
   archive_test::ArchiveOptions options;
   options.data_kind = c.archive_kind_code;
   options.key_string = c.archive_key;
+  options.no_key = !c.archive_enciphered;
   return archive_test::BuildArchive(entries, options);
 }
 

@@ -30,6 +30,8 @@ struct GameFolderContents {
   // Archives: the header's kind code and the key text they are enciphered with.
   uint16_t archive_kind_code = kFirstArchiveKindCode;
   std::string archive_key = "synthetic key of the first kind";
+  // false writes archives whose flags say "no key": nothing in them is enciphered.
+  bool archive_enciphered = true;
   // Further files by path inside the data folder ("BasicData/x.txt").
   std::map<std::string, std::vector<uint8_t>> extra_files;
 

@@ -20,6 +20,8 @@ void ClearInputQueue();
 void ApplyFocus(bool active);
 // Handles one ZELT_INPUT line's verb and rest; false when it is malformed.
 bool RunInputScriptLine(std::string_view verb, std::string_view rest);
+// The same check without touching any input.
+bool CheckInputScriptLine(std::string_view verb, std::string_view rest);
 
 // ---- Keyboard ----
 // The game's key code for an SDL key (scancode and layout keycode), 0 for none.

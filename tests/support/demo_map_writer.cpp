@@ -1,0 +1,234 @@
+#include "support/demo_map_writer.h"
+
+#include <algorithm>
+
+#include "map/game_tileset.h"
+#include "support/image_files.h"
+#include "support/map_file_writer.h"
+#include "support/tileset_file_writer.h"
+
+namespace testsupport {
+
+namespace {
+
+constexpr int kBaseImageColumns = 8;
+constexpr int kPondFrames = 3;
+constexpr int kAutotilePatterns = 5;
+constexpr int32_t kAutotileUnit = 100000;
+constexpr int32_t kEmptyCell = 100000;
+
+constexpr uint32_t kGrass = 0xFF4CA64C;
+constexpr uint32_t kGrassDark = 0xFF3A8A3A;
+constexpr uint32_t kStone = 0xFF8A8A8A;
+constexpr uint32_t kMortar = 0xFF5A5A5A;
+constexpr uint32_t kWood = 0xFF8B5A2B;
+constexpr uint32_t kWoodTop = 0xFFB07A40;
+constexpr uint32_t kLeaves = 0xFF2E7D32;
+constexpr uint32_t kWater = 0xFF2A6FD0;
+constexpr uint32_t kRipple = 0xFF6FA8F0;
+
+class Canvas {
+ public:
+  Canvas(int width, int height) : width_(width), height_(height), pixels_(static_cast<size_t>(width * height), 0) {}
+  void Fill(int x, int y, int w, int h, uint32_t argb) {
+    for (int j = std::max(y, 0); j < std::min(y + h, height_); ++j) {
+      for (int i = std::max(x, 0); i < std::min(x + w, width_); ++i) pixels_[static_cast<size_t>(j * width_ + i)] = argb;
+    }
+  }
+  void Disc(int cx, int cy, int r, uint32_t argb) {
+    for (int j = cy - r; j <= cy + r; ++j) {
+      for (int i = cx - r; i <= cx + r; ++i) {
+        if ((i - cx) * (i - cx) + (j - cy) * (j - cy) <= r * r) Fill(i, j, 1, 1, argb);
+      }
+    }
+  }
+  std::vector<uint8_t> Png() const {
+    std::string png = test_support::PngFile(pixels_, width_, height_);
+    return std::vector<uint8_t>(png.begin(), png.end());
+  }
+
+ private:
+  int width_, height_;
+  std::vector<uint32_t> pixels_;
+};
+
+std::vector<uint8_t> BaseImage(int t) {
+  const int rows = kDemoBaseTileCount / kBaseImageColumns;
+  Canvas c(kBaseImageColumns * t, rows * t);
+  for (int k = 0; k < kDemoBaseTileCount; ++k) {
+    const int x = (k % kBaseImageColumns) * t, y = (k / kBaseImageColumns) * t;
+    switch (k) {
+      case kDemoFloor:
+        c.Fill(x, y, t, t, kGrass);
+        c.Fill(x + t / 4, y + t / 4, 2, 2, kGrassDark);
+        c.Fill(x + 3 * t / 4, y + t / 2, 2, 2, kGrassDark);
+        break;
+      case kDemoWall:
+        c.Fill(x, y, t, t, kStone);
+        for (int row = 0; row < 4; ++row) {
+          c.Fill(x, y + row * t / 4, t, 1, kMortar);
+          c.Fill(x + (row % 2 ? t / 2 : 0), y + row * t / 4, 1, t / 4, kMortar);
+        }
+        break;
+      case kDemoCounter:
+        c.Fill(x, y, t, t, kWood);
+        c.Fill(x, y, t, t / 4, kWoodTop);
+        break;
+      case kDemoTreeTop:
+        // Transparent around the crown, so the characters under it show through.
+        c.Disc(x + t / 2, y + t / 2, t / 2 - 1, kLeaves);
+        break;
+      case kDemoLedge:
+        c.Fill(x, y, t, t, kGrass);
+        c.Fill(x, y + 3 * t / 4, t, t / 4, kGrassDark);
+        break;
+      default:
+        c.Fill(x, y, t, t, 0xFF000000 | static_cast<uint32_t>(0x203040 * k));
+        c.Fill(x + 2, y + 2, t - 4, t - 4, 0xFF000000 | static_cast<uint32_t>(0x405060 * k + 0x202020));
+        break;
+    }
+  }
+  return c.Png();
+}
+
+// One column per animation frame, one row per pattern: 0 no neighbour, 1 the vertical
+// one, 2 the horizontal one, 3 both edges without the corner, 4 surrounded.
+std::vector<uint8_t> PondImage(int t) {
+  Canvas c(kPondFrames * t, kAutotilePatterns * t);
+  const int shore = std::max(t / 8, 1);
+  for (int f = 0; f < kPondFrames; ++f) {
+    for (int p = 0; p < kAutotilePatterns; ++p) {
+      const int x = f * t, y = p * t;
+      c.Fill(x, y, t, t, kWater);
+      c.Fill(x + (f + 1) * t / 5, y + t / 3, t / 4, 2, kRipple);
+      c.Fill(x + ((f + 3) % 5) * t / 5, y + 2 * t / 3, t / 4, 2, kRipple);
+      if (p == 0 || p == 1) {
+        c.Fill(x, y, shore, t, kGrass);
+        c.Fill(x + t - shore, y, shore, t, kGrass);
+      }
+      if (p == 0 || p == 2) {
+        c.Fill(x, y, t, shore, kGrass);
+        c.Fill(x, y + t - shore, t, shore, kGrass);
+      }
+      if (p == 3) {
+        for (int corner = 0; corner < 4; ++corner) {
+          c.Fill(x + (corner % 2) * (t - shore), y + (corner / 2) * (t - shore), shore, shore, kGrass);
+        }
+      }
+    }
+  }
+  return c.Png();
+}
+
+std::vector<uint8_t> TilesetFileBytes() {
+  StoredTileset t;
+  t.name = "Field";
+  t.image_names = {kDemoBaseImage, kDemoPondImage};
+  t.tags.assign(kBaseTilePosition + kDemoBaseTileCount, 0);
+  t.flags.assign(kBaseTilePosition + kDemoBaseTileCount, 0);
+  t.tags[kDemoPondAutotile - 1] = 1;
+  t.flags[kDemoPondAutotile - 1] = kDemoPondFlags;
+  t.tags[kBaseTilePosition + kDemoWall] = 2;
+  t.flags[kBaseTilePosition + kDemoWall] = kDemoWallFlags;
+  t.tags[kBaseTilePosition + kDemoCounter] = 3;
+  t.flags[kBaseTilePosition + kDemoCounter] = kDemoCounterFlags;
+  t.flags[kBaseTilePosition + kDemoTreeTop] = kDemoTreeTopFlags;
+  t.tags[kBaseTilePosition + kDemoLedge] = 4;
+  t.flags[kBaseTilePosition + kDemoLedge] = kDemoLedgeFlags;
+  TilesetFileOptions options;
+  options.format = 4;
+  options.file.seeds = {11, 22, 33};
+  options.file.scrambled = true;
+  return TilesetFile({t}, options);
+}
+
+using Layers = std::vector<std::vector<std::vector<int32_t>>>;
+
+// The four quarter patterns of an autotile cell from which of its eight neighbours
+// hold the same autotile.
+int32_t QuarterPatterns(const std::vector<std::vector<int32_t>>& layer, int x, int y) {
+  auto same = [&](int dx, int dy) {
+    const int i = x + dx, j = y + dy;
+    if (i < 0 || j < 0 || i >= kDemoMapWidth || j >= kDemoMapHeight) return true;
+    return layer[i][j] / kAutotileUnit == layer[x][y] / kAutotileUnit;
+  };
+  auto digit = [&](int dx, int dy) {
+    const bool v = same(0, dy), h = same(dx, 0);
+    if (v && h) return same(dx, dy) ? 4 : 3;
+    return v ? 1 : h ? 2 : 0;
+  };
+  return digit(-1, -1) * 1000 + digit(1, -1) * 100 + digit(-1, 1) * 10 + digit(1, 1);
+}
+
+Layers MapLayers() {
+  Layers layers(3, std::vector<std::vector<int32_t>>(kDemoMapWidth, std::vector<int32_t>(kDemoMapHeight, kEmptyCell)));
+  auto& ground = layers[0];
+  for (int x = 0; x < kDemoMapWidth; ++x) {
+    for (int y = 0; y < kDemoMapHeight; ++y) {
+      const bool edge = x == 0 || y == 0 || x == kDemoMapWidth - 1 || y == kDemoMapHeight - 1;
+      ground[x][y] = edge ? kDemoWall : kDemoFloor;
+    }
+  }
+  // A shop: walls around, its counter facing the field.
+  for (int x = 18; x <= 26; ++x) ground[x][3] = kDemoWall;
+  for (int y = 3; y <= 7; ++y) ground[18][y] = ground[26][y] = kDemoWall;
+  for (int x = 19; x <= 25; ++x) ground[x][7] = kDemoCounter;
+  for (int x = 3; x <= 8; ++x) ground[x][9] = kDemoLedge;
+  // Tree crowns on the top layer, drawn over whoever walks under them.
+  for (int x = 11; x <= 13; ++x) layers[2][x][4] = kDemoTreeTop;
+  // The pond, shaped once all its cells are in place.
+  for (int x = 4; x <= 9; ++x) {
+    for (int y = 13; y <= 16; ++y) ground[x][y] = kDemoPondAutotile * kAutotileUnit;
+  }
+  for (int x = 4; x <= 9; ++x) {
+    for (int y = 13; y <= 16; ++y) ground[x][y] += QuarterPatterns(ground, x, y);
+  }
+  return layers;
+}
+
+StoredEvent SignEvent() {
+  StoredEvent e;
+  e.id = 0;
+  e.name = "sign";
+  e.x = 14;
+  e.y = 9;
+  StoredPage first;
+  first.tile_graphic = 5;
+  first.commands = {Command({121, 2000000, 1, 0, 0}), Command({0})};
+  StoredPage second = first;
+  // Once normal variable 0 is 1 or more, the sign turns into the next tile and wanders.
+  second.tile_graphic = 6;
+  second.route.settings[Game_MoveRoute::kSettingMoveType] = 2;
+  second.commands = {Command({0})};
+  second.condition_bytes[0] = 0x11;
+  second.condition_variables[0] = 2000000;
+  second.condition_values[0] = 1;
+  e.pages = {first, second};
+  return e;
+}
+
+std::vector<uint8_t> MapFileBytes() {
+  StoredMap map;
+  map.name = "Field";
+  map.width = kDemoMapWidth;
+  map.height = kDemoMapHeight;
+  map.tiles = TileBlock(MapLayers());
+  map.events = {SignEvent()};
+  DataFileOptions options;
+  options.seeds = {5, 6, 7};
+  options.scrambled = true;
+  return MapFile(map, options);
+}
+
+}  // namespace
+
+std::map<std::string, std::vector<uint8_t>> DemoMapFiles(int tile_size) {
+  return {
+      {kDemoMapFile, MapFileBytes()},
+      {kTileSetFilePath, TilesetFileBytes()},
+      {kDemoBaseImage, BaseImage(tile_size)},
+      {kDemoPondImage, PondImage(tile_size)},
+  };
+}
+
+}  // namespace testsupport
