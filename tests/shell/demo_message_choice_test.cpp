@@ -5,14 +5,17 @@
 
 #include <string>
 
-#include "../platform/font_test_fonts.h"
 #include "demo_game_fixture.h"
 #include "platform/fonts.h"
 #include "platform/fonts_testing.h"
 #include "platform/graphics_testing.h"
+#include "platform/system.h"
+#include "shell/start_up_values.h"
+#include "shell/error_report.h"
 #include "shell/game_input.h"
 #include "shell/scene_frame_services.h"
 #include "support/golden_images.h"
+#include "support/text_fonts.h"
 
 namespace {
 
@@ -26,8 +29,11 @@ class DemoMessageChoiceTest : public shell_test::DemoGameTest {
  protected:
   void SetUp() override {
     DemoGameTest::SetUp();
-    platform::testing::HideSystemFonts(true);
-    platform::AddPrivateFont(test_fonts::kGothic);
+    platform::SetScreenMode(640, 480);
+    platform::testing::ResetGraphics();
+    ScreenWidth = 640;
+    ScreenHeight = 480;
+    test_support::UseOnlyTheProjectGothicFont();
   }
   void TearDown() override {
     platform::DeleteAllFontHandles();

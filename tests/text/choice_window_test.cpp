@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "catalogue/localize.h"
 #include "data/game_settings.h"
 #include "window_fixture.h"
 
@@ -311,7 +312,8 @@ TEST_F(ChoiceWindowTest, LoadSkinWithMissingImagesAndAFlatCursor) {
   choice_.LoadSkin();
   const auto reports = TakeReportedErrorsForTest();
   ASSERT_EQ(reports.size(), 1u);
-  EXPECT_EQ(reports[0].first, "システムデータベース タイプ10「ウィンドウ画像」、データ2の");
+  EXPECT_EQ(reports[0].first, Localize("システムデータベース タイプ10「ウィンドウ画像」、データ2の"));
+  EXPECT_EQ(reports[0].second, Localize("選択肢カーソル指定の「縦分割数」が[画像サイズ/3]を超えています！"));
   EXPECT_EQ(choice_.cursorPartHeight, 0);
   SystemState.SystemValue14 = 0;
   Frame();

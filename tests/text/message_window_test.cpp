@@ -36,6 +36,7 @@ class MessageWindowTest : public WindowTest {
   }
   // Updates until the text is whole; the number of updates.
   int RevealAll() {
+    Screen.MessageComplete = 0;
     int n = 0;
     while (!Screen.MessageComplete && n < 100) {
       Step();
@@ -165,6 +166,7 @@ TEST_F(MessageWindowTest, CloseRequestIsIgnoredWithAChoice) {
 }
 
 TEST_F(MessageWindowTest, CloseResetsEveryFieldAndReleasesTheScript) {
+  SystemState.MessageDelay = 0;
   Show("ab");
   Screen.ChoiceWithMessage = Screen.CloseMessageAfterChoice = Screen.MessageCloseRequest = 1;
   Step();
@@ -266,7 +268,9 @@ TEST_F(MessageCursorTest, ThreePlacementsAndTheSoftModeBlend) {
     EXPECT_EQ(std::vector<double>(d.args.begin(), d.args.begin() + static_cast<long>(row.leading.size())),
               row.leading);
     EXPECT_EQ(d.context.blend_mode, row.blend);
-    if (row.soft) EXPECT_EQ(d.context.blend_param, Game_MessageWindow::kSoftModeCursorAlpha);
+    if (row.soft) {
+      EXPECT_EQ(d.context.blend_param, Game_MessageWindow::kSoftModeCursorAlpha);
+    }
   }
   SoftModeFlag = 0;
 }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <string>
@@ -19,6 +20,7 @@
 #include "platform/sound_testing.h"
 #include "shell/data_folder.h"
 #include "shell/game_input.h"
+#include "shell/shell_globals.h"
 #include "sound/game_sound.h"
 #include "support/map_file_source.h"
 #include "support/sound_files.h"
@@ -64,10 +66,12 @@ class WindowTest : public TextTest {
       // Lengths tell the effects apart in the mixer log.
       const std::vector<int16_t> samples(static_cast<size_t>(n) * 100, 1000);
       const std::vector<uint8_t> wav = test_support::MakeWav(44100, 1, 16, samples);
-      files_.files[DataFolder + "SE/" + std::to_string(n) + ".wav"] = wav;
+      files_.files[DataFolderPath + "SE/" + std::to_string(n) + ".wav"] = wav;
     }
     platform::InstallFileSource(&files_);
     BuildSystemDatabase({kCursorFile, kFrames}, {kSkinFile, 1}, {kChoiceCursorFile, kFrames});
+    // The title start notes where the effect list's file-name slots begin.
+    Screen.SoundFileSlotBase[kSoundKindEffect] = kCancelSe + 1;
     TakeReportedErrorsForTest();
   }
   void TearDown() override {
@@ -90,11 +94,13 @@ class WindowTest : public TextTest {
     database_test::ResetGlobalDatabases();
     for (int t = 0; t <= 12; ++t) database_test::AddType(SystemDatabase, {2000, 1000}, 0);
     Game_DatabaseType& effects = SystemDatabase.types[3];
-    effects.items.resize(kCancelSe + 1);
+    effects.field_codes = {2000, 1000, 1001, 1002};  // file, volume, pitch, loop
+    // The list ends in its ten file-name slots.
+    effects.items.resize(kCancelSe + 1 + 10);
     for (int n : {kDecideSe, kCursorSe, kCancelSe}) {
       Game_DatabaseItem& item = effects.items[static_cast<size_t>(n)];
       item.strings = {"SE/" + std::to_string(n) + ".wav"};
-      item.ints = {0};
+      item.ints = {0, 0, 0};
     }
     for (Game_DatabaseItem& item : effects.items) effects.SizeItemValues(item);
     Game_DatabaseType& images = SystemDatabase.types[10];
@@ -106,10 +112,17 @@ class WindowTest : public TextTest {
 
   // The sound effects started since the last call, by number.
   static std::vector<int> PlayedEffects() {
+    // Queued effects start in the frame's sound update.
+    Sound.Update();
     std::map<int, int> number_of;
     for (const auto& [number, handle] : Sound.entryHandles[kSoundKindEffect]) number_of[handle] = number;
     std::vector<int> played;
     for (const std::string& line : platform::testing::TakeSoundLog()) {
+      // Effects play on duplicates of their entry's sound.
+      int from = 0, to = 0;
+      if (std::sscanf(line.c_str(), "duplicate %d %d", &from, &to) == 2 && number_of.count(from)) {
+        number_of[to] = number_of[from];
+      }
       if (line.rfind("play-once ", 0) != 0) continue;
       const int handle = std::atoi(line.c_str() + 10);
       played.push_back(number_of.count(handle) ? number_of[handle] : -handle);
