@@ -1,8 +1,9 @@
-// System variables and system strings. Only the writes that the title start and the
-// character information need are here so far: the window-position defaults of 1 to 4
-// and the shadow numbers of the hero (36) and the party (87 to 91). Every other
-// system variable and string comes later with the rest of the system's values; until
-// then reads give -1 or "" and writes do nothing.
+// System variables and system strings. Only what the title start, the character
+// information and the text renderer need is here so far: the window-position defaults
+// of 1 to 4, the shadow numbers of the hero (36) and the party (87 to 91), and the
+// reads of the text settings (8, 11, 21, 23, 125). Every other system variable and
+// string comes later with the rest of the system's values; until then reads give -1
+// or "" and writes do nothing.
 #include "interpreter/game_variable_store.h"
 #include "shell/game_system_state.h"
 #include "shell/start_up_values.h"
@@ -11,9 +12,30 @@ namespace {
 constexpr int32_t kHeroShadow = 36;
 constexpr int32_t kFirstPartyShadow = 87;
 constexpr int32_t kLastPartyShadow = 91;
+constexpr int32_t kDefaultFontSize = 8;
+constexpr int32_t kDefaultTextSpeed = 11;
+constexpr int32_t kShadowOffset = 21;
+constexpr int32_t kRubySize = 23;
+constexpr int32_t kFontThickness = 125;
 }  // namespace
 
-int32_t Game_VariableStore::GetSystemVariable(int32_t /*n*/) { return -1; }
+int32_t Game_VariableStore::GetSystemVariable(int32_t n) {
+  if (System == nullptr) return -1;
+  switch (n) {
+    case kDefaultFontSize:
+      return System->SystemFontSize;
+    case kDefaultTextSpeed:
+      return System->PictureTextSpeed;
+    case kShadowOffset:
+      return System->TextShadowOffset;
+    case kRubySize:
+      return System->SystemValue23;
+    case kFontThickness:
+      return System->FontThickness;
+    default:
+      return -1;
+  }
+}
 
 void Game_VariableStore::SetSystemVariable(int32_t n, int32_t value) {
   if (System == nullptr) return;
