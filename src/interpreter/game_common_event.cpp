@@ -5,6 +5,7 @@
 #include "data/game_data_file_stream.h"
 #include "interpreter/common_events.h"
 #include "interpreter/game_variable_store.h"
+#include "interpreter/number_comparison.h"
 #include "platform/dialogs.h"
 
 namespace {
@@ -173,24 +174,5 @@ int32_t Game_CommonEvent::ConditionVariableId() const {
 }
 
 bool Game_CommonEvent::StartConditionHolds() const {
-  const int32_t v = VariableStore.GetInt(ConditionVariableId());
-  const int32_t c = ConditionValue;
-  switch (Comparison()) {
-    case 0:
-      return v > c;
-    case 1:
-      return v >= c;
-    case 2:
-      return v == c;
-    case 3:
-      return v <= c;
-    case 4:
-      return v < c;
-    case 5:
-      return v != c;
-    case 6:
-      return (v & c) == c;
-    default:
-      return false;
-  }
+  return CompareNumbers(VariableStore.GetInt(ConditionVariableId()), ConditionValue, Comparison());
 }

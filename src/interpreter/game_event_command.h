@@ -6,11 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "interpreter/game_event_operand.h"
 #include "map/game_move_route.h"
-
-// An operand the pre-pass resolves for the fast forms of the number commands. Coming
-// later with the pre-pass: until then no list ever holds one.
-using Game_EventOperand = int32_t*;
 
 struct Game_EventCommand {
   // The code that ends a list: every loaded list's last command carries it.

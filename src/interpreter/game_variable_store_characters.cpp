@@ -57,10 +57,7 @@ Game_Character* CharacterOfInfoId(int32_t id) {
     if (static_cast<size_t>(i) > Player.Party.size()) return nullptr;
     return &Player.Party[static_cast<size_t>(i) - 1];
   }
-  const int32_t event_id = (id - kEventInfo) / 10;
-  auto found = std::find_if(Map.Events.begin(), Map.Events.end(),
-                            [event_id](const Game_Event& event) { return event.Id == event_id; });
-  return found == Map.Events.end() ? nullptr : &*found;
+  return Map.EventById((id - kEventInfo) / 10);
 }
 
 int32_t Game_VariableStore::GetCharacterInfo(int32_t id) {

@@ -1,9 +1,11 @@
 #include "map/game_character.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "data/game_settings.h"
 #include "map/game_map.h"
+#include "map/game_player.h"
 #include "shell/start_up_values.h"
 
 namespace {
@@ -59,5 +61,18 @@ void Game_Character::MoveTo(Game_Character& character, int32_t x, int32_t y, int
   }
   character.X = ClampIntoMap(x, Map.Width);
   character.Y = ClampIntoMap(y, Map.Height);
+  character.AnimationCounter = 0;
+}
+
+void Game_Character::TurnTowardPlayer(Game_Character& character) {
+  const int64_t dx = int64_t{character.X} - Player.X;
+  const int64_t dy = int64_t{character.Y} - Player.Y;
+  if ((dx == 0 && dy == 0) || character.DirectionFixed) return;
+  if (std::abs(dx) > std::abs(dy)) {
+    character.Direction = dx > 0 ? 4 : 6;
+  } else {
+    character.Direction = dy > 0 ? 8 : 2;
+  }
+  // The stand-in's counter serves as the move counter until movement lands.
   character.AnimationCounter = 0;
 }

@@ -1,9 +1,10 @@
 #pragma once
 // Game_Character: a map character (the hero, a party member or a map event).
 //
-// Only what the runtime shell and the variable store read and set is here so far: the
-// graphic, the position in half tiles with its pixel shift, the direction, height and
-// shadow, the animation state that a map change restarts and the game's movement
+// Only what the runtime shell, the variable store and the interpreter's update read and
+// set is here so far: the graphic, the position in half tiles with its pixel shift, the
+// direction, height and shadow, the flags an event start uses, the animation state that
+// a map change restarts and the game's movement
 // settings. Movement, routes and drawing come with the characters.
 
 #include <cstdint>
@@ -48,6 +49,13 @@ struct Game_Character {
   int32_t AnimationCounter = 0;
   // -1 makes the next update take SystemValue36 of the system state again.
   int16_t SystemValue36Copy = -1;
+  // A route given by the move-route command is being followed.
+  uint8_t ForcedRoute = 0;
+  uint8_t DirectionFixed = 0;
+  // Set while an event started by the hero faces the hero; the interpreter turns it
+  // back to DirectionBeforeStart when the event ends.
+  uint8_t TurnedTowardHero = 0;
+  int32_t DirectionBeforeStart = 0;
 
   virtual void Refresh() {}
 
@@ -58,6 +66,10 @@ struct Game_Character {
   // With `half_tiles` 1 the position is in half tiles, otherwise in tiles. A position
   // outside the current map is clamped into it; the report of it comes with the map.
   static void MoveTo(Game_Character& character, int32_t x, int32_t y, int32_t half_tiles);
+  // Faces the hero along the longer axis (the vertical one on a tie) and restarts the
+  // move counter; nothing when fixed or on the hero's spot. Diagonals, pixel shifts
+  // and looping maps come with the character moves.
+  static void TurnTowardPlayer(Game_Character& character);
   // Moves by pixels, crossing half tiles as the shift passes them. Every way counts as
   // open until passability comes with the map.
   void ShiftPixels(int32_t dx, int32_t dy);

@@ -1,12 +1,16 @@
 #pragma once
 // Game_Event: a map event.
 //
-// Only what the runtime shell reaches is here so far: the event's own interpreters,
-// whose string-input fields the frame draws, and the page refresh. Pages, triggers and
-// movement come with the map events.
+// Only what the runtime shell and the main interpreter reach is here so far: the
+// event's own interpreters, whose string-input fields the frame draws, the page
+// refresh, and the start type, start request, erase state and running command list
+// that the main interpreter reads when it picks an event. Pages, triggers and movement
+// come with the map events.
 
 #include <cstdint>
 #include <vector>
+
+#include "interpreter/game_event_command.h"
 
 #include "interpreter/game_event_interpreter.h"
 #include "map/game_character.h"
@@ -24,4 +28,11 @@ class Game_Event : public Game_Character {
   int32_t Id = 0;
   // The interpreters of a parallel page; the first one holds its string input.
   std::vector<Game_EventInterpreter> Interpreters;
+  // 0 decide key, 1 automatic, 2 parallel, 3 hero contact, 4 contact and range.
+  int32_t StartType = 0;
+  uint8_t StartRequest = 0;
+  // The commands of the active page, which every interpreter runs for this event.
+  std::vector<Game_EventCommand> RunningCommands;
+  // -1 while no erase is under way.
+  int32_t EraseDuration = -1;
 };

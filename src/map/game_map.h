@@ -27,6 +27,10 @@ class Game_Map {
   // Makes `map_number` current. Reading the map file, its tileset and its events come
   // with the map itself.
   void LoadMap(int32_t map_number);
+  // Every event picks its page again; clears the refresh flag.
+  void RefreshEvents();
+  // The event with that id on the current map, or none.
+  Game_Event* EventById(int32_t id);
   // Starts the current map's music and background sound; they come with the map list.
   void PlaySounds() {}
   // Reads the tile layers of `map_number` again; they come with the map files.
@@ -40,6 +44,9 @@ class Game_Map {
   // Scroll in quarter pixels.
   int32_t ScrollX = 0;
   int32_t ScrollY = 0;
+  // Distance still to scroll on each axis, quarter pixels.
+  int32_t ScrollRemainX = 0;
+  int32_t ScrollRemainY = 0;
   uint8_t LoopHorizontal = 0;
   uint8_t LoopVertical = 0;
   // Set when every event must pick its page again.

@@ -92,14 +92,9 @@ void ReloadCommonEvents(SceneFrameServices& s) {
 
 // Restarts an idle slot's interpreter on its common event, then runs it.
 void UpdateParallelSlot(size_t n, Game_EventInterpreter& interpreter, SceneFrameServices& s) {
-  if (interpreter.CommandList == nullptr && n < CommonEventTable.size()) {
-    interpreter.ClearRunState();
-    interpreter.MapNumber = Map.CurrentMapNumber;
-    interpreter.CommandList = &CommonEventTable[n].Commands;
-    std::fill_n(interpreter.BranchState.begin(), Game_EventInterpreter::kClearedBranchStates, 0);
-    interpreter.MapEventId = -1;
-    interpreter.CommonEventId = static_cast<int32_t>(n);
-    interpreter.CurrentLine = 0;
+  if (!interpreter.CommandList.IsSet() && n < CommonEventTable.size()) {
+    const int32_t number = static_cast<int32_t>(n);
+    interpreter.StartList(Game_CommandListRef::CommonEvent(number), -1, number);
   }
   s.UpdateInterpreter(interpreter);
 }

@@ -42,7 +42,7 @@ void SceneFrameServices::LoadCommonEvents() {
 }
 void SceneFrameServices::PrepareCommonEventJumps() { ::PrepareCommonEventJumps(); }
 void SceneFrameServices::ReloadMapTiles(int32_t map_number) { Map.ReloadTiles(map_number); }
-void SceneFrameServices::ResetMainInterpreter() { SystemState.MainInterpreter.Reset(0, 1); }
+void SceneFrameServices::ResetMainInterpreter() { SystemState.MainInterpreter.Reset(1); }
 
 void SceneFrameServices::UpdateMap() { Map.Update(); }
 void SceneFrameServices::UpdatePlayer(int32_t input_part, int32_t movement_part) {

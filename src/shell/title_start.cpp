@@ -230,7 +230,7 @@ void TitleStartServices::ApplyHeroSettings() { Game_Character::ApplySettings(Pla
 void TitleStartServices::LoadTileSets() { LoadTileSetData(Map.TileSets); }
 void TitleStartServices::BuildDatabaseNameMaps() { ::BuildDatabaseNameMaps(); }
 void TitleStartServices::PrepareCommonEventJumps() { ::PrepareCommonEventJumps(); }
-void TitleStartServices::ResetMainInterpreter() { SystemState.MainInterpreter.Reset(0, 1); }
+void TitleStartServices::ResetMainInterpreter() { SystemState.MainInterpreter.Reset(1); }
 
 void TitleStartServices::LinkDatabases() {
   for (Game_Database* db : {&SystemDatabase, &UserDatabase, &ChangeableDatabase}) {

@@ -357,7 +357,7 @@ TEST_F(SceneFrameTest, IdleParallelSlotsRestartOnTheirCommonEvent) {
   // Slot 3 is running: it is updated but not restarted.
   Map.ParallelSlots[3].Interpreter = std::make_unique<Game_EventInterpreter>();
   Game_EventInterpreter& running = *Map.ParallelSlots[3].Interpreter;
-  running.CommandList = &CommonEventTable[3].Commands;
+  running.CommandList = Game_CommandListRef::CommonEvent(3);
   running.CommonEventId = 3;
   running.CurrentLine = 5;
   // A slot added while the interpreters run is run in the same frame.
@@ -372,7 +372,7 @@ TEST_F(SceneFrameTest, IdleParallelSlotsRestartOnTheirCommonEvent) {
   EXPECT_EQ(Log(first, first + 4), expected);
 
   const Game_EventInterpreter& restarted = *Map.ParallelSlots[2].Interpreter;
-  EXPECT_EQ(restarted.CommandList, &CommonEventTable[2].Commands);
+  EXPECT_EQ(restarted.CommandList, Game_CommandListRef::CommonEvent(2));
   EXPECT_EQ(restarted.MapNumber, 9);
   EXPECT_EQ(restarted.MapEventId, -1);
   EXPECT_EQ(restarted.CommonEventId, 2);
@@ -385,7 +385,7 @@ TEST_F(SceneFrameTest, SlotsBeyondTheCommonEventTableRunWithoutARestart) {
   Map.ParallelSlots.resize(3);
   Map.ParallelSlots[2].Interpreter = std::make_unique<Game_EventInterpreter>();
   RunFrame();
-  EXPECT_EQ(Map.ParallelSlots[2].Interpreter->CommandList, nullptr);
+  EXPECT_FALSE(Map.ParallelSlots[2].Interpreter->CommandList.IsSet());
 }
 
 TEST_F(SceneFrameTest, DrawStepsInOrderWithTheirVariants) {
@@ -443,7 +443,7 @@ TEST_F(SceneFrameTest, StringInputsOfMainEventsAndSlotsAreDrawnInOrder) {
   Map.Events[2].Interpreters[0].MapEventId = 12;
   Map.ParallelSlots.resize(2);
   Map.ParallelSlots[1].Interpreter = std::make_unique<Game_EventInterpreter>();
-  Map.ParallelSlots[1].Interpreter->CommandList = &CommonEventTable[0].Commands;
+  Map.ParallelSlots[1].Interpreter->CommandList = Game_CommandListRef::CommonEvent(0);
   Map.ParallelSlots[1].Interpreter->MapEventId = -1;
   Log log = RunFrame();
   auto first = std::find(log.begin(), log.end(), "string input main");

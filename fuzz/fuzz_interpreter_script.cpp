@@ -1,0 +1,138 @@
+// Hostile command lists run as a map event's script for a few frames: mostly flow
+// commands and fast forms with any integers, indents, jump targets and operands. The
+// dispatcher must stay inside the list and its tables, and the two loop stacks must
+// stay in step. The frame's counter starts 10,000 below the budget, so endless loops
+// reach the budget report quickly.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "interpreter/common_events.h"
+#include "interpreter/game_event_interpreter.h"
+#include "interpreter/game_variable_store.h"
+#include "map/game_map.h"
+#include "platform/files.h"
+#include "platform/graphics.h"
+#include "platform/system.h"
+#include "shell/error_report.h"
+#include "shell/game_input.h"
+#include "shell/game_screen.h"
+#include "testplay/debug_text.h"
+
+namespace {
+
+class Bytes {
+ public:
+  Bytes(const uint8_t* data, size_t size) : data_(data), size_(size) {}
+  uint8_t Byte() { return pos_ < size_ ? data_[pos_++] : 0; }
+  int32_t Int() {
+    uint32_t v = 0;
+    for (int i = 0; i < 4; ++i) v |= static_cast<uint32_t>(Byte()) << (8 * i);
+    return static_cast<int32_t>(v);
+  }
+  // Mostly small values near the list, sometimes any value.
+  int32_t Small() {
+    const uint8_t b = Byte();
+    return b == 0xFF ? Int() : static_cast<int32_t>(b % 40) - 4;
+  }
+
+ private:
+  const uint8_t* data_;
+  size_t size_;
+  size_t pos_ = 0;
+};
+
+constexpr int32_t kCodes[] = {170,    179,    171,    176,    498,    401,    420,    402,    421,
+                              499,    213,    212,    103,    1002,   -1,     172,    0,      103000,
+                              171000, 176000, 179000, 498000, 498001, 420000, 111000, 111001, 111002,
+                              111003, 111004, 111005, 111006, 210000, 210001, 210002, 210010, 210011,
+                              210012, 210020, 210021, 210022, 210030, 210031, 210032, 210040, 210041};
+constexpr const char* kLabels[] = {"a", "b", ""};
+
+class AcknowledgingKit : public ErrorReportKit {
+ public:
+  void FlushPendingSaves() override {}
+  bool WindowAskedToClose() override { return false; }
+  void Flip() override {}
+  int ProcessMessages() override { return 0; }
+  void UpdateInput() override { Input.ButtonsPressed[kButtonDecide] = 1; }
+  void HandleFunctionKeys() override {}
+  void WaitMs(int) override {}
+};
+
+Game_EventOperand ReadOperand(Bytes& in) {
+  const uint8_t kind = in.Byte() % 4;
+  const int32_t id_integer = in.Small();
+  switch (kind) {
+    case 0:
+      return Game_EventOperand::OwnInteger(id_integer);
+    case 1:
+      return Game_EventOperand::NumberSet(in.Small(), in.Small() * 10, id_integer);
+    case 2:
+      return Game_EventOperand::CommonSelf(in.Small(), in.Small(), id_integer);
+    default:
+      return Game_EventOperand::DatabaseCell(in.Byte() % 4, in.Small(), in.Small(), in.Small(), id_integer);
+  }
+}
+
+std::vector<Game_EventCommand> ReadList(Bytes& in) {
+  std::vector<Game_EventCommand> list(1 + in.Byte() % 48);
+  for (Game_EventCommand& c : list) {
+    const uint8_t pick = in.Byte();
+    const size_t codes = sizeof(kCodes) / sizeof(kCodes[0]);
+    const int32_t code = pick < codes * 5 ? kCodes[pick % codes] : in.Int();
+    c.Indent = static_cast<int8_t>(in.Byte() % 8 == 0 ? in.Byte() : in.Byte() % 4);
+    c.Ints.assign(1, code);
+    for (int i = in.Byte() % 6; i > 0; --i) c.Ints.push_back(in.Byte() % 3 == 0 ? in.Int() : 2'000'000 + in.Small());
+    if (in.Byte() % 2) c.Strings.push_back(kLabels[in.Byte() % 3]);
+    for (int i = in.Byte() % 13; i > 0; --i) c.JumpTargets.push_back(in.Small());
+    for (int i = in.Byte() % 4; i > 0; --i) c.Operands.push_back(ReadOperand(in));
+  }
+  // Loaded lists always end so.
+  list.back().Ints.assign(1, -1);
+  return list;
+}
+
+AcknowledgingKit kit;
+
+}  // namespace
+
+// The budget report draws its panel; the font library's first use keeps allocations
+// that the leak check counts as lost.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  char folder[] = "/tmp/fuzz_interpreter_script_XXXXXX";
+  if (mkdtemp(folder) != nullptr) platform::SetCurrentFolder(std::string(folder) + "/");
+  platform::SetScreenMode(640, 480);
+  SetErrorReportKitForTest(&kit);
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  Bytes in(data, size);
+  Screen = Game_Screen();
+  Screen.SceneState = 1;
+  Map = Game_Map();
+  Map.CurrentMapNumber = 1;
+  CommonEventTable.assign(2, Game_CommonEvent());
+  VariableStore = Game_VariableStore();
+  VariableStore.NumberSets[0].assign(100, 0);
+  VariableStore.NumberSets[1].assign(10, 0);
+
+  Game_EventInterpreter interpreter;
+  interpreter.OwnCommands = ReadList(in);
+  interpreter.StartList(Game_CommandListRef::Own(), 0, -1);
+  interpreter.BranchState[0] = in.Small();
+  for (int frame = 0; frame < 4; ++frame) {
+    Screen.CommandCounter = Game_EventInterpreter::kCommandBudget - 10'000;
+    interpreter.Update();
+    if (interpreter.LoopIndents.size() != interpreter.LoopCounters.size()) std::abort();
+  }
+  Screen.RunningInterpreter = nullptr;
+  TakeReportedErrorsForTest();
+  DebugText.clear();
+  return 0;
+}

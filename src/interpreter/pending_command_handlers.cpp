@@ -1,0 +1,57 @@
+// The handlers of the event commands that come with their own subsystems: each has
+// its place in the dispatcher already, does nothing yet and reports its command done.
+#include "interpreter/game_event_interpreter.h"
+
+// The key-input wait comes with the key-input command.
+void Game_EventInterpreter::UpdateKeyWait() {}
+
+int32_t Game_EventInterpreter::CmdMessage() { return 1; }
+int32_t Game_EventInterpreter::CmdChoice() { return 1; }
+int32_t Game_EventInterpreter::CmdCloseChoice() { return 1; }
+int32_t Game_EventInterpreter::CmdCloseMessage() { return 1; }
+int32_t Game_EventInterpreter::CmdDebugText() { return 1; }
+int32_t Game_EventInterpreter::CmdClearDebugText() { return 1; }
+int32_t Game_EventInterpreter::CmdNumberCondition() { return 1; }
+int32_t Game_EventInterpreter::CmdStringCondition() { return 1; }
+int32_t Game_EventInterpreter::CmdVariableOperation() { return 1; }
+int32_t Game_EventInterpreter::CmdStringOperation() { return 1; }
+int32_t Game_EventInterpreter::CmdKeyInput() { return 1; }
+int32_t Game_EventInterpreter::CmdVariableOperationPlus() { return 1; }
+int32_t Game_EventInterpreter::CmdInputSimulation() { return 1; }
+int32_t Game_EventInterpreter::CmdInputControl() { return 1; }
+int32_t Game_EventInterpreter::CmdTransfer() { return 1; }
+int32_t Game_EventInterpreter::CmdSound() { return 1; }
+int32_t Game_EventInterpreter::CmdRemovedSpeech() { return 1; }
+int32_t Game_EventInterpreter::CmdPicture() { return 1; }
+int32_t Game_EventInterpreter::CmdColorTone() { return 1; }
+int32_t Game_EventInterpreter::CmdTransitionSetting() { return 1; }
+int32_t Game_EventInterpreter::CmdCaptureScreen() { return 1; }
+int32_t Game_EventInterpreter::CmdRunTransition() { return 1; }
+int32_t Game_EventInterpreter::CmdEraseEvent() { return 1; }
+int32_t Game_EventInterpreter::CmdReturnToTitle() { return 1; }
+int32_t Game_EventInterpreter::CmdEndGame() { return 1; }
+int32_t Game_EventInterpreter::CmdFreezeMap() { return 1; }
+int32_t Game_EventInterpreter::CmdUnfreezeMap() { return 1; }
+int32_t Game_EventInterpreter::CmdWait() { return 1; }
+int32_t Game_EventInterpreter::CmdSetMoveRoute() { return 1; }
+int32_t Game_EventInterpreter::CmdWaitAllRoutes() { return 1; }
+int32_t Game_EventInterpreter::CmdCallEvent() { return 1; }
+int32_t Game_EventInterpreter::CmdReserveEvent() { return 1; }
+int32_t Game_EventInterpreter::CmdSaveLoad() { return 1; }
+int32_t Game_EventInterpreter::CmdReadSaveData() { return 1; }
+int32_t Game_EventInterpreter::CmdWriteSaveData() { return 1; }
+int32_t Game_EventInterpreter::CmdMovesDuringEventsOn() { return 1; }
+int32_t Game_EventInterpreter::CmdMovesDuringEventsOff() { return 1; }
+int32_t Game_EventInterpreter::CmdSetTileFlag() { return 1; }
+int32_t Game_EventInterpreter::CmdSwitchTileset() { return 1; }
+int32_t Game_EventInterpreter::CmdFillMapTiles() { return 1; }
+int32_t Game_EventInterpreter::CmdDatabase() { return 1; }
+int32_t Game_EventInterpreter::CmdDatabaseCsv() { return 1; }
+int32_t Game_EventInterpreter::CmdDatabaseInsertRemove() { return 1; }
+int32_t Game_EventInterpreter::CmdDownload() { return 1; }
+int32_t Game_EventInterpreter::CmdPartyMember() { return 1; }
+int32_t Game_EventInterpreter::CmdShakeScreen() { return 1; }
+int32_t Game_EventInterpreter::CmdScroll() { return 1; }
+int32_t Game_EventInterpreter::CmdEffect() { return 1; }
+int32_t Game_EventInterpreter::CmdCallEventByName() { return 1; }
+int32_t Game_EventInterpreter::CmdSpecial() { return 1; }
