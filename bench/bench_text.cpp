@@ -1,9 +1,11 @@
 // Speed of the text renderer's draw pass against the 16.6 ms frame budget: a full
-// message window's text, and 50 string pictures drawn zoomed and turned.
+// message window's text, 50 string pictures drawn zoomed and turned, and a whole frame
+// of the message and choice windows.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "data/game_settings.h"
@@ -12,7 +14,13 @@
 #include "support/text_fonts.h"
 #include "platform/presentation.h"
 #include "platform/system.h"
+#include "data/database.h"
+#include "platform/file_source.h"
+#include "shell/game_screen.h"
 #include "shell/game_system_state.h"
+#include "support/window_images.h"
+#include "text/game_choice_window.h"
+#include "text/game_message_window.h"
 #include "text/game_font_cache.h"
 #include "text/game_text_context.h"
 
@@ -128,5 +136,82 @@ void BM_FiftyStringPictures(benchmark::State& state) {
   Report(state, total);
 }
 BENCHMARK(BM_FiftyStringPictures)->Unit(benchmark::kMillisecond);
+
+// The window images and the face, served from memory for the window benchmark.
+class WindowFiles : public platform::FileSource {
+ public:
+  bool ReadWhole(std::string_view path, std::vector<uint8_t>* out) override {
+    static const std::string cursor = test_support::CursorStripPng(16, 12, 2);
+    static const std::string skin = test_support::SkinPng(8, 8);
+    static const std::string choice = test_support::ChoiceCursorPng(4, 4, 2);
+    static const std::string face = test_support::FacePng(64);
+    const std::string& png = path.ends_with("skin.png")     ? skin
+                             : path.ends_with("choice.png") ? choice
+                             : path.ends_with("face.png")   ? face
+                                                            : cursor;
+    out->assign(png.begin(), png.end());
+    return true;
+  }
+  bool Exists(std::string_view path) override { return path.ends_with(".png"); }
+};
+
+std::string FaceAndMessage() { return std::string{'\x01', '\x02', '\x17'} + "face.png]" + FullMessage(); }
+
+// One frame of both windows: the choice and message updates and draws, at 640 x 480,
+// with the message revealed (its waiting cursor shown) and a four-line choice with its
+// skin opaque and cursor. The same run times a bare draw pass of the message's text,
+// so the ratio says what the windows add.
+void BM_MessageWindowFrame(benchmark::State& state) {
+  SetUpText();
+  static WindowFiles files;
+  platform::InstallFileSource(&files);
+  SystemDatabase = Game_Database();
+  SystemDatabase.kind = Game_Database::kSystem;
+  SystemDatabase.types.resize(13);
+  SystemDatabase.types[10].field_codes = {2000, 1000};
+  SystemDatabase.types[10].items = {{{2}, {"cursor.png"}}, {{1}, {"skin.png"}}, {{2}, {"choice.png"}}};
+  SystemDatabase.types[12].field_codes = {1000, 1001, 1002};
+  SystemDatabase.types[12].items = {{{255, 255, 255}, {}}, {{255, 96, 96}, {}}, {{96, 255, 96}, {}}, {{96, 96, 255}, {}}};
+  SystemState.MessageDelay = 0;
+  SystemState.WaitCursorX = 320;
+  SystemState.ChoiceSpacingX = SystemState.ChoiceSpacingY = 14;
+  Game_MessageWindow message;
+  Game_ChoiceWindow choice;
+  message.LoadCursorImage();
+  choice.LoadSkin();
+  Screen.PendingMessageText = FaceAndMessage();
+  Screen.ChoiceWithMessage = 1;
+  Screen.PendingChoiceText = "North\nSouth\nEast\nWest\n";
+  Screen.ChoiceCount = 4;
+  const auto frame = [&] {
+    choice.Update();
+    message.Update();
+    message.Draw();
+    choice.Draw();
+  };
+  for (int i = 0; i < 60; ++i) frame();
+  if (!Screen.MessageComplete || choice.skinAlpha != 255) state.SkipWithError("the windows did not open");
+  Game_TextContext bare;
+  bare.sourceText = FaceAndMessage();
+  bare.revealAllOnReset = 1;
+  bare.Render(false, 0, 1, 1);
+  Clock::duration total{}, text_total{};
+  for (auto _ : state) {
+    auto t0 = Clock::now();
+    frame();
+    total += Clock::now() - t0;
+    t0 = Clock::now();
+    bare.Render(true, 0, 1, 1);
+    text_total += Clock::now() - t0;
+    benchmark::DoNotOptimize(platform::BackBuffer().pixels[0]);
+  }
+  Report(state, total);
+  state.counters["ratio_to_text_pass"] =
+      std::chrono::duration<double>(total).count() / std::chrono::duration<double>(text_total).count();
+  choice.Close();
+  message.Close();
+  platform::InstallFileSource(nullptr);
+}
+BENCHMARK(BM_MessageWindowFrame)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "support/map_list_writer.h"
 #include "support/sound_files.h"
 #include "support/sound_list_writer.h"
+#include "support/window_images.h"
 
 namespace testsupport {
 
@@ -21,10 +22,13 @@ namespace {
 
 constexpr int kSettingStringTitle = 0;
 // System database types: the map list (0), the three sound lists (1 to 3), the start
-// position (7) and the sizes of the ten variable sets (14 to 23; each item one variable).
+// position (7), the window images (10), the text colours (12) and the sizes of the ten
+// variable sets (14 to 23; each item one variable).
 constexpr int kSystemTypes = 24;
 constexpr int kMapListType = 0;
 constexpr int kStartPositionType = 7;
+constexpr int kWindowImagesType = 10;
+constexpr int kTextColoursType = 12;
 constexpr int kNormalVariablesType = 14;
 constexpr int kNormalVariables = 100;
 
@@ -73,6 +77,28 @@ database_writer::StoredType SoundList(std::vector<test_support::SoundListEntry> 
   return test_support::SoundListType(entries);
 }
 
+// Type 10: the message cursor (two frames), the choice skin and the choice cursor (two
+// frames); each item its file name and frame count.
+database_writer::StoredType WindowImages() {
+  database_writer::StoredType type;
+  type.field_codes = {2000, 1000};
+  type.items = {{{kDemoCursorFrames}, {kDemoMessageCursorFile}},
+                {{1}, {kDemoSkinFile}},
+                {{kDemoCursorFrames}, {kDemoChoiceCursorFile}}};
+  return type;
+}
+
+// Type 12: the text colours by \c[n]; entry 13 is the ruby colour.
+database_writer::StoredType TextColours() {
+  const int colours[][3] = {{255, 255, 255}, {255, 96, 96},   {112, 208, 255}, {128, 255, 128}, {255, 224, 64},
+                            {208, 144, 255}, {160, 160, 160}, {255, 160, 64},  {64, 64, 64},    {0, 128, 255},
+                            {255, 0, 128},   {0, 192, 160},   {192, 192, 0},   {255, 255, 255}};
+  database_writer::StoredType type;
+  type.field_codes = {1000, 1001, 1002};
+  for (const auto& c : colours) type.items.push_back({{c[0], c[1], c[2]}, {}});
+  return type;
+}
+
 // The system database with the map list, the sound lists and a start position, so a
 // new game knows where it begins, and 100 normal variables for its scripts.
 bool WriteSystemDatabase(const std::string& data_folder) {
@@ -88,6 +114,8 @@ bool WriteSystemDatabase(const std::string& data_folder) {
   variables.field_codes = {1000};
   variables.items.assign(kNormalVariables, {{0}, {}});
   types[kNormalVariablesType] = variables;
+  types[kWindowImagesType] = WindowImages();
+  types[kTextColoursType] = TextColours();
   // Row n names map n's file; the game starts on map 1, to the theme, without a
   // background sound or panorama.
   test_support::MapListRow field;
@@ -132,6 +160,8 @@ std::vector<uint8_t> IconPng(bool (*inside)(int dx, int dy), uint32_t fill, uint
   return std::vector<uint8_t>(png.begin(), png.end());
 }
 
+std::vector<uint8_t> Bytes(const std::string& file) { return std::vector<uint8_t>(file.begin(), file.end()); }
+
 bool InCoin(int dx, int dy) { return dx * dx + dy * dy <= 22 * 22; }
 bool InGem(int dx, int dy) { return std::abs(dx) + std::abs(dy) <= 22; }
 
@@ -146,6 +176,10 @@ bool WriteDemoGame(const std::string& game_folder) {
   game.extra_files[kDemoThemeFile] = ThemeMusic();
   game.extra_files[kDemoChimeFile] = ChimeEffect();
   game.extra_files[kDemoMarchFile] = MarchSong();
+  game.extra_files[kDemoMessageCursorFile] = Bytes(test_support::CursorStripPng(16, 12, kDemoCursorFrames));
+  game.extra_files[kDemoSkinFile] = Bytes(test_support::SkinPng(8, 8));
+  game.extra_files[kDemoChoiceCursorFile] = Bytes(test_support::ChoiceCursorPng(4, 4, kDemoCursorFrames));
+  game.extra_files[kDemoFaceFile] = Bytes(test_support::FacePng(kDemoFaceSize));
   game.extra_files.merge(DemoMapFiles(game.game_dat.bytes[kSettingByteTileSize]));
   return WriteGameFolder(game_folder, game) && WriteSystemDatabase(game_folder + game.data_folder_name + "/");
 }

@@ -13,6 +13,13 @@ inline constexpr const char* kDemoMarchFile = "Sound/march.mid";
 inline constexpr const char* kDemoChimeFile = "Sound/chime.wav";
 // The music entry the first map plays.
 inline constexpr int kDemoFieldMusic = 0;
+// The window images of system database type 10 and the face that messages show.
+inline constexpr const char* kDemoMessageCursorFile = "System/message_cursor.png";
+inline constexpr const char* kDemoSkinFile = "System/choice_skin.png";
+inline constexpr const char* kDemoChoiceCursorFile = "System/choice_cursor.png";
+inline constexpr const char* kDemoFaceFile = "Picture/face.png";
+inline constexpr int kDemoFaceSize = 64;
+inline constexpr int kDemoCursorFrames = 2;
 
 // Writes the demo game into `game_folder` (with its trailing "/"); false on failure.
 bool WriteDemoGame(const std::string& game_folder);
