@@ -12,6 +12,7 @@
 #include "interpreter/game_variable_store.h"
 #include "platform/file_source.h"
 #include "platform/graphics.h"
+#include "platform/system.h"
 #include "shell/game_input.h"
 #include "shell/game_screen.h"
 #include "shell/game_system_state.h"
