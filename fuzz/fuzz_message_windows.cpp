@@ -64,6 +64,10 @@ void SetUp() {
 
 }  // namespace
 
+// The windows draw text; the font library's first use keeps allocations that the leak
+// check counts as lost.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool ready = (SetUp(), true);
   static Game_MessageWindow message;
