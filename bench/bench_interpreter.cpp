@@ -185,13 +185,13 @@ double copy_seconds_per_table = 0;
 void BM_CopyCommonEventTable(benchmark::State& state) {
   const std::vector<Game_CommonEvent> table = BuildLargeTable();
   int64_t copies = 0;
-  const auto start = Clock::now();
+  const double start = ThreadSeconds();
   for (auto _ : state) {
     std::vector<Game_CommonEvent> copy = table;
     benchmark::DoNotOptimize(copy.data());
     ++copies;
   }
-  copy_seconds_per_table = std::chrono::duration<double>(Clock::now() - start).count() / copies;
+  copy_seconds_per_table = (ThreadSeconds() - start) / copies;
 }
 BENCHMARK(BM_CopyCommonEventTable)->Unit(benchmark::kMillisecond);
 
@@ -199,12 +199,12 @@ void BM_PrepareCommonEventTable(benchmark::State& state) {
   ResetVariables();
   CommonEventTable = BuildLargeTable();
   int64_t runs = 0;
-  const auto start = Clock::now();
+  const double start = ThreadSeconds();
   for (auto _ : state) {
     PrepareCommonEventJumps();
     ++runs;
   }
-  const double seconds_per_run = std::chrono::duration<double>(Clock::now() - start).count() / runs;
+  const double seconds_per_run = (ThreadSeconds() - start) / runs;
   state.counters["commands_per_second"] = kPrepassEvents * 100 / seconds_per_run;
   if (copy_seconds_per_table > 0) state.counters["ratio_to_copy"] = seconds_per_run / copy_seconds_per_table;
   CommonEventTable.assign(1, Game_CommonEvent());
