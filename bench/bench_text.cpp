@@ -183,13 +183,16 @@ void BM_MessageWindowFrame(benchmark::State& state) {
   Screen.ChoiceWithMessage = 1;
   Screen.PendingChoiceText = "North\nSouth\nEast\nWest\n";
   Screen.ChoiceCount = 4;
+  Screen.ChoiceCancelIndex = -1;
+  Screen.ChoiceResultSlot = -1;
   const auto frame = [&] {
     choice.Update();
     message.Update();
     message.Draw();
     choice.Draw();
   };
-  for (int i = 0; i < 60; ++i) frame();
+  // Long enough for the text to reveal and the skin to fade in fully.
+  for (int i = 0; i < 240; ++i) frame();
   if (!Screen.MessageComplete || choice.skinAlpha != 255) state.SkipWithError("the windows did not open");
   Game_TextContext bare;
   bare.sourceText = FaceAndMessage();
