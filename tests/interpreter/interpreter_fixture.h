@@ -27,24 +27,11 @@
 #include "shell/game_screen.h"
 #include "shell/game_system_state.h"
 #include "shell/start_up_values.h"
+#include "support/acknowledging_report_kit.h"
 #include "support/script_builder.h"
 #include "support/temp_folder.h"
 
 namespace test_support {
-
-class AcknowledgingReportKit : public ErrorReportKit {
- public:
-  void FlushPendingSaves() override {}
-  bool WindowAskedToClose() override { return false; }
-  void Flip() override {}
-  int ProcessMessages() override { return 0; }
-  void UpdateInput() override {
-    Input.Buttons[kButtonDecide] = true;
-    Input.ButtonsPressed[kButtonDecide] = true;
-  }
-  void HandleFunctionKeys() override {}
-  void WaitMs(int) override {}
-};
 
 class InterpreterTest : public ::testing::Test {
  protected:

@@ -9,6 +9,7 @@
 #include "shell/game_input.h"
 #include "shell/title_start.h"
 #include "platform/files.h"
+#include "support/acknowledging_report_kit.h"
 #include "support/image_files.h"
 #include "support/temp_folder.h"
 #include "text_codes.h"
@@ -204,26 +205,11 @@ TEST_F(TextPicturesTest, ImagesLoadThroughTheGraphicCacheAndAMissingOneIsReporte
   EXPECT_EQ(TakeReportedErrorsForTest().size(), 1u);
 }
 
-// The player's part of a report: decide is pressed at once.
-class PressDecide : public ErrorReportKit {
- public:
-  void FlushPendingSaves() override {}
-  bool WindowAskedToClose() override { return false; }
-  void Flip() override {}
-  int ProcessMessages() override { return 0; }
-  void UpdateInput() override {
-    Input.Buttons[kButtonDecide] = true;
-    Input.ButtonsPressed[kButtonDecide] = true;
-  }
-  void HandleFunctionKeys() override {}
-  void WaitMs(int) override {}
-};
-
 TEST_F(TextPicturesTest, AReportInADrawPassLeavesTheDrawStateAsItWas) {
   test_support::TempFolder folder;  // the report's log goes here
   const std::string old_folder = platform::GetCurrentFolder();
   ASSERT_TRUE(platform::SetCurrentFolder(folder.path()));
-  PressDecide kit;
+  test_support::AcknowledgingReportKit kit;
   SetErrorReportKitForTest(&kit);
   Screen.SceneState = 1;
   const int screen = platform::MakeScreen(64, 64, true);
