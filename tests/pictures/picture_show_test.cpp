@@ -7,6 +7,9 @@
 #include "data/game_settings.h"
 #include "picture_command_args.h"
 #include "picture_fixture.h"
+#include "platform/movies.h"
+#include "platform/testing.h"
+#include "support/movie_files.h"
 #include "shell/start_up_values.h"
 
 namespace picture_test {
@@ -102,7 +105,7 @@ TEST_F(PictureShowTest, ShapeKeywords) {
   Show(p, {.source = "<TRI-up>", .kind = 4});
   EXPECT_EQ(p.shapeParam, 4);
   EXPECT_EQ(p.erased, 0);
-  EXPECT_EQ(Firsts(), std::vector<std::string>{"[ピクチャ表示] <TRI-???>で入力可能な???は DOWN,LEFT,RIGHT,UP のみです"});
+  EXPECT_EQ(Firsts(), std::vector<std::string>{"[ピクチャ表示] <TRI-?\?\?>で入力可能な?\?\?は DOWN,LEFT,RIGHT,UP のみです"});
   for (const std::string source : {"<GRADX-999-00>", "<STAR>"}) {
     Show(p, {.source = source, .kind = 4});
     EXPECT_EQ(p.erased, 1) << source;
@@ -161,6 +164,27 @@ TEST_F(PictureShowTest, ScreenshotCapturesAndReloads) {
   EXPECT_EQ(p.imageHandle, SystemState.FullCaptureImage);
   Show(p, {.source = "a.png"});
   EXPECT_EQ(p.screenshotKind, -1);
+}
+
+TEST_F(PictureShowTest, EveryShowStartsAMovieFromItsFirstFrame) {
+  File("clip_loop.ogv", test_support::MakeTheoraMovie({.frames = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF}}));
+  Game_Picture& p = Add(1);
+  Show(p, {.source = "clip_loop.ogv", .dx = 2});
+  ASSERT_NE(p.erased, 1);
+  EXPECT_EQ(p.isMovie, 1);
+  EXPECT_EQ(p.movieLoop, 1);
+  EXPECT_EQ(p.divisionHandles.size(), 2u);
+  EXPECT_EQ(platform::GetMovieState(p.imageHandle), 1);
+  platform::testing::AdvanceClockMicroseconds(250000);
+  EXPECT_EQ(platform::TellMovie(p.imageHandle), 250);
+  Show(p, {.source = "clip_loop.ogv", .dx = 2});
+  EXPECT_EQ(platform::TellMovie(p.imageHandle), 0);
+  EXPECT_EQ(platform::GetMovieState(p.imageHandle), 1);
+
+  File("clip.mp4", "....ftypmp42 and no picture");
+  Show(p, {.source = "clip.mp4"});
+  EXPECT_EQ(p.erased, 1);
+  EXPECT_EQ(TakeReportedErrorsForTest().size(), 1u);
 }
 
 TEST_F(PictureShowTest, ReleaseIsQueuedOnlyForAnotherSource) {
