@@ -164,6 +164,15 @@ TEST_F(PictureMotionTest, MoveFourCornerStartsFromTheRectangleOnScreen) {
   EXPECT_EQ(p.cornerXTarget, (std::array<double, 4>{68, 133, 68, 133}));
   EXPECT_EQ(p.cornerYTarget, (std::array<double, 4>{84, 84, 117, 117}));
 
+  // Entered during a running motion, the corners start from the rectangle shown now.
+  Game_Picture& running = Add(3);
+  Show(running, {.source = "a.png", .x = 0, .y = 0});
+  Move(running, {.x = 100, .duration = 10});
+  running.MoveFourCorner({0, 0, 1, 0, 0, 1, 1, 1}, kKeep, kKeep, 15, 10, kKeep, kKeep, kKeep,
+                         Game_Picture::kKeepColour, 0, false);
+  EXPECT_EQ(running.drawnBox, (std::array<double, 4>{0, 64, 0, 32}));
+  EXPECT_EQ(running.cornerXStart, (std::array<double, 4>{0, 64, 0, 64}));
+
   // A string picture takes a plain move to the first point.
   Game_Picture& text = Add(2);
   text.ShowText(0, 0, 1, 255, 0, 0, 100, 100, 0, 0, kNeutralColour, 0, false, "x");

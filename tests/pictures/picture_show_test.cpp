@@ -54,6 +54,13 @@ TEST_F(PictureShowTest, DivisionChecks) {
   Show(p, {.source = "a.png", .dx = 65536, .dy = 65536});
   EXPECT_EQ(Firsts().size(), 1u);
 
+  // Divisions beyond the image: the picture keeps the one cell it was cut into.
+  TestPlayMode = 0;
+  Show(p, {.source = "a.png", .dx = 65, .dy = 1});
+  EXPECT_EQ(Firsts().size(), 1u);
+  EXPECT_EQ(p.divisionsX, 1);
+  EXPECT_EQ(p.divisionHandles.size(), 1u);
+
   File("big.png", Png(99, 101));
   Show(p, {.source = "big.png", .dx = 99, .dy = 101});
   EXPECT_TRUE(Firsts().empty());
