@@ -167,6 +167,10 @@ class Game_Screen : public Game_ScreenRecord {
   // goes through black. True when one ended.
   bool StopTransition();
 
+  // The first map row the tilemap drew, below which characters wrap in the
+  // extended-top drawing mode. Coming later with the tilemap drawing: 0 until then.
+  int32_t FirstDrawnMapRow() const { return 0; }
+
  private:
   void ReleaseBlendImageUnlessPattern();
   void EndTransition();
