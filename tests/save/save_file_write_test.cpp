@@ -135,6 +135,10 @@ TEST_F(SaveFileWriteTest, FieldsTooSmallForTheSnapshotRefuseTheSave) {
     EXPECT_EQ(SaveManager.WriteFile(name_), l.written);
     if (l.written) {
       EXPECT_TRUE(TakeReportedErrorsForTest().empty());
+      // A length of 32,768 or more reads back as the unsigned value it is.
+      if (l.pictures < 0) {
+        EXPECT_TRUE(SaveManager.ReadFile(name_, false));
+      }
       // Written back to the old save for the next case.
       Game_Settings::SetString(0, kTitle);
       snapshots_.pictures = -1;
