@@ -1,26 +1,32 @@
 // A program that saves games with the real save file writer, for the tests that kill
-// a writing process. It is a separate process, so that a kill at any moment leaves
-// the file system exactly as a crashed game would.
+// a writing process. Each command runs in a child process of its own, forked from
+// this one once it has started, so that the tests can kill writers many times
+// quickly and a kill leaves the file system exactly as a crashed game would.
 //
-//   save_writer_program FOLDER loop          saves game A and game B alternately for
-//                                            ever, writing one byte to stdout after each
-//   save_writer_program FOLDER stop-at STEP  saves game B and kills itself at STEP of
-//                                            the safe write: created, half,
-//                                            before-sync, before-rename, after-rename
-//   save_writer_program FOLDER limit BYTES   saves game B under a file-size limit of
-//                                            BYTES; prints "result 0|1" and the reports
+//   save_writer_program FOLDER
+//
+// reads commands from stdin, one a line, and runs each in a new child:
+//   loop             saves game A and game B alternately for ever, "s" after each
+//   stop-at STEP     saves game B and kills itself at STEP of the safe write:
+//                    created, half, before-sync, before-rename, after-rename
+//   limit BYTES      saves game B under a file-size limit of BYTES; prints
+//                    "result 0|1" and a "report" line for each report
+// Every child first prints "pid N"; when it has ended this program prints "end S",
+// S being the signal that ended it or 0. Every output is one line.
 //
 // The save is FOLDER/Save/SaveData01.sav of the game "Demo Quest"; game A's only block
 // holds 100,000 bytes "A", game B's 300,000 bytes "B".
 
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -79,54 +85,74 @@ bool StepNamed(const std::string& text, SafeWriteStep* step) {
   return false;
 }
 
-int Usage() {
-  std::fprintf(stderr, "usage: save_writer_program FOLDER loop | stop-at STEP | limit BYTES\n");
-  return 2;
+void Line(const std::string& text) {
+  std::string line = text + "\n";
+  if (::write(STDOUT_FILENO, line.data(), line.size()) != static_cast<ssize_t>(line.size())) std::_Exit(1);
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  if (argc < 3) return Usage();
-  const std::string folder = argv[1];
-  const std::string mode = argv[2];
-  platform::testing::SetExecutableFolder(folder);
-  Game_Settings::SetString(0, "Demo Quest");
-  OneBlockSnapshots snapshots;
-  SetSaveSnapshotParts(&snapshots);
-  const std::string name = platform::ExecutableFolder() + "Save/SaveData01.sav";
+// Runs one command in the child; returns only when it has ended normally.
+void RunCommand(const std::string& command, const std::string& argument, OneBlockSnapshots& snapshots,
+                const std::string& name) {
   const std::vector<uint8_t> game_a(kGameABytes, 'A');
   const std::vector<uint8_t> game_b(kGameBBytes, 'B');
-
-  if (mode == "loop") {
-    for (bool a = false;; a = !a) {
+  snapshots.body = game_b;
+  if (command == "loop") {
+    for (bool a = true;; a = !a) {
       snapshots.body = a ? game_a : game_b;
-      if (!SaveManager.WriteFile(name)) return 1;
-      if (::write(STDOUT_FILENO, "s", 1) != 1) return 1;
+      if (!SaveManager.WriteFile(name)) return;
+      Line("s");
     }
   }
-  snapshots.body = game_b;
-  if (mode == "stop-at" && argc == 4) {
+  if (command == "stop-at") {
     SafeWriteStep stop{};
-    if (!StepNamed(argv[3], &stop)) return Usage();
+    if (!StepNamed(argument, &stop)) return;
     if (stop == SafeWriteStep::kPartWritten) platform::testing::LimitFileWriteBytes(kHalfWriteBytes);
     platform::testing::SetSafeWriteStepHook([stop](SafeWriteStep step) {
       if (step == stop) ::raise(SIGKILL);
     });
     SaveManager.WriteFile(name);
-    return 1;  // the step was never reached
+    return;  // the step was never reached
   }
-  if (mode == "limit" && argc == 4) {
+  if (command == "limit") {
     // The kernel then refuses the write with an error rather than ending the process.
     ::signal(SIGXFSZ, SIG_IGN);
     rlimit limit{};
-    limit.rlim_cur = limit.rlim_max = static_cast<rlim_t>(std::strtoull(argv[3], nullptr, 10));
-    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return 1;
-    LanguageIndex = 0;
+    limit.rlim_cur = limit.rlim_max = static_cast<rlim_t>(std::strtoull(argument.c_str(), nullptr, 10));
+    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return;
     const bool written = SaveManager.WriteFile(name);
-    std::printf("result %d\n", written ? 1 : 0);
-    for (const ReportedError& report : TakeReportedErrorsForTest()) std::printf("report %s\n", report.first.c_str());
-    return 0;
+    Line(written ? "result 1" : "result 0");
+    for (const ReportedError& report : TakeReportedErrorsForTest()) Line("report " + report.first);
   }
-  return Usage();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: save_writer_program FOLDER < commands\n");
+    return 2;
+  }
+  platform::testing::SetExecutableFolder(argv[1]);
+  Game_Settings::SetString(0, "Demo Quest");
+  LanguageIndex = 0;
+  OneBlockSnapshots snapshots;
+  SetSaveSnapshotParts(&snapshots);
+  const std::string name = platform::ExecutableFolder() + "Save/SaveData01.sav";
+
+  std::string command, argument;
+  while (std::cin >> command) {
+    if (command != "loop") std::cin >> argument;
+    const pid_t child = ::fork();
+    if (child < 0) return 1;
+    if (child == 0) {
+      Line("pid " + std::to_string(::getpid()));
+      RunCommand(command, argument, snapshots, name);
+      std::_Exit(0);
+    }
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0) {
+    }
+    Line("end " + std::to_string(WIFSIGNALED(status) ? WTERMSIG(status) : 0));
+  }
+  return 0;
 }

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <random>
 #include <string>
@@ -23,58 +24,79 @@ namespace {
 const std::vector<uint8_t> kGameA(100000, 'A');
 const std::vector<uint8_t> kGameB(300000, 'B');
 
-// The helper program with its stdout on a pipe.
+// The helper program, fed commands on stdin and read line by line on stdout. Each
+// command runs in a writer process of the helper's own.
 class Helper {
  public:
-  explicit Helper(const std::vector<std::string>& args) {
-    int fds[2];
-    if (::pipe(fds) != 0) return;
+  explicit Helper(const std::string& folder) {
+    int out[2];
+    int in[2];
+    if (::pipe(out) != 0) return;
+    if (::pipe(in) != 0) {
+      ::close(out[0]);
+      ::close(out[1]);
+      return;
+    }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
-    std::vector<std::string> all = {SAVE_WRITER_PROGRAM};
-    all.insert(all.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& a : all) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    posix_spawn_file_actions_addclose(&actions, in[1]);
+    std::string program = SAVE_WRITER_PROGRAM;
+    std::string argument = folder;
+    char* argv[] = {program.data(), argument.data(), nullptr};
+    if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv, environ) != 0) pid_ = -1;
     posix_spawn_file_actions_destroy(&actions);
-    ::close(fds[1]);
-    out_ = fds[0];
+    ::close(out[1]);
+    ::close(in[0]);
+    out_ = out[0];
+    in_ = in[1];
   }
   ~Helper() {
+    if (in_ >= 0) ::close(in_);  // the helper ends at the end of its commands
     if (pid_ > 0) {
       ::kill(pid_, SIGKILL);
-      Wait();
+      ::waitpid(pid_, nullptr, 0);
     }
     if (out_ >= 0) ::close(out_);
   }
 
   bool started() const { return pid_ > 0; }
-  // Waits for the first byte of output (the first finished save).
-  bool WaitForOutput() {
-    char c = 0;
-    return ::read(out_, &c, 1) == 1;
+  // Starts a writer; its process id, or -1.
+  pid_t Run(const std::string& command) {
+    std::string line = command + "\n";
+    if (::write(in_, line.data(), line.size()) != static_cast<ssize_t>(line.size())) return -1;
+    std::string pid = ReadLine();
+    return pid.starts_with("pid ") ? std::stoi(pid.substr(4)) : -1;
   }
-  std::string ReadAll() {
-    std::string text;
-    char buf[256];
-    for (ssize_t n; (n = ::read(out_, buf, sizeof buf)) > 0;) text.append(buf, static_cast<size_t>(n));
-    return text;
+  // The writer's next line; "" when the helper has gone.
+  std::string ReadLine() {
+    size_t end;
+    while ((end = buffer_.find('\n')) == std::string::npos) {
+      char chunk[4096];
+      ssize_t n = ::read(out_, chunk, sizeof chunk);
+      if (n <= 0) return "";
+      buffer_.append(chunk, static_cast<size_t>(n));
+    }
+    std::string line = buffer_.substr(0, end);
+    buffer_.erase(0, end + 1);
+    return line;
   }
-  void Kill() { ::kill(pid_, SIGKILL); }
-  // The wait status.
-  int Wait() {
-    int status = 0;
-    ::waitpid(pid_, &status, 0);
-    pid_ = -1;
-    return status;
+  // Skips the writer's lines up to its end; the signal that ended it, or -1.
+  int WaitForEnd(std::vector<std::string>* lines = nullptr) {
+    for (std::string line = ReadLine(); !line.empty(); line = ReadLine()) {
+      if (line.starts_with("end ")) return std::stoi(line.substr(4));
+      if (lines) lines->push_back(line);
+    }
+    return -1;
   }
 
  private:
   pid_t pid_ = -1;
   int out_ = -1;
+  int in_ = -1;
+  std::string buffer_;
 };
 
 class SaveFileKillTest : public SaveFileTest {
@@ -99,23 +121,29 @@ class SaveFileKillTest : public SaveFileTest {
 };
 
 TEST_F(SaveFileKillTest, SaveKilledAtRandomMomentsIsAlwaysOneWholeGame) {
+  Helper helper(folder_.path());
+  ASSERT_TRUE(helper.started());
   std::mt19937 random(std::random_device{}());
-  std::uniform_int_distribution<int> delay_us(0, 8000);
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(3000);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(2000);
   int kills = 0;
-  while (std::chrono::steady_clock::now() < deadline && kills < 100) {
-    Helper helper({folder_.path(), "loop"});
-    ASSERT_TRUE(helper.started());
-    ASSERT_TRUE(helper.WaitForOutput());
+  while (std::chrono::steady_clock::now() < deadline && kills < 200) {
+    const pid_t writer = helper.Run("loop");
+    ASSERT_GT(writer, 0);
+    // One whole save measures a save's length on this machine; the kill then falls at
+    // a random moment of the next ones.
+    ASSERT_EQ(helper.ReadLine(), "s");
+    const auto started = std::chrono::steady_clock::now();
+    ASSERT_EQ(helper.ReadLine(), "s");
+    const auto one_save = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started);
+    std::uniform_int_distribution<int64_t> delay_us(0, std::max<int64_t>(1, one_save.count()));
     std::this_thread::sleep_for(std::chrono::microseconds(delay_us(random)));
-    helper.Kill();
-    int status = helper.Wait();
-    ASSERT_TRUE(WIFSIGNALED(status));
+    ::kill(writer, SIGKILL);
+    ASSERT_EQ(helper.WaitForEnd(), SIGKILL);
     const std::vector<uint8_t> game = ReadBack();
     ASSERT_TRUE(game == kGameA || game == kGameB) << "after kill " << kills << ", " << game.size() << " bytes";
     ++kills;
   }
-  // Slow machines (and sanitizer builds) start the helper slowly; a few kills still count.
+  // A loaded machine syncs files slowly; a few kills still count.
   EXPECT_GE(kills, 5);
 }
 
@@ -130,12 +158,12 @@ TEST_F(SaveFileKillTest, SaveKilledAtEachStepKeepsTheOldOrTheNewGame) {
                         {"before-sync", false, true},
                         {"before-rename", false, true},
                         {"after-rename", true, false}};
+  Helper helper(folder_.path());
+  ASSERT_TRUE(helper.started());
   for (const Stop& stop : stops) {
     SCOPED_TRACE(stop.step);
-    Helper helper({folder_.path(), "stop-at", stop.step});
-    ASSERT_TRUE(helper.started());
-    int status = helper.Wait();
-    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    ASSERT_GT(helper.Run(std::string("stop-at ") + stop.step), 0);
+    ASSERT_EQ(helper.WaitForEnd(), SIGKILL);
     EXPECT_EQ(Exists(name_ + ".tmp"), stop.temporary_left);
     if (std::string(stop.step) == "half") {
       EXPECT_EQ(platform::FileSize(name_ + ".tmp"), 1000);
@@ -151,13 +179,14 @@ TEST_F(SaveFileKillTest, SaveKilledAtEachStepKeepsTheOldOrTheNewGame) {
 }
 
 TEST_F(SaveFileKillTest, WriteRefusedByTheKernelKeepsTheOldSave) {
-  Helper helper({folder_.path(), "limit", "50000"});
+  Helper helper(folder_.path());
   ASSERT_TRUE(helper.started());
-  const std::string output = helper.ReadAll();
-  int status = helper.Wait();
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
-  EXPECT_EQ(output,
-            "result 0\nreport エラー：セーブデータが保存できませんでした、ファイルのアクセス権限を確認してください\n");
+  ASSERT_GT(helper.Run("limit 50000"), 0);
+  std::vector<std::string> lines;
+  EXPECT_EQ(helper.WaitForEnd(&lines), 0);
+  EXPECT_EQ(lines, (std::vector<std::string>{
+                       "result 0",
+                       "report エラー：セーブデータが保存できませんでした、ファイルのアクセス権限を確認してください"}));
   EXPECT_EQ(FileAt(name_), old_);
   EXPECT_FALSE(Exists(name_ + ".tmp"));
 }
