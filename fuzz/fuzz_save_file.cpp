@@ -24,10 +24,12 @@
 #include "save/game_save_snapshot_parts.h"
 #include "save/game_save_stream.h"
 #include "save/save_file_testing.h"
+#include "shell/error_report.h"
 #include "shell/game_input_replay.h"
 #include "shell/game_screen.h"
 #include "shell/game_system_state.h"
 #include "seeded_input.h"
+#include "support/acknowledging_report_kit.h"
 #include "support/database_writer.h"
 #include "support/save_file_writer.h"
 
@@ -78,6 +80,8 @@ class FreshParts final : public Game_SaveSnapshotParts {
 
 SaveFileSource files;
 FreshParts parts;
+// A load that ends the game shows its report; the player acknowledges it at once.
+test_support::AcknowledgingReportKit report_kit;
 std::vector<uint8_t> seeds[4];
 
 // The blocks of a fresh game with one database type, as the real writers write them.
@@ -119,6 +123,10 @@ void MakeSeeds() {
 
 }  // namespace
 
+// A report shown on the screen makes the font library's first allocations, which it
+// keeps for the whole process.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   platform::testing::PrepareTestProcess();
   platform::InstallFileSource(&files);
@@ -126,6 +134,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   SetDataFileExitHandler([](int) {});
   SetSaveFileExitForTest([] {});
   SetSaveSnapshotParts(&parts);
+  SetErrorReportKitForTest(&report_kit);
   Game_Settings::SetString(0, "Demo Quest");
   database_writer::StoredDefinition def;
   def.field_names = {"a", "b"};
