@@ -17,7 +17,7 @@
 #include "interpreter/game_event_command.h"
 
 class Game_EventInterpreter;
-struct Game_Character;
+class Game_Character;
 struct MessageTextOptions;
 
 // The command list an interpreter runs, held as a place rather than an address:
