@@ -1,5 +1,6 @@
-// Speed of the CPU renderer: a typical map frame against the 16.6 ms frame budget, and
-// a full-screen opaque blit against memcpy of the same bytes.
+// Speed of the CPU renderer: a typical map frame against the 16.6 ms frame budget, a
+// layer of pictures against that frame, and a full-screen opaque blit against memcpy of
+// the same bytes.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -7,10 +8,16 @@
 #include <cstring>
 #include <vector>
 
+#include "data/game_settings.h"
+#include "pictures/game_picture_list.h"
 #include "platform/graphics.h"
 #include "platform/graphics_testing.h"
 #include "platform/presentation.h"
 #include "platform/system.h"
+#include "shell/title_start.h"
+#include "support/image_files.h"
+#include "support/memory_file_source.h"
+#include "support/text_fonts.h"
 
 namespace {
 
@@ -106,6 +113,58 @@ void BM_MapSceneFrame(benchmark::State& state) {
   state.counters["of_frame_budget"] = per_frame / kFrameBudgetSeconds;
 }
 BENCHMARK(BM_MapSceneFrame)->Unit(benchmark::kMillisecond);
+
+// 100 pictures of 64 x 64 shown by the picture commands and drawn as layer 0 in bilinear
+// mode: stretched, turned, half-transparent, additive and tinted (two passes) images and
+// 10 one-line string pictures. Each iteration also draws the map frame, for the ratio.
+void BM_PictureLayer(benchmark::State& state) {
+  Scene scene;
+  test_support::UseOnlyTheProjectGothicFont();
+  Game_Settings::SetDefaults();
+  test_support::GiveEveryFontSlotTheProjectGothic();
+  std::vector<uint32_t> pixels(64 * 64);
+  for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = 0xFF000000u | static_cast<uint32_t>(i * 2654435761u >> 8);
+  const std::string png = test_support::PngFile(pixels, 64, 64);
+  static MemoryFileSource files;
+  files.contents.assign(png.begin(), png.end());
+  platform::InstallFileSource(&files);
+  constexpr int32_t kNeutral = 100 * 65536 + 100 * 256 + 100;
+  for (int32_t i = 0; i < 100; ++i) {
+    Game_Picture picture;
+    picture.number = i;
+    const int32_t x = i * 61 % (kWidth - 64), y = i * 37 % (kHeight - 64);
+    if (i % 10 == 9) {
+      picture.ShowText(x, y, 1, 255, 0, 0, 100, 100, 0, 0, kNeutral, 0, false, "Picture text");
+    } else {
+      const int kind = i % 5;
+      const int32_t zoom = kind == 0 ? 150 : 100;
+      picture.Show(1, 1, x, y, 1, kind == 2 ? 128 : 255, kind == 3 ? 1 : 0, 0, zoom, zoom, kind == 1 ? 450 : 0, 0,
+                   kind == 4 ? 150 * 65536 + 80 * 256 + 60 : kNeutral, 0, false, 0, "picture.png");
+    }
+    PictureList.records.push_back(std::move(picture));
+  }
+  PictureList.RebuildIndex();
+  SmoothScaling = 1;
+  Clock::duration total{}, map_total{};
+  for (auto _ : state) {
+    auto t0 = Clock::now();
+    scene.Draw();
+    map_total += Clock::now() - t0;
+    platform::SetDrawMode(platform::kDrawBilinear);
+    t0 = Clock::now();
+    PictureList.DrawLayer(0);
+    total += Clock::now() - t0;
+    benchmark::DoNotOptimize(platform::BackBuffer().pixels[0]);
+  }
+  const double per_frame = std::chrono::duration<double>(total).count() / state.iterations();
+  state.counters["ms_per_frame"] = per_frame * 1000;
+  state.counters["of_frame_budget"] = per_frame / kFrameBudgetSeconds;
+  state.counters["ratio_to_map_scene_frame"] =
+      std::chrono::duration<double>(total).count() / std::chrono::duration<double>(map_total).count();
+  PictureList.Clear(true);
+  platform::InstallFileSource(nullptr);
+}
+BENCHMARK(BM_PictureLayer)->Unit(benchmark::kMillisecond);
 
 // The blit and memcpy alternate inside one loop, so both see the same machine state.
 void BM_FullScreenBlitVsMemcpy(benchmark::State& state) {

@@ -176,6 +176,10 @@ struct Game_Picture {
   // empty unless the debug window is open and the number is watched.
   std::string MakePictureWatchLine(int32_t operation) const;
 
+  // Computes the picture's current geometry and stores drawnBox and the drawn corners;
+  // with `draw` set a visible picture is drawn as well.
+  void Draw(bool draw);
+
   // The private copy of the image that filters change; nothing when one exists.
   void MakePrivateScreen();
   // Applies one filter entry to the private copy, making it when needed.

@@ -1,4 +1,9 @@
-// Picture effects. Coming later: until then an effect changes nothing.
+// Picture effects. Coming later: until then an effect changes nothing and adds nothing
+// to drawing.
+#include "pictures/game_picture_effects.h"
+
 #include "pictures/game_picture.h"
 
 void Game_Picture::SetEffect(int32_t /*kind*/, int32_t /*p1*/, int32_t /*p2*/, int32_t /*p3*/, int32_t /*duration*/) {}
+
+PictureEffectTerms DrawnEffectTerms(const Game_Picture& /*picture*/) { return {}; }

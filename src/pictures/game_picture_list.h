@@ -28,8 +28,10 @@ class Game_PictureList {
   // One frame of the pictures: erased records leave and unused images go. The motions,
   // effects and queued commands come with the per-frame update.
   void Update();
-  // Draws the pictures of one number class; drawing comes with the picture drawing.
-  void DrawLayer(int32_t /*layer*/) {}
+  // Draws, in number order, the pictures of one number class: 0 for 0..99,999, 1 for
+  // 100,000 and above, -1 for -99,999..-1, -2 for -100,000 and below; then the mask
+  // is switched off.
+  void DrawLayer(int32_t layer);
   // Drops every cache entry of the name (any letter case) and gives the pictures that
   // show it their image again, filters included. Always true.
   bool ReloadImage(const std::string& name);

@@ -2,6 +2,7 @@
 // its steps in order, with the kit's drawing calls where the steps make them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "interpreter/game_variable_store.h"
 #include "map/game_map.h"
 #include "map/game_player.h"
+#include "pictures/game_picture_list.h"
 #include "platform/files.h"
 #include "platform/graphics_testing.h"
 #include "platform/testing.h"
@@ -139,6 +141,31 @@ TEST_F(DemoGameFrameTest, DrawnFramesFollowTheDrawOrder) {
   EXPECT_EQ(Player.X, 20);
   EXPECT_EQ(Player.Y, 14);
   platform::testing::StopDrawLog();
+}
+
+TEST_F(DemoGameFrameTest, PicturesAreDrawnUnderAndOverTheWindows) {
+  Game_Scene scene;
+  StartDemo(scene);
+  // Square shapes: one under the message windows, one over them.
+  for (int32_t number : {0, 100000}) {
+    Game_Picture picture;
+    picture.number = number;
+    picture.Show(8, 8, 10, 10, 1, 255, 0, 0, 100, 100, 0, 0, 100 * 65536 + 100 * 256 + 100, 0, false, 4, "<SQUARE>");
+    PictureList.records.push_back(picture);
+  }
+  PictureList.RebuildIndex();
+  platform::testing::StartDrawLog();
+  NotingFrameServices services;
+  scene.DrawThisFrame = 1;
+  scene.UpdateFrame(services);
+  const Log log = services.Finished();
+  auto at = [&](const std::string& step) { return std::find(log.begin(), log.end(), step) - log.begin(); };
+  const Log under(log.begin() + at("pictures 0") + 1, log.begin() + at("message window"));
+  const Log over(log.begin() + at("pictures 1") + 1, log.begin() + at("transition"));
+  EXPECT_EQ(under, Log{"kit DrawBox"});
+  EXPECT_EQ(over, Log{"kit DrawBox"});
+  platform::testing::StopDrawLog();
+  PictureList.Clear(false);
 }
 
 TEST_F(DemoGameFrameTest, TitleStartLoadsTheDemoCommonEvents) {

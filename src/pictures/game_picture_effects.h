@@ -1,0 +1,27 @@
+#pragma once
+// What the running effects add to a picture's drawing. Coming later: the effects fill
+// these in from their fields; until then every term is idle.
+
+#include <array>
+#include <cstdint>
+
+struct Game_Picture;
+
+struct PictureEffectTerms {
+  // Added to each colour channel's term.
+  std::array<int32_t, 3> colourAdd{};
+  // Added to the geometry after the point zoom.
+  int32_t offsetX = 0, offsetY = 0;
+  // The point zoom: coordinates scale about (pointX, pointY) by pointZoom percent.
+  int32_t pointX = 0, pointY = 0, pointZoom = 100;
+  // Percentages that multiply both zoom ends, and amounts added to them.
+  double zoomFactorX = 100, zoomFactorY = 100;
+  double bounceX = 0, bounceY = 0;
+  int32_t angleOffset = 0, opacityOffset = 0;
+  // Displacement of the rotation centre, added to positions and corners.
+  int32_t pivotX = 0, pivotY = 0;
+  // The cell a pattern animation shows; 0 while none runs.
+  int32_t animationPattern = 0;
+};
+
+PictureEffectTerms DrawnEffectTerms(const Game_Picture& picture);
