@@ -44,6 +44,10 @@ void Game_Character::ShiftPixels(int32_t dx, int32_t dy) {
 
 void Game_Character::SetGraphic(Game_Character& character, const std::string& file_name) {
   character.GraphicFile = file_name;
+  character.GraphicKind = 0;
+  if (file_name.find("T.png") != std::string::npos) character.GraphicKind = 1;
+  if (file_name.find("TX.png") != std::string::npos) character.GraphicKind = 2;
+  if (file_name.find("$.png") != std::string::npos) character.GraphicKind = -1;
 }
 
 void Game_Character::ApplySettings(Game_Character& character) {
@@ -62,6 +66,8 @@ void Game_Character::MoveTo(Game_Character& character, int32_t x, int32_t y, int
   character.X = ClampIntoMap(x, Map.Width());
   character.Y = ClampIntoMap(y, Map.Height());
   character.AnimationCounter = 0;
+  character.DrawnX = character.X * TileSize * 2;
+  character.DrawnY = character.Y * TileSize * 2;
 }
 
 void Game_Character::TurnTowardPlayer(Game_Character& character) {
@@ -75,4 +81,18 @@ void Game_Character::TurnTowardPlayer(Game_Character& character) {
   }
   // The stand-in's counter serves as the move counter until movement lands.
   character.AnimationCounter = 0;
+}
+
+// TEMPORARY until the character fields land.
+int32_t Game_Character::ScreenX(bool) const {
+  const int32_t d = DrawnX - Map.ScrollX;
+  return (d >= 0 ? (d + 3) / 4 : d / 4) + TileSize / 2;
+}
+int32_t Game_Character::ScreenY(bool) const {
+  const int32_t d = DrawnY - Map.ScrollY;
+  return (d >= 0 ? (d + 3) / 4 : d / 4) - Height + TileSize;
+}
+int32_t Game_Character::ScreenBaseY() const {
+  const int32_t d = DrawnY - Map.ScrollY;
+  return (d >= 0 ? (d + 3) / 4 : d / 4) + TileSize;
 }

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "map/game_sprite_reference.h"
+
 struct Game_Character {
   virtual ~Game_Character() = default;
   Game_Character() = default;
@@ -56,6 +58,39 @@ struct Game_Character {
   // back to DirectionBeforeStart when the event ends.
   uint8_t TurnedTowardHero = 0;
   int32_t DirectionBeforeStart = 0;
+
+  // TEMPORARY until the character fields land.
+  int32_t TileGraphic = -1;
+  int16_t Opacity = 255;
+  int16_t BlendMode = 0;
+  int16_t GraphicKind = 0;
+  int32_t JumpCounter = 0;
+  bool Moving = false;
+  bool MovingLastFrame = false;
+  bool MovingTwoFramesAgo = false;
+  int32_t DrawnX = 0;
+  int32_t DrawnY = 0;
+  int32_t CellWidth = 0;
+  int32_t CellHeight = 0;
+  int32_t FlashColor = 0;
+  int32_t FlashLength = 1;
+  int32_t FlashFramesLeft = 0;
+  int32_t BlinkColor = 0;
+  int32_t BlinkPeriod = 0;
+  int32_t BlinkPhase = 0;
+  int32_t BlinkMode = 0;
+  int32_t OpacityChangeTarget = 0;
+  int32_t OpacityChangeStart = 0;
+  int32_t OpacityChangeFramesLeft = 0;
+  int32_t OpacityChangeDuration = 0;
+  std::vector<std::string> ExtraGraphics;
+  int32_t EffectNumber = 0;
+  int32_t WalkInPlace = 0;
+  uint8_t DrawingFilter = 0;
+  Game_SpriteReference SpriteRef;
+  int32_t ScreenX(bool wrap) const;
+  int32_t ScreenY(bool wrap) const;
+  int32_t ScreenBaseY() const;
 
   virtual void Refresh() {}
 
