@@ -166,7 +166,7 @@ EffectColour EffectsOf(const Game_Character& c) {
   const int64_t blink = BlinkLevel(c.BlinkMode, c.BlinkPhase, c.BlinkPeriod, flash);
   const int shifts[3] = {16, 8, 0};
   for (int i = 0; i < 3; ++i) {
-    effect.amount[i] = EffectAmount(Percent(c.FlashColor, shifts[i]), flash, Percent(c.BlinkColor, shifts[i]), blink);
+    effect.amount[i] = EffectAmount(Percent(c.FlashColour, shifts[i]), flash, Percent(c.BlinkColour, shifts[i]), blink);
   }
   return effect;
 }

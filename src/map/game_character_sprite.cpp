@@ -112,13 +112,13 @@ void Game_CharacterSprite::Bind(Game_Character* character) {
   Unbind();
   Character = character;
   if (character == nullptr) return;
-  Game_CharacterSprite* previous = character->SpriteRef.sprite_;
+  Game_CharacterSprite* previous = character->Sprite.sprite_;
   if (previous != nullptr && previous != this) previous->Character = nullptr;
-  character->SpriteRef.sprite_ = this;
+  character->Sprite.sprite_ = this;
 }
 
 void Game_CharacterSprite::Unbind() {
-  if (Character != nullptr && Character->SpriteRef.sprite_ == this) Character->SpriteRef.sprite_ = nullptr;
+  if (Character != nullptr && Character->Sprite.sprite_ == this) Character->Sprite.sprite_ = nullptr;
   Character = nullptr;
 }
 
@@ -129,7 +129,7 @@ void Game_CharacterSprite::LoadChip() {
   Character->CellWidth = CellWidth;
   Character->CellHeight = CellHeight;
   const Game_Character& c = *Character;
-  if (reloaded_sheet || (c.SystemValue36Copy != ShadowNumber(c) && !c.GraphicFile.empty())) LoadShadow();
+  if (reloaded_sheet || (c.ShadowLastLoaded != ShadowNumber(c) && !c.GraphicFile.empty())) LoadShadow();
   if (Character->GraphicChanged != 0 && LoadOverlays()) Character->GraphicChanged = 0;
 }
 
@@ -180,7 +180,7 @@ bool Game_CharacterSprite::LoadChipImage(bool& reloaded_sheet) {
 void Game_CharacterSprite::LoadShadow() {
   Game_Character& c = *Character;
   const int32_t number = ShadowNumber(c);
-  c.SystemValue36Copy = static_cast<int16_t>(number);
+  c.ShadowLastLoaded = static_cast<int16_t>(number);
   ShadowColumns = SheetColumns(0, Game_Settings::GetByte(kSettingBytePatterns), c.EightDirections);
   ShadowImage = -1;
   if (number == kNoShadow || Game_Settings::GetByte(kSettingByteShadows) != 1) return;
@@ -204,12 +204,12 @@ void Game_CharacterSprite::ResizeOverlays(size_t count) {
 
 bool Game_CharacterSprite::LoadOverlays() {
   const Game_Character& c = *Character;
-  const size_t count = c.ExtraGraphics.size();
+  const size_t count = c.OverlayGraphics.size();
   const bool changed_only =
       LoadedKind == c.GraphicKind && Screen.SpritesRefresh == 0 && OverlayImages.size() == count;
   if (!changed_only) ResizeOverlays(count);
   for (size_t i = 0; i < count; ++i) {
-    if (changed_only && OverlayNames[i] == c.ExtraGraphics[i]) continue;
+    if (changed_only && OverlayNames[i] == c.OverlayGraphics[i]) continue;
     if (!LoadOverlay(i)) return false;
   }
   return true;
@@ -217,7 +217,7 @@ bool Game_CharacterSprite::LoadOverlays() {
 
 bool Game_CharacterSprite::LoadOverlay(size_t i) {
   Game_Character& c = *Character;
-  const std::string name = c.ExtraGraphics[i];
+  const std::string name = c.OverlayGraphics[i];
   OverlayNames[i] = name;
   OverlayImages[i] = -1;
   if (name.empty()) return true;
@@ -239,7 +239,7 @@ bool Game_CharacterSprite::LoadOverlay(size_t i) {
     ReportError(FormatText(Localize("重ねキャラチップのサイズがベースと異なります！ > 横%d 縦%d (ベース %d x %d)"),
                            size.width, size.height, expected_width, expected_height),
                 name, FormatEventLocation());
-    c.ExtraGraphics[i].clear();
+    c.OverlayGraphics[i].clear();
     OverlayImages[i] = -1;
   }
   return true;

@@ -101,7 +101,7 @@ TEST_F(DrawTest, BushSplitsTheCellAtHalfATile) {
 TEST_F(DrawTest, ACellLowerThanTheBushLineIsDrawnWhole) {
   Write("tiny.png", test_support::CharacterSheetPng(6, 16, 8, true));
   PutBushUnderFeet();
-  c.SetGraphic(c, "tiny.png");
+  c.SetGraphic("tiny.png");
   Game_CharacterSprite sprite(&c);
   const std::vector<DrawLogEntry> log = DrawLogged(sprite);
   ASSERT_EQ(log.size(), 1u);
@@ -144,7 +144,7 @@ TEST_F(DrawTest, CullingAtEachMargin) {
   // A 32 x 48 cell, 32-pixel tiles, a 640 x 480 screen; with no height the base Y is Y.
   const Case cases[] = {{-64, 200, true},  {-65, 200, false}, {704, 200, true},  {705, 200, false},
                         {300, -128, true}, {300, -129, false}, {300, 560, true}, {300, 561, false}};
-  Game_Character::MoveTo(c, 0, 0, 1);
+  c.MoveTo(0, 0, 1);
   Game_CharacterSprite sprite(&c);
   for (const Case& k : cases) {
     SCOPED_TRACE(testing::Message() << k.x << ", " << k.y);
@@ -205,7 +205,7 @@ TEST_F(DrawTest, OpacityAndCellsThatDrawNothing) {
 
 TEST_F(DrawTest, WalkingCellsLastTwoFramesAfterTheStep) {
   Write("walkTX.png", test_support::CharacterSheetPng(6, kCellWidth, kCellHeight, false));
-  c.SetGraphic(c, "walkTX.png");
+  c.SetGraphic("walkTX.png");
   c.EightDirections = false;
   c.Pattern = 0;
   Game_CharacterSprite sprite(&c);
@@ -252,7 +252,7 @@ Brightness BrightnessOf(const platform::DrawContextState& s) { return {s.bright_
 int32_t Colour(int red, int green, int blue) { return (red + 100) << 16 | (green + 100) << 8 | (blue + 100); }
 
 TEST_F(DrawTest, FlashAddsItsColourInASecondPass) {
-  c.FlashColor = Colour(100, 0, 0);
+  c.FlashColour = Colour(100, 0, 0);
   c.FlashLength = 30;
   c.FlashFramesLeft = 15;
   Game_CharacterSprite sprite(&c);
@@ -280,11 +280,11 @@ TEST_F(DrawTest, BlinkModes) {
     int32_t mode;
     Brightness first, second;
   };
-  c.BlinkColor = Colour(0, 100, 0);
+  c.BlinkColour = Colour(0, 100, 0);
   c.BlinkPeriod = 20;
   c.BlinkPhase = 30;
   // Mode 2 follows a quarter of a neutral flash.
-  c.FlashColor = Colour(0, 0, 0);
+  c.FlashColour = Colour(0, 0, 0);
   c.FlashLength = 40;
   c.FlashFramesLeft = 10;
   Game_CharacterSprite sprite(&c);
@@ -302,7 +302,7 @@ TEST_F(DrawTest, BlinkModes) {
 TEST_F(DrawTest, FlashInABushAddsBothParts) {
   PutBushUnderFeet();
   c.Opacity = 200;
-  c.FlashColor = Colour(0, 0, 100);
+  c.FlashColour = Colour(0, 0, 100);
   c.FlashFramesLeft = 1;
   Game_CharacterSprite sprite(&c);
   const std::vector<DrawLogEntry> log = DrawLogged(sprite);

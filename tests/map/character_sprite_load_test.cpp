@@ -37,7 +37,7 @@ TEST_F(LoadTest, ReloadsOnlyWhenTheLookChanges) {
   for (const Case& k : {Case{"hero4T.png", false, 1, 4, 24, 40}, Case{"whole$.png", true, -1, 1, 20, 30},
                         Case{"hero.png", true, 0, 6, kCellWidth, kCellHeight}}) {
     SCOPED_TRACE(k.file);
-    c.SetGraphic(c, k.file);
+    c.SetGraphic(k.file);
     c.EightDirections = k.eight;
     sprite.LoadChip();
     EXPECT_EQ(sprite.ChipImage, GraphicCache.IndexByName.at(k.file));
@@ -98,7 +98,7 @@ TEST_F(LoadTest, ShadowByNumber) {
     Place(c, "hero.png");
     c.RangeBytes[0] = k.number;
     Game_CharacterSprite sprite(&c);
-    EXPECT_EQ(c.SystemValue36Copy, k.number);
+    EXPECT_EQ(c.ShadowLastLoaded, k.number);
     EXPECT_EQ(sprite.ShadowImage, k.image ? GraphicCache.IndexByName.at(k.image) : -1);
   }
   // Another number is taken at the next load, with nothing else changed.
@@ -121,7 +121,7 @@ TEST_F(LoadTest, AnOverlayOfAnotherSizeIsReportedOnceAndDropped) {
   Write("cape.png", test_support::CharacterSheetPng(6, kCellWidth, kCellHeight, true, {0xFF20C020}));
   Game_Character c;
   Place(c, "hero.png");
-  c.ExtraGraphics = {"hat.png", "small.png", "cape.png"};
+  c.OverlayGraphics = {"hat.png", "small.png", "cape.png"};
   c.GraphicChanged = 1;
   Game_CharacterSprite sprite(&c);
   const std::vector<ReportedError> reports = TakeReportedErrorsForTest();
@@ -129,7 +129,7 @@ TEST_F(LoadTest, AnOverlayOfAnotherSizeIsReportedOnceAndDropped) {
   EXPECT_EQ(reports[0].first, "重ねキャラチップのサイズがベースと異なります！ > 横96 縦96 (ベース 192 x 192)");
   EXPECT_EQ(reports[0].second, "small.png");
   EXPECT_NE(reports[0].third.find("処理地点"), std::string::npos);
-  EXPECT_EQ(c.ExtraGraphics, (std::vector<std::string>{"hat.png", "", "cape.png"}));
+  EXPECT_EQ(c.OverlayGraphics, (std::vector<std::string>{"hat.png", "", "cape.png"}));
   EXPECT_EQ(sprite.OverlayImages[1], -1);
   EXPECT_EQ(c.GraphicChanged, 0);
 
@@ -145,23 +145,23 @@ TEST_F(LoadTest, OnlyChangedOverlaysAreLoadedAgain) {
   Write("cape.png", test_support::CharacterSheetPng(6, kCellWidth, kCellHeight, true));
   Game_Character c;
   Place(c, "hero.png");
-  c.ExtraGraphics = {"hat.png", "hat.png"};
+  c.OverlayGraphics = {"hat.png", "hat.png"};
   c.GraphicChanged = 1;
   Game_CharacterSprite sprite(&c);
   sprite.OverlayImages[0] = 77;
-  c.ExtraGraphics[1] = "cape.png";
+  c.OverlayGraphics[1] = "cape.png";
   c.GraphicChanged = 1;
   sprite.LoadChip();
   EXPECT_EQ(sprite.OverlayImages[0], 77);
   EXPECT_EQ(sprite.OverlayImages[1], GraphicCache.IndexByName.at("cape.png"));
   // Another count loads every entry.
-  c.ExtraGraphics.push_back("hat.png");
+  c.OverlayGraphics.push_back("hat.png");
   c.GraphicChanged = 1;
   sprite.LoadChip();
   EXPECT_EQ(sprite.OverlayImages[0], GraphicCache.IndexByName.at("hat.png"));
   EXPECT_EQ(sprite.OverlayImages.size(), 3u);
   // A failed overlay load stops the sprite and keeps the request.
-  c.ExtraGraphics[2] = "gone.png";
+  c.OverlayGraphics[2] = "gone.png";
   c.GraphicChanged = 1;
   sprite.LoadChip();
   EXPECT_TRUE(sprite.LoadFailed);

@@ -93,10 +93,10 @@ class SpriteTest : public ::testing::Test {
 
   // A character with `file` standing at half tile (x, y) of the map, facing down.
   static void Place(Game_Character& c, const std::string& file, int x = 10, int y = 10) {
-    c.SetGraphic(c, file);
+    c.SetGraphic(file);
     c.EightDirections = true;
     c.Pattern = 1;
-    Game_Character::MoveTo(c, x, y, 1);
+    c.MoveTo(x, y, 1);
   }
 
   static const std::vector<int32_t>& Handles(const std::string& name) {
