@@ -129,7 +129,9 @@ void Game_CharacterSprite::LoadChip() {
   Character->CellWidth = CellWidth;
   Character->CellHeight = CellHeight;
   const Game_Character& c = *Character;
-  if (reloaded_sheet || (c.ShadowLastLoaded != ShadowNumber(c) && !c.GraphicFile.empty())) LoadShadow();
+  // A character without a graphic file shows no shadow, so it never asks the
+  // database for one (a game without shadow records would be told of it every time).
+  if ((reloaded_sheet || c.ShadowLastLoaded != ShadowNumber(c)) && !c.GraphicFile.empty()) LoadShadow();
   if (Character->GraphicChanged != 0 && LoadOverlays()) Character->GraphicChanged = 0;
 }
 

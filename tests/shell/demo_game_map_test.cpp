@@ -66,7 +66,9 @@ TEST_F(DemoGameMapTest, ChangeToAnotherMapLoadsItAndRebindsTheSprites) {
   EXPECT_EQ(Map.CurrentMapNumber, 1);
   EXPECT_EQ(Map.Events.size(), Map.Data.Events.size());
   EXPECT_EQ(scene.EventSprites.size(), Map.Events.size());
-  EXPECT_TRUE(GraphicCache.IndexByName.empty());
+  // Only what the rebuilt sprites loaded again is cached.
+  EXPECT_FALSE(GraphicCache.IndexByName.contains("kept.png"));
+  EXPECT_TRUE(GraphicCache.IndexByName.contains(testsupport::kDemoHeroFile));
   EXPECT_FALSE(ImageAlive(image));
   EXPECT_EQ(Player.GraphicChanged, 1);
 }
