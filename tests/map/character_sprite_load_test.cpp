@@ -69,6 +69,27 @@ TEST_F(LoadTest, ATileGraphicDrawsItsTileOfTheBaseImage) {
   EXPECT_TRUE(without_base.LoadFailed);
 }
 
+TEST_F(LoadTest, AnOverlayWithoutTheTileCellIsSkipped) {
+  // Over a tile chip an overlay is cut into the tile grid: 8 x 4 cells of 32 pixels.
+  Write("glow.png", test_support::PngFile(std::vector<uint32_t>(8 * kTile * 4 * kTile, 0x80FFFFFF), 8 * kTile,
+                                          4 * kTile));
+  Game_Character c;
+  Place(c, "hero.png");
+  c.RangeBytes[0] = 255;
+  c.OverlayGraphics = {"glow.png"};
+  c.GraphicChanged = 1;
+  c.TileGraphic = 40;  // cell 41 of 48 tiles; the overlay has 32 cells
+  Game_CharacterSprite sprite(&c);
+  const auto log = DrawLogged(sprite);
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_EQ(CellOf("tiles.png", log[0].args[2]), 41);
+  c.TileGraphic = 20;
+  const auto both = DrawLogged(sprite);
+  ASSERT_EQ(both.size(), 2u);
+  EXPECT_EQ(CellOf("glow.png", both[1].args[2]), 21);
+  EXPECT_TRUE(TakeReportedErrorsForTest().empty());
+}
+
 TEST_F(LoadTest, AMissingFileDrawsNothingUntilTheSpriteIsRebuilt) {
   Game_Character c;
   Place(c, "later.png");

@@ -71,8 +71,8 @@ class SpriteTest : public ::testing::Test {
     Write("hero4.png", test_support::CharacterSheetPng(3, kCellWidth, kCellHeight, false));
     Write("shadow.png", test_support::ShadowSheetPng(6, 32, 16));
     Write("shadow2.png", test_support::ShadowSheetPng(6, 16, 8));
-    Write("tiles.png", test_support::PngFile(std::vector<uint32_t>(8 * kTile * 2 * kTile, 0xFF208020), 8 * kTile,
-                                              2 * kTile));
+    Write("tiles.png", test_support::PngFile(std::vector<uint32_t>(8 * kTile * 6 * kTile, 0xFF208020), 8 * kTile,
+                                              6 * kTile));
     TakeReportedErrorsForTest();
   }
   void TearDown() override {
