@@ -1,12 +1,16 @@
 // Game_Scene::DrawMap: the map layers of a drawn frame.
 //
-// Until the full drawing order lands, tiles come first and the characters are drawn
-// over them in list order: the map events, the party, then the hero, each with the
-// darkening brightness of the colour tone.
+// Until the map drawing order lands there are no panorama or fog to draw: the darkening
+// part of the colour tone is set, the draw lists start empty and the tile passes are
+// drawn in turn, every visible row of pass 1 between them; the characters come after
+// the pass-1 rows in list order (the map events, the party, then the hero), each with
+// the darkening brightness, and pass 2 covers them.
+#include "map/game_map.h"
+#include "platform/graphics.h"
 #include "shell/game_scene.h"
 #include "shell/game_screen.h"
 #include "shell/game_system_state.h"
-#include "platform/graphics.h"
+#include "shell/start_up_values.h"
 
 namespace {
 
@@ -24,8 +28,17 @@ void Game_Scene::DrawMap() {
   DrawOrder.Middle.clear();
   DrawOrder.Upper.clear();
   Screen.MapDrawCache[0] = Game_ScreenRecord::kMapDrawCacheInvalid;
-  Tilemap.Draw();
+  Tilemap.Draw(0, -1);
+  // Pass 1 takes map rows: the screen rows of the visible range from the scroll pass
+  // 0 has settled.
+  if (TileSize > 0) {
+    const int64_t top = Tilemap.TilemapViewY / TileSize;
+    for (int64_t r = Screen.MapDrawCache[2]; r < Screen.MapDrawCache[3]; ++r) {
+      Tilemap.Draw(1, static_cast<int32_t>(top + r));
+    }
+  }
   for (Game_CharacterSprite& sprite : EventSprites) DrawSprite(sprite, brightness);
   for (Game_CharacterSprite& sprite : PartySprites) DrawSprite(sprite, brightness);
   DrawSprite(HeroSprite, brightness);
+  Tilemap.Draw(2, -1);
 }

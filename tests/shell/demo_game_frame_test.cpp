@@ -38,7 +38,10 @@ class NotingFrameServices : public SceneFrameServices {
  public:
   Log log;
   void Note(const std::string& step) {
-    for (const auto& entry : platform::testing::TakeDrawLog()) log.push_back("kit " + entry.operation);
+    // The map's tiles are images drawn one by one; the tile tests look at them.
+    for (const auto& entry : platform::testing::TakeDrawLog()) {
+      if (entry.operation != "DrawImage") log.push_back("kit " + entry.operation);
+    }
     log.push_back(step);
   }
   void ChangeMap(Game_Scene& scene) override {
@@ -122,15 +125,16 @@ TEST_F(DemoGameFrameTest, DrawnFramesFollowTheDrawOrder) {
                     "capture",       "pictures 0",    "message window",
                     "choice window", "pictures 1",    "transition",
                     "overlay",       "filters 2",     "end"};
-    // The map draws the hero: its shadow stretched onto the ground, then its cell.
-    expected.insert(expected.begin() + 4, {"kit DrawImageStretched", "kit DrawImage"});
+    // The map draws the hero's shadow stretched onto the ground (its cell is a plain
+    // image, like the tiles).
+    expected.insert(expected.begin() + 4, "kit DrawImageStretched");
     if (frame == 0) {
       // The map change rebuilds the sprites, and a sprite draws once when it is built.
-      expected.insert(expected.begin(), {"change map", "kit DrawImageStretched", "kit DrawImage"});
-      expected.insert(expected.begin() + 12, "kit CaptureToImage");  // the first map capture
+      expected.insert(expected.begin(), {"change map", "kit DrawImageStretched"});
+      expected.insert(expected.begin() + 10, "kit CaptureToImage");  // the first map capture
     } else {
-      expected.insert(expected.begin() + 7, "kit DrawBox");   // the positive tone
-      expected.insert(expected.begin() + 14, "kit DrawBox");  // the flash
+      expected.insert(expected.begin() + 6, "kit DrawBox");   // the positive tone
+      expected.insert(expected.begin() + 13, "kit DrawBox");  // the flash
     }
     EXPECT_EQ(services.Finished(), expected);
     EXPECT_EQ(scene.FlipPending, 1);

@@ -23,6 +23,8 @@ enum DemoTile : int32_t {
   kDemoTreeTop = 3,   // drawn over characters
   kDemoLedge = 4,     // blocks stepping down off it
   kDemoBush = 7,      // tall grass that hides the lower body
+  kDemoEaves = 8,     // drawn with its row: characters in front of the shop cover it
+  kDemoFlowers = 9,   // a decoration on the second layer
   kDemoBaseTileCount = 16,
 };
 inline constexpr int32_t kDemoWallFlags = 0xF;
@@ -32,9 +34,15 @@ inline constexpr int32_t kDemoLedgeFlags = 0x1;
 inline constexpr int32_t kDemoBushFlags = 0x40;
 // The sheet of the map's event once it wanders.
 inline constexpr const char* kDemoVillagerFile = "CharaChip/villager.png";
+// Drawn by row; passing is decided by the wall under it.
+inline constexpr int32_t kDemoEavesFlags = 0x100 | 0x200;
 // The pond is autotile 2: image slot 1, tile position 1.
 inline constexpr int32_t kDemoPondAutotile = 2;
 inline constexpr int32_t kDemoPondFlags = 0xF;
+// The eaves run along the shop's top wall; flowers lie on the field.
+inline constexpr int kDemoEavesRow = 3;
+inline constexpr int kDemoEavesFirstColumn = 18;
+inline constexpr int kDemoEavesLastColumn = 26;
 
 // The files by path inside the data folder: the map, "BasicData/TileSetData.dat", the
 // two tile images and the villager's sheet, for a game whose tiles are `tile_size`
