@@ -121,7 +121,7 @@ int32_t Game_Character::ScreenY(bool wrap) const {
   constexpr int64_t kLongestJump = 1 << 24;
   const int64_t peak = std::clamp<int64_t>(JumpPeak, -kLongestJump, kLongestJump);
   const int64_t a = std::min<int64_t>(std::llabs(int64_t{JumpCounter} - JumpPeak), 2 * kLongestJump);
-  const int64_t arc = 3 * (a * a - peak * peak) / std::max(160 / TileSize, 1);
+  const int64_t arc = 3 * (a * a - peak * peak) / std::max(160 / std::max(TileSize, 1), 1);
   const int64_t period = int64_t{Map.Height()} * TileSize;
   int64_t sy = CeilQuarter(int64_t{DrawnY} - Map.ScrollY) + arc - Height + TileSize;
   if (Map.LoopVertical && period > 0) {

@@ -12,8 +12,7 @@
 #include <vector>
 
 #include "map/game_move_route.h"
-
-class Game_CharacterSprite;
+#include "map/game_sprite_reference.h"
 
 inline constexpr int kMoveSpeedCount = 7;
 inline constexpr int kAnimationSpeedCount = 7;
@@ -214,8 +213,8 @@ class Game_Character {
   // 1 makes the sprite load the character's images again; the sprite clears it.
   int32_t GraphicChanged = 0;
   uint8_t DrawingFilter = 0;
-  // Written by the sprite each time it draws the character.
-  Game_CharacterSprite* Sprite = nullptr;
+  // The sprite that draws the character; none while no sprite is bound to it.
+  Game_SpriteReference Sprite;
   // Offset in pixels from the half-tile position, right and down.
   int32_t PixelShiftX = 0;
   int32_t PixelShiftY = 0;

@@ -1,13 +1,25 @@
 // Game_Scene::DrawMap: the map layers of a drawn frame.
 //
-// Until the map drawing order lands there are no characters, panorama or fog to draw:
-// the darkening part of the colour tone is set, the draw lists start empty and the
-// tile passes are drawn in turn, every visible row of pass 1 between them.
+// Until the map drawing order lands there are no panorama or fog to draw: the darkening
+// part of the colour tone is set, the draw lists start empty and the tile passes are
+// drawn in turn, every visible row of pass 1 between them; the characters come after
+// the pass-1 rows in list order (the map events, the party, then the hero), each with
+// the darkening brightness, and pass 2 covers them.
 #include "map/game_map.h"
+#include "platform/graphics.h"
 #include "shell/game_scene.h"
 #include "shell/game_screen.h"
 #include "shell/game_system_state.h"
 #include "shell/start_up_values.h"
+
+namespace {
+
+void DrawSprite(Game_CharacterSprite& sprite, const int* brightness) {
+  platform::SetDrawBrightness(brightness[0], brightness[1], brightness[2]);
+  sprite.Draw();
+}
+
+}  // namespace
 
 void Game_Scene::DrawMap() {
   int brightness[3] = {255, 255, 255};
@@ -25,5 +37,8 @@ void Game_Scene::DrawMap() {
       Tilemap.Draw(1, static_cast<int32_t>(top + r));
     }
   }
+  for (Game_CharacterSprite& sprite : EventSprites) DrawSprite(sprite, brightness);
+  for (Game_CharacterSprite& sprite : PartySprites) DrawSprite(sprite, brightness);
+  DrawSprite(HeroSprite, brightness);
   Tilemap.Draw(2, -1);
 }

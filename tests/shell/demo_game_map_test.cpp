@@ -68,9 +68,11 @@ TEST_F(DemoGameMapTest, ChangeToAnotherMapLoadsItAndRebindsTheSprites) {
   EXPECT_EQ(Map.CurrentMapNumber, 1);
   EXPECT_EQ(Map.Events.size(), Map.Data.Events.size());
   EXPECT_EQ(scene.EventSprites.size(), Map.Events.size());
-  // The cache starts afresh with the new map's tileset images.
+  // The cache starts afresh with the new map's tileset images and what the rebuilt
+  // sprites loaded.
   EXPECT_FALSE(GraphicCache.IndexByName.contains("kept.png"));
   EXPECT_TRUE(GraphicCache.IndexByName.contains(testsupport::kDemoBaseImage));
+  EXPECT_TRUE(GraphicCache.IndexByName.contains(testsupport::kDemoHeroFile));
   EXPECT_FALSE(ImageAlive(image));
   EXPECT_EQ(Player.GraphicChanged, 1);
 }

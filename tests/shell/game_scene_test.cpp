@@ -142,6 +142,40 @@ TEST_F(SceneTest, DrawOrderTileUnitFollowsTheTileSize) {
   }
 }
 
+// Scripts read sprite values through the characters before the next draw, so no
+// reference may outlive its sprite or its character, whatever replaced either.
+TEST_F(SceneTest, SpriteReferencesNeverDangle) {
+  Game_Scene scene;
+  Map.Events.resize(2);
+  auto check_bound = [&] {
+    EXPECT_EQ(Player.Sprite.get(), &scene.HeroSprite);
+    for (size_t i = 0; i < Player.Party.size(); ++i) EXPECT_EQ(Player.Party[i].Sprite.get(), &scene.PartySprites[i]);
+    ASSERT_EQ(scene.EventSprites.size(), Map.Events.size());
+    for (size_t i = 0; i < Map.Events.size(); ++i) {
+      ASSERT_EQ(Map.Events[i].Sprite.get(), &scene.EventSprites[i]);
+      EXPECT_EQ(Map.Events[i].Sprite.get()->Character, &Map.Events[i]);
+    }
+  };
+  scene.Reset();
+  check_bound();
+  // The event list grows after the reset: the moved events start without a sprite,
+  // and the sprites of the old places no longer name them.
+  Map.Events.resize(40);
+  for (const Game_Event& event : Map.Events) EXPECT_EQ(event.Sprite.get(), nullptr);
+  for (const Game_CharacterSprite& sprite : scene.EventSprites) EXPECT_EQ(sprite.Character, nullptr);
+  scene.DrawMap();
+  // A title start or a loaded save replaces the map and the hero before the reset.
+  Map = Game_Map();
+  Map.Events.resize(3);
+  Player = Game_Player();
+  scene.Reset();
+  check_bound();
+  // A snapshot's copy of a character is never drawn.
+  const Game_Player copy = Player;
+  EXPECT_EQ(copy.Sprite.get(), nullptr);
+  EXPECT_EQ(Player.Sprite.get(), &scene.HeroSprite);
+}
+
 TEST_F(SceneTest, RecreatedScreensHaveAMaskScreenNotInUse) {
   Game_Scene scene;
   platform::DeleteMaskScreen();

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "data/game_settings.h"
+#include "support/character_images.h"
 #include "support/common_event_writer.h"
 #include "support/database_writer.h"
 #include "support/demo_map_writer.h"
@@ -21,12 +22,14 @@ namespace testsupport {
 namespace {
 
 constexpr int kSettingStringTitle = 0;
+constexpr int kSettingStringHeroGraphic = 7;
 // System database types: the map list (0), the three sound lists (1 to 3), the start
-// position (7), the window images (10), the text colours (12) and the sizes of the ten
+// position (7), the shadows (9), the window images (10), the text colours (12) and the sizes of the ten
 // variable sets (14 to 23; each item one variable).
 constexpr int kSystemTypes = 24;
 constexpr int kMapListType = 0;
 constexpr int kStartPositionType = 7;
+constexpr int kShadowType = 9;
 constexpr int kWindowImagesType = 10;
 constexpr int kTextColoursType = 12;
 constexpr int kNormalVariablesType = 14;
@@ -114,6 +117,10 @@ bool WriteSystemDatabase(const std::string& data_folder) {
   variables.field_codes = {1000};
   variables.items.assign(kNormalVariables, {{0}, {}});
   types[kNormalVariablesType] = variables;
+  database_writer::StoredType shadows;
+  shadows.field_codes = {2000};
+  shadows.items = {{{}, {kDemoShadowFile}}};
+  types[kShadowType] = shadows;
   types[kWindowImagesType] = WindowImages();
   types[kTextColoursType] = TextColours();
   // Row n names map n's file; the game starts on map 1, to the theme, without a
@@ -180,7 +187,13 @@ bool WriteDemoGame(const std::string& game_folder) {
   game.extra_files[kDemoSkinFile] = Bytes(test_support::SkinPng(8, 8));
   game.extra_files[kDemoChoiceCursorFile] = Bytes(test_support::ChoiceCursorPng(4, 4, kDemoCursorFrames));
   game.extra_files[kDemoFaceFile] = Bytes(test_support::FacePng(kDemoFaceSize));
-  game.extra_files.merge(DemoMapFiles(game.game_dat.bytes[kSettingByteTileSize]));
+  const int tile = game.game_dat.bytes[kSettingByteTileSize];
+  // Eight-direction sheets of three steps (setting bytes 1 and 7), a cell a tile wide
+  // and one and a half tall.
+  game.game_dat.strings[kSettingStringHeroGraphic] = kDemoHeroFile;
+  game.extra_files[kDemoHeroFile] = Bytes(test_support::CharacterSheetPng(6, tile, tile * 3 / 2, true));
+  game.extra_files[kDemoShadowFile] = Bytes(test_support::ShadowSheetPng(6, tile, tile / 2));
+  game.extra_files.merge(DemoMapFiles(tile));
   return WriteGameFolder(game_folder, game) && WriteSystemDatabase(game_folder + game.data_folder_name + "/");
 }
 

@@ -20,6 +20,10 @@ inline constexpr const char* kDemoChoiceCursorFile = "System/choice_cursor.png";
 inline constexpr const char* kDemoFaceFile = "Picture/face.png";
 inline constexpr int kDemoFaceSize = 64;
 inline constexpr int kDemoCursorFrames = 2;
+// The hero's eight-direction sheet (Game.dat string 7) and shadow 0 of system
+// database type 9.
+inline constexpr const char* kDemoHeroFile = "CharaChip/hero.png";
+inline constexpr const char* kDemoShadowFile = "CharaChip/shadow.png";
 
 // Writes the demo game into `game_folder` (with its trailing "/"); false on failure.
 bool WriteDemoGame(const std::string& game_folder);

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "map/game_tileset.h"
+#include "support/character_images.h"
 #include "support/image_files.h"
 #include "support/map_file_writer.h"
 #include "support/tileset_file_writer.h"
@@ -87,6 +88,13 @@ std::vector<uint8_t> BaseImage(int t) {
         c.Fill(x, y, t, t, kGrass);
         c.Fill(x, y + 3 * t / 4, t, t / 4, kGrassDark);
         break;
+      case kDemoBush:
+        c.Fill(x, y, t, t, kGrassDark);
+        for (int blade = 0; blade < 4; ++blade) {
+          c.Fill(x + blade * t / 4 + 1, y + (blade % 2) * t / 8, std::max(t / 8, 1), t / 2, kLeaves);
+          c.Fill(x + blade * t / 4 + t / 8, y + t / 2 + (blade % 2) * t / 8, std::max(t / 8, 1), t / 3, kLeaves);
+        }
+        break;
       case kDemoEaves:
         // The lower half only: the wall's top shows above it.
         c.Fill(x, y + t / 2, t, t / 2, kRoof);
@@ -152,6 +160,7 @@ std::vector<uint8_t> TilesetFileBytes() {
   t.flags[kBaseTilePosition + kDemoTreeTop] = kDemoTreeTopFlags;
   t.tags[kBaseTilePosition + kDemoLedge] = 4;
   t.flags[kBaseTilePosition + kDemoLedge] = kDemoLedgeFlags;
+  t.flags[kBaseTilePosition + kDemoBush] = kDemoBushFlags;
   t.flags[kBaseTilePosition + kDemoEaves] = kDemoEavesFlags;
   TilesetFileOptions options;
   options.format = 4;
@@ -192,6 +201,10 @@ Layers MapLayers() {
   for (int y = 3; y <= 7; ++y) ground[18][y] = ground[26][y] = kDemoWall;
   for (int x = 19; x <= 25; ++x) ground[x][7] = kDemoCounter;
   for (int x = 3; x <= 8; ++x) ground[x][9] = kDemoLedge;
+  // Tall grass a few steps below where the hero starts.
+  for (int x = 10; x <= 13; ++x) {
+    for (int y = 10; y <= 11; ++y) ground[x][y] = kDemoBush;
+  }
   for (int x = kDemoEavesFirstColumn; x <= kDemoEavesLastColumn; ++x) layers[1][x][kDemoEavesRow] = kDemoEaves;
   // Tree crowns on the top layer, drawn over whoever walks under them.
   for (int x = 11; x <= 13; ++x) layers[2][x][4] = kDemoTreeTop;
@@ -216,8 +229,9 @@ StoredEvent SignEvent() {
   first.tile_graphic = 5;
   first.commands = {Command({121, 2000000, 1, 0, 0}), Command({0})};
   StoredPage second = first;
-  // Once normal variable 0 is 1 or more, the sign turns into the next tile and wanders.
-  second.tile_graphic = 6;
+  // Once normal variable 0 is 1 or more, the sign turns into a villager and wanders.
+  second.tile_graphic = -1;
+  second.graphic_file = kDemoVillagerFile;
   second.route.settings[Game_MoveRoute::kSettingMoveType] = 2;
   second.commands = {Command({0})};
   second.condition_bytes[0] = 0x11;
@@ -225,6 +239,12 @@ StoredEvent SignEvent() {
   second.condition_values[0] = 1;
   e.pages = {first, second};
   return e;
+}
+
+std::vector<uint8_t> VillagerSheet(int t) {
+  const std::string png =
+      test_support::CharacterSheetPng(6, t, t * 3 / 2, true, {0xFF40A040, 0xFFE0B890, 0xFF303030});
+  return std::vector<uint8_t>(png.begin(), png.end());
 }
 
 std::vector<uint8_t> MapFileBytes() {
@@ -248,6 +268,7 @@ std::map<std::string, std::vector<uint8_t>> DemoMapFiles(int tile_size) {
       {kTileSetFilePath, TilesetFileBytes()},
       {kDemoBaseImage, BaseImage(tile_size)},
       {kDemoPondImage, PondImage(tile_size)},
+      {kDemoVillagerFile, VillagerSheet(tile_size)},
   };
 }
 

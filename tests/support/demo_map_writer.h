@@ -22,6 +22,7 @@ enum DemoTile : int32_t {
   kDemoCounter = 2,   // a wall the decide key reaches across
   kDemoTreeTop = 3,   // drawn over characters
   kDemoLedge = 4,     // blocks stepping down off it
+  kDemoBush = 7,      // tall grass that hides the lower body
   kDemoEaves = 8,     // drawn with its row: characters in front of the shop cover it
   kDemoFlowers = 9,   // a decoration on the second layer
   kDemoBaseTileCount = 16,
@@ -30,6 +31,9 @@ inline constexpr int32_t kDemoWallFlags = 0xF;
 inline constexpr int32_t kDemoCounterFlags = 0x80 | 0xF;
 inline constexpr int32_t kDemoTreeTopFlags = 0x10;
 inline constexpr int32_t kDemoLedgeFlags = 0x1;
+inline constexpr int32_t kDemoBushFlags = 0x40;
+// The sheet of the map's event once it wanders.
+inline constexpr const char* kDemoVillagerFile = "CharaChip/villager.png";
 // Drawn by row; passing is decided by the wall under it.
 inline constexpr int32_t kDemoEavesFlags = 0x100 | 0x200;
 // The pond is autotile 2: image slot 1, tile position 1.
@@ -40,8 +44,9 @@ inline constexpr int kDemoEavesRow = 3;
 inline constexpr int kDemoEavesFirstColumn = 18;
 inline constexpr int kDemoEavesLastColumn = 26;
 
-// The files by path inside the data folder: the map, "BasicData/TileSetData.dat" and
-// the two PNG images, for a game whose tiles are `tile_size` pixels.
+// The files by path inside the data folder: the map, "BasicData/TileSetData.dat", the
+// two tile images and the villager's sheet, for a game whose tiles are `tile_size`
+// pixels.
 std::map<std::string, std::vector<uint8_t>> DemoMapFiles(int tile_size);
 
 }  // namespace testsupport
