@@ -207,13 +207,52 @@ StoredEvent SignEvent() {
   return e;
 }
 
+// Route codes of the half-tile steps.
+constexpr uint8_t kRouteStepLeft = 1;
+constexpr uint8_t kRouteStepRight = 2;
+constexpr uint8_t kRouteRepeats = 1;
+
+StoredEvent PatrolEvent() {
+  StoredEvent e;
+  e.id = kDemoPatrolEventId;
+  e.name = "guard";
+  e.x = kDemoPatrolX;
+  e.y = kDemoPatrolY;
+  StoredPage page;
+  page.tile_graphic = 7;
+  page.route.settings[Game_MoveRoute::kSettingMoveType] = 1;
+  page.route.settings[Game_MoveRoute::kSettingMoveFrequency] = 0;
+  page.route.settings[Game_MoveRoute::kSettingRouteFlags] = kRouteRepeats;
+  for (uint8_t code : {kRouteStepRight, kRouteStepLeft}) {
+    StoredMoveCommand step;
+    step.code = code;
+    page.route.commands.insert(page.route.commands.end(), kDemoPatrolSteps, step);
+  }
+  e.pages = {page};
+  return e;
+}
+
+StoredEvent WanderEvent() {
+  StoredEvent e;
+  e.id = kDemoWanderEventId;
+  e.name = "cat";
+  e.x = kDemoWanderX;
+  e.y = kDemoWanderY;
+  StoredPage page;
+  page.tile_graphic = 8;
+  page.route.settings[Game_MoveRoute::kSettingMoveType] = 2;
+  page.route.settings[Game_MoveRoute::kSettingMoveFrequency] = 3;
+  e.pages = {page};
+  return e;
+}
+
 std::vector<uint8_t> MapFileBytes() {
   StoredMap map;
   map.name = "Field";
   map.width = kDemoMapWidth;
   map.height = kDemoMapHeight;
   map.tiles = TileBlock(MapLayers());
-  map.events = {SignEvent()};
+  map.events = {SignEvent(), PatrolEvent(), WanderEvent()};
   DataFileOptions options;
   options.seeds = {5, 6, 7};
   options.scrambled = true;

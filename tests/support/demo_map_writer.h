@@ -32,6 +32,16 @@ inline constexpr int32_t kDemoLedgeFlags = 0x1;
 inline constexpr int32_t kDemoPondAutotile = 2;
 inline constexpr int32_t kDemoPondFlags = 0xF;
 
+// A guard that walks its route to and fro along one row, and a cat that wanders: their
+// ids, start tiles and the guard's steps (half tiles to the right, then back).
+inline constexpr int32_t kDemoPatrolEventId = 1;
+inline constexpr int kDemoPatrolX = 3;
+inline constexpr int kDemoPatrolY = 5;
+inline constexpr int kDemoPatrolSteps = 5;
+inline constexpr int32_t kDemoWanderEventId = 2;
+inline constexpr int kDemoWanderX = 22;
+inline constexpr int kDemoWanderY = 12;
+
 // The files by path inside the data folder: the map, "BasicData/TileSetData.dat" and
 // the two PNG images, for a game whose tiles are `tile_size` pixels.
 std::map<std::string, std::vector<uint8_t>> DemoMapFiles(int tile_size);
