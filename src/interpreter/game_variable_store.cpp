@@ -228,7 +228,7 @@ void Game_VariableStore::SetString(int32_t id, std::string text, Game_Database* 
   } else if (In(id, kEventInfo, kRunningEventInfo)) {
     if (id % 10 != 9) return;
     if (Game_Character* character = CharacterOfInfoId(id)) {
-      Game_Character::SetGraphic(*character, text);
+      character->SetGraphic(text);
       Screen.SpritesRefresh = 1;
     }
   } else {

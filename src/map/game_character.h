@@ -1,76 +1,240 @@
 #pragma once
 // Game_Character: a map character (the hero, a party member or a map event).
 //
-// Only what the runtime shell, the variable store and the interpreter's update read and
-// set is here so far: the graphic, the position in half tiles with its pixel shift, the
-// direction, height and shadow, the flags an event start uses, the animation state that
-// a map change restarts and the game's movement
-// settings. Movement, routes and drawing come with the characters.
+// Units: the position in half tiles (a character covers 2 x 2 half tiles and stands
+// on the lower row), drawn positions in quarter pixels, pixel shifts in pixels.
+// Directions are keypad numbers: 2 down, 4 left, 6 right, 8 up, odd numbers the
+// diagonals. The record copies member by member (save snapshots copy it).
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
 
-struct Game_Character {
+#include "map/game_move_route.h"
+
+class Game_CharacterSprite;
+
+inline constexpr int kMoveSpeedCount = 7;
+inline constexpr int kAnimationSpeedCount = 7;
+inline constexpr int kMaxOverlayGraphics = 5;
+// Shake swings from this on never run out.
+inline constexpr int32_t kEndlessShakeSwings = 100000;
+
+// The speed tables: quarter pixels per frame step, before multiplying by the frame step,
+// for move speed 0..6 (setting values 1, 3, ..., 13 for the hero and its party, 2, 4,
+// ..., 14 for the others). A speed outside 0..6 is taken at the nearer end.
+int32_t HeroSpeed(int32_t move_speed);
+int32_t EventSpeed(int32_t move_speed);
+// Animation time a pattern waits for, per animation speed 0..6; shared by every
+// character and changed once per run for five-pattern games (the first UpdateMove).
+extern std::array<int32_t, kAnimationSpeedCount> AnimationThresholds;
+extern bool AnimationThresholdsAdjusted;
+// The thresholds as a fresh run has them.
+void ResetAnimationThresholds();
+
+// Whether no map event that blocks and has a look covers half tile (x, y).
+bool IsFreeOfEvents(int32_t x, int32_t y);
+
+class Game_Character {
+ public:
+  Game_Character();
   virtual ~Game_Character() = default;
-  Game_Character() = default;
   Game_Character(const Game_Character&) = default;
   Game_Character(Game_Character&&) = default;
   Game_Character& operator=(const Game_Character&) = default;
   Game_Character& operator=(Game_Character&&) = default;
 
-  std::string GraphicFile;
-  // 1 makes the character's sprite load its chip again at its next LoadChip.
-  int32_t GraphicChanged = 0;
-  // 1 when the character is two tiles tall (for collisions).
-  uint8_t TwoTilesTall = 0;
-  int32_t StepWidth = 1;
-  int32_t PatternValueA = 2;
-  int32_t PatternValueB = 2;
-  // Position in half tiles.
-  int32_t X = 0;
-  int32_t Y = 0;
-  // Keypad numbers: 2 down, 4 left, 6 right, 8 up, odd numbers the diagonals.
-  int16_t Direction = 2;
-  // The image has eight direction rows, so diagonal directions can be shown.
-  bool EightDirections = false;
-  // Pixels the character is drawn above its position.
-  int32_t Height = 0;
-  // Offset in pixels from the half-tile position, right and down.
-  int32_t PixelShiftX = 0;
-  int32_t PixelShiftY = 0;
-  // Byte 0 is the shadow number.
-  std::vector<uint8_t> RangeBytes{0};
-  int16_t Pattern = 1;
-  int16_t BasePattern = 1;
-  uint8_t AnimateStanding = 0;
-  uint8_t AnimateMoving = 0;
-  double AnimationTimer = 0.0;
-  int32_t AnimationCounter = 0;
-  // -1 makes the next update take SystemValue36 of the system state again.
-  int16_t SystemValue36Copy = -1;
-  // A route given by the move-route command is being followed.
-  uint8_t ForcedRoute = 0;
-  uint8_t DirectionFixed = 0;
-  // Set while an event started by the hero faces the hero; the interpreter turns it
-  // back to DirectionBeforeStart when the event ends.
-  uint8_t TurnedTowardHero = 0;
-  int32_t DirectionBeforeStart = 0;
-
   virtual void Refresh() {}
 
-  // Sets the graphic file; its kind comes with the characters.
-  static void SetGraphic(Game_Character& character, const std::string& file_name);
-  // Setting bytes 7 (animation patterns), 8 (half-tile steps) and 9 (two tiles tall).
-  static void ApplySettings(Game_Character& character);
-  // With `half_tiles` 1 the position is in half tiles, otherwise in tiles. A position
-  // outside the current map is clamped into it; the report of it comes with the map.
-  static void MoveTo(Game_Character& character, int32_t x, int32_t y, int32_t half_tiles);
+  // Setting bytes 7 (patterns per direction), 8 (whole-tile steps) and 9 (two rows tall).
+  void ApplySettings();
+  // Whether the drawn position still differs from the position; kept in Moving.
+  bool IsMoving();
+  // Places the character at once: `unit` 0 means tiles, 1 half tiles.
+  void MoveTo(int32_t x, int32_t y, int32_t unit);
+  // Screen position in pixels: the horizontal centre, the bottom of the cell (with the
+  // jump arc and the height), and that bottom without either.
+  int32_t ScreenX(bool wrap) const;
+  int32_t ScreenY(bool wrap) const;
+  int32_t ScreenBaseY() const;
+  // Sets the graphic file and the kind its name gives.
+  void SetGraphic(const std::string& name);
+  // Sets overlay `layer` (1..5).
+  void SetExtraGraphic(const std::string& name, int32_t layer);
+
+  // Whether a step from half tile (x, y) in direction d is possible for this character.
+  bool CanMove(int32_t x, int32_t y, int32_t d) const;
+  // One step each; `turn` faces the step's way even when it is blocked.
+  void MoveDown(bool turn);
+  void MoveLeft(bool turn);
+  void MoveRight(bool turn);
+  void MoveUp(bool turn);
+  void MoveDownLeft(bool turn);
+  void MoveDownRight(bool turn);
+  void MoveUpLeft(bool turn);
+  void MoveUpRight(bool turn);
+  // Once per frame: jump, walk, animation, effects, route wait.
+  void UpdateMove();
+  // One frame of walking toward the position.
+  void UpdateStep();
+  // Moves by pixels, crossing half tiles where the way is open.
+  void ShiftPixels(int32_t dx, int32_t dy);
+  // Faces the way of the vector (a, b), screen axes; eight-direction characters only.
+  void TurnTowardAngle(int32_t a, int32_t b);
+
+  // Runs the next commands of the route being followed. Coming later with the route
+  // runner: does nothing yet.
+  void UpdateMoveRoute();
+  // Records a step of the hero for its followers. Coming later with the hero: does
+  // nothing yet.
+  void RecordTrailStep(int32_t direction);
   // Faces the hero along the longer axis (the vertical one on a tie) and restarts the
   // move counter; nothing when fixed or on the hero's spot. Diagonals, pixel shifts
   // and looping maps come with the character moves.
   static void TurnTowardPlayer(Game_Character& character);
-  // Moves by pixels, crossing half tiles as the shift passes them. Every way counts as
-  // open until passability comes with the map.
-  void ShiftPixels(int32_t dx, int32_t dy);
+
+  // A character has no look when it has neither a graphic file nor a tile graphic.
+  bool HasLook() const { return !GraphicFile.empty() || TileGraphic != -1; }
+  bool IsHeroOrPartyMember() const { return IsHero || PartyMember; }
+
+  // Set only through SetGraphic.
+  std::string GraphicFile;
+  // A map event's definition id; the hero -2, party members -3 to -7.
+  int32_t Id = -2;
+  int32_t X = 0;
+  int32_t Y = 0;
+  // Moves toward X x T x 2 + 4 x pixel shift X (and Y) while the character walks.
+  int32_t DrawnX = 0;
+  int32_t DrawnY = 0;
+  // A tile of the map's tileset drawn in place of a graphic file; -1 none.
+  int32_t TileGraphic = -1;
+  int16_t Opacity = 255;
+  int16_t BlendMode = 0;
+  int16_t Direction = 2;
+  int16_t Pattern = 1;
+  // Shown while standing still.
+  int16_t RestPattern = 1;
+  int16_t PageDirectionLastApplied = 2;
+  // 0 plain, 1 "T.png", 2 "TX.png", -1 "$.png".
+  int16_t GraphicKind = 0;
+  // A route given by a command is being followed (the interpreter waits on it).
+  bool ForcedRoute = false;
+  // Neither blocks nor is blocked by others.
+  bool PassThrough = false;
+  bool IsHero = false;
+  // The image has eight direction rows, so diagonal steps face diagonally.
+  bool EightDirections = false;
+  // 0 none, 1 custom route, 2 random, 3 toward the hero.
+  int16_t MoveType = 0;
+  // Stored as given; clamped to 0..6 where it indexes the speed tables.
+  int16_t MoveSpeed = 3;
+  // Stored as given; clamped to 0..6 where it indexes the thresholds.
+  int16_t AnimationSpeed = 2;
+  int16_t MoveFrequency = 6;
+  int16_t AnimationStep = 0;
+  // The pattern around which the walking cycle runs.
+  int16_t PatternBase = 1;
+  // Frame steps since the last step began or ended.
+  int32_t MoveCounter = 0;
+  // Frames left of a jump, and half its length (the height of the arc).
+  int32_t JumpCounter = 0;
+  int32_t JumpPeak = 0;
+  // Frames left of a route wait.
+  int32_t WaitCounter = 0;
+  // Kept by the interpreter while a started event faces the hero.
+  int32_t DirectionBeforeStart = 0;
+  Game_MoveRoute Route;
+  // The page's route while a forced route is followed.
+  Game_MoveRoute SavedRoute;
+  int16_t RoutePosition = 0;
+  int16_t SavedRoutePosition = 0;
+  bool AnimatesWhileWalking = true;
+  bool AnimatesWhileStanding = false;
+  bool DirectionFixed = false;
+  // Drawn in the last pass.
+  bool TopPass = false;
+  // Set while an event started by the hero faces the hero; the interpreter turns it
+  // back to DirectionBeforeStart when the event ends.
+  bool TurnedTowardHero = false;
+  // Half tiles per step: 1, or 2 for whole-tile steps.
+  int32_t StepWidth = 1;
+  // Collision covers the row above as well.
+  bool TwoRowsTall = false;
+  bool SlidesOnBlockedDiagonals = false;
+  // Set by approaching and fleeing moves so their diagonal steps slide.
+  bool SlidesForThisApproach = false;
+  // -1 makes the sprite load the shadow again.
+  int16_t ShadowLastLoaded = -1;
+  bool Erased = false;
+  bool PartyMember = false;
+  bool TrailPushed = false;
+  bool Moving = false;
+  bool MovingLastFrame = false;
+  // Pixels the character is drawn above its position.
+  int32_t Height = 0;
+  // Kept and saved; nothing reads it.
+  std::vector<int32_t> ReservedList;
+  // One chip cell in pixels, written by the sprite.
+  int32_t CellWidth = 0;
+  int32_t CellHeight = 0;
+  int32_t FlashColour = 0;
+  int32_t FlashLength = 1;
+  int32_t FlashFramesLeft = 0;
+  int32_t ShakeAmplitudeX = 0;
+  int32_t ShakeAmplitudeY = 0;
+  int32_t ShakeSwingsLeft = 0;
+  int32_t ShakeHalfSwingFrames = 1;
+  int32_t ShakeTimer = 0;
+  // Pixels, added to the screen position.
+  int32_t ShakeOffsetX = 0;
+  int32_t ShakeOffsetY = 0;
+  int32_t BlinkColour = 0;
+  int32_t BlinkPeriod = 0;
+  int32_t BlinkPhase = 0;
+  // 0 or 1.
+  int32_t BlinkMode = 0;
+  // The direction of the last successful step or slide.
+  int32_t LastStepDirection = 0;
+  bool MovingTwoFramesAgo = false;
+  // Byte 0 the shadow number, bytes 1 and 2 the contact reach.
+  std::vector<uint8_t> RangeBytes{0};
+  // Hero only: step directions, newest first.
+  std::vector<int32_t> Trail;
+  int32_t OpacityChangeTarget = 0;
+  int32_t OpacityChangeStart = 0;
+  int32_t OpacityChangeFramesLeft = 0;
+  int32_t OpacityChangeDuration = 0;
+  // Layers 1 to 5; the list ends with its last non-empty name.
+  std::vector<std::string> OverlayGraphics;
+  // A fixed cell the sprite draws when 1 or more.
+  int32_t EffectNumber = 0;
+  // 1: the walking animation runs while standing too.
+  int32_t WalkInPlace = 0;
+  // 1 makes the sprite load the character's images again; the sprite clears it.
+  int32_t GraphicChanged = 0;
+  uint8_t DrawingFilter = 0;
+  // Written by the sprite each time it draws the character.
+  Game_CharacterSprite* Sprite = nullptr;
+  // Offset in pixels from the half-tile position, right and down.
+  int32_t PixelShiftX = 0;
+  int32_t PixelShiftY = 0;
+  // Set by ShiftPixels during the frame; the owner's update clears these and the moves.
+  int32_t PixelMoving = 0;
+  int32_t CrossedHalfTile = 0;
+  // The pixel moves asked for this frame and those actually made.
+  int32_t RequestedPixelMoveX = 0;
+  int32_t RequestedPixelMoveY = 0;
+  int32_t PixelMoveX = 0;
+  int32_t PixelMoveY = 0;
+  int32_t LastFramePixelMoveX = 0;
+  int32_t LastFramePixelMoveY = 0;
+  int32_t EarlierFramePixelMoveX = 0;
+  int32_t EarlierFramePixelMoveY = 0;
+  // Hero only: its pixel moves per frame, newest first.
+  std::vector<int32_t> PixelTrailX;
+  std::vector<int32_t> PixelTrailY;
+  bool PixelTrailPushed = false;
+  // Frame steps gathered toward the next pattern change.
+  double AnimationTime = 0.0;
 };

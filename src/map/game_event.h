@@ -32,7 +32,6 @@ class Game_Event : public Game_Character {
   void Update() {}
 
   int32_t MapNumber = 0;
-  int32_t Id = 0;
   // The interpreters of a parallel page; the first one holds its string input.
   std::vector<Game_EventInterpreter> Interpreters;
   // 0 decide key, 1 automatic, 2 parallel, 3 hero contact, 4 contact and range.

@@ -12,13 +12,18 @@
 class Game_Player : public Game_Character {
  public:
   static constexpr int kPartyMembers = 5;
-  Game_Player() : Party(kPartyMembers) {}
+  // The hero with its five party members. Only the flags that steps and collisions
+  // read so far; the rest of the hero comes with the hero.
+  Game_Player();
 
   // The input part (direction keys, decide) and the movement part (steps under way,
   // followers, scrolling); each 1 or 0.
   void Update(int32_t input_part, int32_t movement_part);
   // Puts every party member on the hero's position.
   void GatherParty();
+  // Scrolls the map after the hero's drawn position moved from (old_drawn_x,
+  // old_drawn_y). Coming later with the hero: does nothing yet.
+  void FollowScroll(int32_t old_drawn_x, int32_t old_drawn_y);
 
   std::vector<Game_Character> Party;
 };

@@ -31,10 +31,11 @@ int32_t ScrollFor(int32_t half_tiles, int32_t view, int32_t margin, int32_t tile
 }
 
 void RestartAnimation(Game_Character& hero) {
-  if (hero.AnimateStanding || hero.AnimateMoving) hero.Pattern = hero.BasePattern;
-  hero.AnimationTimer = 0.0;
-  hero.AnimationCounter = 0;
-  hero.SystemValue36Copy = -1;
+  if (hero.AnimatesWhileStanding || hero.AnimatesWhileWalking) hero.Pattern = hero.RestPattern;
+  hero.AnimationTime = 0.0;
+  hero.DirectionBeforeStart = 0;
+  // The hero's next update loads its shadow again.
+  hero.ShadowLastLoaded = -1;
 }
 
 }  // namespace
@@ -80,7 +81,7 @@ void Game_Scene::ChangeMap() {
     if (Screen.SceneState == -1) return;
     Map.PlaySounds();
   }
-  Game_Character::MoveTo(Player, Screen.MapChangeX, Screen.MapChangeY, 1);
+  Player.MoveTo(Screen.MapChangeX, Screen.MapChangeY, 1);
   const int32_t scale = std::max(ScreenScale, 1);
   Map.ScrollX = ScrollFor(Screen.MapChangeX, ScreenWidth / scale, SystemState.ScrollMarginX, Map.Width(),
                           Map.LoopHorizontal != 0);

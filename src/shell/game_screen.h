@@ -123,6 +123,8 @@ struct Game_ScreenRecord {
   int32_t ClearAfterReset = 0;
   Game_Panorama* PanoramaRef = nullptr;
   Game_Fog* FogRef = nullptr;
+  // Written by the tilemap drawing, which comes later; 0 until then.
+  int32_t FirstDrawnMapRowValue = 0;
 };
 
 class Game_Screen : public Game_ScreenRecord {
@@ -166,6 +168,10 @@ class Game_Screen : public Game_ScreenRecord {
   // A stop request of an interpreter: ends a transition that scripts wait for or that
   // goes through black. True when one ended.
   bool StopTransition();
+
+  // The first map row the tilemap drew; characters wrap below it in the extended-top
+  // drawing mode. Read only through here, so its storage may follow the tilemap.
+  int32_t FirstDrawnMapRow() const { return FirstDrawnMapRowValue; }
 
  private:
   void ReleaseBlendImageUnlessPattern();

@@ -220,13 +220,13 @@ void TitleStartServices::ChooseDefaultFonts() { FontCache.ChooseDefaults(); }
 void TitleStartServices::LoadIcons() { FontCache.LoadIcons(); }
 void TitleStartServices::LoadChangeableDatabase() { ChangeableDatabase.Load(kChangeableDatabaseBase); }
 void TitleStartServices::SetHeroGraphic(const std::string& file_name) {
-  Game_Character::SetGraphic(Player, file_name);
+  Player.SetGraphic(file_name);
 }
 void TitleStartServices::ResetInputControl() { Game_Input::ResetControl(); }
 void TitleStartServices::SetSystemVariable(int32_t n, int32_t value) {
   VariableStore.SetSystemVariable(n, value);
 }
-void TitleStartServices::ApplyHeroSettings() { Game_Character::ApplySettings(Player); }
+void TitleStartServices::ApplyHeroSettings() { Player.ApplySettings(); }
 void TitleStartServices::LoadTileSets() { LoadTileSetData(Map.TileSets); }
 void TitleStartServices::BuildDatabaseNameMaps() { ::BuildDatabaseNameMaps(); }
 void TitleStartServices::PrepareCommonEventJumps() { ::PrepareCommonEventJumps(); }

@@ -1,4 +1,5 @@
 // Character information as variables on the hero, the party and map events.
+#include "map/map_builder.h"
 #include "shell/start_up_values.h"
 #include "variable_store_fixture.h"
 
@@ -41,6 +42,9 @@ TEST_F(VariableStoreTest, PositionHeightAndShiftReadAndWrite) {
 
 TEST_F(VariableStoreTest, PixelShiftMovesByTheDifferenceAcrossHalfTiles) {
   ASSERT_EQ(TileSize, 32);  // 16 pixels a half tile
+  // A free floor, so that every pixel move finds its way open.
+  map_test::MapBuilder(Map, 20, 20);
+  Map.CurrentMapNumber = kCurrentMap;
   Game_Character& event = Map.Events[1];
   event.X = 10;
   event.Y = 10;

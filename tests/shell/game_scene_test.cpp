@@ -92,11 +92,11 @@ TEST_F(SceneTest, ChangeToTheCurrentMapMovesTheHeroWithoutLoading) {
   Map.Events.resize(2);
   scene.Reset();
   const Game_CharacterSprite* first_event_sprite = &scene.EventSprites[0];
-  Player.AnimateMoving = 1;
-  Player.BasePattern = 0;
+  Player.AnimatesWhileWalking = true;
+  Player.RestPattern = 0;
   Player.Pattern = 2;
-  Player.AnimationTimer = 3.5;
-  Player.SystemValue36Copy = 4;
+  Player.AnimationTime = 3.5;
+  Player.ShadowLastLoaded = 4;
   ChangeOnMapOne(scene, 12, 14);
   EXPECT_EQ(Screen.MapChangeRequested, 0);
   EXPECT_EQ(Map.CurrentMapNumber, 1);
@@ -105,8 +105,8 @@ TEST_F(SceneTest, ChangeToTheCurrentMapMovesTheHeroWithoutLoading) {
   EXPECT_EQ(Player.X, 12);
   EXPECT_EQ(Player.Y, 14);
   EXPECT_EQ(Player.Pattern, 0);
-  EXPECT_EQ(Player.AnimationTimer, 0.0);
-  EXPECT_EQ(Player.SystemValue36Copy, -1);
+  EXPECT_EQ(Player.AnimationTime, 0.0);
+  EXPECT_EQ(Player.ShadowLastLoaded, -1);
   for (const Game_Character& member : Player.Party) {
     EXPECT_EQ(member.X, 12);
     EXPECT_EQ(member.Y, 14);
