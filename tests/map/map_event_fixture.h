@@ -23,6 +23,17 @@
 
 namespace map_test {
 
+inline void SetSelf(int32_t id, int32_t slot, int32_t value) {
+  VariableStore.SetInt(1'000'000 + id * 10 + slot, value);
+}
+inline int32_t Var(int32_t n) { return VariableStore.NumberSets[0][static_cast<size_t>(n)]; }
+// A script of `count` additions of 1 to normal variable `n`.
+inline std::vector<Game_EventCommand> Counting(int32_t n, int count = 1) {
+  test_support::ScriptBuilder b;
+  for (int i = 0; i < count; ++i) b.AddOne(n);
+  return b.Build();
+}
+
 class MapEventTest : public ::testing::Test {
  protected:
   static constexpr int32_t kMapWidth = 20;
@@ -58,16 +69,6 @@ class MapEventTest : public ::testing::Test {
   // Event `id` at tile (x, y) with one page.
   static Game_Event& AddOne(int32_t id, int32_t x, int32_t y, Game_EventPage page) {
     return Add(EventDefinition(id, x, y, {std::move(page)}));
-  }
-  static void SetSelf(int32_t id, int32_t slot, int32_t value) {
-    VariableStore.SetInt(1'000'000 + id * 10 + slot, value);
-  }
-  static int32_t Var(int32_t n) { return VariableStore.NumberSets[0][static_cast<size_t>(n)]; }
-  // A script of `count` additions of 1 to normal variable `n`.
-  static std::vector<Game_EventCommand> Counting(int32_t n, int count = 1) {
-    test_support::ScriptBuilder b;
-    for (int i = 0; i < count; ++i) b.AddOne(n);
-    return b.Build();
   }
   static void RunScriptInMainInterpreter() {
     SystemState.MainInterpreter.CommandList = Game_CommandListRef::Own();
