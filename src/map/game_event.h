@@ -31,6 +31,27 @@ class Game_Event : public Game_Character {
   // The per-frame update; it comes with the map events.
   void Update() {}
 
+  // The event's own steps, which its movement and page route take instead of the
+  // plain ones. Until the contact check comes with the map events they are the plain
+  // steps.
+  void MoveDown(bool turn);
+  void MoveLeft(bool turn);
+  void MoveRight(bool turn);
+  void MoveUp(bool turn);
+  void MoveDownLeft(bool turn);
+  void MoveDownRight(bool turn);
+  void MoveUpLeft(bool turn);
+  void MoveUpRight(bool turn);
+  void StepInDirection(int32_t direction, bool turn);
+  // A random step and a step toward the hero (as the character's, with the event's own
+  // steps), and a step the way it faces without turning (5 none).
+  void MoveRandom();
+  void MoveTowardPlayer();
+  void MoveForward();
+  // Runs the page route: as the character's runner, but it always waits for a step or
+  // jump and takes the event's own moves.
+  void UpdateMoveRoute();
+
   int32_t MapNumber = 0;
   // The interpreters of a parallel page; the first one holds its string input.
   std::vector<Game_EventInterpreter> Interpreters;
