@@ -42,7 +42,11 @@ std::vector<uint8_t> Seed(bool scrambled, bool utf8) {
     page.start_type = type;
     page.graphic_file = type % 2 ? "a.png" : "";
     page.route.settings = {static_cast<uint8_t>(type % 4), 3, 3, 0, static_cast<uint8_t>(type * 0x28), 3};
-    page.route.commands = {StoredMoveCommand{2}, StoredMoveCommand{17}, StoredMoveCommand{1}};
+    for (uint8_t code : {2, 17, 1}) {
+      StoredMoveCommand step;
+      step.code = code;
+      page.route.commands.push_back(step);
+    }
     page.range_bytes = {0, type, 1};
     // Counts up this event's self variable 0; the second page holds once it is 3.
     page.commands = {Command({kVariableOperation, 1'100'000, 1, 0, 0x100}), Command({0})};

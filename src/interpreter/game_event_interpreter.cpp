@@ -372,7 +372,7 @@ bool Game_EventInterpreter::StartRequestedMapEvent() {
       event.StartRequest = 0;
       if (!event.TurnedTowardHero) {
         event.DirectionBeforeStart = event.Direction;
-        Game_Character::TurnTowardPlayer(event);
+        event.TurnTowardPlayer();
         event.TurnedTowardHero = 1;
       }
     }

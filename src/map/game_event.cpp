@@ -338,9 +338,8 @@ void Game_Event::UpdateAutonomousMove() {
       break;
     }
     case kMoveTypeTowardHero: {
-      const int64_t dx = OffsetToHeroX();
-      const int64_t dy = OffsetToHeroY();
-      if (std::abs(dx) + std::abs(dy) >= kChaseDistance) {
+      const MapOffset offset = OffsetToPlayer();
+      if (std::abs(offset.dx) + std::abs(offset.dy) >= kChaseDistance) {
         MoveRandom();
         break;
       }

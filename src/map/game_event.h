@@ -78,13 +78,15 @@ class Game_Event : public Game_Character, public Game_EventRecord {
   void MoveUpLeft(bool turn);
   void MoveUpRight(bool turn);
 
-  // TEMPORARY until the route runner merges.
-  void UpdateMoveRoute() {}
-  void MoveRandom() {}
-  void MoveForward() {}
-  void MoveTowardPlayer() {}
-  int32_t OffsetToHeroX() const { return X - 0; }
-  int32_t OffsetToHeroY() const { return Y - 0; }
+  void StepInDirection(int32_t direction, bool turn);
+  // A random step and a step toward the hero (as the character's, with the event's own
+  // steps), and a step the way it faces without turning (5 none).
+  void MoveRandom();
+  void MoveTowardPlayer();
+  void MoveForward();
+  // Runs the page route: as the character's runner, but it always waits for a step or
+  // jump and takes the event's own moves.
+  void UpdateMoveRoute();
 
   // The horizontal and vertical reach of the contact box, from the definition's page at
   // the active index; 0 without a page or with too few range bytes.

@@ -57,7 +57,7 @@ TEST_F(EventUpdateTest, AnEraseFadesOverItsFramesAndThenRemovesThePage) {
 
 TEST_F(EventUpdateTest, AutonomousMovesWaitForTheMoveCounter) {
   // A route of steps down, frequency 3: the counter must pass 20 x 3 x 3 = 180.
-  Game_Event& event = AddOne(1, 5, 5, PageBuilder().Look("a.png").Moves(1, 3).Route({0}));
+  Game_Event& event = AddOne(1, 5, 5, PageBuilder().Look("a.png").Moves(1, 3).Route({0, 0, 0}, 0));
   event.MoveCounter = 179;  // the frame's update adds 1 first
   event.Update();
   EXPECT_EQ(event.Y, 10);
@@ -65,6 +65,7 @@ TEST_F(EventUpdateTest, AutonomousMovesWaitForTheMoveCounter) {
   EXPECT_EQ(event.Y, 11);
 
   // Not while the main interpreter runs a script, unless moves during events are on.
+  event.DrawnY = event.Y * TileSize * 2;  // arrived
   event.MoveCounter = 1000;
   RunScriptInMainInterpreter();
   event.Update();

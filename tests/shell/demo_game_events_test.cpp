@@ -25,7 +25,7 @@ int32_t ExpectedPage(const Game_Event& event) {
 TEST_F(DemoGameEventsTest, TheGuardPatrolsItsRowAndTheCatWanders) {
   Game_Scene scene;
   ASSERT_NO_FATAL_FAILURE(StartDemo(scene));
-  Random(kRandomSeed, 4242);
+  Random(kRandomSeed, 2026);
   SceneFrameServices services;
   scene.UpdateFrame(services);
   ASSERT_EQ(Screen.SceneState, 1);
