@@ -17,7 +17,7 @@
 #include "interpreter/game_event_command.h"
 
 class Game_EventInterpreter;
-struct Game_Character;
+class Game_Character;
 
 // The command list an interpreter runs, held as a place rather than an address:
 // common events are named by number and map events by id, so that a reload or growth

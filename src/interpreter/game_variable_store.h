@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-struct Game_Character;
+class Game_Character;
 class Game_Database;
 class Game_SystemState;
 
