@@ -65,13 +65,8 @@ Game_Event::Game_Event(int32_t map_number, Game_MapEventData definition) {
   StartRequest = 0;
   PassThrough = true;
   MoveTo(Definition.X, Definition.Y, 0);
-  int32_t offset_page = 0;
-  for (size_t i = Definition.Pages.size(); i-- > 0;) {
-    if (Definition.Pages[i].ConditionsMet(Definition.Id)) {
-      offset_page = static_cast<int32_t>(i);
-      break;
-    }
-  }
+  // The page that would show decides the offsets; page 0 when none would.
+  const int32_t offset_page = std::max(HighestHoldingPage(), 0);
   if (!Definition.Pages.empty()) {
     const uint8_t options =
         Definition.Pages[static_cast<size_t>(offset_page)].Route.Settings[Game_MoveRoute::kSettingOptionBits];
@@ -125,8 +120,7 @@ void Game_Event::RepointInterpreters(const Game_EventRecord& from) {
 
 // ---- Pages ----
 
-int32_t Game_Event::NewPageIndex() const {
-  if (Erased) return -1;
+int32_t Game_Event::HighestHoldingPage() const {
   for (size_t i = Definition.Pages.size(); i-- > 0;) {
     if (Definition.Pages[i].ConditionsMet(Id)) return static_cast<int32_t>(i);
   }
@@ -134,7 +128,7 @@ int32_t Game_Event::NewPageIndex() const {
 }
 
 void Game_Event::Refresh() {
-  const int32_t index = NewPageIndex();
+  const int32_t index = Erased ? -1 : HighestHoldingPage();
   if (index == ActivePageIndex) return;
   if (index == -1) {
     ClearPage();

@@ -94,7 +94,8 @@ class Game_Event : public Game_Character, public Game_EventRecord {
   int32_t ReachY() const;
 
  private:
-  int32_t NewPageIndex() const;
+  // -1 when no page's conditions hold.
+  int32_t HighestHoldingPage() const;
   void ClearPage();
   void ApplyPage(int32_t index);
   void ApplyLooks(const Game_EventPage& page);

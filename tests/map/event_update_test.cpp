@@ -83,79 +83,45 @@ TEST_F(EventUpdateTest, AHugeFrequencyNeverMoves) {
   EXPECT_EQ(event.Y, 10);
 }
 
-TEST_F(EventUpdateTest, AWanderingEventStepsAtRandomForwardOrPauses) {
-  const Game_EventPage page = PageBuilder().Look("a.png").Moves(2, 0);
-  {
-    SCOPED_TRACE("at random");
-    Game_Event& event = AddOne(1, 5, 5, page);
-    event.MoveCounter = 5;
-    const uint32_t seed = SeedDrawing(0, 3);
-    const auto expected = RandomStepFrom(event, seed, 1);
-    Random(kRandomSeed, seed);
-    event.Update();
-    EXPECT_EQ(std::make_pair(event.X, event.Y), expected);
-    EXPECT_NE(std::make_pair(event.X, event.Y), std::make_pair(10, 10));
-  }
-  {
-    SCOPED_TRACE("forward");
-    Game_Event& event = AddOne(2, 5, 5, page);
-    event.MoveCounter = 5;
-    Random(kRandomSeed, SeedDrawing(4, 4));
-    event.Update();
-    EXPECT_EQ(std::make_pair(event.X, event.Y), std::make_pair(10, 11));
-  }
-  {
-    SCOPED_TRACE("pause");
-    Game_Event& event = AddOne(3, 5, 5, page);
-    event.MoveCounter = 5;
-    Random(kRandomSeed, SeedDrawing(5, 5));
-    event.Update();
-    EXPECT_EQ(std::make_pair(event.X, event.Y), std::make_pair(10, 10));
-    EXPECT_EQ(event.MoveCounter, 0);
-  }
-}
-
-TEST_F(EventUpdateTest, AChasingEventApproachesNearbyAndWandersFarAway) {
-  // Facing up, hero four half tiles to the right.
-  const Game_EventPage page = PageBuilder().Look("a.png", 8).Moves(3, 0);
-  Player.X = 14;
-  Player.Y = 10;
-  {
-    SCOPED_TRACE("toward");
-    Game_Event& event = AddOne(1, 5, 5, page);
-    event.MoveCounter = 5;
-    Random(kRandomSeed, SeedDrawing(0, 3));
-    event.Update();
-    EXPECT_EQ(std::make_pair(event.X, event.Y), std::make_pair(11, 10));
-  }
-  {
-    SCOPED_TRACE("at random");
-    Game_Event& event = AddOne(2, 5, 5, page);
-    event.MoveCounter = 5;
-    const uint32_t seed = SeedDrawing(4, 4);
-    const auto expected = RandomStepFrom(event, seed, 1);
-    Random(kRandomSeed, seed);
-    event.Update();
-    EXPECT_EQ(std::make_pair(event.X, event.Y), expected);
-  }
-  {
-    SCOPED_TRACE("forward");
-    Game_Event& event = AddOne(3, 5, 5, page);
-    event.MoveCounter = 5;
-    Random(kRandomSeed, SeedDrawing(5, 5));
-    event.Update();
-    EXPECT_EQ(std::make_pair(event.X, event.Y), std::make_pair(10, 9));
-  }
-  {
-    SCOPED_TRACE("far: at random without the first draw");
-    Player.X = 30;
+TEST_F(EventUpdateTest, WanderingAndChasingEventsFollowTheirDraw) {
+  // Event at half tile (10, 10) facing up; a chasing event's hero 4 to the right, or far.
+  // A random step is checked against the same step taken after the same draws.
+  constexpr int kRandomStep = -1;
+  struct Case {
+    const char* name;
+    uint8_t move_type;
+    int32_t hero_x;
+    uint32_t draw_low, draw_high;
+    int32_t x, y;  // x kRandomStep: a random step after y draws
+  };
+  const Case cases[] = {
+      {"wander: at random", 2, 30, 0, 3, kRandomStep, 1},
+      {"wander: forward", 2, 30, 4, 4, 10, 9},
+      {"wander: pause", 2, 30, 5, 5, 10, 10},
+      {"chase: toward", 3, 14, 0, 3, 11, 10},
+      {"chase: at random", 3, 14, 4, 4, kRandomStep, 1},
+      {"chase: forward", 3, 14, 5, 5, 10, 9},
+      // 20 half tiles away the random step takes the first draw itself; 19 is near.
+      {"chase from afar", 3, 30, 0, 5, kRandomStep, 0},
+      {"chase from 19 away", 3, 29, 0, 3, 11, 10},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Map.Events.clear();
+    Player.X = c.hero_x;
     Player.Y = 10;
-    Game_Event& event = AddOne(4, 5, 5, page);
+    Game_Event& event = AddOne(1, 5, 5, PageBuilder().Look("a.png", 8).Moves(c.move_type, 0));
     event.MoveCounter = 5;
-    const auto expected = RandomStepFrom(event, 77, 0);
-    Random(kRandomSeed, 77);
+    const uint32_t seed = SeedDrawing(c.draw_low, c.draw_high);
+    const auto expected = c.x == kRandomStep ? RandomStepFrom(event, seed, c.y) : std::make_pair(c.x, c.y);
+    Random(kRandomSeed, seed);
     event.Update();
     EXPECT_EQ(std::make_pair(event.X, event.Y), expected);
+    // Steps and the pause alike restart the wait.
+    EXPECT_EQ(event.MoveCounter, 0);
+    if (c.x == kRandomStep) {
+      EXPECT_NE(expected, std::make_pair(10, 10));
+    }
   }
 }
 

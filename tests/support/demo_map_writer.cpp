@@ -212,39 +212,35 @@ constexpr uint8_t kRouteStepLeft = 1;
 constexpr uint8_t kRouteStepRight = 2;
 constexpr uint8_t kRouteRepeats = 1;
 
-StoredEvent PatrolEvent() {
+// An event with a tile for its look that moves by itself.
+StoredEvent MovingEvent(int32_t id, const char* name, int x, int y, int32_t tile, uint8_t move_type,
+                        uint8_t frequency) {
   StoredEvent e;
-  e.id = kDemoPatrolEventId;
-  e.name = "guard";
-  e.x = kDemoPatrolX;
-  e.y = kDemoPatrolY;
+  e.id = id;
+  e.name = name;
+  e.x = x;
+  e.y = y;
   StoredPage page;
-  page.tile_graphic = 7;
-  page.route.settings[Game_MoveRoute::kSettingMoveType] = 1;
-  page.route.settings[Game_MoveRoute::kSettingMoveFrequency] = 0;
-  page.route.settings[Game_MoveRoute::kSettingRouteFlags] = kRouteRepeats;
-  for (uint8_t code : {kRouteStepRight, kRouteStepLeft}) {
-    StoredMoveCommand step;
-    step.code = code;
-    page.route.commands.insert(page.route.commands.end(), kDemoPatrolSteps, step);
-  }
+  page.tile_graphic = tile;
+  page.route.settings[Game_MoveRoute::kSettingMoveType] = move_type;
+  page.route.settings[Game_MoveRoute::kSettingMoveFrequency] = frequency;
   e.pages = {page};
   return e;
 }
 
-StoredEvent WanderEvent() {
-  StoredEvent e;
-  e.id = kDemoWanderEventId;
-  e.name = "cat";
-  e.x = kDemoWanderX;
-  e.y = kDemoWanderY;
-  StoredPage page;
-  page.tile_graphic = 8;
-  page.route.settings[Game_MoveRoute::kSettingMoveType] = 2;
-  page.route.settings[Game_MoveRoute::kSettingMoveFrequency] = 3;
-  e.pages = {page};
+StoredEvent PatrolEvent() {
+  StoredEvent e = MovingEvent(kDemoPatrolEventId, "guard", kDemoPatrolX, kDemoPatrolY, 7, 1, 0);
+  StoredMoveRoute& route = e.pages[0].route;
+  route.settings[Game_MoveRoute::kSettingRouteFlags] = kRouteRepeats;
+  for (uint8_t code : {kRouteStepRight, kRouteStepLeft}) {
+    StoredMoveCommand step;
+    step.code = code;
+    route.commands.insert(route.commands.end(), kDemoPatrolSteps, step);
+  }
   return e;
 }
+
+StoredEvent WanderEvent() { return MovingEvent(kDemoWanderEventId, "cat", kDemoWanderX, kDemoWanderY, 8, 2, 3); }
 
 std::vector<uint8_t> MapFileBytes() {
   StoredMap map;
