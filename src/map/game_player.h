@@ -1,9 +1,9 @@
 #pragma once
 // Game_Player: the hero and the five party members, one global.
 //
-// Only what the runtime shell calls is here so far: the party, the per-frame update's
-// two parts and the gathering of the party. Steps, input and followers come with the
-// characters.
+// Only what the runtime shell and the character steps call is here so far: the party
+// with the flags collisions read, the per-frame update's two parts, the gathering of
+// the party and the scroll follow. Input, followers and the trail come with the hero.
 
 #include <vector>
 

@@ -123,6 +123,8 @@ struct Game_ScreenRecord {
   int32_t ClearAfterReset = 0;
   Game_Panorama* PanoramaRef = nullptr;
   Game_Fog* FogRef = nullptr;
+  // Written by the tilemap drawing, which comes later; 0 until then.
+  int32_t FirstDrawnMapRowValue = 0;
 };
 
 class Game_Screen : public Game_ScreenRecord {
@@ -167,9 +169,9 @@ class Game_Screen : public Game_ScreenRecord {
   // goes through black. True when one ended.
   bool StopTransition();
 
-  // The first map row the tilemap drew, below which characters wrap in the
-  // extended-top drawing mode. Coming later with the tilemap drawing: 0 until then.
-  int32_t FirstDrawnMapRow() const { return 0; }
+  // The first map row the tilemap drew; characters wrap below it in the extended-top
+  // drawing mode. Read only through here, so its storage may follow the tilemap.
+  int32_t FirstDrawnMapRow() const { return FirstDrawnMapRowValue; }
 
  private:
   void ReleaseBlendImageUnlessPattern();

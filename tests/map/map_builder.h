@@ -1,11 +1,13 @@
 #pragma once
 // A small map built in memory: the test sets its size, its cells by tile position and
-// the flags and tags of those positions, without any map or tileset file.
+// the flags and tags of those positions, its events and where the hero stands, without
+// any map or tileset file.
 
 #include <cstdint>
 #include <vector>
 
 #include "map/game_map.h"
+#include "map/game_player.h"
 
 namespace map_test {
 
@@ -41,6 +43,20 @@ class MapBuilder {
   }
   MapBuilder& Tag(int32_t position, uint8_t tag) {
     map_.Tags[static_cast<size_t>(position)] = tag;
+    return *this;
+  }
+  // Adds an event at half tile (x, y); the reference holds until the next event.
+  Game_Event& Event(int32_t id, int32_t x, int32_t y) {
+    Game_Event& event = map_.Events.emplace_back();
+    event.Id = id;
+    event.X = x;
+    event.Y = y;
+    return event;
+  }
+  // Puts the global hero at half tile (x, y).
+  MapBuilder& Hero(int32_t x, int32_t y) {
+    Player.X = x;
+    Player.Y = y;
     return *this;
   }
   // The same tile on every cell of a layer.
