@@ -43,8 +43,7 @@ class MoveTest : public ::testing::Test {
     Map = Game_Map();
     MapBuilder(Map, kMapWidth, kMapHeight).Fill(0, kFloorTile).Flag(kWallTile, kTileWall);
     Player = Game_Player();
-    Player.X = 30;  // off the map, so it never blocks unless a case puts it near
-    Player.Y = 30;
+    HeroAt(30, 30);  // off the map, so it never blocks unless a case puts it near
     SystemState = Game_SystemState();
     VariableStore = Game_VariableStore();
     TakeReportedErrorsForTest();
@@ -87,9 +86,12 @@ class MoveTest : public ::testing::Test {
   static void Wall(int32_t tile_x, int32_t tile_y) {
     Map.Data.Layers[0][static_cast<size_t>(tile_x)][static_cast<size_t>(tile_y)] = CellFor(kWallTile);
   }
+  // The hero standing at rest on half tile (x, y), wherever that is.
   static void HeroAt(int32_t x, int32_t y) {
     Player.X = x;
     Player.Y = y;
+    Player.DrawnX = x * TileSize * 2;
+    Player.DrawnY = y * TileSize * 2;
   }
   // The next draw of a generator seeded with `seed`; the generator is left seeded.
   static uint32_t SeedAndPeek(uint32_t seed) {
