@@ -210,6 +210,8 @@ StoredEvent SignEvent() {
 // Route codes of the half-tile steps.
 constexpr uint8_t kRouteStepLeft = 1;
 constexpr uint8_t kRouteStepRight = 2;
+constexpr uint8_t kRouteWait = 47;
+constexpr uint8_t kRouteSoundEffect = 46;
 constexpr uint8_t kRouteRepeats = 1;
 
 // An event with a tile for its look that moves by itself.
@@ -240,6 +242,20 @@ StoredEvent PatrolEvent() {
   return e;
 }
 
+StoredEvent BellEvent() {
+  StoredEvent e = MovingEvent(kDemoBellEventId, "bell", 16, 12, 9, 1, 0);
+  StoredMoveRoute& route = e.pages[0].route;
+  route.settings[Game_MoveRoute::kSettingRouteFlags] = 0;
+  StoredMoveCommand wait;
+  wait.code = kRouteWait;
+  wait.args = {kDemoBellWaitFrames};
+  StoredMoveCommand ring;
+  ring.code = kRouteSoundEffect;
+  ring.args = {0};
+  route.commands = {wait, ring};
+  return e;
+}
+
 StoredEvent WanderEvent() { return MovingEvent(kDemoWanderEventId, "cat", kDemoWanderX, kDemoWanderY, 8, 2, 3); }
 
 std::vector<uint8_t> MapFileBytes() {
@@ -248,7 +264,7 @@ std::vector<uint8_t> MapFileBytes() {
   map.width = kDemoMapWidth;
   map.height = kDemoMapHeight;
   map.tiles = TileBlock(MapLayers());
-  map.events = {SignEvent(), PatrolEvent(), WanderEvent()};
+  map.events = {SignEvent(), PatrolEvent(), WanderEvent(), BellEvent()};
   DataFileOptions options;
   options.seeds = {5, 6, 7};
   options.scrambled = true;

@@ -42,6 +42,11 @@ inline constexpr int32_t kDemoWanderEventId = 2;
 inline constexpr int kDemoWanderX = 22;
 inline constexpr int kDemoWanderY = 12;
 
+// A bell whose route rings the game's first sound effect once, after a wait of this
+// many frames.
+inline constexpr int32_t kDemoBellEventId = 3;
+inline constexpr int kDemoBellWaitFrames = 59;
+
 // The files by path inside the data folder: the map, "BasicData/TileSetData.dat" and
 // the two PNG images, for a game whose tiles are `tile_size` pixels.
 std::map<std::string, std::vector<uint8_t>> DemoMapFiles(int tile_size);
