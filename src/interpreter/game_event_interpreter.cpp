@@ -185,6 +185,8 @@ const std::vector<Game_EventCommand>* Game_EventInterpreter::ResolveCommandList(
       const Game_Event* event = Map.EventById(CommandList.number);
       return event ? &event->RunningCommands : nullptr;
     }
+    case Game_CommandListRef::Kind::kHeld:
+      return CommandList.held;
   }
   return nullptr;
 }
@@ -370,7 +372,7 @@ bool Game_EventInterpreter::StartRequestedMapEvent() {
       event.StartRequest = 0;
       if (!event.TurnedTowardHero) {
         event.DirectionBeforeStart = event.Direction;
-        Game_Character::TurnTowardPlayer(event);
+        event.TurnTowardPlayer();
         event.TurnedTowardHero = 1;
       }
     }

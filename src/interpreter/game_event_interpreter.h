@@ -24,16 +24,20 @@ struct MessageTextOptions;
 // common events are named by number and map events by id, so that a reload or growth
 // of the common-event table, or a page change, never leaves an interpreter pointing at
 // freed commands. Resolved each time a dispatch starts.
+// A list held by address (kHeld) belongs to a map event that owns the interpreter too
+// and points it at its new list whenever it is copied or moved.
 struct Game_CommandListRef {
-  enum class Kind : uint8_t { kNone, kOwn, kCommonEvent, kMapEvent };
+  enum class Kind : uint8_t { kNone, kOwn, kCommonEvent, kMapEvent, kHeld };
   Kind kind = Kind::kNone;
   // The common event's number or the map event's id.
   int32_t number = 0;
+  const std::vector<Game_EventCommand>* held = nullptr;
 
   static Game_CommandListRef None() { return {}; }
   static Game_CommandListRef Own() { return {Kind::kOwn, 0}; }
   static Game_CommandListRef CommonEvent(int32_t n) { return {Kind::kCommonEvent, n}; }
   static Game_CommandListRef MapEvent(int32_t id) { return {Kind::kMapEvent, id}; }
+  static Game_CommandListRef Held(const std::vector<Game_EventCommand>* list) { return {Kind::kHeld, 0, list}; }
   bool IsSet() const { return kind != Kind::kNone; }
   bool operator==(const Game_CommandListRef&) const = default;
 };

@@ -165,20 +165,6 @@ void Game_Character::SetExtraGraphic(const std::string& name, int32_t layer) {
   while (!OverlayGraphics.empty() && OverlayGraphics.back().empty()) OverlayGraphics.pop_back();
 }
 
-// Coming later with the route runner.
-void Game_Character::UpdateMoveRoute() {}
-
 // Coming later with the hero.
 void Game_Character::RecordTrailStep(int32_t /*direction*/) {}
 
-void Game_Character::TurnTowardPlayer(Game_Character& character) {
-  const int64_t dx = int64_t{character.X} - Player.X;
-  const int64_t dy = int64_t{character.Y} - Player.Y;
-  if ((dx == 0 && dy == 0) || character.DirectionFixed) return;
-  if (std::abs(dx) > std::abs(dy)) {
-    character.Direction = dx > 0 ? 4 : 6;
-  } else {
-    character.Direction = dy > 0 ? 8 : 2;
-  }
-  character.MoveCounter = 0;
-}

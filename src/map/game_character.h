@@ -35,6 +35,34 @@ void ResetAnimationThresholds();
 // Whether no map event that blocks and has a look covers half tile (x, y).
 bool IsFreeOfEvents(int32_t x, int32_t y);
 
+// An offset in half tiles between two positions.
+struct MapOffset {
+  int64_t dx = 0;
+  int64_t dy = 0;
+};
+// The one of d, d - 2 x tiles and d + 2 x tiles nearest 0, the earlier on a tie: the
+// shorter way round a looping axis `tiles` tiles long.
+int64_t WrapMapOffset(int64_t d, int32_t tiles);
+// The direction opposite a keypad direction; 0 for 5 and any other value.
+int32_t OppositeDirection(int32_t direction);
+
+// Calls the step of `direction` (keypad 1 to 9; others nothing) on `character`, whose
+// own steps (a map event's) hide the plain ones.
+template <class Character>
+void StepByDirection(Character& character, int32_t direction, bool turn) {
+  switch (direction) {
+    case 2: character.MoveDown(turn); break;
+    case 4: character.MoveLeft(turn); break;
+    case 6: character.MoveRight(turn); break;
+    case 8: character.MoveUp(turn); break;
+    case 1: character.MoveDownLeft(turn); break;
+    case 3: character.MoveDownRight(turn); break;
+    case 7: character.MoveUpLeft(turn); break;
+    case 9: character.MoveUpRight(turn); break;
+    default: break;
+  }
+}
+
 class Game_Character {
  public:
   Game_Character();
@@ -82,16 +110,60 @@ class Game_Character {
   // Faces the way of the vector (a, b), screen axes; eight-direction characters only.
   void TurnTowardAngle(int32_t a, int32_t b);
 
-  // Runs the next commands of the route being followed. Coming later with the route
-  // runner: does nothing yet.
-  void UpdateMoveRoute();
   // Records a step of the hero for its followers. Coming later with the hero: does
   // nothing yet.
   void RecordTrailStep(int32_t direction);
-  // Faces the hero along the longer axis (the vertical one on a tie) and restarts the
-  // move counter; nothing when fixed or on the hero's spot. Diagonals, pixel shifts
-  // and looping maps come with the character moves.
-  static void TurnTowardPlayer(Game_Character& character);
+
+  // ---- Compound moves ----
+  // Takes one step in `direction` (1 to 9, keypad; others nothing) by the moves of the
+  // character or of a map event.
+  using StepFunction = void (*)(Game_Character& character, int32_t direction, bool turn);
+  static void PlainStep(Game_Character& character, int32_t direction, bool turn);
+  void StepInDirection(int32_t direction, bool turn);
+  // This position minus the target's, the shorter way round on a looping axis: a
+  // positive dx means the target lies to the left, a positive dy that it lies above.
+  MapOffset OffsetTo(int64_t target_x, int64_t target_y) const;
+  MapOffset OffsetToPlayer() const;
+  // One step toward the target at `offset`, eight-way or along the longer axis by
+  // setting byte 2; nothing on the target's spot.
+  void Approach(MapOffset offset, StepFunction step);
+  // One step, without turning, in a random direction of the game's move directions.
+  void RandomStep(StepFunction step);
+  void MoveRandom();
+  void MoveTowardPlayer();
+  // By character: `a` is a character id (-2 the hero, -3 - i party member i) and `b`
+  // is not read; otherwise (a, b) is a position in tiles. A missing target: nothing.
+  void MoveTowardTarget(bool by_character, int32_t a, int32_t b);
+  void MoveAwayFromPlayer();
+  // One step opposite to the facing, keeping the facing.
+  void MoveBackward();
+  // A jump by (dx, dy) steps; a landing spot that is not free only turns.
+  void Jump(int32_t dx, int32_t dy);
+  // 45 degrees with diagonal rows, else 90; diagonals of four-way characters stay.
+  void TurnClockwise();
+  void TurnCounterClockwise();
+  void TurnTowardPlayer();
+  void TurnAwayFromPlayer();
+  // The facing a diagonal gives: the diagonal itself with diagonal rows, else its
+  // vertical part, or its horizontal part when the character faces against it.
+  int16_t DiagonalFacing(int32_t diagonal) const;
+
+  // ---- Move routes ----
+  // The moves a route runner takes: the character's own or a map event's.
+  struct RouteMoves {
+    StepFunction step;
+    void (*random)(Game_Character&);
+    void (*toward_player)(Game_Character&);
+    void (*forward)(Game_Character&);
+    // Waits for a walk or jump even while the route no-wait flag is set.
+    bool always_wait;
+    // Self variables in a route of the hero or a party member are reported.
+    bool hero_may_report;
+  };
+  // Runs the route being followed until a command moves or turns the character, a wait
+  // holds it, or the route ends.
+  void UpdateMoveRoute();
+  void RunMoveRoute(const RouteMoves& moves);
 
   // A character has no look when it has neither a graphic file nor a tile graphic.
   bool HasLook() const { return !GraphicFile.empty() || TileGraphic != -1; }
@@ -236,4 +308,22 @@ class Game_Character {
   bool PixelTrailPushed = false;
   // Frame steps gathered toward the next pattern change.
   double AnimationTime = 0.0;
+
+ private:
+  // Along the longer of |dx| and |dy| (a tie broken by one draw), then along the other
+  // axis when the first step did not happen.
+  void AlongLongerAxis(int64_t dx, int64_t dy, int32_t horizontal, int32_t vertical, StepFunction step);
+  void Turn(int step);
+  void FaceDiagonal(int32_t diagonal);
+  // The offset to the hero for turning: the hero counts one half tile on when shifted by
+  // a quarter tile; `both_zero` is tested before the wrap when asked.
+  MapOffset FacingOffsetToPlayer(bool zero_test_before_wrap, bool& both_zero) const;
+  static const Game_Character* FindTarget(int32_t id);
+  void MapRouteArguments(Game_MoveCommand& command, bool hero_may_report) const;
+  void EndRoute();
+  void RunMovement(const Game_MoveCommand& command, const RouteMoves& moves);
+  void RunFacing(uint8_t code);
+  void FaceRandomly();
+  void RunSetting(const Game_MoveCommand& command);
+  void SetRestPattern(int16_t pattern);
 };

@@ -50,6 +50,10 @@ struct Game_EventPage {
   std::vector<Game_EventCommand> Commands;
   // Never fewer than three.
   std::vector<uint8_t> RangeBytes;
+
+  // Whether the page's conditions hold for the event with id `event_id`, read from the
+  // variable store in its current map context.
+  bool ConditionsMet(int32_t event_id) const;
 };
 
 struct Game_MapEventData {

@@ -22,6 +22,8 @@ class InterpreterUpdateTest : public test_support::InterpreterTest {
   static Game_Event& AddEvent(int32_t id) {
     Game_Event& event = Map.Events.emplace_back();
     event.Id = id;
+    // Its one page counts as applied, so a refresh keeps what the test sets.
+    event.ActivePageIndex = 0;
     return event;
   }
 };

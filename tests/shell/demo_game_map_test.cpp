@@ -40,7 +40,10 @@ TEST_F(DemoGameMapTest, TheFirstFrameLoadsMapOneWithItsTilesetEventsAndMusic) {
   ASSERT_EQ(Map.Events.size(), Map.Data.Events.size());
   for (size_t i = 0; i < Map.Events.size(); ++i) {
     EXPECT_EQ(Map.Events[i].Id, Map.Data.Events[i].Id);
-    EXPECT_EQ(Map.Events[i].X, 2 * Map.Data.Events[i].X);
+    // Those that move by themselves may have taken their first step.
+    if (Map.Events[i].MoveType == 0) {
+      EXPECT_EQ(Map.Events[i].X, 2 * Map.Data.Events[i].X);
+    }
   }
   EXPECT_EQ(scene.EventSprites.size(), Map.Events.size());
 

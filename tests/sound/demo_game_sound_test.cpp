@@ -33,9 +33,8 @@ namespace {
 
 constexpr int kFrames = 180;
 constexpr int kMixPerFrame = 44100 / 60;
-// The map plays its music with a fade of 5 frames; a move route's effect waits 1.
+// The map plays its music with a fade of 5 frames.
 constexpr int kMapMusicFade = 5;
-constexpr int kEffectFrame = 60;
 
 class DemoGameSoundTest : public shell_test::DemoGameTest {
  protected:
@@ -75,7 +74,7 @@ TEST_F(DemoGameSoundTest, MusicLoopsWithoutAGapAndTheEffectStarts) {
   Game_Scene scene;
   StartSoundDemo(scene);
 
-  // What the map's music and the move route's sound effect will call.
+  // What the map's music will call; the bell's move route rings the effect.
   Sound.Play(kSoundKindMusic, 0, kMapMusicFade, 0, -1);
   const int music = Sound.bgmHandle;
   ASSERT_GT(music, 0);
@@ -84,7 +83,6 @@ TEST_F(DemoGameSoundTest, MusicLoopsWithoutAGapAndTheEffectStarts) {
   std::vector<std::string> log;
   SceneFrameServices services;
   for (int frame = 0; frame < kFrames; ++frame) {
-    if (frame == kEffectFrame) Sound.Play(kSoundKindEffect, 0, 1, 0, -1);
     scene.DrawThisFrame = 0;
     scene.UpdateFrame(services);
     const std::vector<float> mix = platform::testing::MixSound(kMixPerFrame);

@@ -247,13 +247,64 @@ std::vector<uint8_t> VillagerSheet(int t) {
   return std::vector<uint8_t>(png.begin(), png.end());
 }
 
+// Route codes of the half-tile steps.
+constexpr uint8_t kRouteStepLeft = 1;
+constexpr uint8_t kRouteStepRight = 2;
+constexpr uint8_t kRouteWait = 47;
+constexpr uint8_t kRouteSoundEffect = 46;
+constexpr uint8_t kRouteRepeats = 1;
+
+// An event with a tile for its look that moves by itself.
+StoredEvent MovingEvent(int32_t id, const char* name, int x, int y, int32_t tile, uint8_t move_type,
+                        uint8_t frequency) {
+  StoredEvent e;
+  e.id = id;
+  e.name = name;
+  e.x = x;
+  e.y = y;
+  StoredPage page;
+  page.tile_graphic = tile;
+  page.route.settings[Game_MoveRoute::kSettingMoveType] = move_type;
+  page.route.settings[Game_MoveRoute::kSettingMoveFrequency] = frequency;
+  e.pages = {page};
+  return e;
+}
+
+StoredEvent PatrolEvent() {
+  StoredEvent e = MovingEvent(kDemoPatrolEventId, "guard", kDemoPatrolX, kDemoPatrolY, 7, 1, 0);
+  StoredMoveRoute& route = e.pages[0].route;
+  route.settings[Game_MoveRoute::kSettingRouteFlags] = kRouteRepeats;
+  for (uint8_t code : {kRouteStepRight, kRouteStepLeft}) {
+    StoredMoveCommand step;
+    step.code = code;
+    route.commands.insert(route.commands.end(), kDemoPatrolSteps, step);
+  }
+  return e;
+}
+
+StoredEvent BellEvent() {
+  StoredEvent e = MovingEvent(kDemoBellEventId, "bell", 16, 12, 9, 1, 0);
+  StoredMoveRoute& route = e.pages[0].route;
+  route.settings[Game_MoveRoute::kSettingRouteFlags] = 0;
+  StoredMoveCommand wait;
+  wait.code = kRouteWait;
+  wait.args = {kDemoBellWaitFrames};
+  StoredMoveCommand ring;
+  ring.code = kRouteSoundEffect;
+  ring.args = {0};
+  route.commands = {wait, ring};
+  return e;
+}
+
+StoredEvent WanderEvent() { return MovingEvent(kDemoWanderEventId, "cat", kDemoWanderX, kDemoWanderY, 8, 2, 3); }
+
 std::vector<uint8_t> MapFileBytes() {
   StoredMap map;
   map.name = "Field";
   map.width = kDemoMapWidth;
   map.height = kDemoMapHeight;
   map.tiles = TileBlock(MapLayers());
-  map.events = {SignEvent()};
+  map.events = {SignEvent(), PatrolEvent(), WanderEvent(), BellEvent()};
   DataFileOptions options;
   options.seeds = {5, 6, 7};
   options.scrambled = true;

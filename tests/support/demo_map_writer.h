@@ -44,6 +44,21 @@ inline constexpr int kDemoEavesRow = 3;
 inline constexpr int kDemoEavesFirstColumn = 18;
 inline constexpr int kDemoEavesLastColumn = 26;
 
+// A guard that walks its route to and fro along one row, and a cat that wanders: their
+// ids, start tiles and the guard's steps (half tiles to the right, then back).
+inline constexpr int32_t kDemoPatrolEventId = 1;
+inline constexpr int kDemoPatrolX = 3;
+inline constexpr int kDemoPatrolY = 5;
+inline constexpr int kDemoPatrolSteps = 4;
+inline constexpr int32_t kDemoWanderEventId = 2;
+inline constexpr int kDemoWanderX = 22;
+inline constexpr int kDemoWanderY = 12;
+
+// A bell whose route rings the game's first sound effect once, after a wait of this
+// many frames.
+inline constexpr int32_t kDemoBellEventId = 3;
+inline constexpr int kDemoBellWaitFrames = 59;
+
 // The files by path inside the data folder: the map, "BasicData/TileSetData.dat", the
 // two tile images and the villager's sheet, for a game whose tiles are `tile_size`
 // pixels.
