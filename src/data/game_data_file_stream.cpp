@@ -21,7 +21,7 @@ namespace {
 
 constexpr const char* kBrokenSuffix = ".broken";
 // Enough for any folder a player keeps; a rename that keeps failing must not loop.
-constexpr int kMaxBrokenRenameTries = 64;
+constexpr int kMaxRenameAsideTries = 64;
 
 // Data files come through the file layer: an archive entry or a loose file.
 bool ReadDataFileBytes(std::string_view path, std::vector<uint8_t>* bytes) {
@@ -56,19 +56,20 @@ void XorPass(std::span<uint8_t> range, uint8_t seed, size_t step) {
   }
 }
 
-void RenameBrokenFile(std::string_view path) {
+}  // namespace
+
+std::string RenameFileAside(std::string_view path, std::string_view suffix) {
   // A file inside an archive, or a folder, cannot be renamed.
-  if (!platform::FileExists(path) || platform::IsFolder(path)) return;
-  std::string target = std::string(path) + kBrokenSuffix;
-  for (int attempt = 0; attempt < kMaxBrokenRenameTries; ++attempt) {
-    if (platform::RenameNoReplace(path, target)) return;
+  if (!platform::FileExists(path) || platform::IsFolder(path)) return std::string(path);
+  std::string target = std::string(path) + std::string(suffix);
+  for (int attempt = 0; attempt < kMaxRenameAsideTries; ++attempt) {
+    if (platform::RenameNoReplace(path, target)) return target;
     // Only a taken name is worth another try.
-    if (!platform::FileExists(target)) return;
+    if (!platform::FileExists(target)) break;
     target += 'x';
   }
+  return std::string(path);
 }
-
-}  // namespace
 
 // ---- Game_DataFileStream ----------------------------------------------------------
 
@@ -210,7 +211,7 @@ bool ScrambleDataBuffer(std::span<uint8_t> buffer, int64_t start, int64_t end, i
 }
 
 void HandleDamagedDataFile(std::string_view path) {
-  RenameBrokenFile(path);
+  RenameFileAside(path, kBrokenSuffix);
   std::string message = FormatText(
       Localize("ファイル %s が改竄されたか、破損している可能性があります。\nファイル名を変更しました。"),
       path);

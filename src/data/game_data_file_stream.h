@@ -116,6 +116,11 @@ inline constexpr int kScrambleVerify = 1;  // compare the sum after unscrambling
 bool ScrambleDataBuffer(std::span<uint8_t> buffer, int64_t start, int64_t end, int seed_count,
                         const uint8_t* seeds, int mode, uint8_t* checksum, std::string_view path);
 
+// Renames a loose file out of the way: to `path` + `suffix`, or with one "x" more for
+// each name already taken, never replacing a file and giving up after a bounded
+// number of tries. Returns the name the file has afterwards (`path` when it stayed).
+std::string RenameFileAside(std::string_view path, std::string_view suffix);
+
 // Renames the file out of the way (".broken", then ".brokenx", ... never replacing a
 // file), tells the player and ends the program with exit code 1.
 void HandleDamagedDataFile(std::string_view path);

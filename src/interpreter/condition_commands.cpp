@@ -101,7 +101,7 @@ int32_t Game_EventInterpreter::CmdStringCondition() {
       if (right_at >= command.Ints.size()) break;
       right = GetString(command.Ints[right_at]);
     }
-    right = MessageText_Expand(std::move(right), CommonEventId, MapNumber, MapEventId);
+    right = MessageText_Expand(std::move(right), TextOptions());
     if (CompareTexts(left, right, w >> 28)) {
       result = k + 1;
       break;

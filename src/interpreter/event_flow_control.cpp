@@ -175,8 +175,7 @@ void Game_EventInterpreter::JumpToLabel(const std::vector<Game_EventCommand>& li
   }
 
   auto expanded = [this](const Game_EventCommand& command) {
-    return MessageText_Expand(command.Strings.empty() ? std::string() : command.Strings[0], CommonEventId,
-                              MapNumber, MapEventId);
+    return MessageText_Expand(command.Strings.empty() ? std::string() : command.Strings[0], TextOptions());
   };
   const Game_LabelRoute route = FindLabelRoute(list, CurrentLine, expanded(c), expanded);
   if (route.label < 0) return;

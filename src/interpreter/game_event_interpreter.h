@@ -18,6 +18,7 @@
 
 class Game_EventInterpreter;
 struct Game_Character;
+struct MessageTextOptions;
 
 // The command list an interpreter runs, held as a place rather than an address:
 // common events are named by number and map events by id, so that a reload or growth
@@ -182,6 +183,8 @@ class Game_EventInterpreter : public Game_EventInterpreterRecord {
   void SetInt(int32_t id, int32_t value);
   std::string GetString(int32_t id);
   void SetString(int32_t id, std::string text);
+  // How this script's texts are expanded: in its own map event, common event and map.
+  MessageTextOptions TextOptions() const;
 
   // ---- Handlers of the other commands ----
   void UpdateKeyWait();

@@ -13,6 +13,7 @@
 #include "shell/error_report.h"
 #include "shell/global_objects.h"
 #include "testplay/debug_text.h"
+#include "text/message_text_expand.h"
 
 using namespace variable_id;
 
@@ -87,4 +88,12 @@ void Game_EventInterpreter::SetString(int32_t id, std::string text) {
   WriteValWatch(id, text);
   VariableStore.MapContext = MapNumber;
   VariableStore.SetString(id, std::move(text));
+}
+
+MessageTextOptions Game_EventInterpreter::TextOptions() const {
+  MessageTextOptions options;
+  options.mapEventId = MapEventId;
+  options.commonEventId = CommonEventId;
+  options.mapNumber = MapNumber;
+  return options;
 }

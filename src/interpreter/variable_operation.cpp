@@ -303,7 +303,7 @@ void Game_EventInterpreter::RunVariableOperationOnText(const Game_EventCommand& 
     const std::string s = GetString(right);
     if (s != kErrorText) joined += s;
   }
-  text += MessageText_Expand(std::move(joined), CommonEventId, MapNumber, MapEventId);
+  text += MessageText_Expand(std::move(joined), TextOptions());
   SetString(t, std::move(text));
 }
 

@@ -126,6 +126,56 @@ struct Game_Picture {
   // Loads the file again into graphics of this picture alone; no cache, no movie start.
   bool LoadSourceUncached(int32_t divisions_x, int32_t divisions_y, const std::string& name);
 
+  // The picture command's values that leave a property as it is.
+  static constexpr int32_t kKeep = -1000000;
+  static constexpr int32_t kKeepBlend = 15;
+  static constexpr int32_t kKeepColour = 0x1000000;
+  // Kinds of queued commands (the second integer of a queue entry).
+  static constexpr int32_t kQueuedShow = 0;
+  static constexpr int32_t kQueuedShowText = 1;
+  static constexpr int32_t kQueuedMove = 2;
+  static constexpr int32_t kQueuedErase = 3;
+  static constexpr int32_t kQueuedShowShape = 4;
+  static constexpr int32_t kQueuedShowFourCorner = 5;
+  static constexpr int32_t kQueuedMoveFourCorner = 6;
+  // Operations named by the watch line.
+  static constexpr int32_t kWatchShow = 0;
+  static constexpr int32_t kWatchMove = 1;
+  static constexpr int32_t kWatchErase = 2;
+
+  // Gives the picture a new source and new targets, reached over `duration` frames
+  // from the state shown now; with a delay the command only waits in the queue.
+  // `kind` 4 takes shape keywords and window images, any other kind image sources.
+  void Show(int32_t divisions_x, int32_t divisions_y, int32_t x, int32_t y, int32_t pattern, int32_t opacity,
+            int32_t flags, int32_t duration, int32_t zoom_x, int32_t zoom_y, int32_t angle, int32_t anchor,
+            int32_t colour, int32_t delay, bool relative, int32_t kind, const std::string& source);
+  // The same for a picture drawn by its four corners (top-left, top-right, bottom-left,
+  // bottom-right as x, y pairs in `corners`).
+  void ShowFourCorner(int32_t divisions_x, int32_t divisions_y, const std::array<int32_t, 8>& corners,
+                      int32_t pattern, int32_t opacity, int32_t flags, int32_t duration, int32_t zoom_x,
+                      int32_t zoom_y, int32_t angle, int32_t anchor, int32_t colour, int32_t delay, bool relative,
+                      int32_t kind, const std::string& source);
+  // Shows `text` (escaped text) as a string picture.
+  void ShowText(int32_t x, int32_t y, int32_t pattern, int32_t opacity, int32_t flags, int32_t duration,
+                int32_t zoom_x, int32_t zoom_y, int32_t angle, int32_t anchor, int32_t colour, int32_t delay,
+                bool relative, const std::string& text);
+  // New targets for a shown picture; `blend` is the plain blend mode.
+  void Move(int32_t x, int32_t y, int32_t pattern, int32_t opacity, int32_t blend, int32_t duration,
+            int32_t zoom_x, int32_t zoom_y, int32_t angle, int32_t colour, int32_t delay, bool relative);
+  // New corner targets; the picture takes the four-corner form.
+  void MoveFourCorner(const std::array<int32_t, 8>& corners, int32_t pattern, int32_t opacity, int32_t blend,
+                      int32_t duration, int32_t zoom_x, int32_t zoom_y, int32_t angle, int32_t colour,
+                      int32_t delay, bool relative);
+  // Ends the picture at once (duration below 1) or by fading out; a running erase goes on.
+  void Erase(int32_t duration, int32_t delay, int32_t colour);
+  // The last step of every erase: the source name is given up for release.
+  void FinishErase();
+  // Starts an effect (a later part of the pictures fills this in).
+  void SetEffect(int32_t kind, int32_t p1, int32_t p2, int32_t p3, int32_t duration);
+  // The test-play line naming the script line that queues an operation on this picture;
+  // empty unless the debug window is open and the number is watched.
+  std::string MakePictureWatchLine(int32_t operation) const;
+
   // The private copy of the image that filters change; nothing when one exists.
   void MakePrivateScreen();
   // Applies one filter entry to the private copy, making it when needed.

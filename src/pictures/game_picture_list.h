@@ -38,6 +38,36 @@ class Game_PictureList {
   void ReloadAll(int32_t mode);
   // Deletes the cached images whose names were given up and that no other picture shows.
   void ReleaseUnusedImages();
+  // The most records the list holds: a save file counts them in 16 bits.
+  static constexpr int32_t kMaxRecords = 32767;
+  // Spans above this many numbers are reported before they are shown.
+  static constexpr int64_t kLargeSpan = 9999;
+  // Effect kinds of ApplyRange that are no effects.
+  static constexpr int32_t kApplyCopy = 15;
+  static constexpr int32_t kApplyCopyAndErase = 16;
+  static constexpr int32_t kApplyMaskOn = 1001;
+  static constexpr int32_t kApplyMaskOff = 1002;
+
+  // Shows every number from..to (nothing when to < from), creating the records that are
+  // missing in place. A set `shape` flag shows in shape mode.
+  void ShowRange(int32_t from, int32_t to, const std::string& source, int32_t divisions_x, int32_t divisions_y,
+                 int32_t x, int32_t y, int32_t pattern, int32_t opacity, int32_t flags, int32_t duration,
+                 int32_t zoom_x, int32_t zoom_y, int32_t angle, int32_t anchor, int32_t colour, int32_t delay,
+                 bool relative, bool shape);
+  void ShowFourCornerRange(int32_t from, int32_t to, const std::string& source, int32_t divisions_x,
+                           int32_t divisions_y, const std::array<int32_t, 8>& corners, int32_t pattern,
+                           int32_t opacity, int32_t flags, int32_t duration, int32_t zoom_x, int32_t zoom_y,
+                           int32_t angle, int32_t anchor, int32_t colour, int32_t delay, bool relative);
+  void ShowTextRange(int32_t from, int32_t to, const std::string& text, int32_t x, int32_t y, int32_t pattern,
+                     int32_t opacity, int32_t flags, int32_t duration, int32_t zoom_x, int32_t zoom_y, int32_t angle,
+                     int32_t anchor, int32_t colour, int32_t delay, bool relative);
+  // An effect, a mask switch or a copy on the existing pictures of from..to; creates
+  // nothing except through a copy.
+  void ApplyRange(int32_t from, int32_t to, int32_t kind, int32_t p1, int32_t p2, int32_t p3, int32_t duration);
+  // Copies picture `source` onto the numbers from, from + 1, ..., from + |to - from|;
+  // with `move` the source is erased first.
+  void CopyRange(int32_t from, int32_t to, int32_t source, bool move);
+
   // The text of a string picture or the source name of another, up to its first NUL;
   // "<<NotFound>>" when no record has this number.
   std::string SourceText(int32_t number) const;

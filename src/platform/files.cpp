@@ -7,11 +7,15 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <mutex>
 
+#include "platform/files_testing.h"
 #include "platform/handle_table.h"
 
 namespace platform {
@@ -188,6 +192,52 @@ bool MatchFrom(std::string_view p, size_t pi, std::string_view n, size_t ni) {
   return ni == n.size();
 }
 
+// ---- faults that tests inject ------------------------------------------------------
+
+using platform::testing::FileCall;
+using platform::testing::SafeWriteStep;
+
+struct FileFaults {
+  struct Rule {
+    int first = 0;
+    int count = 0;
+    int error = 0;
+  };
+  std::array<Rule, 5> rules{};
+  std::array<int, 5> calls{};
+  size_t write_limit = 0;
+  int64_t free_space = -1;
+  std::function<void(SafeWriteStep)> step_hook;
+};
+std::mutex g_fault_mutex;
+FileFaults g_faults;
+
+// Counts the call; when a test wants it to fail, sets errno and returns true.
+bool InjectedFailure(FileCall call) {
+  std::lock_guard<std::mutex> lock(g_fault_mutex);
+  const size_t i = static_cast<size_t>(call);
+  const int n = ++g_faults.calls[i];
+  const FileFaults::Rule& rule = g_faults.rules[i];
+  if (rule.count == 0 || n < rule.first) return false;
+  if (rule.count > 0 && n >= rule.first + rule.count) return false;
+  errno = rule.error;
+  return true;
+}
+
+size_t WriteLimit(size_t size) {
+  std::lock_guard<std::mutex> lock(g_fault_mutex);
+  return g_faults.write_limit > 0 ? std::min(size, g_faults.write_limit) : size;
+}
+
+void SafeWriteReached(SafeWriteStep step) {
+  std::function<void(SafeWriteStep)> hook;
+  {
+    std::lock_guard<std::mutex> lock(g_fault_mutex);
+    hook = g_faults.step_hook;
+  }
+  if (hook) hook(step);
+}
+
 bool WriteAll(int fd, const void* data, size_t size) {
   const char* p = static_cast<const char*>(data);
   while (size > 0) {
@@ -200,6 +250,43 @@ bool WriteAll(int fd, const void* data, size_t size) {
     size -= static_cast<size_t>(w);
   }
   return true;
+}
+
+// WriteAll with each call open to the tests' faults and limits.
+bool WriteAllChecked(int fd, const void* data, size_t size) {
+  const char* p = static_cast<const char*>(data);
+  while (size > 0) {
+    ssize_t w = InjectedFailure(FileCall::kWrite) ? -1 : ::write(fd, p, WriteLimit(size));
+    if (w < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    p += w;
+    size -= static_cast<size_t>(w);
+    SafeWriteReached(SafeWriteStep::kPartWritten);
+  }
+  return true;
+}
+
+FileWriteResult FailureFromErrno(int error) {
+  return (error == ENOSPC || error == EDQUOT) ? FileWriteResult::kDiskFull : FileWriteResult::kFailed;
+}
+
+// A target that may not be replaced: a folder, or a file the user could not open for
+// writing. A file with no write permission bit counts as read-only even for a user
+// whom the system would let write it, as the read-only attribute does on Windows.
+bool TargetRefusesWrite(const std::string& path, mode_t* mode) {
+  struct stat st;
+  if (!StatPath(path, &st)) return false;
+  *mode = st.st_mode & 07777;
+  if (S_ISDIR(st.st_mode)) return true;
+  return (st.st_mode & 0222) == 0 || ::access(path.c_str(), W_OK) != 0;
+}
+
+std::string ParentFolder(const std::string& path) {
+  size_t cut = path.find_last_of('/');
+  if (cut == std::string::npos) return ".";
+  return cut == 0 ? "/" : path.substr(0, cut);
 }
 
 bool WriteWithFlags(std::string_view path, const void* data, size_t size, int flags) {
@@ -380,6 +467,7 @@ bool CopyFile(std::string_view from, std::string_view to) {
 
 bool RenameNoReplace(std::string_view from, std::string_view to) {
   std::string a = ResolvePath(from), b = ResolvePath(to);
+  if (InjectedFailure(FileCall::kRename)) return false;
   if (::renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_NOREPLACE) == 0) return true;
   if (errno != EINVAL && errno != ENOSYS) return false;
   // File systems without the atomic form: check, then rename.
@@ -452,12 +540,71 @@ bool FlushFile(int handle) {
   return f && ::fsync(f->fd) == 0;
 }
 
-void CloseFile(int handle) {
+bool CloseFile(int handle) {
   std::lock_guard<std::mutex> lock(g_open_mutex);
+  OpenFile* f = OpenFiles().Get(handle);
+  if (!f) return false;
+  bool ok = ::close(f->fd) == 0;
+  f->fd = -1;
   OpenFiles().Remove(handle);
+  return ok;
+}
+
+bool SyncFolder(std::string_view path) {
+  int fd = ::open(ResolvePath(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  bool ok = ::fsync(fd) == 0;
+  ::close(fd);
+  return ok;
+}
+
+FileWriteResult WriteWholeFileSafely(std::string_view path, const void* data, size_t size) {
+  const std::string target = ResolvePath(path);
+  mode_t mode = 0644;
+  if (TargetRefusesWrite(target, &mode)) return FileWriteResult::kFailed;
+  const std::string temporary = target + kSafeWriteTemporarySuffix;
+  // A temporary file of a killed run may be anything (even read-only): start afresh.
+  ::unlink(temporary.c_str());
+  int fd = InjectedFailure(FileCall::kCreate)
+               ? -1
+               : ::open(temporary.c_str(), O_CREAT | O_TRUNC | O_WRONLY | O_CLOEXEC, 0644);
+  if (fd < 0) return FailureFromErrno(errno);
+  auto fail = [&](int error, bool open) {
+    if (open) ::close(fd);
+    ::unlink(temporary.c_str());
+    return FailureFromErrno(error);
+  };
+  // A replaced save keeps the permissions its player gave it.
+  ::fchmod(fd, mode);
+  SafeWriteReached(SafeWriteStep::kTemporaryCreated);
+  if (!WriteAllChecked(fd, data, size)) return fail(errno, true);
+  SafeWriteReached(SafeWriteStep::kBeforeSync);
+  if (InjectedFailure(FileCall::kSync) || ::fsync(fd) != 0) return fail(errno, true);
+  // The descriptor is gone after close whatever it answers; a failure still means
+  // the data may not be stored.
+  int close_result = ::close(fd);
+  int close_error = errno;
+  if (InjectedFailure(FileCall::kClose)) {
+    close_result = -1;
+    close_error = errno;
+  }
+  if (close_result != 0) return fail(close_error, false);
+  SafeWriteReached(SafeWriteStep::kBeforeRename);
+  if (InjectedFailure(FileCall::kRename) || ::rename(temporary.c_str(), target.c_str()) != 0) {
+    return fail(errno, false);
+  }
+  SafeWriteReached(SafeWriteStep::kAfterRename);
+  // The new file is in place; a folder that cannot be synced (some file systems
+  // refuse) does not make the write a failure.
+  SyncFolder(ParentFolder(target));
+  return FileWriteResult::kWritten;
 }
 
 int64_t FreeDiskSpace(std::string_view path) {
+  {
+    std::lock_guard<std::mutex> lock(g_fault_mutex);
+    if (g_faults.free_space >= 0) return g_faults.free_space;
+  }
   struct statvfs s;
   std::string p = ResolvePath(path);
   while (::statvfs(p.c_str(), &s) != 0) {
@@ -469,3 +616,34 @@ int64_t FreeDiskSpace(std::string_view path) {
 }
 
 }  // namespace platform
+
+namespace platform::testing {
+
+void FailFileCall(FileCall call, int first, int count, int error) {
+  std::lock_guard<std::mutex> lock(g_fault_mutex);
+  g_faults.rules[static_cast<size_t>(call)] = {first, count, error};
+}
+
+void LimitFileWriteBytes(size_t bytes) {
+  std::lock_guard<std::mutex> lock(g_fault_mutex);
+  g_faults.write_limit = bytes;
+}
+
+void SetFreeDiskSpace(int64_t bytes) {
+  std::lock_guard<std::mutex> lock(g_fault_mutex);
+  g_faults.free_space = bytes;
+}
+
+void ClearFileFaults() {
+  std::lock_guard<std::mutex> lock(g_fault_mutex);
+  auto hook = std::move(g_faults.step_hook);
+  g_faults = FileFaults();
+  g_faults.step_hook = std::move(hook);
+}
+
+void SetSafeWriteStepHook(std::function<void(SafeWriteStep)> hook) {
+  std::lock_guard<std::mutex> lock(g_fault_mutex);
+  g_faults.step_hook = std::move(hook);
+}
+
+}  // namespace platform::testing

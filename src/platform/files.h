@@ -72,7 +72,29 @@ bool AppendTextFile(std::string_view path, std::string_view text);
 int OpenFileForWriting(std::string_view path);
 bool WriteToFile(int handle, const void* data, size_t size);
 bool FlushFile(int handle);
-void CloseFile(int handle);
+// Closes the handle in any case; false when the system reports that the close failed
+// (data that a delayed write could not store).
+bool CloseFile(int handle);
+
+// Makes the folder's entries (a rename, a new file) durable. False when the system
+// refuses; some file systems cannot sync a folder at all.
+bool SyncFolder(std::string_view path);
+
+// How a whole-file write ended.
+enum class FileWriteResult {
+  kWritten,
+  kDiskFull,  // the system said the disk or the user's quota is full
+  kFailed,    // anything else: access, a read-only target, a missing folder ...
+};
+
+// Writes a whole file so that a crash, a kill or a full disk at any moment leaves
+// either the old file or the new one: the bytes go to `path` + ".tmp" beside it (a
+// temporary file left by a killed run is truncated), are written, flushed to disk and
+// closed, each step checked, then renamed over the target and the folder synced. On
+// failure the temporary file is removed and the target is untouched. An existing
+// target that is not writable is never replaced.
+FileWriteResult WriteWholeFileSafely(std::string_view path, const void* data, size_t size);
+inline constexpr const char* kSafeWriteTemporarySuffix = ".tmp";
 
 // Free bytes on the file system holding `path`, or -1.
 int64_t FreeDiskSpace(std::string_view path);

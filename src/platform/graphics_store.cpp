@@ -5,6 +5,7 @@
 #include "platform/graphics.h"
 #include "platform/internal/graphics_internal.h"
 #include "platform/internal/image_codecs.h"
+#include "platform/internal/movie_images.h"
 
 namespace platform {
 namespace internal {
@@ -127,6 +128,7 @@ int CreateImageFromMemory(const void* data, size_t size) {
 int LoadImage(std::string_view path) {
   std::vector<uint8_t> bytes;
   if (!internal::ReadPath(path, &bytes)) return -1;
+  if (internal::IsMovieData(bytes)) return internal::LoadMovieImage(bytes);
   return CreateImageFromMemory(bytes.data(), bytes.size());
 }
 

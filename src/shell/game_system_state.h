@@ -125,12 +125,17 @@ struct Game_SystemStateRecord {
   int32_t SystemValue42 = 1;
   int32_t SystemValue50 = 0;
   int32_t SystemValue23 = 5;
+  // The tile layout mode: 1 draws the map per tile position from the map setting
+  // lists below, indexed alike by tile position + 1.
   int32_t CustomTileImages = 0;
   std::vector<std::string> TileImageNames;
+  // Offsets X and offsets Y in pixels.
   std::vector<int32_t> TileImageListA;
   std::vector<int32_t> TileImageListB;
+  // Frame width x 10,000 + frame height, written back when the images load.
   std::vector<int32_t> TileImageSizes;
   int32_t SystemValue123 = 0;
+  // The map draw mode: 1 draws scaled and zoomed tiles with fractional corners.
   int32_t SystemValue122 = 0;
   int32_t FontThickness = 5;
   int32_t SaveWithoutTiles = 0;
@@ -140,6 +145,7 @@ struct Game_SystemStateRecord {
   int32_t ScrollMarginY = 0;
   uint8_t PadPovAsDirection = 1;
   uint8_t PadStickAsDirection = 1;
+  // Frame counts and frame periods (map frames per frame) of the map setting lists.
   std::vector<int32_t> TileImageListC;
   std::vector<int32_t> TileImageListD;
   int32_t SystemValueMap = 0;
@@ -183,6 +189,8 @@ struct Game_SystemStateRecord {
   int32_t FullCaptureRequest = 0;
   int32_t FullCaptureTaken = 0;
   int32_t MapCaptureTaken = 0;
+  // The map's mask use (1 on, 0 or -1 off), which the tilemap applies while the mask
+  // screen exists.
   int32_t SystemValueEffect = 0;
   int32_t ChoiceSpacingX = -999;
   int32_t ChoiceSpacingY = -999;

@@ -63,7 +63,8 @@ TEST(DemoMapTest, TheMapListNamesAMapThatReadsWithItsTileset) {
       for (int32_t v : column) flags_seen.insert(t.Flags.at(static_cast<size_t>(position(v))));
     }
   }
-  for (int32_t f : {kDemoWallFlags, kDemoCounterFlags, kDemoTreeTopFlags, kDemoLedgeFlags, kDemoPondFlags}) {
+  for (int32_t f : {kDemoWallFlags, kDemoCounterFlags, kDemoTreeTopFlags, kDemoLedgeFlags, kDemoPondFlags,
+                    kDemoEavesFlags}) {
     EXPECT_TRUE(flags_seen.count(f)) << f;
   }
   EXPECT_TRUE(platform::testing::TakeMessageBoxes().empty());

@@ -129,11 +129,26 @@ TEST(Files, FoldersCopyDeleteAndHandles) {
   ASSERT_GT(h, 0);
   EXPECT_TRUE(platform::WriteToFile(h, "abc", 3));
   EXPECT_TRUE(platform::FlushFile(h));
-  platform::CloseFile(h);
+  EXPECT_TRUE(platform::CloseFile(h));
+  EXPECT_FALSE(platform::CloseFile(h));            // closed handle
   EXPECT_FALSE(platform::WriteToFile(h, "x", 1));  // closed handle
   EXPECT_EQ(t.Read("tmp.part"), "abc");
   EXPECT_EQ(platform::OpenFileForWriting(t / "no/such/folder/f"), 0);
   EXPECT_GT(platform::FreeDiskSpace(t.path()), 0);
+  EXPECT_TRUE(platform::SyncFolder(t.path()));
+  EXPECT_FALSE(platform::SyncFolder(t / "no/such/folder"));
+}
+
+TEST(CoreFilesTest, SafeWholeFileWriteReplacesOnlyWritableFiles) {
+  test_support::TempFolder t;
+  EXPECT_EQ(platform::WriteWholeFileSafely(t / "a.txt", "new", 3), platform::FileWriteResult::kWritten);
+  EXPECT_EQ(t.Read("a.txt"), "new");
+  EXPECT_EQ(platform::WriteWholeFileSafely(t / "missing/a.txt", "x", 1), platform::FileWriteResult::kFailed);
+  t.Write("folder/inside", "x");
+  EXPECT_EQ(platform::WriteWholeFileSafely(t / "folder", "x", 1), platform::FileWriteResult::kFailed);
+  EXPECT_TRUE(platform::IsFolder(t / "folder"));
+  EXPECT_FALSE(platform::FileExists(t / "a.txt.tmp"));
+  EXPECT_FALSE(platform::FileExists(t / "folder.tmp"));
 }
 
 }  // namespace

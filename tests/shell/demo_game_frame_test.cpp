@@ -38,7 +38,10 @@ class NotingFrameServices : public SceneFrameServices {
  public:
   Log log;
   void Note(const std::string& step) {
-    for (const auto& entry : platform::testing::TakeDrawLog()) log.push_back("kit " + entry.operation);
+    // The map's tiles are images drawn one by one; the tile tests look at them.
+    for (const auto& entry : platform::testing::TakeDrawLog()) {
+      if (entry.operation != "DrawImage") log.push_back("kit " + entry.operation);
+    }
     log.push_back(step);
   }
   void ChangeMap(Game_Scene& scene) override {

@@ -2,6 +2,7 @@
 // music, and the end of the game when its file is missing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -9,6 +10,7 @@
 #include "data/graphic_cache.h"
 #include "demo_game_fixture.h"
 #include "platform/graphics.h"
+#include "platform/graphics_testing.h"
 #include "platform/testing.h"
 #include "shell/scene_frame_services.h"
 #include "support/demo_game_writer.h"
@@ -66,7 +68,9 @@ TEST_F(DemoGameMapTest, ChangeToAnotherMapLoadsItAndRebindsTheSprites) {
   EXPECT_EQ(Map.CurrentMapNumber, 1);
   EXPECT_EQ(Map.Events.size(), Map.Data.Events.size());
   EXPECT_EQ(scene.EventSprites.size(), Map.Events.size());
-  EXPECT_TRUE(GraphicCache.IndexByName.empty());
+  // The cache starts afresh with the new map's tileset images.
+  EXPECT_FALSE(GraphicCache.IndexByName.contains("kept.png"));
+  EXPECT_TRUE(GraphicCache.IndexByName.contains(testsupport::kDemoBaseImage));
   EXPECT_FALSE(ImageAlive(image));
   EXPECT_EQ(Player.GraphicChanged, 1);
 }
@@ -88,6 +92,69 @@ TEST_F(DemoGameMapTest, AMissingMapFileEndsTheGame) {
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].caption, Localize("読み込みエラー"));
   EXPECT_NE(boxes[0].text.find(path), std::string::npos);
+}
+
+// The cached image and element that a draw log entry showed.
+std::vector<std::pair<std::string, int>> DrawnTiles() {
+  std::vector<std::pair<std::string, int>> tiles;
+  for (const auto& entry : platform::testing::TakeDrawLog()) {
+    if (entry.operation != "DrawImage") continue;
+    for (const auto& [name, index] : GraphicCache.IndexByName) {
+      const auto& handles = GraphicCache.HandleLists[static_cast<size_t>(index)];
+      for (size_t i = 0; i < handles.size(); ++i) {
+        if (handles[i] == static_cast<int>(entry.args[2])) tiles.emplace_back(name, static_cast<int>(i));
+      }
+    }
+  }
+  return tiles;
+}
+
+TEST_F(DemoGameMapTest, DrawnFramesShowTheTilesAndThePondAnimates) {
+  using testsupport::kDemoBaseImage;
+  using testsupport::kDemoPondImage;
+  // The demo's own screen, which shows most of the map.
+  platform::SetScreenMode(640, 480);
+  ScreenWidth = 640;
+  ScreenHeight = 480;
+  Game_Scene scene;
+  ASSERT_NO_FATAL_FAILURE(StartDemo(scene));
+  SceneFrameServices services;
+  auto drawn_frame = [&] {
+    platform::testing::StartDrawLog();
+    scene.DrawThisFrame = 1;
+    scene.UpdateFrame(services);
+    auto tiles = DrawnTiles();
+    platform::testing::StopDrawLog();
+    return tiles;
+  };
+  const auto first = drawn_frame();
+  auto count = [](const auto& tiles, const std::string& image, int element) {
+    return std::count(tiles.begin(), tiles.end(), std::pair{image, element});
+  };
+  // Grass, walls, the eaves and the flowers of the second layer, each as a base cell.
+  EXPECT_GT(count(first, kDemoBaseImage, testsupport::kDemoFloor + 1), 100);
+  EXPECT_GT(count(first, kDemoBaseImage, testsupport::kDemoWall + 1), 10);
+  EXPECT_GT(count(first, kDemoBaseImage, testsupport::kDemoEaves + 1), 0);
+  EXPECT_GT(count(first, kDemoBaseImage, testsupport::kDemoFlowers + 1), 0);
+
+  // Twenty map frames on, every pond quarter comes from the next frame's column: its
+  // quarter cell two further on.
+  auto pond = [&](const auto& tiles) {
+    std::vector<int> elements;
+    for (const auto& [image, element] : tiles) {
+      if (image == kDemoPondImage) elements.push_back(element);
+    }
+    return elements;
+  };
+  const int32_t counter = Map.FrameCounter;
+  scene.DrawThisFrame = 0;
+  while (Map.FrameCounter < counter + 19) scene.UpdateFrame(services);
+  const auto later = drawn_frame();
+  ASSERT_EQ(Map.FrameCounter, counter + 20);
+  std::vector<int> expected = pond(first);
+  ASSERT_FALSE(expected.empty());
+  for (int& element : expected) element += 2;
+  EXPECT_EQ(pond(later), expected);
 }
 
 }  // namespace

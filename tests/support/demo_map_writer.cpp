@@ -1,6 +1,7 @@
 #include "support/demo_map_writer.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "map/game_tileset.h"
 #include "support/image_files.h"
@@ -26,6 +27,10 @@ constexpr uint32_t kWoodTop = 0xFFB07A40;
 constexpr uint32_t kLeaves = 0xFF2E7D32;
 constexpr uint32_t kWater = 0xFF2A6FD0;
 constexpr uint32_t kRipple = 0xFF6FA8F0;
+constexpr uint32_t kRoof = 0xFFA0402A;
+constexpr uint32_t kRoofShade = 0xFF702818;
+constexpr uint32_t kPetal = 0xFFF0D040;
+constexpr uint32_t kPetalPink = 0xFFF080B0;
 
 class Canvas {
  public:
@@ -82,6 +87,18 @@ std::vector<uint8_t> BaseImage(int t) {
         c.Fill(x, y, t, t, kGrass);
         c.Fill(x, y + 3 * t / 4, t, t / 4, kGrassDark);
         break;
+      case kDemoEaves:
+        // The lower half only: the wall's top shows above it.
+        c.Fill(x, y + t / 2, t, t / 2, kRoof);
+        for (int i = 0; i < t; i += std::max(t / 4, 2)) c.Fill(x + i, y + t / 2, 1, t / 2, kRoofShade);
+        c.Fill(x, y + t - 2, t, 2, kRoofShade);
+        break;
+      case kDemoFlowers:
+        // Transparent around the blossoms, over the grass of the first layer.
+        c.Disc(x + t / 4, y + t / 3, std::max(t / 10, 1), kPetal);
+        c.Disc(x + 3 * t / 4, y + t / 2, std::max(t / 10, 1), kPetalPink);
+        c.Disc(x + t / 2, y + 3 * t / 4, std::max(t / 10, 1), kPetal);
+        break;
       default:
         c.Fill(x, y, t, t, 0xFF000000 | static_cast<uint32_t>(0x203040 * k));
         c.Fill(x + 2, y + 2, t - 4, t - 4, 0xFF000000 | static_cast<uint32_t>(0x405060 * k + 0x202020));
@@ -135,6 +152,7 @@ std::vector<uint8_t> TilesetFileBytes() {
   t.flags[kBaseTilePosition + kDemoTreeTop] = kDemoTreeTopFlags;
   t.tags[kBaseTilePosition + kDemoLedge] = 4;
   t.flags[kBaseTilePosition + kDemoLedge] = kDemoLedgeFlags;
+  t.flags[kBaseTilePosition + kDemoEaves] = kDemoEavesFlags;
   TilesetFileOptions options;
   options.format = 4;
   options.file.seeds = {11, 22, 33};
@@ -174,8 +192,10 @@ Layers MapLayers() {
   for (int y = 3; y <= 7; ++y) ground[18][y] = ground[26][y] = kDemoWall;
   for (int x = 19; x <= 25; ++x) ground[x][7] = kDemoCounter;
   for (int x = 3; x <= 8; ++x) ground[x][9] = kDemoLedge;
+  for (int x = kDemoEavesFirstColumn; x <= kDemoEavesLastColumn; ++x) layers[1][x][kDemoEavesRow] = kDemoEaves;
   // Tree crowns on the top layer, drawn over whoever walks under them.
   for (int x = 11; x <= 13; ++x) layers[2][x][4] = kDemoTreeTop;
+  for (const auto& [x, y] : {std::pair{3, 3}, {5, 5}, {7, 3}, {13, 12}, {16, 15}, {22, 14}}) layers[1][x][y] = kDemoFlowers;
   // The pond, shaped once all its cells are in place.
   for (int x = 4; x <= 9; ++x) {
     for (int y = 13; y <= 16; ++y) ground[x][y] = kDemoPondAutotile * kAutotileUnit;

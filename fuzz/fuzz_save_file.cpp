@@ -1,0 +1,163 @@
+// Reads arbitrary bytes, or well-formed save files overwritten in part, as a save file
+// with the real reading procedure and the real block readers, into a fresh snapshot's
+// parts. Renames find no loose file and the
+// program's exits return, so every input runs to the procedure's end.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "catalogue/localize.h"
+#include "data/database.h"
+#include "data/database_files.h"
+#include "data/game_data_file_stream.h"
+#include "data/game_settings.h"
+#include "fuzz_clean_state.h"
+#include "interpreter/game_variable_store.h"
+#include "platform/file_source.h"
+#include "platform/graphics.h"
+#include "platform/testing.h"
+#include "save/game_save_manager.h"
+#include "save/game_save_snapshot_parts.h"
+#include "save/game_save_stream.h"
+#include "save/save_file_testing.h"
+#include "shell/error_report.h"
+#include "shell/game_input_replay.h"
+#include "shell/game_screen.h"
+#include "shell/game_system_state.h"
+#include "seeded_input.h"
+#include "support/acknowledging_report_kit.h"
+#include "support/database_writer.h"
+#include "support/save_file_writer.h"
+
+namespace {
+
+// No loose file has this name, so nothing is ever renamed.
+constexpr const char* kSaveName = "/nonexistent-fuzz-folder/Save/SaveData01.sav";
+
+// The save file under its name, the changeable database's definitions under any other.
+class SaveFileSource final : public platform::FileSource {
+ public:
+  bool ReadWhole(std::string_view path, std::vector<uint8_t>* bytes) override {
+    *bytes = path == kSaveName ? save : project;
+    return true;
+  }
+  bool Exists(std::string_view) override { return true; }
+
+  std::vector<uint8_t> save;
+  std::vector<uint8_t> project;
+};
+
+// The blocks that have readers today: the system block, the variable store, the
+// changeable database and the replay.
+class FreshParts final : public Game_SaveSnapshotParts {
+ public:
+  bool WriteBody(const std::string&) override { return false; }
+  void Prepare(const std::string&, bool) override {
+    system = std::make_unique<Game_SystemState>();
+    store = std::make_unique<Game_VariableStore>();
+    database = std::make_unique<Game_Database>();
+    replay = std::make_unique<Game_InputReplay>();
+  }
+  void ReadBody(const std::string&, bool) override {
+    system->Load();
+    store->Load(false);
+    database->LoadChangeable();
+    replay->Load();
+  }
+  bool LiveDatabaseHasTypes() override { return !database->types.empty(); }
+  void MarkHoldsFile(const std::string&) override { store->System = system.get(); }
+  void ReplaceWithFresh(const std::string& name) override { Prepare(name, false); }
+
+  std::unique_ptr<Game_SystemState> system;
+  std::unique_ptr<Game_VariableStore> store;
+  std::unique_ptr<Game_Database> database;
+  std::unique_ptr<Game_InputReplay> replay;
+};
+
+SaveFileSource files;
+FreshParts parts;
+// A load that ends the game shows its report; the player acknowledges it at once.
+test_support::AcknowledgingReportKit report_kit;
+std::vector<uint8_t> seeds[4];
+
+// The blocks of a fresh game with one database type, as the real writers write them.
+std::vector<uint8_t> FreshBlocks() {
+  Game_SystemState system;
+  Game_VariableStore store;
+  store.Strings = {"a", "text"};
+  Game_Database database;
+  database.types.resize(1);
+  database.types[0].field_codes = {1000, 2000};
+  database.types[0].items.resize(2);
+  std::vector<uint8_t> blocks;
+  WriteSaveStreamTwoPass(
+      [&] {
+        system.Save();
+        store.Save();
+        database.SaveChangeable();
+        SaveStream.WriteByte(0);
+      },
+      &blocks);
+  return blocks;
+}
+
+void MakeSeeds() {
+  save_file_writer::Options plain;
+  plain.title = "Demo Quest";
+  plain.blocks = FreshBlocks();
+  save_file_writer::Options scrambled = plain;
+  scrambled.seeds = {17, 99, 201};
+  save_file_writer::Options code_page = plain;
+  code_page.utf8 = false;
+  save_file_writer::Options old = plain;
+  old.version = 120;
+  seeds[0] = save_file_writer::Build(plain);
+  seeds[1] = save_file_writer::Build(scrambled);
+  seeds[2] = save_file_writer::Build(code_page);
+  seeds[3] = save_file_writer::Build(old);
+}
+
+}  // namespace
+
+// A report shown on the screen makes the font library's first allocations, which it
+// keeps for the whole process.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  platform::testing::PrepareTestProcess();
+  platform::InstallFileSource(&files);
+  SetDatabaseExitHandler([](int) {});
+  SetDataFileExitHandler([](int) {});
+  SetSaveFileExitForTest([] {});
+  SetSaveSnapshotParts(&parts);
+  SetErrorReportKitForTest(&report_kit);
+  Game_Settings::SetString(0, "Demo Quest");
+  database_writer::StoredDefinition def;
+  def.field_names = {"a", "b"};
+  def.data_names = {"d"};
+  files.project = database_writer::ProjectFile({def});
+  MakeSeeds();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  fuzz_support::StartFromCleanState();
+  files.save = SeededInput(data, size, seeds);
+  // Bit 3 of the first byte chooses a load into the live game, which a file without
+  // database types ends.
+  const bool live = size > 0 && (data[0] & 0x08) != 0;
+  SaveManager.ReadFile(kSaveName, live);
+  if (SaveStream.buffer != nullptr || SaveStream.position != 0) __builtin_trap();
+  SaveManager.RereadBody(kSaveName, false);
+  SaveManager = Game_SaveManager();
+  SaveStream = Game_SaveStream();
+  Screen = Game_Screen();
+  LanguageIndex = 1;
+  parts.Prepare(kSaveName, false);
+  platform::DeleteAllImages();
+  return 0;
+}

@@ -1,0 +1,136 @@
+// Game_SaveManager::WriteFile: the snapshot is sized in a dry run, written into one
+// buffer, scrambled behind a header of seeds and filler, and handed to the file
+// system's safe whole-file write, so that the old save survives every failure.
+
+#include <array>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "catalogue/localize.h"
+#include "data/file_utilities.h"
+#include "data/game_data_file_stream.h"
+#include "platform/clock.h"
+#include "platform/crt_random.h"
+#include "platform/files.h"
+#include "save/game_save_manager.h"
+#include "save/game_save_snapshot_parts.h"
+#include "save/game_save_stream.h"
+#include "save/save_file_layout.h"
+#include "save/save_file_testing.h"
+#include "save/save_header.h"
+#include "shell/error_report.h"
+
+namespace {
+
+std::function<int64_t()>& SaveClock() {
+  static std::function<int64_t()> clock;
+  return clock;
+}
+
+int64_t ClockSeconds() { return SaveClock() ? SaveClock()() : platform::WallClockSeconds(); }
+
+// Items 1 to 11 from offset 20; the header is filled in once the body is scrambled.
+// False when the snapshot holds something the file's fields cannot.
+bool WriteBody(Game_SaveSnapshotParts& parts, const std::string& name) {
+  SaveStream.position = kSaveHeaderSize;
+  SaveStream.WriteByte(kSaveEndByte);
+  bool fits = SaveHeader_Write() && parts.WriteBody(name);
+  // The snapshot now stands for a file; nothing written depends on it, so both
+  // passes still write the same bytes.
+  parts.MarkHoldsFile(name);
+  SaveStream.WriteByte(kSaveEndByte);
+  return fits;
+}
+
+uint8_t SeedFromGenerator() { return static_cast<uint8_t>((platform::CrtRand() >> 4) & 0xFF); }
+uint8_t FillerFromGenerator() { return static_cast<uint8_t>((platform::CrtRand() >> 8) & 0xFF); }
+
+// Seeds from the clock, drawn once more when all three are 0 (a plain file); then the
+// header's filler, from the same sequence.
+void ScrambleAndFillHeader(std::vector<uint8_t>& file, const std::string& name) {
+  platform::CrtSrand(static_cast<unsigned int>(ClockSeconds()));
+  std::array<uint8_t, 3> seeds{};
+  for (uint8_t& seed : seeds) seed = SeedFromGenerator();
+  if (seeds[0] == 0 && seeds[1] == 0 && seeds[2] == 0) {
+    for (uint8_t& seed : seeds) seed = SeedFromGenerator();
+  }
+  std::array<uint8_t, kSaveHeaderSize> header{};
+  for (uint8_t& filler : header) filler = FillerFromGenerator();
+
+  uint8_t checksum = 0;
+  ScrambleDataBuffer(file, kSaveHeaderSize, static_cast<int64_t>(file.size()), 3, seeds.data(), kScrambleStore,
+                     &checksum, name);
+  header[kSaveSeed1Offset] = seeds[0];
+  header[kSaveSeed2Offset] = seeds[1];
+  header[kSaveSeed3Offset] = seeds[2];
+  header[kSaveChecksumOffset] = checksum;
+  header[kSaveZeroOffset] = 0;
+  header[kSaveUtf8FlagOffset] = kSaveUtf8Flag;
+  std::copy(header.begin(), header.end(), file.begin());
+}
+
+void ReportAccessFailure(const std::string& name) {
+  ReportError(Localize("エラー：セーブデータが保存できませんでした、ファイルのアクセス権限を確認してください"), name,
+              "");
+}
+
+void ReportDiskFull() {
+  ReportError(Localize("セーブ処理エラー：ハードディスク容量が足りませんでした"),
+              Localize("不要なデータを削除して、ファイル容量を増やしてください"), "");
+}
+
+// The folders that lead to the file, made by absolute path from the game folder.
+void CreateFolders(const std::string& name) {
+  const std::string game_folder = GetExeFolderUtf8();
+  if (!game_folder.empty() && name.starts_with(game_folder)) {
+    CreateDirectoryPath(std::string_view(name).substr(game_folder.size()), game_folder);
+  } else {
+    CreateDirectoryPath(name, "");
+  }
+}
+
+bool StoreFile(const std::string& name, const std::vector<uint8_t>& file) {
+  CreateFolders(name);
+  const int64_t free_bytes = platform::FreeDiskSpace(name);
+  // An unknown amount (-1) leaves the judgement to the write itself.
+  if (free_bytes >= 0 && free_bytes < static_cast<int64_t>(file.size()) - kSaveFreeSpaceAllowance) {
+    ReportDiskFull();
+    return false;
+  }
+  switch (platform::WriteWholeFileSafely(name, file.data(), file.size())) {
+    case platform::FileWriteResult::kWritten:
+      return true;
+    case platform::FileWriteResult::kDiskFull:
+      ReportDiskFull();
+      return false;
+    case platform::FileWriteResult::kFailed:
+      break;
+  }
+  ReportAccessFailure(name);
+  return false;
+}
+
+}  // namespace
+
+void SetSaveClockForTest(std::function<int64_t()> clock) { SaveClock() = std::move(clock); }
+
+bool Game_SaveManager::WriteFile(const std::string& name) {
+  Game_SaveSnapshotParts* parts = SaveSnapshotParts();
+  if (parts == nullptr) return false;
+  std::vector<uint8_t> file;
+  bool fits = true;
+  bool measured = WriteSaveStreamTwoPass([&] { fits = WriteBody(*parts, name) && fits; }, &file);
+  SaveStream.position = 0;
+  if (!fits || !measured) {
+    // A file that would read back as damaged is never written over a good one.
+    ReportAccessFailure(name);
+    return false;
+  }
+  ScrambleAndFillHeader(file, name);
+  if (!StoreFile(name, file)) return false;
+  LoadedFlags[name] = 1;
+  MissingFlags[name] = 0;
+  PendingFlags[name] = 0;
+  return true;
+}
