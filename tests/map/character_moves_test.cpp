@@ -28,13 +28,13 @@ TEST_F(CharacterMovesTest, ApproachInEightDirectionsSteps) {
     SCOPED_TRACE(c.name);
     HeroAt(c.hero.x, c.hero.y);
     Player.PassThrough = true;
-    Game_Character walker = At(c.from.x, c.from.y);
+    Game_Character walker = Walker(c.from.x, c.from.y);
     walker.MoveTowardPlayer();
     EXPECT_EQ(walker.X, c.to.x);
     EXPECT_EQ(walker.Y, c.to.y);
   }
   // The approach lets its diagonal steps slide.
-  Game_Character walker = At(9, 11);
+  Game_Character walker = Walker(9, 11);
   HeroAt(8, 8);
   walker.MoveTowardPlayer();
   EXPECT_TRUE(walker.SlidesForThisApproach);
@@ -56,7 +56,7 @@ TEST_F(CharacterMovesTest, FourDirectionApproachBreaksTiesWithOneDraw) {
     Random(kRandomDraw);
     const uint32_t second = Random(kRandomDraw);
     Random(kRandomSeed, c.seed);
-    Game_Character walker = At(8, 8);
+    Game_Character walker = Walker(8, 8);
     walker.MoveTowardPlayer();
     EXPECT_EQ(walker.X, c.to.x);
     EXPECT_EQ(walker.Y, c.to.y);
@@ -68,7 +68,7 @@ TEST_F(CharacterMovesTest, FourDirectionApproachFallsBackToTheOtherAxis) {
   Directions(4);
   Blocker(6, 8);  // closes the step left from (8, 8)
   HeroAt(4, 7);   // dx 4, dy 1: left first
-  Game_Character walker = At(8, 8);
+  Game_Character walker = Walker(8, 8);
   walker.MoveTowardPlayer();
   EXPECT_EQ(walker.X, 8);
   EXPECT_EQ(walker.Y, 7);
@@ -76,7 +76,7 @@ TEST_F(CharacterMovesTest, FourDirectionApproachFallsBackToTheOtherAxis) {
 
   // Straight in line there is no other axis to try.
   HeroAt(4, 8);
-  walker = At(8, 8);
+  walker = Walker(8, 8);
   walker.MoveTowardPlayer();
   EXPECT_EQ(walker.X, 8);
   EXPECT_EQ(walker.Y, 8);
@@ -90,7 +90,7 @@ TEST_F(CharacterMovesTest, ApproachTakesTheShortWayAcrossALoopingEdge) {
     for (uint8_t loop : {0, 1}) {
       SCOPED_TRACE(testing::Message() << "directions " << int{directions} << " loop " << int{loop});
       Map.LoopHorizontal = loop;
-      Game_Character walker = At(2, 8);
+      Game_Character walker = Walker(2, 8);
       walker.MoveTowardPlayer();
       // Looping, the hero lies 4 half tiles to the left.
       EXPECT_EQ(walker.X, loop ? 1 : 3);
@@ -124,7 +124,7 @@ TEST_F(CharacterMovesTest, FleeingUsesTheDiagonalBandFromVersion220) {
     Map.Data.Events.clear();
     if (c.blocked_right) Blocker(10, 8);
     HeroAt(c.hero.x, c.hero.y);
-    Game_Character walker = At(8, 8);
+    Game_Character walker = Walker(8, 8);
     walker.MoveAwayFromPlayer();
     EXPECT_EQ(walker.X, c.to.x);
     EXPECT_EQ(walker.Y, c.to.y);
@@ -134,7 +134,7 @@ TEST_F(CharacterMovesTest, FleeingUsesTheDiagonalBandFromVersion220) {
 TEST_F(CharacterMovesTest, RandomStepsTakeTheDrawnDirectionWithoutTurning) {
   const int32_t eight[] = {2, 4, 6, 8, 1, 3, 7, 9};
   const uint32_t r = SeedAndPeek(77);
-  Game_Character walker = At(8, 8, 5);
+  Game_Character walker = Walker(8, 8, 5);
   walker.EightDirections = true;
   walker.MoveRandom();
   const int32_t expected = eight[r % 8];
@@ -144,14 +144,14 @@ TEST_F(CharacterMovesTest, RandomStepsTakeTheDrawnDirectionWithoutTurning) {
 
   // Boxed in: the blocked step leaves the facing alone.
   for (Place p : {Place{8, 9}, Place{8, 7}, Place{6, 8}, Place{10, 8}}) Blocker(p.x, p.y, 60 + p.x + p.y);
-  walker = At(8, 8, 5);
+  walker = Walker(8, 8, 5);
   walker.MoveRandom();
   EXPECT_EQ(walker.Direction, 5);
 
   // Neither eight nor four directions: no step, though a draw is taken.
   Map.Events.clear();
   Directions(0);
-  walker = At(8, 8, 2);
+  walker = Walker(8, 8, 2);
   walker.MoveRandom();
   EXPECT_EQ(walker.X, 8);
   EXPECT_EQ(walker.Y, 8);
@@ -184,26 +184,26 @@ TEST_F(CharacterMovesTest, StepTowardATarget) {
     Player.Party[0].X = 12;
     Player.Party[0].Y = 8;
     HeroAt(8, 12);
-    Game_Character walker = At(8, 8);
+    Game_Character walker = Walker(8, 8);
     walker.MoveTowardTarget(c.by_character, c.a, c.b);
     EXPECT_EQ(walker.X, c.to.x);
     EXPECT_EQ(walker.Y, c.to.y);
   }
   // Without map events no character is a target, not even the hero.
   Map.Events.clear();
-  Game_Character walker = At(8, 8);
+  Game_Character walker = Walker(8, 8);
   walker.MoveTowardTarget(true, -2, 0);
   EXPECT_EQ(walker.Y, 8);
 }
 
 TEST_F(CharacterMovesTest, BackwardStepKeepsTheFacing) {
-  Game_Character walker = At(8, 8, 2);
+  Game_Character walker = Walker(8, 8, 2);
   walker.MoveBackward();
   EXPECT_EQ(walker.Y, 7);
   EXPECT_EQ(walker.Direction, 2);
   EXPECT_FALSE(walker.DirectionFixed);
 
-  walker = At(8, 8, 5);
+  walker = Walker(8, 8, 5);
   walker.MoveBackward();
   EXPECT_EQ(walker.X, 8);
   EXPECT_EQ(walker.Y, 8);
@@ -233,7 +233,7 @@ TEST_F(CharacterMovesTest, JumpTable) {
     SCOPED_TRACE(c.name);
     Map.Events.clear();
     if (c.blocked_by_event) Blocker(14, 8);
-    Game_Character jumper = At(8, 8, 4);
+    Game_Character jumper = Walker(8, 8, 4);
     jumper.StepWidth = c.width;
     jumper.DirectionFixed = c.fixed;
     jumper.Pattern = 0;
@@ -261,7 +261,7 @@ TEST_F(CharacterMovesTest, TurnTables) {
     for (bool eight : {true, false}) {
       for (bool clockwise : {true, false}) {
         SCOPED_TRACE(testing::Message() << start[i] << (eight ? " eight" : " four") << (clockwise ? " cw" : " ccw"));
-        Game_Character c = At(8, 8, start[i]);
+        Game_Character c = Walker(8, 8, start[i]);
         c.EightDirections = eight;
         c.MoveCounter = 9;
         if (clockwise) {
@@ -276,7 +276,7 @@ TEST_F(CharacterMovesTest, TurnTables) {
       }
     }
   }
-  Game_Character fixed = At(8, 8, 2);
+  Game_Character fixed = Walker(8, 8, 2);
   fixed.DirectionFixed = true;
   fixed.TurnClockwise();
   EXPECT_EQ(fixed.Direction, 2);
@@ -315,7 +315,7 @@ TEST_F(CharacterMovesTest, FacingTowardAndAwayFromTheHero) {
       Map.LoopHorizontal = c.loop;
       HeroAt(c.hero.x, c.hero.y);
       Player.PixelShiftX = c.hero_shift_x;
-      Game_Character c2 = At(c.at.x, c.at.y, c.facing);
+      Game_Character c2 = Walker(c.at.x, c.at.y, c.facing);
       c2.EightDirections = c.eight;
       if (toward) {
         c2.TurnTowardPlayer();
@@ -325,7 +325,7 @@ TEST_F(CharacterMovesTest, FacingTowardAndAwayFromTheHero) {
       EXPECT_EQ(c2.Direction, toward ? c.toward : c.away);
     }
   }
-  Game_Character fixed = At(8, 8, 2);
+  Game_Character fixed = Walker(8, 8, 2);
   fixed.DirectionFixed = true;
   HeroAt(8, 4);
   fixed.TurnTowardPlayer();
