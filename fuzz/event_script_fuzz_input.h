@@ -39,7 +39,8 @@ class Bytes {
     const uint8_t pick = Byte();
     if (pick == 0xFF) return Int();
     const int32_t base = kBases[pick % (sizeof(kBases) / sizeof(kBases[0]))];
-    return base + Small();
+    // Wraps instead of overflowing: any id is a fair input.
+    return static_cast<int32_t>(static_cast<uint32_t>(base) + static_cast<uint32_t>(Small()));
   }
 
  private:
