@@ -210,7 +210,7 @@ void BM_PictureFrame(benchmark::State& state) {
     if (x2 <= x1 || y2 <= y1) continue;
     blits.push_back({x1, y1, PatternImage(x2 - x1, y2 - y1, false, static_cast<uint32_t>(p.number))});
   }
-  Clock::duration frame{}, plain{};
+  Clock::duration frame{}, plain{}, update{};
   int64_t frames = 0;
   for (auto _ : state) {
     for (int32_t i = 0; i < 100; i += 10) {
@@ -222,8 +222,10 @@ void BM_PictureFrame(benchmark::State& state) {
     platform::SetDrawMode(platform::kDrawBilinear);
     auto t0 = Clock::now();
     PictureList.Update();
+    const auto updated = Clock::now();
     PictureList.DrawLayer(0);
     auto t1 = Clock::now();
+    update += updated - t0;
     platform::SetBlendMode(platform::kBlendNone, 255);
     for (const Blit& b : blits) platform::DrawImage(b.x, b.y, b.image, false);
     auto t2 = Clock::now();
@@ -236,6 +238,7 @@ void BM_PictureFrame(benchmark::State& state) {
   state.counters["ms_per_frame"] = per_frame * 1000;
   state.counters["of_frame_budget"] = per_frame / kFrameBudgetSeconds;
   state.counters["over_plain_blit"] = std::chrono::duration<double>(frame) / std::chrono::duration<double>(plain);
+  state.counters["update_share"] = std::chrono::duration<double>(update) / std::chrono::duration<double>(frame);
   PictureList.Clear(true);
   platform::InstallFileSource(nullptr);
 }
