@@ -214,10 +214,14 @@ void BM_PictureFrame(benchmark::State& state) {
   int64_t frames = 0;
   for (auto _ : state) {
     for (int32_t i = 0; i < 100; i += 10) {
+      // A few delayed moves about the picture's own place, so nothing drifts away.
       Game_Picture& p = PictureList.records[size_t(i)];
-      if (p.delayedArgs.empty()) p.Move((frames % 7) * 5, (frames % 5) * 5, Game_Picture::kKeep, Game_Picture::kKeep,
-                                        15, 6, Game_Picture::kKeep, Game_Picture::kKeep, Game_Picture::kKeep,
-                                        Game_Picture::kKeepColour, 3, true);
+      const int32_t x = i * 61 % (kWidth - 64) + static_cast<int32_t>(frames % 7) * 5;
+      const int32_t y = i * 37 % (kHeight - 64) + static_cast<int32_t>(frames % 5) * 5;
+      if (p.delayedArgs.empty()) {
+        p.Move(x, y, Game_Picture::kKeep, Game_Picture::kKeep, 15, 6, Game_Picture::kKeep, Game_Picture::kKeep,
+               Game_Picture::kKeep, Game_Picture::kKeepColour, 3, false);
+      }
     }
     platform::SetDrawMode(platform::kDrawBilinear);
     auto t0 = Clock::now();
