@@ -335,6 +335,30 @@ TEST_F(PictureEffectsTest, PatternAnimations) {
   EXPECT_EQ(After(p, 1).animationPattern, 2);
 }
 
+// A running animation shows its own cell, limited to the cells there are; a cell of 0
+// or below draws nothing. Once over, the picture's pattern shows again.
+TEST_F(PictureEffectsTest, AnAnimationDrawsItsCell) {
+  File("strip.png", Png(12, 4));
+  Game_Picture& p = Add(1);
+  Show(p, {.source = "strip.png", .dx = 3, .pattern = 2});
+  auto drawn = [&p] {
+    platform::testing::StartDrawLog();
+    p.Draw(true);
+    const std::vector<platform::testing::DrawLogEntry> log = platform::testing::TakeDrawLog();
+    platform::testing::StopDrawLog();
+    return log.empty() ? -1 : static_cast<int>(log[0].args[4]);
+  };
+  const std::vector<int32_t> cells = p.divisionHandles;
+  for (const auto& [shown, handle] : {std::pair{0, -1}, {-4, -1}, {1, cells[0]}, {3, cells[2]}, {5, cells[2]}}) {
+    p.SetEffect(9, shown, shown, 0, 5);
+    EXPECT_EQ(drawn(), handle) << shown;
+  }
+  p.SetEffect(8, 3, 3, 0, 1);
+  EXPECT_EQ(drawn(), cells[2]);
+  p.AdvanceEffects();
+  EXPECT_EQ(drawn(), cells[1]);
+}
+
 TEST_F(PictureEffectsTest, ResetKeepsFiltersAndRemoveFiltersRestoresTheImage) {
   File("cells.png", Png(8, 4));
   Game_Picture& p = Add(1);
