@@ -418,6 +418,7 @@ TEST_F(EventCallTest, CallsByNameFindTheirEventOrNothing) {
 TEST_F(EventCallTest, CommonFilesLoadOnceAtTheEndOfTheTable) {
   testsupport::StoredCommonEvent first, second;
   first.name = "Loaded";
+  first.start_byte = 0x21;  // auto-start: waits for the next reset
   first.commands = {testsupport::Command({121, NormalVariable(30), 1, 0, 0x100}), testsupport::Command({0})};
   second.name = "";
   second.start_byte = 0x23;  // parallel: waits for the next map load
@@ -451,9 +452,14 @@ TEST_F(EventCallTest, CommonFilesLoadOnceAtTheEndOfTheTable) {
   RunCall(caller, Command({300}), -1, -1, {"extra.common"});
   EXPECT_EQ(Var(30), 2);
   EXPECT_EQ(CommonEventTable.size(), 7u);
-  // The new parallel event waits for the next map load, as auto-start ones wait for
-  // the next reset.
+  // The new parallel event waits for the next map load, the auto-start one for the
+  // next reset.
   EXPECT_TRUE(Map.ParallelSlots.empty());
+  EXPECT_TRUE(caller.AutoStartCopies.empty());
+  Game_EventInterpreter reset = caller;
+  reset.Reset(1);
+  ASSERT_EQ(reset.AutoStartCopies.size(), 1u);
+  EXPECT_EQ(reset.AutoStartCopies[0].Number, 5);
 
   // A file of no records calls nothing; a damaged one, or a parallel caller, neither.
   TakeReportedErrorsForTest();
