@@ -192,6 +192,9 @@ int32_t Game_EventInterpreter::CmdCallEventByName() {
   int32_t n = 0;
   if (name.size() >= kCommonFileNameMinimum && name.find(kCommonFileMark) != std::string::npos) {
     if (!LoadCommonEventFileForCall(name, n)) return 1;
+    // The table grew and was prepared again under the command.
+    c = CurrentCommand();
+    if (c == nullptr) return 1;
   } else {
     const auto found = CommonEventNameMap.find(name);
     if (found == CommonEventNameMap.end()) return 1;

@@ -330,6 +330,8 @@ TEST_F(EventCallTest, ScriptsThatCallThemselvesStopAtTheBoundAndGoOn) {
                                            Command({-1})};
     return list;
   };
+  std::vector<Game_EventInterpreter> callers(989);
+  for (size_t i = 0; i + 1 < callers.size(); ++i) callers[i].Parent = &callers[i + 1];
   struct Case {
     const char* name;
     std::function<void(Game_EventInterpreter&)> start;
@@ -344,13 +346,16 @@ TEST_F(EventCallTest, ScriptsThatCallThemselvesStopAtTheBoundAndGoOn) {
          top.StartList(Game_CommandListRef::CommonEvent(1), -1, 1);
        },
        502, 1, Callee(1)},
+      // Started near the bound, under 989 callers, so that only the last calls report.
       {"common event by name",
        [&](Game_EventInterpreter& top) {
          CommonEventTable[1].Commands = self_call({300, 0, 0});
          CommonEventTable[1].Commands[0].Strings = {"CE1"};
          top.StartList(Game_CommandListRef::CommonEvent(1), -1, 1);
+         top.Parent = &callers.front();
+         top.Depth = static_cast<int32_t>(callers.size());
        },
-       1000, 499, Callee(1)},
+       11, 11, Callee(1)},
       {"map event",
        [&](Game_EventInterpreter& top) {
          Map.Events[0].RunningCommands = self_call({210, -1, -1});
@@ -376,7 +381,7 @@ TEST_F(EventCallTest, ScriptsThatCallThemselvesStopAtTheBoundAndGoOn) {
     EXPECT_EQ(Var(0), c.runs);
     EXPECT_FALSE(top.CommandList.IsSet());
     const auto reports = TakeReportedErrorsForTest();
-    EXPECT_EQ(std::min(reports.size(), kReportedErrorsKept), std::min(c.reports, kReportedErrorsKept));
+    EXPECT_EQ(reports.size(), c.reports);
     ASSERT_FALSE(reports.empty());
     EXPECT_EQ(reports.back().first, Localize(kTooDeep));
     EXPECT_EQ(reports.back().second, c.refused);

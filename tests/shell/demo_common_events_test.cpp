@@ -75,8 +75,9 @@ TEST_F(DemoCommonEventsTest, AReloadTakesNewEventsAndDatabasesAndKeepsTheGamesSt
   automatic.condition_value = 4;
   parallel.name = "AlsoAdded";
   parallel.start_byte = 0x23;
-  const std::vector<uint8_t> edited = testsupport::CommonEventFile(
-      {testsupport::StoredCommonEvent(), testsupport::StoredCommonEvent(), automatic, parallel});
+  const std::vector<uint8_t> edited = testsupport::CommonEventFile({testsupport::StoredCommonEvent(),
+                                                                     testsupport::StoredCommonEvent(), automatic,
+                                                                     parallel, testsupport::StoredCommonEvent()});
   folder_.Write("Data/BasicData/CommonEvent.dat", std::string(edited.begin(), edited.end()));
   // What the system database holds in memory is replaced by its file.
   const size_t system_types = SystemDatabase.types.size();
@@ -90,13 +91,23 @@ TEST_F(DemoCommonEventsTest, AReloadTakesNewEventsAndDatabasesAndKeepsTheGamesSt
   ASSERT_EQ(SystemState.MainInterpreter.AutoStartCopies.size(), 1u);
   EXPECT_EQ(SystemState.MainInterpreter.AutoStartCopies[0].Name, "Added");
   // Self variables for every common event, the ones there kept.
-  EXPECT_EQ(VariableStore.CommonSelfNumbers.size(), 4u);
-  EXPECT_EQ(VariableStore.CommonSelfStrings.size(), 4u);
+  EXPECT_EQ(VariableStore.CommonSelfNumbers.size(), 5u);
+  EXPECT_EQ(VariableStore.CommonSelfStrings.size(), 5u);
   EXPECT_EQ(VariableStore.CommonSelfNumbers[1][0], 8);
   EXPECT_EQ(Normal(40), 4);
   // The system database is read from its file again, the changeable one is kept.
   EXPECT_EQ(SystemDatabase.types.size(), system_types);
   EXPECT_EQ(ChangeableDatabase.types.size(), 1u);
+
+  // The reset's reload gives a grown table its self variables just the same.
+  const std::vector<uint8_t> grown = testsupport::CommonEventFile(std::vector<testsupport::StoredCommonEvent>(7));
+  folder_.Write("Data/BasicData/CommonEvent.dat", std::string(grown.begin(), grown.end()));
+  Screen.ResetPending = 1;
+  scene.UpdateFrame(services);
+  EXPECT_EQ(CommonEventTable.size(), 7u);
+  EXPECT_EQ(VariableStore.CommonSelfNumbers.size(), 7u);
+  EXPECT_EQ(VariableStore.CommonSelfStrings.size(), 7u);
+  EXPECT_EQ(VariableStore.CommonSelfNumbers[1][0], 8);
 }
 
 }  // namespace
