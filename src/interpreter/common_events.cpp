@@ -7,6 +7,7 @@
 #include "catalogue/format_text.h"
 #include "catalogue/localize.h"
 #include "data/game_data_file_stream.h"
+#include "interpreter/game_variable_store.h"
 #include "platform/dialogs.h"
 #include "shell/data_folder.h"
 
@@ -119,6 +120,13 @@ int LoadCommonEventSingle(const std::string& path, int32_t first) {
   }
   KeepTableNonEmpty(CommonEventTable);
   return count;
+}
+
+int ReloadCommonEventTable() {
+  KeepTableNonEmpty(CommonEventTable);
+  const int result = LoadCommonEventFile(CommonEventTable, kCommonEventFilePath, "");
+  VariableStore.GrowCommonSelfVariables(CommonEventTable.size());
+  return result;
 }
 
 void ResizeCommonEventTable(int32_t count, std::vector<Game_CommonEvent>& table) {

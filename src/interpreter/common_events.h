@@ -89,6 +89,10 @@ int LoadCommonEventFile(std::vector<Game_CommonEvent>& table, const std::string&
 // `first` on, growing the table as needed. The number of records read, or -1 (table
 // unchanged) when the file cannot be opened, has an unknown text form or is damaged.
 int LoadCommonEventSingle(const std::string& path, int32_t first);
+// Reads "BasicData/CommonEvent.dat" into the live table again, as the reset and the
+// test-play reload do: an empty table first gets a default record, and common events
+// the file added get their self variables. The load's result.
+int ReloadCommonEventTable();
 // Keeps the records below `count`, builds default ones above, numbers every record by
 // its index.
 void ResizeCommonEventTable(int32_t count, std::vector<Game_CommonEvent>& table = CommonEventTable);

@@ -260,6 +260,15 @@ class Game_EventInterpreter : public Game_EventInterpreterRecord {
   void AdoptChildren();
   void Repoint(const Game_EventInterpreter* from);
 
+  // Event calls.
+  size_t CallChainLength() const;
+  bool RefuseLongChain(const std::string& callee) const;
+  static std::string CommonEventCallee(int32_t n);
+  void CallMapEvent(int32_t read_id, int32_t page);
+  void StartCommonEventChild(const Game_EventCommand& c, int32_t n);
+  int32_t AbsoluteReturnTarget(int32_t stored) const;
+  bool LoadCommonEventFileForCall(const std::string& name, int32_t& n);
+
   // Flow control on the command at the current line of `list`.
   void RunCaseCommand(const std::vector<Game_EventCommand>& list, const Game_EventCommand& c);
   void RunChoiceCase(const std::vector<Game_EventCommand>& list, const Game_EventCommand& c);
@@ -287,10 +296,16 @@ class Game_EventInterpreter : public Game_EventInterpreterRecord {
   // A number slot's value, or the integer at the start of a string slot's text.
   int32_t ReadVariableOperand(int32_t id);
   void RunPreparedNumberCondition(const Game_EventCommand& c);
+  void RunVariableOperationRange(const Game_EventCommand& c);
 
   // The fast forms that the dispatcher runs itself.
   void RunFastCondition(const Game_EventCommand& c, int32_t comparison);
   void RunFastArithmetic(const Game_EventCommand& c, int32_t form);
   int32_t ReadOperand(const Game_EventCommand& c, size_t k);
   void WriteOperand(const Game_EventCommand& c, size_t k, int32_t value);
+
+  // A range of targets without a map event reports the missing event once, not once
+  // per id (a range may span every self-variable id). Not part of a copy.
+  enum class MissingEventReport : uint8_t { kEach, kOnce, kDone };
+  MissingEventReport missing_event_report_ = MissingEventReport::kEach;
 };

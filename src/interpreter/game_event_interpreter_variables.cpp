@@ -19,17 +19,9 @@ using namespace variable_id;
 
 namespace {
 
-// base + owner × stride + (id mod stride), wrapping as unsigned so that no owner
-// number, however large, overflows.
-int32_t Relative(int32_t base, int32_t owner, int32_t stride, int32_t id) {
-  const uint32_t sum = static_cast<uint32_t>(base) + static_cast<uint32_t>(owner) * static_cast<uint32_t>(stride) +
-                       static_cast<uint32_t>(id % stride);
-  return static_cast<int32_t>(sum);
-}
-
 int32_t MapCommonAndInfo(int32_t id, int32_t map_event, int32_t common_event) {
-  if (In(id, kRunningCommonSelf, kRunningCommonSelfEnd)) return Relative(kCommonSelf, common_event, 100, id);
-  if (In(id, kRunningEventInfo, kRunningEventInfoEnd)) return Relative(kEventInfo, map_event, 10, id);
+  if (In(id, kRunningCommonSelf, kRunningCommonSelfEnd)) return OwnedId(kCommonSelf, common_event, 100, id);
+  if (In(id, kRunningEventInfo, kRunningEventInfoEnd)) return OwnedId(kEventInfo, map_event, 10, id);
   return id;
 }
 
@@ -52,7 +44,7 @@ int32_t Game_EventInterpreter::GetInt(int32_t id) {
   if (id < kLiteralEnd) return id;
   if (In(id, kRunningMapSelf, kOldCommonSelf)) {
     // Without a map event this lands on the literals 999,990..999,999.
-    id = Relative(kMapSelf, MapEventId, 10, id);
+    id = OwnedId(kMapSelf, MapEventId, 10, id);
   } else {
     id = MapCommonAndInfo(id, MapEventId, CommonEventId);
   }
@@ -63,12 +55,15 @@ int32_t Game_EventInterpreter::GetInt(int32_t id) {
 void Game_EventInterpreter::SetInt(int32_t id, int32_t value) {
   if (In(id, kRunningMapSelf, kOldCommonSelf)) {
     if (MapEventId == -1) {
-      ReportError(
-          FormatText(Localize("マップEvのセルフ変数に格納しようとしましたが、呼出元マップEvがありませんでした => %d"), id),
-          FormatEventLocation(), "");
+      if (missing_event_report_ != MissingEventReport::kDone) {
+        ReportError(
+            FormatText(Localize("マップEvのセルフ変数に格納しようとしましたが、呼出元マップEvがありませんでした => %d"), id),
+            FormatEventLocation(), "");
+      }
+      if (missing_event_report_ == MissingEventReport::kOnce) missing_event_report_ = MissingEventReport::kDone;
       return;
     }
-    id = Relative(kMapSelf, MapEventId, 10, id);
+    id = OwnedId(kMapSelf, MapEventId, 10, id);
   } else {
     id = MapCommonAndInfo(id, MapEventId, CommonEventId);
   }

@@ -27,4 +27,19 @@ void Game_ParallelCommonEventSlot::Refresh() {
   Interpreter->Depth = 0;
   Interpreter->TopLevel = 0;
   Interpreter->ClearRunState();
+  Interpreter->ParallelFlag = 1;
+}
+
+Game_EventInterpreter* Game_ParallelCommonEventSlot::PrepareFrame() {
+  if (!Interpreter) return nullptr;
+  // A slot whose number the table no longer holds stays idle.
+  const bool listed = CommonEventNumber >= 0 && static_cast<size_t>(CommonEventNumber) < CommonEventTable.size();
+  if (!Interpreter->CommandList.IsSet() && listed) {
+    Interpreter->StartList(Game_CommandListRef::CommonEvent(CommonEventNumber), -1, CommonEventNumber);
+  }
+  return Interpreter.get();
+}
+
+void Game_ParallelCommonEventSlot::RunFrame() {
+  if (Game_EventInterpreter* interpreter = PrepareFrame()) interpreter->Update();
 }

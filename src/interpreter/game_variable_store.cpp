@@ -56,6 +56,11 @@ void Game_VariableStore::Reset() {
   }
 }
 
+void Game_VariableStore::GrowCommonSelfVariables(size_t count) {
+  if (CommonSelfNumbers.size() < count) CommonSelfNumbers.resize(count, std::vector<int32_t>(kCommonSelfNumbers, 0));
+  if (CommonSelfStrings.size() < count) CommonSelfStrings.resize(count, std::vector<std::string>(kCommonSelfStrings));
+}
+
 int32_t Game_VariableStore::TakeContextMap() {
   const int32_t map = MapContext == -1 ? Map.CurrentMapNumber : MapContext;
   MapContext = -1;

@@ -7,6 +7,7 @@
 // One live global; every save snapshot holds a copy whose system-state reference
 // points at the snapshot's own system state.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -54,6 +55,14 @@ inline bool In(int32_t id, int32_t from, int32_t to_excluded) { return id >= fro
 inline int32_t DatabaseType(int32_t id) { return id % kUserDatabase / 1000000 % 100; }
 inline int32_t DatabaseData(int32_t id) { return id % 1000000 / 100; }
 inline int32_t DatabaseField(int32_t id) { return id % 100; }
+
+// base + owner × stride + (id mod stride): the id of an owner's own slot, wrapping as
+// unsigned so that no owner number, however large, overflows.
+inline int32_t OwnedId(int32_t base, int32_t owner, int32_t stride, int32_t id) {
+  const uint32_t sum = static_cast<uint32_t>(base) + static_cast<uint32_t>(owner) * static_cast<uint32_t>(stride) +
+                       static_cast<uint32_t>(id % stride);
+  return static_cast<int32_t>(sum);
+}
 }  // namespace variable_id
 
 class Game_VariableStore {
@@ -71,6 +80,9 @@ class Game_VariableStore {
   // Empties every list; sizes the common-event self variables by the common events
   // loaded now and the number sets by the system database.
   void Reset();
+  // Gives every common event below `count` that has none yet its self variables
+  // (100 zeros, 5 empty strings); the entries there stay as they are.
+  void GrowCommonSelfVariables(size_t count);
 
   // `unused` is not read. `database`, when given, stands for the changeable database
   // (a save snapshot's); everyone else passes none.

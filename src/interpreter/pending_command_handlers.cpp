@@ -32,7 +32,6 @@ int32_t Game_EventInterpreter::CmdUnfreezeMap() { return 1; }
 int32_t Game_EventInterpreter::CmdWait() { return 1; }
 int32_t Game_EventInterpreter::CmdSetMoveRoute() { return 1; }
 int32_t Game_EventInterpreter::CmdWaitAllRoutes() { return 1; }
-int32_t Game_EventInterpreter::CmdCallEvent() { return 1; }
 int32_t Game_EventInterpreter::CmdReserveEvent() { return 1; }
 int32_t Game_EventInterpreter::CmdSaveLoad() { return 1; }
 int32_t Game_EventInterpreter::CmdReadSaveData() { return 1; }
@@ -50,5 +49,4 @@ int32_t Game_EventInterpreter::CmdPartyMember() { return 1; }
 int32_t Game_EventInterpreter::CmdShakeScreen() { return 1; }
 int32_t Game_EventInterpreter::CmdScroll() { return 1; }
 int32_t Game_EventInterpreter::CmdEffect() { return 1; }
-int32_t Game_EventInterpreter::CmdCallEventByName() { return 1; }
 int32_t Game_EventInterpreter::CmdSpecial() { return 1; }

@@ -205,6 +205,12 @@ int32_t Game_EventInterpreter::ReadVariableOperand(int32_t id) {
 }
 
 void Game_EventInterpreter::RunVariableOperation(const Game_EventCommand& c) {
+  missing_event_report_ = MissingEventReport::kOnce;
+  RunVariableOperationRange(c);
+  missing_event_report_ = MissingEventReport::kEach;
+}
+
+void Game_EventInterpreter::RunVariableOperationRange(const Game_EventCommand& c) {
   const uint32_t flags = static_cast<uint32_t>(Arg(c, 4));
   const int64_t count = (flags & kFlagRange) ? std::max(Arg(c, 5), 0) : 0;
   // The database cell target names one cell for every k; its id wraps as the sum does.

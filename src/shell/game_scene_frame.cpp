@@ -85,26 +85,14 @@ void RestartSounds(SceneFrameServices& s) {
 }
 
 void ReloadCommonEvents(SceneFrameServices& s) {
-  if (CommonEventTable.empty()) CommonEventTable.emplace_back().Number = 0;
   s.LoadCommonEvents();
   s.PrepareCommonEventJumps();
-}
-
-// Restarts an idle slot's interpreter on its common event, then runs it.
-void UpdateParallelSlot(int32_t number, Game_EventInterpreter& interpreter, SceneFrameServices& s) {
-  if (!interpreter.CommandList.IsSet() && number >= 0 && static_cast<size_t>(number) < CommonEventTable.size()) {
-    interpreter.StartList(Game_CommandListRef::CommonEvent(number), -1, number);
-  }
-  s.UpdateInterpreter(interpreter);
 }
 
 void UpdateInterpreters(SceneFrameServices& s) {
   s.UpdateInterpreter(SystemState.MainInterpreter);
   // A script may add or remove slots while it runs.
-  for (size_t n = 0; n < Map.ParallelSlots.size(); ++n) {
-    Game_ParallelCommonEventSlot& slot = Map.ParallelSlots[n];
-    if (slot.Interpreter) UpdateParallelSlot(slot.CommonEventNumber, *slot.Interpreter, s);
-  }
+  for (size_t n = 0; n < Map.ParallelSlots.size(); ++n) s.RunParallelSlot(Map.ParallelSlots[n]);
 }
 
 bool FrameEndsEarly() { return SaveLoadedByEvent || Screen.ResetPending || Screen.SceneState == -1; }

@@ -37,9 +37,7 @@ void SceneFrameServices::PlaySound(int32_t kind, int32_t number, int32_t fade, i
   Sound.Play(kind, number, fade, start, 0);
 }
 void SceneFrameServices::LinkDatabases() { ::LinkDatabases(); }
-void SceneFrameServices::LoadCommonEvents() {
-  LoadCommonEventFile(CommonEventTable, kCommonEventFilePath, "");
-}
+void SceneFrameServices::LoadCommonEvents() { ReloadCommonEventTable(); }
 void SceneFrameServices::PrepareCommonEventJumps() { ::PrepareCommonEventJumps(); }
 void SceneFrameServices::ReloadMapTiles(int32_t map_number) { Map.ReloadTiles(map_number); }
 void SceneFrameServices::ResetMainInterpreter() { SystemState.MainInterpreter.Reset(1); }
@@ -52,6 +50,7 @@ void SceneFrameServices::UpdatePanorama(Game_Scene& scene) { scene.Panorama.Upda
 void SceneFrameServices::UpdateFog(Game_Scene& scene) { scene.Fog.UpdateScroll(); }
 void SceneFrameServices::PollDownload() { Download.Poll(); }
 void SceneFrameServices::UpdateInterpreter(Game_EventInterpreter& interpreter) { interpreter.Update(); }
+void SceneFrameServices::RunParallelSlot(Game_ParallelCommonEventSlot& slot) { slot.RunFrame(); }
 void SceneFrameServices::UpdateChoiceWindow(Game_Scene& scene) { scene.ChoiceWindow.Update(); }
 void SceneFrameServices::UpdateMessageWindow(Game_Scene& scene) { scene.MessageWindow.Update(); }
 void SceneFrameServices::UpdatePictures() { PictureList.Update(); }

@@ -9,6 +9,7 @@
 class Game_Scene;
 class Game_EventInterpreter;
 class Game_CharacterSprite;
+struct Game_ParallelCommonEventSlot;
 
 class SceneFrameServices {
  public:
@@ -42,6 +43,7 @@ class SceneFrameServices {
   virtual void UpdateFog(Game_Scene& scene);
   virtual void PollDownload();
   virtual void UpdateInterpreter(Game_EventInterpreter& interpreter);
+  virtual void RunParallelSlot(Game_ParallelCommonEventSlot& slot);
   virtual void UpdateChoiceWindow(Game_Scene& scene);
   virtual void UpdateMessageWindow(Game_Scene& scene);
   virtual void UpdatePictures();

@@ -176,7 +176,7 @@ TEST_F(DemoGameFrameTest, TitleStartLoadsTheDemoCommonEvents) {
   WriteAndEnterDemoGame();
   Game_Scene scene;
   ASSERT_TRUE(RunTitleStart(scene));
-  ASSERT_EQ(CommonEventTable.size(), 1u);
+  ASSERT_EQ(CommonEventTable.size(), 4u);
   const Game_CommonEvent& counter = CommonEventTable[0];
   EXPECT_EQ(counter.Name, "DemoCounter");
   EXPECT_EQ(counter.StartType(), Game_CommonEvent::kStartAuto);
@@ -187,7 +187,8 @@ TEST_F(DemoGameFrameTest, TitleStartLoadsTheDemoCommonEvents) {
             (std::vector<std::pair<int32_t, int>>{{179, 0}, {210010, 1}, {498001, 0}, {210000, 0}, {-1, 0}}));
   EXPECT_EQ(counter.Commands[1].Ints, (std::vector<int32_t>{210010, 2000001, 1, 0, 0x100}));
   EXPECT_EQ(counter.Commands[2].JumpTargets, (std::vector<int32_t>{0}));
-  EXPECT_EQ(CommonEventNameMap, (std::map<std::string, int32_t>{{"DemoCounter", 0}}));
+  EXPECT_EQ(CommonEventNameMap, (std::map<std::string, int32_t>{
+                                    {"DemoAdd", 2}, {"DemoCounter", 0}, {"DemoParallel", 1}, {"DemoStart", 3}}));
 }
 
 TEST_F(DemoGameFrameTest, TheCounterStartsByItselfOnceAfterTheTitleStart) {
@@ -197,7 +198,8 @@ TEST_F(DemoGameFrameTest, TheCounterStartsByItselfOnceAfterTheTitleStart) {
     SceneFrameServices services;
     scene.UpdateFrame(services);
   }
-  EXPECT_EQ(VariableStore.NumberSets[0][1], 3);
+  // DemoStart, which starts next, calls the counter once more.
+  EXPECT_EQ(VariableStore.NumberSets[0][1], 6);
   EXPECT_EQ(VariableStore.NumberSets[0][0], 1);
 }
 

@@ -95,6 +95,9 @@ class LoggingFrameServices : public SceneFrameServices {
       Note("parallel " + std::to_string(interpreter.CommonEventId));
     }
   }
+  void RunParallelSlot(Game_ParallelCommonEventSlot& slot) override {
+    if (Game_EventInterpreter* interpreter = slot.PrepareFrame()) UpdateInterpreter(*interpreter);
+  }
   void UpdateChoiceWindow(Game_Scene&) override { Note("choice update"); }
   void UpdateMessageWindow(Game_Scene&) override { Note("message update"); }
   void UpdatePictures() override { Note("pictures update"); }

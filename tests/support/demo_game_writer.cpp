@@ -139,14 +139,53 @@ bool WriteSystemDatabase(const std::string& data_folder) {
 // Common event 0: a variable command looped three times, then another one that ends
 // its own start condition. It starts by itself while normal variable 0 == 0, so it runs
 // once after the title start: normal variable 1 becomes 3, normal variable 0 becomes 1.
-std::vector<uint8_t> DemoCommonEvents() {
+StoredCommonEvent DemoCounter() {
   StoredCommonEvent counter;
   counter.name = "DemoCounter";
   counter.start_byte = 0x21;
   counter.commands = {Command({179, 3}), Command({121, 2000001, 1, 0, 0x100}, 1), Command({498}),
                       Command({121, 2000000, 1, 0, 0}), Command({0})};
-  return CommonEventFile({counter});
+  return counter;
 }
+
+// Common event 1 runs every frame: normal variable 10 counts the frames (or adds
+// `step` a frame).
+StoredCommonEvent DemoParallel(int32_t step) {
+  StoredCommonEvent parallel;
+  parallel.name = "DemoParallel";
+  parallel.start_byte = 0x23;
+  parallel.commands = {Command({121, 2000010, step, 0, 0x100}), Command({0})};
+  return parallel;
+}
+
+// Common event 2 hands back the sum of its two number arguments.
+StoredCommonEvent DemoAdd() {
+  StoredCommonEvent add;
+  add.name = "DemoAdd";
+  add.return_slot = 2;
+  add.commands = {Command({121, 1600002, 1600000, 1600001, 0}), Command({0})};
+  return add;
+}
+
+// Common event 3 starts by itself while normal variable 12 == 0: it adds 5 and 7 into
+// normal variable 11, calls the counter once more by name and ends its own condition.
+StoredCommonEvent DemoStart() {
+  StoredCommonEvent start;
+  start.name = "DemoStart";
+  start.start_byte = 0x21;
+  start.condition_variable = 2000012;
+  start.commands = {Command({210, 500002, 0x01000002, 5, 7, 2000011}), Command({300, 0, 0}, 0, {"DemoCounter"}),
+                    Command({121, 2000012, 1, 0, 0}), Command({0})};
+  return start;
+}
+
+}  // namespace
+
+std::vector<uint8_t> DemoCommonEvents(int32_t parallel_step) {
+  return CommonEventFile({DemoCounter(), DemoParallel(parallel_step), DemoAdd(), DemoStart()});
+}
+
+namespace {
 
 // The message icons, drawn here: a gold coin and a green gem, 24 pixels square.
 constexpr int kIconSize = 24;
@@ -177,7 +216,7 @@ bool InGem(int dx, int dy) { return std::abs(dx) + std::abs(dy) <= 22; }
 bool WriteDemoGame(const std::string& game_folder) {
   GameFolderContents game;
   game.game_dat.strings[kSettingStringTitle] = "Demo game";
-  game.extra_files["BasicData/CommonEvent.dat"] = DemoCommonEvents();
+  game.extra_files["BasicData/CommonEvent.dat"] = DemoCommonEvents(1);
   game.extra_files["BasicData/icon001.png"] = IconPng(InCoin, 0xFFF0C030, 0xFF906010);
   game.extra_files["BasicData/icon002.png"] = IconPng(InGem, 0xFF40D080, 0xFF107040);
   game.extra_files[kDemoThemeFile] = ThemeMusic();

@@ -3,7 +3,9 @@
 // writes it at build time for scripts/play; the end-to-end test writes its own copy.
 // It grows with every stored format the program learns to read.
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace testsupport {
 
@@ -24,6 +26,10 @@ inline constexpr int kDemoCursorFrames = 2;
 // database type 9.
 inline constexpr const char* kDemoHeroFile = "CharaChip/hero.png";
 inline constexpr const char* kDemoShadowFile = "CharaChip/shadow.png";
+
+// The demo's "BasicData/CommonEvent.dat", its parallel event adding `parallel_step` a
+// frame to normal variable 10 (1 in the demo itself).
+std::vector<uint8_t> DemoCommonEvents(int32_t parallel_step);
 
 // Writes the demo game into `game_folder` (with its trailing "/"); false on failure.
 bool WriteDemoGame(const std::string& game_folder);
