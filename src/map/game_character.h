@@ -110,8 +110,8 @@ class Game_Character {
   // Faces the way of the vector (a, b), screen axes; eight-direction characters only.
   void TurnTowardAngle(int32_t a, int32_t b);
 
-  // Records a step of the hero for its followers. Coming later with the hero: does
-  // nothing yet.
+  // Records a step of the hero for its followers: in the trail, or as the held
+  // direction while following is held.
   void RecordTrailStep(int32_t direction);
 
   // ---- Compound moves ----
