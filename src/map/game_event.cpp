@@ -6,6 +6,7 @@
 
 #include "data/game_settings.h"
 #include "data/random.h"
+#include "map/game_character_math.h"
 #include "map/game_map.h"
 #include "map/game_player.h"
 #include "shell/game_system_state.h"
@@ -33,11 +34,6 @@ constexpr int64_t kMoveWaitFactor = 20;
 constexpr int64_t kChaseDistance = 20;
 constexpr int kRandomMoveChoices = 6;
 
-bool MainInterpreterRuns() { return SystemState.MainInterpreter.CommandList.IsSet(); }
-
-// Whether `value` lies between `low` and `high`, computed without overflow.
-bool Within(int64_t low, int64_t value, int64_t high) { return low <= value && value <= high; }
-
 int32_t Clamp32(int64_t value) { return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX)); }
 
 // Brings `position` (half tiles) back into 0..2 x size - 1 on a looping axis, moving the
@@ -54,6 +50,8 @@ void WrapAxis(int32_t& position, int32_t& drawn, int32_t size, bool left_the_map
 }
 
 }  // namespace
+
+bool MainInterpreterRuns() { return SystemState.MainInterpreter.CommandList.IsSet(); }
 
 // ---- Construction, copies ----
 
@@ -292,13 +290,7 @@ void Game_Event::Update() {
   WrapAroundLoops();
   UpdateStartRequest();
   UpdateOwnInterpreter();
-  ClearPixelMoves();
-}
-
-void Game_Event::ClearPixelMoves() {
-  PixelMoving = CrossedHalfTile = 0;
-  RequestedPixelMoveX = RequestedPixelMoveY = 0;
-  PixelMoveX = PixelMoveY = 0;
+  ClearPixelMoveFields();
 }
 
 void Game_Event::UpdateErase() {
