@@ -110,6 +110,16 @@ class Game_Character {
   // Faces the way of the vector (a, b), screen axes; eight-direction characters only.
   void TurnTowardAngle(int32_t a, int32_t b);
 
+  // ---- Save data ----
+  // Appends the character's save record in the newest form (only advancing the save
+  // stream in its sizing pass); true.
+  bool Save() const;
+  // Reads a save record of the stream's format version into this character, which
+  // stands still on the stored position afterwards; fields an older record lacks keep
+  // their values. False, with the stream's overrun flag set, at the first item the
+  // stream cannot give; the fields read so far stay changed.
+  bool Load();
+
   // Records a step of the hero for its followers. Coming later with the hero: does
   // nothing yet.
   void RecordTrailStep(int32_t direction);
