@@ -120,8 +120,8 @@ class Game_Character {
   // stream cannot give; the fields read so far stay changed.
   bool Load();
 
-  // Records a step of the hero for its followers. Coming later with the hero: does
-  // nothing yet.
+  // Records a step of the hero for its followers: in the trail, or as the held
+  // direction while following is held.
   void RecordTrailStep(int32_t direction);
 
   // ---- Compound moves ----
