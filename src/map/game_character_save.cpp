@@ -23,13 +23,6 @@ constexpr int kWalkInPlaceSince = 139;
 // The least bytes of one overlay name: its int16 length.
 constexpr int32_t kOverlayNameMinBytes = 2;
 
-bool ReadFlag(Game_SaveStream& s, bool* flag) {
-  uint8_t value = 0;
-  if (!s.ReadByte(&value)) return false;
-  *flag = value != 0;
-  return true;
-}
-
 // A name as stored; code-page saves are converted, since only UTF-8 names a file here.
 bool ReadName(Game_SaveStream& s, std::string* name) {
   std::string stored;
@@ -89,7 +82,7 @@ bool Game_Character::Load() {
   const int v = s.format_version;
   // Position and look.
   if (!s.ReadInt32(&Id) || !s.ReadInt32(&X) || !s.ReadInt32(&Y) || !s.ReadInt32(&Height) ||
-      !ReadFlag(s, &Erased))
+      !s.ReadBool(&Erased))
     return false;
   DrawnX = DrawnPosition(X, 0);
   DrawnY = DrawnPosition(Y, 0);
@@ -98,14 +91,14 @@ bool Game_Character::Load() {
   SetGraphic(graphic);
   // Rows every version holds.
   if (!s.ReadInt16(&Opacity) || !s.ReadInt16(&BlendMode) || !s.ReadInt16(&Direction) ||
-      !s.ReadInt16(&Pattern) || !ReadFlag(s, &ForcedRoute) || !ReadFlag(s, &PassThrough) ||
+      !s.ReadInt16(&Pattern) || !s.ReadBool(&ForcedRoute) || !s.ReadBool(&PassThrough) ||
       !ReadRoute(s, &Route) || !ReadRoute(s, &SavedRoute) || !s.ReadInt16(&MoveType) ||
       !s.ReadInt16(&MoveSpeed) || !s.ReadInt16(&MoveFrequency) || !s.ReadInt16(&AnimationSpeed) ||
-      !s.ReadInt16(&RoutePosition) || !s.ReadInt16(&SavedRoutePosition) || !ReadFlag(s, &DirectionFixed) ||
-      !ReadFlag(s, &TopPass) || !ReadFlag(s, &TurnedTowardHero) || !s.ReadInt32List(&ReservedList))
+      !s.ReadInt16(&RoutePosition) || !s.ReadInt16(&SavedRoutePosition) || !s.ReadBool(&DirectionFixed) ||
+      !s.ReadBool(&TopPass) || !s.ReadBool(&TurnedTowardHero) || !s.ReadInt32List(&ReservedList))
     return false;
   // Rows added by later versions.
-  if (v >= kAnimationFlagsSince && (!ReadFlag(s, &AnimatesWhileWalking) || !ReadFlag(s, &AnimatesWhileStanding)))
+  if (v >= kAnimationFlagsSince && (!s.ReadBool(&AnimatesWhileWalking) || !s.ReadBool(&AnimatesWhileStanding)))
     return false;
   if (v >= kBlinkSince && (!s.ReadInt32(&BlinkColour) || !s.ReadInt32(&BlinkPeriod) ||
                            !s.ReadInt32(&BlinkPhase) || !s.ReadInt32(&BlinkMode)))

@@ -92,6 +92,13 @@ bool Game_SaveStream::ReadByte(uint8_t* value) {
   return true;
 }
 
+bool Game_SaveStream::ReadBool(bool* value) {
+  uint8_t byte = 0;
+  if (!ReadByte(&byte)) return false;
+  *value = byte != 0;
+  return true;
+}
+
 bool Game_SaveStream::ReadInt16(int16_t* value) {
   if (!Take(2)) return false;
   const uint8_t* p = buffer + position;

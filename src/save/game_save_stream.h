@@ -50,6 +50,8 @@ class Game_SaveStream {
 
   // Read primitives: false (and overrun set) when the bytes are not there.
   bool ReadByte(uint8_t* value);
+  // A byte, any value but 0 true.
+  bool ReadBool(bool* value);
   bool ReadInt16(int16_t* value);
   bool ReadInt32(int32_t* value);
   // Points *data at n bytes inside the buffer.

@@ -295,7 +295,9 @@ class MapSaveReloadTest : public MapListTest {
     file.events.resize(1);
     file.events[0].name = "from file";
     File("m1.map", testsupport::MapFile(file));
-    MapList({{}, {.file = "m1.map"}});
+    test_support::MapListRow row;
+    row.file = "m1.map";
+    MapList({{}, row});
     StoredMap s;
     s.map_number = 1;
     s.width = s.height = 2;

@@ -98,7 +98,11 @@ std::vector<uint8_t> Map(int version, const StoredMap& m) {
   if (version >= 105) {
     o.I32(m.width);
     o.I32(m.height);
-    if (m.no_cells) o.I32(-1);
+    if (m.no_cells) {
+      o.I32(-1);
+    } else if (m.cells.empty()) {
+      for (int64_t i = 0; i < int64_t{3} * m.width * m.height; ++i) o.I32(100000);
+    }
     for (int32_t cell : m.cells) o.I32(cell);
   }
   const size_t names = version >= 138 ? 32 : version >= 115 ? 16 : 8;

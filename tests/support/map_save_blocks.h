@@ -62,7 +62,8 @@ struct StoredCharacter {
 
 struct StoredMap {
   int32_t map_number = -1, scroll_x = 0, scroll_y = 0;
-  // 105: the size, then -1 (no_cells) or the cells as given, layer, column, row.
+  // 105: the size, then -1 (no_cells) or the cells as given, layer, column, row; an
+  // empty list stands for 3 x W x H empty cells.
   int32_t width = 20, height = 15;
   bool no_cells = false;
   std::vector<int32_t> cells;
