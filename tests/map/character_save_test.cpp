@@ -201,6 +201,13 @@ TEST_F(CharacterSaveTest, OverlongGraphicNameIsCutToWhatTheLengthHolds) {
   ASSERT_TRUE(Load(loaded, bytes));
   EXPECT_EQ(loaded.GraphicFile, name.substr(0, 1 + 3 * 10921));
   EXPECT_EQ(loaded.Opacity, 255);
+  // Another writer's longer name: its stored length is taken as unsigned.
+  StoredCharacter s;
+  s.graphic = std::string(40000, 'a');
+  s.opacity = 7;
+  ASSERT_TRUE(Load(loaded, Record(kLatest, s)));
+  EXPECT_EQ(loaded.GraphicFile.size(), 40000u);
+  EXPECT_EQ(loaded.Opacity, 7);
 }
 
 // Every damaged record fails as damaged: false with the overrun flag set.
