@@ -62,6 +62,21 @@ class MapSaveTest : public SaveBlockTest {
     m.ReservedList = {7, -8};
     return m;
   }
+  // The block of the populated map as counted by hand, without its cells.
+  static StoredMap PopulatedBlock(const Game_Map& m) {
+    StoredMap b;
+    b.map_number = 4;
+    b.scroll_x = 128;
+    b.scroll_y = -64;
+    b.width = m.Width();
+    b.height = 2;
+    b.image_names = Names("image");
+    b.flags = {1, 0x10, 0x100, -1};
+    b.events = {StoredFrom(m.Events[0]), StoredFrom(m.Events[1])};
+    b.zoom = {1, 2, 3, 4, 150, 50, 30, 12, 5, 6, 90};
+    b.reserved = {7, -8};
+    return b;
+  }
 };
 
 TEST_F(MapSaveTest, SaveWritesTheBlockByteForByte) {
@@ -69,19 +84,9 @@ TEST_F(MapSaveTest, SaveWritesTheBlockByteForByte) {
   // The map file was edited since: the header is wider than the live layers, whose
   // missing column is written empty.
   m.Data.Header.Width = 4;
-  StoredMap expected;
-  expected.map_number = 4;
-  expected.scroll_x = 128;
-  expected.scroll_y = -64;
-  expected.width = 4;
-  expected.height = 2;
+  StoredMap expected = PopulatedBlock(m);
   expected.cells = {0, 1, 10, 11, 20, 21, 100000, 100000, 100, 101, 110, 111, 120, 121, 100000, 100000,
                     200, 201, 210, 211, 220, 221, 100000, 100000};
-  expected.image_names = Names("image");
-  expected.flags = {1, 0x10, 0x100, -1};
-  expected.events = {StoredFrom(m.Events[0]), StoredFrom(m.Events[1])};
-  expected.zoom = {1, 2, 3, 4, 150, 50, 30, 12, 5, 6, 90};
-  expected.reserved = {7, -8};
   EXPECT_EQ(Written([&] { return m.Save(); }), map_save_blocks::Map(kLatest, expected));
 }
 
@@ -177,18 +182,8 @@ TEST_F(MapSaveTest, AMapSavedWithoutTilesStoresAMarkerAndLoadsEmptyLayersPending
   Game_Map original = Populated();
   SystemState.SaveWithoutTiles = 1;
   const std::vector<uint8_t> bytes = Written([&] { return original.Save(); });
-  StoredMap expected;
-  expected.map_number = 4;
-  expected.scroll_x = 128;
-  expected.scroll_y = -64;
-  expected.width = 3;
-  expected.height = 2;
+  StoredMap expected = PopulatedBlock(original);
   expected.no_cells = true;
-  expected.image_names = Names("image");
-  expected.flags = original.Flags;
-  expected.events = {StoredFrom(original.Events[0]), StoredFrom(original.Events[1])};
-  expected.zoom = {1, 2, 3, 4, 150, 50, 30, 12, 5, 6, 90};
-  expected.reserved = {7, -8};
   EXPECT_EQ(bytes, map_save_blocks::Map(kLatest, expected));
 
   Game_Map loaded = Populated();
