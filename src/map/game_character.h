@@ -109,6 +109,8 @@ class Game_Character {
   void ShiftPixels(int32_t dx, int32_t dy);
   // Faces the way of the vector (a, b), screen axes; eight-direction characters only.
   void TurnTowardAngle(int32_t a, int32_t b);
+  // Clears this frame's pixel-move fields; the owner's update calls it at the frame's end.
+  void ClearPixelMoveFields();
 
   // ---- Save data ----
   // Appends the character's save record in the newest form (only advancing the save

@@ -84,7 +84,6 @@ class Game_Player : public Game_Character {
   void UpdateOwnRoute();
   void CheckPixelMoveContact();
   void CheckAfterMove(bool was_moving);
-  void ClearPixelMoveFields();
   void UpdateDecideKey();
   // One member's frame: speed, shadow, its step or pixel move from the trail, walking
   // and wrapping.
