@@ -3,7 +3,6 @@
 // writes the newest form; the reader takes each item only from the format version
 // that brought it in.
 
-#include <algorithm>
 #include <cstdint>
 #include <string>
 
@@ -27,6 +26,9 @@ constexpr int kThirtyOneAutotilesSince = 138;
 constexpr int32_t kNoCellsMarker = -1;
 // With no cells stored, nothing in the file bounds the layers' size.
 constexpr int64_t kMaxLayerCells = 16777216;
+// Every column of a layer is a list of its own, costing far more than a cell: the
+// width is bounded too, and the height with it.
+constexpr int32_t kMaxMapSide = 65536;
 // Saves before the autotiles grew to 31 lack the flags of autotile positions 16 to 31.
 constexpr int32_t kOldFlagGap = 16;
 constexpr int32_t kInt32Bytes = 4;
@@ -45,9 +47,8 @@ bool ReadImageName(std::string* name) {
   return true;
 }
 
-// An empty column still costs memory, so a width counts even when the height is 0.
 bool LayerTooLarge(int32_t width, int32_t height) {
-  return int64_t{std::max(width, 1)} * std::max(height, 1) > kMaxLayerCells;
+  return width > kMaxMapSide || height > kMaxMapSide || int64_t{width} * height > kMaxLayerCells;
 }
 
 }  // namespace
@@ -101,18 +102,18 @@ bool Game_Map::LoadCells() {
   const int32_t at_marker = s.position;
   int32_t marker = 0;
   if (!s.ReadInt32(&marker)) return false;
-  const size_t columns = static_cast<size_t>(width);
-  const size_t rows = static_cast<size_t>(height);
-  if (marker == kNoCellsMarker) {
-    Data.Layers.assign(kTileLayerCount, Game_TileLayer(columns, std::vector<int32_t>(rows, 0)));
-    Screen.MapTilesReload = 1;
-    return true;
+  const bool no_cells = marker == kNoCellsMarker;
+  if (!no_cells) {
+    s.position = at_marker;
+    const int64_t cells = int64_t{kTileLayerCount} * width * height;
+    if (cells > s.Remaining() / kInt32Bytes) return Damaged();
   }
-  s.position = at_marker;
-  Screen.MapTilesReload = 0;
-  const int64_t cells = int64_t{kTileLayerCount} * width * height;
-  if (cells > s.Remaining() / kInt32Bytes) return Damaged();
-  Data.Layers.assign(kTileLayerCount, Game_TileLayer(columns, std::vector<int32_t>(rows)));
+  // Without cells the layers hold 0 until the map scene reloads the tiles.
+  Screen.MapTilesReload = no_cells ? 1 : 0;
+  Data.Layers.assign(kTileLayerCount, {});
+  for (Game_TileLayer& layer : Data.Layers)
+    layer.assign(static_cast<size_t>(width), std::vector<int32_t>(static_cast<size_t>(height), 0));
+  if (no_cells) return true;
   for (Game_TileLayer& layer : Data.Layers)
     for (std::vector<int32_t>& column : layer)
       for (int32_t& cell : column)

@@ -233,6 +233,7 @@ TEST_F(MapSaveTest, DamagedBlocksFailWithTheOverrunFlag) {
   const Case cases[] = {
       // With the marker no cells follow, so nothing else would bound the layers.
       {"100000 x 100000 without cells", [](StoredMap& m) { m.width = m.height = 100000, m.no_cells = true; }},
+      {"65537 columns of one row", [](StoredMap& m) { m.width = 65537, m.height = 1, m.no_cells = true; }},
       {"10^8 columns of no rows", [](StoredMap& m) { m.width = 100000000, m.height = 0, m.no_cells = true; }},
       {"negative width", [](StoredMap& m) { m.width = -1, m.no_cells = true; }},
       {"negative height", [](StoredMap& m) { m.height = -3; }},
