@@ -19,3 +19,10 @@ inline int64_t FloorMod(int64_t v, int64_t m) {
   const int64_t r = v % m;
   return r < 0 ? r + m : r;
 }
+
+// The column and row a keypad direction moves by: -1, 0 or 1 (0 for 5 and other values).
+inline int32_t DeltaX(int32_t d) { return d == 3 || d == 6 || d == 9 ? 1 : d == 1 || d == 4 || d == 7 ? -1 : 0; }
+inline int32_t DeltaY(int32_t d) { return d == 1 || d == 2 || d == 3 ? 1 : d == 7 || d == 8 || d == 9 ? -1 : 0; }
+
+// Whether `value` lies between `low` and `high`, both included.
+inline bool Within(int64_t low, int64_t value, int64_t high) { return low <= value && value <= high; }

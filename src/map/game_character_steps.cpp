@@ -7,9 +7,6 @@
 
 namespace {
 
-int32_t DeltaX(int32_t d) { return d == 3 || d == 6 || d == 9 ? 1 : d == 1 || d == 4 || d == 7 ? -1 : 0; }
-int32_t DeltaY(int32_t d) { return d == 1 || d == 2 || d == 3 ? 1 : d == 7 || d == 8 || d == 9 ? -1 : 0; }
-
 // Whether something at half-tile column `x` covers one of the columns of a character
 // standing at `nx`, on a map `span` half tiles wide.
 bool ColumnsOverlap(int64_t x, int64_t nx, int64_t span) {

@@ -6,6 +6,7 @@
 
 #include "data/game_settings.h"
 #include "data/random.h"
+#include "map/game_character_math.h"
 #include "map/game_map.h"
 #include "map/game_player.h"
 #include "shell/game_system_state.h"
@@ -32,9 +33,6 @@ constexpr int64_t kMoveWaitFactor = 20;
 // From this far away (half tiles, both axes together) a chasing event only wanders.
 constexpr int64_t kChaseDistance = 20;
 constexpr int kRandomMoveChoices = 6;
-
-// Whether `value` lies between `low` and `high`, computed without overflow.
-bool Within(int64_t low, int64_t value, int64_t high) { return low <= value && value <= high; }
 
 int32_t Clamp32(int64_t value) { return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX)); }
 

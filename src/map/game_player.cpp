@@ -20,8 +20,6 @@ constexpr int32_t kMoveTypeRoute = 1;
 // The move counter waits this many times the frequency squared between route moves.
 constexpr int64_t kMoveWaitFactor = 20;
 
-int32_t DeltaX(int32_t d) { return d == 3 || d == 6 || d == 9 ? 1 : d == 1 || d == 4 || d == 7 ? -1 : 0; }
-int32_t DeltaY(int32_t d) { return d == 1 || d == 2 || d == 3 ? 1 : d == 7 || d == 8 || d == 9 ? -1 : 0; }
 
 bool Enabled(InputControl control) { return Input.HeroInputEnabled[control] != 0; }
 

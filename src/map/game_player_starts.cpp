@@ -13,8 +13,6 @@ bool MaskAllows(const Game_StartMask& mask, int32_t start_type) {
   return start_type >= 0 && start_type < static_cast<int32_t>(mask.size()) && mask[static_cast<size_t>(start_type)] != 0;
 }
 
-bool Within(int64_t low, int64_t value, int64_t high) { return low <= value && value <= high; }
-
 void RequestStart(Game_Event& event) {
   if (event.ReadyToStart()) event.StartRequest = 1;
 }
@@ -22,8 +20,6 @@ void RequestStart(Game_Event& event) {
 // The target of a facing check on one axis: one step of width `w` along `delta`.
 int64_t Ahead(int64_t position, int32_t delta, int64_t w) { return position + delta * w; }
 
-int32_t DeltaX(int32_t d) { return d == 3 || d == 6 || d == 9 ? 1 : d == 1 || d == 4 || d == 7 ? -1 : 0; }
-int32_t DeltaY(int32_t d) { return d == 1 || d == 2 || d == 3 ? 1 : d == 7 || d == 8 || d == 9 ? -1 : 0; }
 
 // The facing target's wrap on a looping axis: by 2 x size - 1 past the far edge, by
 // 2 x size before the near one.

@@ -1,7 +1,8 @@
 #pragma once
 // A game's data folder in a fresh current folder, for the readers of map and tileset
-// files: messages in Japanese, message boxes and reports taken, and a damaged file's
-// exit recorded instead of ending the test program.
+// files: messages in Japanese, message boxes and reports taken (acknowledged at once,
+// whatever screen state earlier tests left), and a damaged file's exit recorded instead
+// of ending the test program.
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@
 #include "platform/testing.h"
 #include "shell/data_folder.h"
 #include "shell/error_report.h"
+#include "support/acknowledging_report_kit.h"
 #include "support/data_file_writer.h"
 
 class DataFileFixture : public ::testing::Test {
@@ -23,11 +25,13 @@ class DataFileFixture : public ::testing::Test {
     DataFolder = "Data/";
     CodePageIndex = 1;
     SetDataFileExitHandler([this](int code) { exit_codes.push_back(code); });
+    SetErrorReportKitForTest(&report_kit_);
     platform::testing::TakeMessageBoxes();
     TakeReportedErrorsForTest();
   }
   void TearDown() override {
     SetDataFileExitHandler(nullptr);
+    SetErrorReportKitForTest(nullptr);
     TakeReportedErrorsForTest();
   }
 
@@ -37,6 +41,7 @@ class DataFileFixture : public ::testing::Test {
     ASSERT_TRUE(testsupport::WriteFileBytes(DataPath(name), bytes));
   }
 
+  test_support::AcknowledgingReportKit report_kit_;
   JapaneseMessages japanese_;
   CurrentTempFolder folder;
   std::vector<int> exit_codes;

@@ -1,5 +1,5 @@
 // The demo game's characters on screen: the hero's sheet with its shadow, walking
-// down into the tall grass.
+// down into the tall grass by the down arrow.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -8,7 +8,10 @@
 #include "data/graphic_cache.h"
 #include "demo_game_fixture.h"
 #include "platform/graphics_testing.h"
+#include "platform/input_testing.h"
+#include "platform/system.h"
 #include "shell/error_report.h"
+#include "shell/game_input.h"
 #include "shell/scene_frame_services.h"
 #include "support/demo_game_writer.h"
 
@@ -57,21 +60,26 @@ TEST_F(DemoCharactersTest, TheHeroWalksDownIntoTheGrass) {
   EXPECT_EQ(Player.CellWidth, 32);
   EXPECT_EQ(Player.CellHeight, 48);
 
-  // Five half-tile steps down bring the hero's feet into the grass. The hero's own
-  // input comes later, so the steps are taken here and the frame draws them.
+  // Five half-tile steps down by the down arrow bring the hero's feet into the grass;
+  // the key is let go once the fifth step has begun.
   std::set<int> walking_cells;
-  int steps = 5;
   HeroDraw last;
+  platform::testing::ResetInput();
+  platform::testing::InjectKey(kit_key::kDown, true);
+  bool held = true;
   for (int frame = 0; frame < 80; ++frame) {
-    if (steps > 0 && !Player.IsMoving()) {
-      Player.MoveDown(false);
-      --steps;
-    }
-    Player.UpdateMove();
+    platform::ProcessMessages();
+    Game_Input::Update();
     scene.UpdateFrame(services);
+    if (held && Player.Y == 14 + 5) {
+      platform::testing::InjectKey(kit_key::kDown, false);
+      held = false;
+    }
     last = HeroIn(platform::testing::TakeDrawLog());
     if (Player.Moving) walking_cells.insert(last.cell);
   }
+  platform::testing::ResetInput();
+  Input = Game_Input();
   platform::testing::StopDrawLog();
   EXPECT_EQ(Player.Y, 14 + 5);
   // Every step of the walk shows on the down-facing row.

@@ -127,16 +127,17 @@ TEST_F(DemoGameFrameTest, DrawnFramesFollowTheDrawOrder) {
                     "capture",       "pictures 0",    "message window",
                     "choice window", "pictures 1",    "transition",
                     "overlay",       "filters 2",     "end"};
-    // The map draws the hero's shadow stretched onto the ground (its cell is a plain
-    // image, like the tiles).
-    expected.insert(expected.begin() + 4, "kit DrawImageStretched");
+    // The map draws the shadows of the hero and of the four members that the map's
+    // first script dresses stretched onto the ground (their cells are plain images,
+    // like the tiles).
+    expected.insert(expected.begin() + 4, 5, "kit DrawImageStretched");
     if (frame == 0) {
       // The map change rebuilds the sprites, and a sprite draws once when it is built.
       expected.insert(expected.begin(), {"change map", "kit DrawImageStretched"});
-      expected.insert(expected.begin() + 10, "kit CaptureToImage");  // the first map capture
+      expected.insert(expected.begin() + 14, "kit CaptureToImage");  // the first map capture
     } else {
-      expected.insert(expected.begin() + 6, "kit DrawBox");   // the positive tone
-      expected.insert(expected.begin() + 13, "kit DrawBox");  // the flash
+      expected.insert(expected.begin() + 10, "kit DrawBox");  // the positive tone
+      expected.insert(expected.begin() + 17, "kit DrawBox");  // the flash
     }
     EXPECT_EQ(services.Finished(), expected);
     EXPECT_EQ(scene.FlipPending, 1);

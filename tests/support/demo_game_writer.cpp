@@ -136,6 +136,19 @@ bool WriteSystemDatabase(const std::string& data_folder) {
       database_writer::ProjectFile(std::vector<database_writer::StoredDefinition>(kSystemTypes)));
 }
 
+// The user database: type 0 holds the party's sheet names in text field 0, one data
+// entry per member, which the map's dresser event reads.
+bool WriteUserDatabase(const std::string& data_folder) {
+  database_writer::StoredType party;
+  party.field_codes = {2000};
+  for (const char* file : kDemoPartyFiles) party.items.push_back({{}, {file}});
+  std::vector<database_writer::StoredType> types(kDemoPartyDatabaseType + 1);
+  types[kDemoPartyDatabaseType] = party;
+  return database_writer::WriteDatabaseFiles(
+      data_folder, "BasicData/DataBase", database_writer::DatFile(types),
+      database_writer::ProjectFile(std::vector<database_writer::StoredDefinition>(types.size())));
+}
+
 // Common event 0: a variable command looped three times, then another one that ends
 // its own start condition. It starts by itself while normal variable 0 == 0, so it runs
 // once after the title start: normal variable 1 becomes 3, normal variable 0 becomes 1.
@@ -194,7 +207,8 @@ bool WriteDemoGame(const std::string& game_folder) {
   game.extra_files[kDemoHeroFile] = Bytes(test_support::CharacterSheetPng(6, tile, tile * 3 / 2, true));
   game.extra_files[kDemoShadowFile] = Bytes(test_support::ShadowSheetPng(6, tile, tile / 2));
   game.extra_files.merge(DemoMapFiles(tile));
-  return WriteGameFolder(game_folder, game) && WriteSystemDatabase(game_folder + game.data_folder_name + "/");
+  const std::string data_folder = game_folder + game.data_folder_name + "/";
+  return WriteGameFolder(game_folder, game) && WriteSystemDatabase(data_folder) && WriteUserDatabase(data_folder);
 }
 
 }  // namespace testsupport

@@ -296,6 +296,45 @@ StoredEvent BellEvent() {
   return e;
 }
 
+StoredEvent DresserEvent() {
+  constexpr int32_t kPartyInfo = 9180000;
+  constexpr int32_t kUserDatabase = 1000000000;
+  constexpr int32_t kThisEventSelf = 1100000;
+  StoredEvent e;
+  e.id = kDemoDresserEventId;
+  e.name = "dresser";
+  e.x = 1;
+  e.y = 18;
+  StoredPage dress;
+  dress.start_type = 1;
+  dress.commands.clear();
+  for (int i = 0; i < kDemoPartySheets; ++i) {
+    const int32_t member_graphic = kPartyInfo + (i + 1) * 10 + 9;
+    const int32_t sheet_name = kUserDatabase + kDemoPartyDatabaseType * 1000000 + i * 100;
+    dress.commands.push_back(Command({121, member_graphic, sheet_name, 0, 0}));
+  }
+  dress.commands.push_back(Command({121, kThisEventSelf, 1, 0, 0}));
+  dress.commands.push_back(Command({0}));
+  StoredPage done;
+  done.condition_bytes[0] = 0x11;
+  done.condition_variables[0] = kThisEventSelf;
+  done.condition_values[0] = 1;
+  e.pages = {dress, done};
+  return e;
+}
+
+// The party's sheets: eight-direction figures in their own colours.
+std::vector<uint8_t> PartySheet(int t, int member) {
+  static constexpr test_support::CharacterSheetLook kLooks[kDemoPartySheets] = {
+      {0xFFC03030, 0xFFF0C8A0, 0xFF202020},
+      {0xFF30A0A0, 0xFFE8C090, 0xFFD0B040},
+      {0xFF8040B0, 0xFFF0D0B0, 0xFF703010},
+      {0xFFD08020, 0xFFD8B080, 0xFF404040},
+  };
+  const std::string png = test_support::CharacterSheetPng(6, t, t * 3 / 2, true, kLooks[member]);
+  return std::vector<uint8_t>(png.begin(), png.end());
+}
+
 StoredEvent WanderEvent() { return MovingEvent(kDemoWanderEventId, "cat", kDemoWanderX, kDemoWanderY, 8, 2, 3); }
 
 std::vector<uint8_t> MapFileBytes() {
@@ -304,7 +343,7 @@ std::vector<uint8_t> MapFileBytes() {
   map.width = kDemoMapWidth;
   map.height = kDemoMapHeight;
   map.tiles = TileBlock(MapLayers());
-  map.events = {SignEvent(), PatrolEvent(), WanderEvent(), BellEvent()};
+  map.events = {SignEvent(), PatrolEvent(), WanderEvent(), BellEvent(), DresserEvent()};
   DataFileOptions options;
   options.seeds = {5, 6, 7};
   options.scrambled = true;
@@ -314,13 +353,15 @@ std::vector<uint8_t> MapFileBytes() {
 }  // namespace
 
 std::map<std::string, std::vector<uint8_t>> DemoMapFiles(int tile_size) {
-  return {
+  std::map<std::string, std::vector<uint8_t>> files = {
       {kDemoMapFile, MapFileBytes()},
       {kTileSetFilePath, TilesetFileBytes()},
       {kDemoBaseImage, BaseImage(tile_size)},
       {kDemoPondImage, PondImage(tile_size)},
       {kDemoVillagerFile, VillagerSheet(tile_size)},
   };
+  for (int i = 0; i < kDemoPartySheets; ++i) files[kDemoPartyFiles[i]] = PartySheet(tile_size, i);
+  return files;
 }
 
 }  // namespace testsupport

@@ -59,8 +59,18 @@ inline constexpr int kDemoWanderY = 12;
 inline constexpr int32_t kDemoBellEventId = 3;
 inline constexpr int kDemoBellWaitFrames = 59;
 
+// A one-time automatic event that dresses party members 1 to 4: a variable operation
+// in string form copies each member's sheet name from the user database (type 0, data
+// i, text field 0) into its character information 9, then the event's self variable 0
+// turns to a page that does nothing.
+inline constexpr int32_t kDemoDresserEventId = 4;
+inline constexpr int kDemoPartySheets = 4;
+inline constexpr const char* kDemoPartyFiles[kDemoPartySheets] = {
+    "CharaChip/member1.png", "CharaChip/member2.png", "CharaChip/member3.png", "CharaChip/member4.png"};
+inline constexpr int32_t kDemoPartyDatabaseType = 0;
+
 // The files by path inside the data folder: the map, "BasicData/TileSetData.dat", the
-// two tile images and the villager's sheet, for a game whose tiles are `tile_size`
+// two tile images, the villager's and the party's sheets, for a game whose tiles are `tile_size`
 // pixels.
 std::map<std::string, std::vector<uint8_t>> DemoMapFiles(int tile_size);
 
