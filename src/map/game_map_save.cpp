@@ -3,6 +3,7 @@
 // writes the newest form; the reader takes each item only from the format version
 // that brought it in.
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
@@ -24,11 +25,6 @@ constexpr int kTilesetFromListBefore = 115;
 constexpr int kThirtyOneAutotilesSince = 138;
 // Stands in for the cells of a map saved without its tiles.
 constexpr int32_t kNoCellsMarker = -1;
-// With no cells stored, nothing in the file bounds the layers' size.
-constexpr int64_t kMaxLayerCells = 16777216;
-// Every column of a layer is a list of its own, costing far more than a cell: the
-// width is bounded too, and the height with it.
-constexpr int32_t kMaxMapSide = 65536;
 // Saves before the autotiles grew to 31 lack the flags of autotile positions 16 to 31.
 constexpr int32_t kOldFlagGap = 16;
 constexpr int32_t kInt32Bytes = 4;
@@ -47,21 +43,21 @@ bool ReadImageName(std::string* name) {
   return true;
 }
 
-bool LayerTooLarge(int32_t width, int32_t height) {
-  return width > kMaxMapSide || height > kMaxMapSide || int64_t{width} * height > kMaxLayerCells;
-}
-
 }  // namespace
 
 bool Game_Map::Save() const {
   Game_SaveStream& s = SaveStream;
-  for (int32_t v : {CurrentMapNumber, ScrollX, ScrollY, Width(), Height()}) s.WriteInt32(v);
+  // A map file may give a negative size, which holds no cells; a save stores it as 0,
+  // since a negative size in a save is damage.
+  const int32_t width = std::max(Width(), 0);
+  const int32_t height = std::max(Height(), 0);
+  for (int32_t v : {CurrentMapNumber, ScrollX, ScrollY, width, height}) s.WriteInt32(v);
   if (SystemState.SaveWithoutTiles != 0) {
     s.WriteInt32(kNoCellsMarker);
   } else {
     for (int32_t layer = 0; layer < kTileLayerCount; ++layer)
-      for (int32_t x = 0; x < Width(); ++x)
-        for (int32_t y = 0; y < Height(); ++y) s.WriteInt32(CellAt(layer, x, y));
+      for (int32_t x = 0; x < width; ++x)
+        for (int32_t y = 0; y < height; ++y) s.WriteInt32(CellAt(layer, x, y));
   }
   for (const std::string& name : ImageNames) s.WriteString(name);
   s.WriteInt32List(Flags);
@@ -98,11 +94,12 @@ bool Game_Map::LoadCells() {
   if (!s.ReadInt32(&width) || !s.ReadInt32(&height)) return false;
   Data.Header.Width = width;
   Data.Header.Height = height;
-  if (width < 0 || height < 0 || LayerTooLarge(width, height)) return Damaged();
+  if (width < 0 || height < 0 || width > kMaxMapSide || height > kMaxMapSide) return Damaged();
   const int32_t at_marker = s.position;
   int32_t marker = 0;
   if (!s.ReadInt32(&marker)) return false;
   const bool no_cells = marker == kNoCellsMarker;
+  if (no_cells && int64_t{width} * height > kMaxUnstoredCells) return Damaged();
   if (!no_cells) {
     s.position = at_marker;
     const int64_t cells = int64_t{kTileLayerCount} * width * height;

@@ -194,6 +194,18 @@ TEST_F(MapSaveTest, AMapSavedWithoutTilesStoresAMarkerAndLoadsEmptyLayersPending
   EXPECT_EQ(loaded.ReservedList, original.ReservedList);
 }
 
+// A map file may give a negative size; the save must still load.
+TEST_F(MapSaveTest, ANegativeMapSizeIsSavedAsAnEmptyMap) {
+  Game_Map m;
+  m.Data.Header.Width = -5;
+  m.Data.Layers.clear();
+  const std::vector<uint8_t> bytes = Written([&] { return m.Save(); });
+  Game_Map loaded;
+  ASSERT_TRUE(Load(loaded, bytes));
+  EXPECT_EQ(loaded.Width(), 0);
+  EXPECT_EQ(loaded.Height(), 15);
+}
+
 TEST_F(MapSaveTest, EventsGrowToTheSavedCountSilentlyAndEventsPastItKeepTheirState) {
   StoredMap s;
   s.events.resize(3);
