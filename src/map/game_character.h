@@ -112,6 +112,16 @@ class Game_Character {
   // Clears this frame's pixel-move fields; the owner's update calls it at the frame's end.
   void ClearPixelMoveFields();
 
+  // ---- Save data ----
+  // Appends the character's save record in the newest form (only advancing the save
+  // stream in its sizing pass); true.
+  bool Save() const;
+  // Reads a save record of the stream's format version into this character, which
+  // stands still on the stored position afterwards; fields an older record lacks keep
+  // their values. False, with the stream's overrun flag set, at the first item the
+  // stream cannot give; the fields read so far stay changed.
+  bool Load();
+
   // Records a step of the hero for its followers: in the trail, or as the held
   // direction while following is held.
   void RecordTrailStep(int32_t direction);

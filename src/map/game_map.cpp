@@ -97,10 +97,13 @@ void Game_Map::LoadMap(int32_t map_number) {
 }
 
 // A number outside the list takes a default tileset rather than reading past it.
-void Game_Map::CopyTileset() {
-  const int32_t number = Data.Header.TilesetNumber;
+Game_Tileset Game_Map::ListedTileset(int32_t number) const {
   const bool listed = number >= 0 && static_cast<size_t>(number) < TileSets.size();
-  Tileset = listed ? TileSets[static_cast<size_t>(number)] : Game_Tileset();
+  return listed ? TileSets[static_cast<size_t>(number)] : Game_Tileset();
+}
+
+void Game_Map::CopyTileset() {
+  Tileset = ListedTileset(Data.Header.TilesetNumber);
   ImageNames = Tileset.ImageNames;
   Flags = Tileset.Flags;
   SavedFlags = Flags;

@@ -67,6 +67,14 @@ class Game_Map {
   Game_Event* EventById(int32_t id);
   void Update();
 
+  // The map's block of a save file: what Save appends (only advancing the save stream
+  // in its sizing pass; true), and what Load reads back into this map for the stream's
+  // format version. With `reload_map_file` the map file is read afresh first. False,
+  // with the stream's overrun flag set, at the first item the stream cannot give; the
+  // map is then partly replaced.
+  bool Save() const;
+  bool Load(bool reload_map_file);
+
   int32_t Width() const { return Data.Header.Width; }
   int32_t Height() const { return Data.Header.Height; }
   // Tile position at half tile (x, y) of a layer; x and y wrap around the map.
@@ -143,6 +151,14 @@ class Game_Map {
   bool ColumnPasses(int64_t x, int32_t column, int32_t y, int32_t d, int32_t w) const;
   bool AnyCounter(int32_t x, int32_t y) const;
   void CopyTileset();
+  // Entry `number` of the tileset list; a number outside the list gives a default.
+  Game_Tileset ListedTileset(int32_t number) const;
+  // Parts of Load, in block order.
+  bool LoadCells();
+  bool LoadImageNames();
+  bool LoadFlags();
+  bool LoadEvents(bool reload_map_file);
+  bool LoadZoomAndReserved();
   void BuildParallelSlots();
   void ApplyPanorama();
   void ScrollAxis(int32_t& scroll, int32_t& remain, int32_t step, bool backwards, bool loops, int64_t period,

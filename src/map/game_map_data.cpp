@@ -24,11 +24,6 @@ constexpr int64_t kMinRouteSize = 10;
 constexpr int64_t kMinPageRecordSize =
     1 + 4 + kMinStringSize + 5 + kPageConditionCount * (1 + 4 + 4) + kMinRouteSize + 4 + 4 + 1;
 
-// A map whose file stores no cells is not bounded by the file's size. These bounds
-// are far beyond any map a game uses and keep a hostile header from exhausting memory.
-constexpr int64_t kMaxMapSide = 1 << 16;
-constexpr int64_t kMaxUnstoredCells = 1 << 24;
-
 std::vector<Game_TileLayer> EmptyLayers(int32_t width, int32_t height) {
   const size_t columns = static_cast<size_t>(std::max(width, 0));
   const size_t rows = static_cast<size_t>(std::max(height, 0));

@@ -58,6 +58,14 @@ class Game_Player : public Game_Character {
   // wait for.
   bool MayTakeInput();
 
+  // The hero's block of a save file: the hero, its party, following held and the
+  // trails. Save appends it (only advancing the save stream in its sizing pass; true);
+  // Load reads it for the stream's format version and is false, with the stream's
+  // overrun flag set, at the first item the stream cannot give or a party that is not
+  // five strong.
+  bool Save() const;
+  bool Load();
+
   // Set when the position changed between the start of an update and its movement part.
   bool MovedByInput = false;
   // While set, each step's direction is kept here instead of the trail and every

@@ -57,6 +57,19 @@ bool Game_SaveStream::WriteString(std::string_view text) {
   return true;
 }
 
+// Cuts before a UTF-8 continuation byte, so a text too long for its field still ends
+// on a whole character.
+bool Game_SaveStream::WriteShortText(std::string_view text) {
+  size_t end = text.size();
+  if (end > kMaxShortTextBytes) {
+    end = kMaxShortTextBytes;
+    while (end > 0 && (static_cast<uint8_t>(text[end]) & 0xC0) == 0x80) --end;
+  }
+  bool ok = WriteInt16(static_cast<int16_t>(end + 1));
+  ok = WriteBytes(text.data(), static_cast<int32_t>(end)) && ok;
+  return WriteByte(0) && ok;
+}
+
 int32_t Game_SaveStream::Remaining() const {
   if (buffer == nullptr || position < 0 || position > size) return 0;
   return size - position;
@@ -76,6 +89,13 @@ bool Game_SaveStream::ReadByte(uint8_t* value) {
   *value = buffer[position];
   position += 1;
   last_width = 1;
+  return true;
+}
+
+bool Game_SaveStream::ReadBool(bool* value) {
+  uint8_t byte = 0;
+  if (!ReadByte(&byte)) return false;
+  *value = byte != 0;
   return true;
 }
 
@@ -107,11 +127,7 @@ bool Game_SaveStream::ReadBytes(int32_t n, const uint8_t** data) {
   return true;
 }
 
-bool Game_SaveStream::ReadString(std::string* text) {
-  int32_t start = position;
-  int32_t width_before = last_width;
-  int32_t length = 0;
-  if (!ReadInt32(&length)) return false;
+bool Game_SaveStream::ReadTextBytes(int32_t length, int32_t start, int32_t width_before, std::string* text) {
   const uint8_t* bytes = nullptr;
   if (!ReadBytes(length, &bytes)) {
     // A failed read moves nothing, the length included.
@@ -126,21 +142,65 @@ bool Game_SaveStream::ReadString(std::string* text) {
   return true;
 }
 
-bool Game_SaveStream::ReadCount(int32_t* count, int32_t min_item_bytes) {
+bool Game_SaveStream::ReadString(std::string* text) {
   int32_t start = position;
   int32_t width_before = last_width;
-  int32_t value = 0;
-  if (!ReadInt32(&value)) return false;
+  int32_t length = 0;
+  if (!ReadInt32(&length)) return false;
+  return ReadTextBytes(length, start, width_before, text);
+}
+
+bool Game_SaveStream::ReadShortText(std::string* text) {
+  int32_t start = position;
+  int32_t width_before = last_width;
+  int16_t stored = 0;
+  if (!ReadInt16(&stored)) return false;
+  return ReadTextBytes(static_cast<uint16_t>(stored), start, width_before, text);
+}
+
+bool Game_SaveStream::CountFits(int64_t value, int32_t min_item_bytes, int32_t start, int32_t width_before) {
   int32_t left = Remaining();
   bool fits = value >= 0 && (min_item_bytes <= 0 ? true : value <= left / min_item_bytes);
   if (!fits) {
     position = start;
     last_width = width_before;
     overrun = 1;
-    return false;
   }
+  return fits;
+}
+
+bool Game_SaveStream::ReadCount(int32_t* count, int32_t min_item_bytes) {
+  int32_t start = position;
+  int32_t width_before = last_width;
+  int32_t value = 0;
+  if (!ReadInt32(&value) || !CountFits(value, min_item_bytes, start, width_before)) return false;
   *count = value;
   return true;
+}
+
+bool Game_SaveStream::ReadShortCount(int16_t* count, int32_t min_item_bytes) {
+  int32_t start = position;
+  int32_t width_before = last_width;
+  int16_t value = 0;
+  if (!ReadInt16(&value) || !CountFits(value, min_item_bytes, start, width_before)) return false;
+  *count = value;
+  return true;
+}
+
+bool Game_SaveStream::ReadInt32List(std::vector<int32_t>* list) {
+  int32_t count = 0;
+  if (!ReadCount(&count, 4)) return false;
+  list->resize(static_cast<size_t>(count));
+  for (int32_t& value : *list) {
+    if (!ReadInt32(&value)) return false;
+  }
+  return true;
+}
+
+bool Game_SaveStream::WriteInt32List(const std::vector<int32_t>& list) {
+  bool ok = WriteInt32(static_cast<int32_t>(list.size()));
+  for (int32_t value : list) ok = WriteInt32(value) && ok;
+  return ok;
 }
 
 bool WriteSaveStreamTwoPass(const std::function<void()>& write, std::vector<uint8_t>* out) {

@@ -18,6 +18,9 @@ class Game_SaveStream {
  public:
   // The format version that this program writes.
   static constexpr int16_t kWriteFormatVersion = 139;
+  // The longest text an int16 length can count, its NUL included, without turning
+  // negative.
+  static constexpr size_t kMaxShortTextBytes = 32766;
 
   uint8_t* buffer = nullptr;  // owned by the save file writer or reader
   int32_t position = 0;
@@ -40,20 +43,35 @@ class Game_SaveStream {
   bool WriteBytes(const void* data, int32_t n);
   // int32 length counting the NUL, then the text and its NUL.
   bool WriteString(std::string_view text);
+  // int16 length counting the NUL, then the text and its NUL. A text too long for
+  // the field is cut to kMaxShortTextBytes at a UTF-8 character boundary, so the
+  // length never wraps.
+  bool WriteShortText(std::string_view text);
 
   // Read primitives: false (and overrun set) when the bytes are not there.
   bool ReadByte(uint8_t* value);
+  // A byte, any value but 0 true.
+  bool ReadBool(bool* value);
   bool ReadInt16(int16_t* value);
   bool ReadInt32(int32_t* value);
   // Points *data at n bytes inside the buffer.
   bool ReadBytes(int32_t n, const uint8_t** data);
   // The bytes before the first NUL among the stored bytes, unconverted.
   bool ReadString(std::string* text);
+  // The same for a text with an int16 length, taken as unsigned.
+  bool ReadShortText(std::string* text);
 
   // Reads an int32 count and refuses it (overrun set) unless `count` items of at
   // least `min_item_bytes` each could still follow, so that a damaged count never
   // sizes a container beyond what the file can fill.
   bool ReadCount(int32_t* count, int32_t min_item_bytes);
+  // The same for an int16 count.
+  bool ReadShortCount(int16_t* count, int32_t min_item_bytes);
+
+  // An int32 count through ReadCount, then that many int32 values: the list takes the
+  // count's size. WriteInt32List writes the same form.
+  bool ReadInt32List(std::vector<int32_t>* list);
+  bool WriteInt32List(const std::vector<int32_t>& list);
 
   // Bytes left for reading.
   int32_t Remaining() const;
@@ -61,6 +79,11 @@ class Game_SaveStream {
  private:
   bool Room(int32_t width);
   bool Take(int32_t width);
+  // Reads `length` text bytes, keeping those before the first NUL; on a short read
+  // the position goes back to `start`.
+  bool ReadTextBytes(int32_t length, int32_t start, int32_t width_before, std::string* text);
+  // Whether `value` items of `min_item_bytes` could follow; else back to `start`.
+  bool CountFits(int64_t value, int32_t min_item_bytes, int32_t start, int32_t width_before);
 };
 
 extern Game_SaveStream SaveStream;

@@ -1,0 +1,178 @@
+// The game map's block in save files: the map number, scroll, tiles, images, flags,
+// the character part of every event, zoom and the reserved list. The writer always
+// writes the newest form; the reader takes each item only from the format version
+// that brought it in.
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+
+#include "catalogue/localize.h"
+#include "data/text_encoding.h"
+#include "map/game_map.h"
+#include "save/game_save_stream.h"
+#include "shell/error_report.h"
+#include "shell/game_screen.h"
+#include "shell/game_system_state.h"
+
+namespace {
+
+constexpr int kOneByteFlagsBefore = 100;
+constexpr int kCellsSince = 105;
+constexpr int kZoomSince = 114;
+constexpr int kFifteenAutotilesSince = 115;
+constexpr int kTilesetFromListBefore = 115;
+constexpr int kThirtyOneAutotilesSince = 138;
+// Stands in for the cells of a map saved without its tiles.
+constexpr int32_t kNoCellsMarker = -1;
+// Saves before the autotiles grew to 31 lack the flags of autotile positions 16 to 31.
+constexpr int32_t kOldFlagGap = 16;
+constexpr int32_t kInt32Bytes = 4;
+// The least bytes a character record can take.
+constexpr int32_t kCharacterRecordMinBytes = 72;
+
+bool Damaged() {
+  SaveStream.overrun = 1;
+  return false;
+}
+
+bool ReadImageName(std::string* name) {
+  std::string stored;
+  if (!SaveStream.ReadString(&stored)) return false;
+  *name = SaveStream.text_is_utf8 ? stored : ConvertCodePageToUtf8(stored, GameCodePageLocale());
+  return true;
+}
+
+}  // namespace
+
+bool Game_Map::Save() const {
+  Game_SaveStream& s = SaveStream;
+  // A map file may give a negative size, which holds no cells; a save stores it as 0,
+  // since a negative size in a save is damage.
+  const int32_t width = std::max(Width(), 0);
+  const int32_t height = std::max(Height(), 0);
+  for (int32_t v : {CurrentMapNumber, ScrollX, ScrollY, width, height}) s.WriteInt32(v);
+  if (SystemState.SaveWithoutTiles != 0) {
+    s.WriteInt32(kNoCellsMarker);
+  } else {
+    for (int32_t layer = 0; layer < kTileLayerCount; ++layer)
+      for (int32_t x = 0; x < width; ++x)
+        for (int32_t y = 0; y < height; ++y) s.WriteInt32(CellAt(layer, x, y));
+  }
+  for (const std::string& name : ImageNames) s.WriteString(name);
+  s.WriteInt32List(Flags);
+  s.WriteInt32(static_cast<int32_t>(Events.size()));
+  for (const Game_Event& event : Events) event.Save();
+  for (int32_t v : {ZoomTargetX, ZoomStartX, ZoomTargetY, ZoomStartY, ZoomTargetPercent, ZoomStartPercent,
+                    ZoomDuration, ZoomCountdown, ZoomCurrentX, ZoomCurrentY, ZoomCurrentPercent})
+    s.WriteInt32(v);
+  s.WriteInt32List(ReservedList);
+  return true;
+}
+
+bool Game_Map::Load(bool reload_map_file) {
+  Game_SaveStream& s = SaveStream;
+  int32_t map_number = 0;
+  if (!s.ReadInt32(&map_number)) return false;
+  CurrentMapNumber = map_number;
+  if (reload_map_file) LoadMap(map_number);
+  if (!s.ReadInt32(&ScrollX) || !s.ReadInt32(&ScrollY)) return false;
+  if (s.format_version >= kCellsSince && !LoadCells()) return false;
+  if (!LoadImageNames() || !LoadFlags() || !LoadEvents(reload_map_file) || !LoadZoomAndReserved()) return false;
+  if (s.format_version < kTilesetFromListBefore) {
+    // Older saves hold flags of another layout: the tileset's own replace them.
+    Tileset = ListedTileset(Data.Header.TilesetNumber);
+    Flags = Tileset.Flags;
+  }
+  return true;
+}
+
+bool Game_Map::LoadCells() {
+  Game_SaveStream& s = SaveStream;
+  int32_t width = 0;
+  int32_t height = 0;
+  if (!s.ReadInt32(&width) || !s.ReadInt32(&height)) return false;
+  Data.Header.Width = width;
+  Data.Header.Height = height;
+  if (width < 0 || height < 0 || width > kMaxMapSide || height > kMaxMapSide) return Damaged();
+  const int32_t at_marker = s.position;
+  int32_t marker = 0;
+  if (!s.ReadInt32(&marker)) return false;
+  const bool no_cells = marker == kNoCellsMarker;
+  if (no_cells && int64_t{width} * height > kMaxUnstoredCells) return Damaged();
+  if (!no_cells) {
+    s.position = at_marker;
+    const int64_t cells = int64_t{kTileLayerCount} * width * height;
+    if (cells > s.Remaining() / kInt32Bytes) return Damaged();
+  }
+  // Without cells the layers hold 0 until the map scene reloads the tiles.
+  Screen.MapTilesReload = no_cells ? 1 : 0;
+  Data.Layers.assign(kTileLayerCount, {});
+  for (Game_TileLayer& layer : Data.Layers)
+    layer.assign(static_cast<size_t>(width), std::vector<int32_t>(static_cast<size_t>(height), 0));
+  if (no_cells) return true;
+  for (Game_TileLayer& layer : Data.Layers)
+    for (std::vector<int32_t>& column : layer)
+      for (int32_t& cell : column)
+        if (!s.ReadInt32(&cell)) return false;
+  return true;
+}
+
+bool Game_Map::LoadImageNames() {
+  const int v = SaveStream.format_version;
+  const int autotiles = v >= kThirtyOneAutotilesSince ? 31 : v >= kFifteenAutotilesSince ? 15 : 7;
+  for (int i = 0; i <= autotiles; ++i) {
+    if (!ReadImageName(&ImageNames[static_cast<size_t>(i)])) return false;
+  }
+  return true;
+}
+
+bool Game_Map::LoadFlags() {
+  Game_SaveStream& s = SaveStream;
+  const bool one_byte = s.format_version < kOneByteFlagsBefore;
+  int32_t count = 0;
+  if (!s.ReadCount(&count, one_byte ? 1 : kInt32Bytes)) return false;
+  Flags.resize(static_cast<size_t>(count));
+  for (int32_t& flag : Flags) {
+    if (one_byte) {
+      // Only the low byte was stored; the rest of the entry stays.
+      uint8_t low = 0;
+      if (!s.ReadByte(&low)) return false;
+      flag = static_cast<int32_t>((static_cast<uint32_t>(flag) & ~0xFFu) | low);
+    } else if (!s.ReadInt32(&flag)) {
+      return false;
+    }
+  }
+  if (count > kOldFlagGap && s.format_version < kThirtyOneAutotilesSince)
+    Flags.insert(Flags.begin() + kOldFlagGap, kOldFlagGap, 0);
+  return true;
+}
+
+bool Game_Map::LoadEvents(bool reload_map_file) {
+  int32_t count = 0;
+  if (!SaveStream.ReadCount(&count, kCharacterRecordMinBytes)) return false;
+  const size_t saved = static_cast<size_t>(count);
+  if (Events.size() < saved) {
+    while (Events.size() < saved) Events.emplace_back(CurrentMapNumber, Game_MapEventData());
+    if (reload_map_file)
+      ReportError(Localize("【警告】エディットにより、これから表示しようとしているマップのイベント数が、セーブ時より少なくなっています！"),
+                  Localize("安全のため、この後、マップを再移動するなどして、マップの再読み込みを行ってください。"),
+                  Localize("このままイベントを起動させると、IDズレや強制終了エラーが発生する可能性があります"));
+  }
+  // Events past the saved ones keep their state.
+  for (size_t i = 0; i < saved; ++i) {
+    if (!Events[i].Load()) return false;
+  }
+  return true;
+}
+
+bool Game_Map::LoadZoomAndReserved() {
+  Game_SaveStream& s = SaveStream;
+  if (s.format_version >= kZoomSince) {
+    for (int32_t* v : {&ZoomTargetX, &ZoomStartX, &ZoomTargetY, &ZoomStartY, &ZoomTargetPercent,
+                       &ZoomStartPercent, &ZoomDuration, &ZoomCountdown, &ZoomCurrentX, &ZoomCurrentY,
+                       &ZoomCurrentPercent})
+      if (!s.ReadInt32(v)) return false;
+  }
+  return s.ReadInt32List(&ReservedList);
+}
