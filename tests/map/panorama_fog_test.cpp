@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "data/database.h"
+#include "interpreter/game_variable_store.h"
 #include "map/game_fog.h"
 #include "map/game_panorama.h"
 #include "map/image_text_form.h"
@@ -481,6 +482,47 @@ TEST_F(PanoramaTest, BlendFollowsSoftModeFogBlendAndOpacity) {
     EXPECT_EQ(log[0].context.blend_mode, c.want_mode);
     EXPECT_EQ(log[0].context.blend_param, c.want_param);
   }
+}
+
+// Scripts set the image by number through system variables 61 and 66, which set the
+// scene's image up at once, and by file through system strings 30 and 31, which wait
+// for the next draw; a save snapshot's store only stores.
+TEST_F(PanoramaTest, SystemVariablesAndStringsReachTheScenesImages) {
+  WritePicture("far.png", 64, 48);
+  ImageList({{"far.png", 8}}, 3);
+  Game_Panorama panorama;
+  Game_Fog fog;
+  Screen.PanoramaRef = &panorama;
+  Screen.FogRef = &fog;
+  Game_VariableStore store;
+  store.System = &SystemState;
+  store.SetSystemVariable(66, 0);
+  store.SetSystemVariable(61, 0);
+  EXPECT_EQ(panorama.LoadedNumber, 0);
+  EXPECT_EQ(fog.LoadedNumber, 0);
+  EXPECT_EQ(fog.Image, GraphicCache.IndexByName.at("far.png"));
+  const std::pair<int32_t, int32_t*> stored[] = {
+      {62, &SystemState.FogSpeedX},       {63, &SystemState.FogSpeedY},       {64, &SystemState.FogBlendMode},
+      {65, &SystemState.FogOpacity},      {67, &SystemState.PanoramaSpeedX}, {68, &SystemState.PanoramaSpeedY}};
+  for (const auto& [n, field] : stored) {
+    store.SetSystemVariable(n, 1000 + n);
+    EXPECT_EQ(*field, 1000 + n) << n;
+  }
+  store.SetSystemString(30, "far.png\n4");
+  store.SetSystemString(31, "fog.png");
+  EXPECT_EQ(SystemState.PanoramaFile, "far.png\n4");
+  EXPECT_EQ(SystemState.FogFile, "fog.png");
+  EXPECT_EQ(Screen.PanoramaRefresh, 1);
+  EXPECT_EQ(Screen.FogRefresh, 1);
+
+  Game_SystemState snapshot;
+  Game_VariableStore saved;
+  saved.System = &snapshot;
+  saved.SetSystemVariable(61, -1);
+  EXPECT_EQ(snapshot.FogNumber, -1);
+  EXPECT_EQ(fog.LoadedNumber, 0);
+  Screen.PanoramaRef = nullptr;
+  Screen.FogRef = nullptr;
 }
 
 }  // namespace
