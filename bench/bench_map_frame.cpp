@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "data/database.h"
+#include "data/graphic_cache.h"
 #include "data/database_files.h"
 #include "data/game_settings.h"
 #include "map/game_map.h"
@@ -49,6 +50,9 @@ constexpr int32_t kEmpty = 100000;
 // Base tiles 0..15: 4 drawn with their row, 5 over every character.
 constexpr int32_t kRowTile = 4;
 constexpr int32_t kAboveTile = 5;
+// Walls around the events' ground keep the wanderers on the screen.
+constexpr int32_t kWallTile = 6;
+constexpr int kPenLeft = 243, kPenRight = 256, kPenTop = 245, kPenBottom = 255;
 constexpr int kBaseTilePosition = 32;
 constexpr uint8_t kOptionPassThrough = 0x08;
 constexpr uint8_t kOptionTopPass = 0x10;
@@ -72,6 +76,9 @@ std::vector<int32_t> Tiles() {
       layers[0][x][y] = (x / 6 + y / 5) % 4 == 0 ? 2 * 100000 + 4444 : (x * 3 + y) % 4;
       if ((x + 2 * y) % 5 == 0) layers[1][x][y] = kRowTile;
       if ((3 * x + y) % 7 == 0) layers[2][x][y] = kAboveTile;
+      const bool pen_column = (x == kPenLeft || x == kPenRight) && y >= kPenTop && y <= kPenBottom;
+      const bool pen_row = (y == kPenTop || y == kPenBottom) && x >= kPenLeft && x <= kPenRight;
+      if (pen_column || pen_row) layers[0][x][y] = kWallTile;
     }
   }
   return testsupport::TileBlock(layers);
@@ -81,9 +88,9 @@ testsupport::StoredEvent Event(int i) {
   testsupport::StoredEvent e;
   e.id = i;
   e.name = "e" + std::to_string(i);
-  // Most of them within the hero's screen at (250, 250).
-  e.x = 236 + (i * 7) % 30;
-  e.y = 240 + (i * 11) % 22;
+  // Most of them within the hero's zoomed screen around tile (250, 250).
+  e.x = 244 + (i * 7) % 12;
+  e.y = 246 + (i * 5) % 9;
   testsupport::StoredPage page;
   page.graphic_file = "chara.png";
   page.route.settings[Game_MoveRoute::kSettingMoveType] = 2;
@@ -98,6 +105,7 @@ testsupport::StoredEvent Event(int i) {
 class HeavyMap {
  public:
   HeavyMap() {
+    ClearGraphicCache();
     Game_Settings::SetDefaults();
     Game_Settings::SetByte(kSettingByteShadows, 1);
     TileSize = kT;
@@ -133,6 +141,8 @@ class HeavyMap {
   }
   ~HeavyMap() {
     scene_.reset();
+    // The next run loads its images afresh, not the handles deleted below.
+    ClearGraphicCache();
     Map = Game_Map();
     Player = Game_Player();
     SystemDatabase = Game_Database();
@@ -148,12 +158,23 @@ class HeavyMap {
     scene_->Tilemap.TilemapViewY = Map.ScrollY / 4;
     scene_->DrawMap();
   }
+  // Events whose feet lie on the zoomed screen.
   int OnScreenEvents() const {
+    auto zoomed = [](int64_t v, int64_t centre) { return centre + (v - centre) * Map.ZoomCurrentPercent / 100; };
     int n = 0;
     for (const Game_Event& e : Map.Events) {
-      const int x = e.ScreenX(true), y = e.ScreenBaseY();
+      const int64_t x = zoomed(e.ScreenX(true), Map.ZoomCurrentX), y = zoomed(e.ScreenBaseY(), Map.ZoomCurrentY);
       if (x >= 0 && x < kScreenWidth && y >= 0 && y < kScreenHeight) ++n;
     }
+    return n;
+  }
+  bool Loaded() const { return Map.Width() == kMapSize && Map.Events.size() == kEvents; }
+  // Drawing calls of one frame.
+  int DrawCalls() {
+    platform::testing::StartDrawLog();
+    Frame();
+    const int n = static_cast<int>(platform::testing::TakeDrawLog().size());
+    platform::testing::StopDrawLog();
     return n;
   }
 
@@ -182,6 +203,7 @@ class HeavyMap {
     tileset.flags.assign(kBaseTilePosition + 16, 0);
     tileset.flags[kBaseTilePosition + kRowTile] = 0x100;
     tileset.flags[kBaseTilePosition + kAboveTile] = 0x10;
+    tileset.flags[kBaseTilePosition + kWallTile] = 0xF;
     folder_.Write("Data/BasicData/TileSetData.dat", Text(testsupport::TilesetFile({tileset})));
     testsupport::StoredMap map;
     map.width = map.height = kMapSize;
@@ -207,6 +229,10 @@ class HeavyMap {
 
 void BM_HeavyMapFrame(benchmark::State& state) {
   HeavyMap heavy;
+  if (!heavy.Loaded()) {
+    state.SkipWithError("the heavy map did not load");
+    return;
+  }
   const int reference = platform::MakeImage(kScreenWidth, kScreenHeight);
   heavy.Frame();
   Clock::duration frames{}, blits{};
@@ -227,6 +253,7 @@ void BM_HeavyMapFrame(benchmark::State& state) {
   state.counters["over_plain_blit"] = std::chrono::duration<double>(frames).count() /
                                       std::max(std::chrono::duration<double>(blits).count(), 1e-12);
   state.counters["events_on_screen"] = heavy.OnScreenEvents();
+  state.counters["draw_calls"] = heavy.DrawCalls();
 }
 BENCHMARK(BM_HeavyMapFrame)->Unit(benchmark::kMillisecond);
 
