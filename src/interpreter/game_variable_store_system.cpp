@@ -109,12 +109,13 @@ std::string Game_VariableStore::GetSystemString(int32_t /*n*/) { return ""; }
 
 std::string Game_VariableStore::SetSystemString(int32_t n, std::string text) {
   if (System == nullptr) return "";
+  const bool live = System == &SystemState;
   if (n == kPanoramaFile) {
     System->PanoramaFile = std::move(text);
-    Screen.PanoramaRefresh = 1;
+    if (live) Screen.PanoramaRefresh = 1;
   } else if (n == kFogFile) {
     System->FogFile = std::move(text);
-    Screen.FogRefresh = 1;
+    if (live) Screen.FogRefresh = 1;
   }
   return "";
 }

@@ -521,6 +521,10 @@ TEST_F(PanoramaTest, SystemVariablesAndStringsReachTheScenesImages) {
   saved.SetSystemVariable(61, -1);
   EXPECT_EQ(snapshot.FogNumber, -1);
   EXPECT_EQ(fog.LoadedNumber, 0);
+  Screen.FogRefresh = 0;
+  saved.SetSystemString(31, "other.png");
+  EXPECT_EQ(snapshot.FogFile, "other.png");
+  EXPECT_EQ(Screen.FogRefresh, 0);
   Screen.PanoramaRef = nullptr;
   Screen.FogRef = nullptr;
 }
