@@ -69,8 +69,34 @@ inline constexpr const char* kDemoPartyFiles[kDemoPartySheets] = {
     "CharaChip/member1.png", "CharaChip/member2.png", "CharaChip/member3.png", "CharaChip/member4.png"};
 inline constexpr int32_t kDemoPartyDatabaseType = 0;
 
+// The far view behind the map and the fog over it, records 0 and 1 of the system
+// database's image list; the map list's row names the far view. Both images are a
+// screen large, so one copy covers the screen.
+inline constexpr const char* kDemoPanoramaFile = "Pictures/far_view.png";
+inline constexpr const char* kDemoFogFile = "Fogs/cloud.png";
+inline constexpr int32_t kDemoPanoramaRecord = 0;
+inline constexpr int32_t kDemoFogRecord = 1;
+inline constexpr int kDemoFarImageWidth = 640;
+inline constexpr int kDemoFarImageHeight = 480;
+// A purple that no tile and not the fog uses, so the far view is told apart wherever
+// it shows.
+inline constexpr uint32_t kDemoPanoramaColour = 0xFFB030D0;
+inline constexpr int32_t kDemoPanoramaSpeed = 8;
+inline constexpr int32_t kDemoPanoramaDivisor = 2;
+// The fog's colour; its alpha runs in soft bands from 64 to 160 down the image, the
+// same along each row, and the fog drifts sideways.
+inline constexpr uint32_t kDemoFogColour = 0xF5F5FA;
+inline constexpr int32_t kDemoFogSpeed = 4;
+inline constexpr int32_t kDemoFogOpacity = 128;
+// Cells without any tile near the top of the first screen, where the far view shows.
+inline constexpr int kDemoHoleFirstColumn = 13;
+inline constexpr int kDemoHoleLastColumn = 16;
+inline constexpr int kDemoHoleFirstRow = 1;
+inline constexpr int kDemoHoleLastRow = 2;
+
 // The files by path inside the data folder: the map, "BasicData/TileSetData.dat", the
-// two tile images, the villager's and the party's sheets, for a game whose tiles are `tile_size`
+// two tile images, the villager's and the party's sheets, the far view and the fog, for a game
+// whose tiles are `tile_size`
 // pixels.
 std::map<std::string, std::vector<uint8_t>> DemoMapFiles(int tile_size);
 
