@@ -91,8 +91,16 @@ inline uint32_t Brighten(uint32_t s, const int* bright) {
 
 bool FullBrightness(const Blend& b) { return b.bright[0] == 255 && b.bright[1] == 255 && b.bright[2] == 255; }
 
+bool PixmanBlend(const Blend& b) { return b.mode == 0 || b.mode == 1 || b.mode == 2; }
+
 // Modes pixman composites itself (with a constant mask for the parameter).
-bool PixmanMode(const Blend& b) { return FullBrightness(b) && (b.mode == 0 || b.mode == 1 || b.mode == 2); }
+bool PixmanMode(const Blend& b) { return FullBrightness(b) && PixmanBlend(b); }
+
+// The same modes under a brightness: pixman brightens a copy of the source first. With
+// a coverage the per-pixel loop keeps its own rounding order, so it stays there.
+bool BrightenedPixmanMode(const Blend& b, const uint8_t* coverage) {
+  return !coverage && !FullBrightness(b) && PixmanBlend(b);
+}
 
 // A draw that changes nothing, whatever the target holds.
 bool DrawsNothing(const Blend& b) {
@@ -145,6 +153,38 @@ void PixmanComposite(const Target& t, const Rect& area, pixman_image_t* src, int
   }
   pixman_image_composite32(op, src, mask, t.pixman, src_x, src_y, 0, 0, area.x, area.y, area.w, area.h);
   if (mask) pixman_image_unref(mask);
+}
+
+// A reusable image for brightened copies, at least w x h; its pixels are its own, so the
+// scratch buffers may grow under it.
+pixman_image_t* BrightScratch(int w, int h) {
+  static std::vector<uint32_t> pixels;
+  static pixman_image_t* image = nullptr;
+  static int width = 0, height = 0;
+  if (!image || w > width || h > height) {
+    if (image) pixman_image_unref(image);
+    width = std::max(w, width);
+    height = std::max(h, height);
+    pixels.assign(static_cast<size_t>(width) * height, 0);
+    image = pixman_image_create_bits(PIXMAN_a8r8g8b8, width, height, pixels.data(), width * 4);
+  }
+  return image;
+}
+
+// Brightness multiplies the colour channels only, which is pixman's source IN a
+// component-alpha mask of (brightness, 255); the copy then composites at full brightness.
+void BrightenedComposite(const Target& t, const Rect& area, pixman_image_t* src, int src_x, int src_y,
+                         const Blend& b) {
+  pixman_image_t* copy = BrightScratch(area.w, area.h);
+  auto wide = [](int c8) { return static_cast<uint16_t>(c8 * 257); };
+  pixman_color_t c = {wide(b.bright[0]), wide(b.bright[1]), wide(b.bright[2]), 0xFFFF};
+  pixman_image_t* mask = pixman_image_create_solid_fill(&c);
+  pixman_image_set_component_alpha(mask, 1);
+  pixman_image_composite32(PIXMAN_OP_SRC, src, mask, copy, src_x, src_y, 0, 0, 0, 0, area.w, area.h);
+  pixman_image_unref(mask);
+  Blend full = b;
+  full.bright[0] = full.bright[1] = full.bright[2] = 255;
+  PixmanComposite(t, area, copy, 0, 0, false, nullptr, full);
 }
 
 }  // namespace
@@ -256,6 +296,8 @@ void DrawSampled(const Target& t, const Rect& area, Image& image, const Sampling
   bool copies = opaque && sampling.repeat != PIXMAN_REPEAT_NONE;
   if (PixmanMode(b)) {
     PixmanComposite(t, area, src, 0, 0, copies, coverage, b);
+  } else if (BrightenedPixmanMode(b, coverage)) {
+    BrightenedComposite(t, area, src, 0, 0, b);
   } else {
     std::vector<uint32_t>& scratch = ScratchBuffer();
     size_t n = static_cast<size_t>(area.w) * area.h;
@@ -277,9 +319,13 @@ void DrawUnscaled(const Target& t, const Rect& area, Image& image, int src_x, in
   if (area.Empty() || DrawsNothing(b)) return;
   bool opaque = !b.transparent || !image.surface().has_alpha;
   const uint8_t* coverage = MergedCoverage(area, nullptr);
-  if (PixmanMode(b)) {
+  if (PixmanMode(b) || BrightenedPixmanMode(b, coverage)) {
     pixman_image_t* src = image.Pixman(opaque);
-    if (src) PixmanComposite(t, area, src, src_x, src_y, opaque, coverage, b);
+    if (!src) return;
+    if (PixmanMode(b))
+      PixmanComposite(t, area, src, src_x, src_y, opaque, coverage, b);
+    else
+      BrightenedComposite(t, area, src, src_x, src_y, b);
     return;
   }
   Rect from = image.Area();
