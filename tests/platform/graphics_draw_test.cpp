@@ -107,8 +107,9 @@ TEST_F(GraphicsTest, RotationAboutAPointOfTheImage) {
   });
 }
 
-// Under a brightness a turned draw composites through pixman; an open mask sends it
-// through the per-pixel loop instead, so both must give the same pixels, edges included.
+// A turned bilinear draw is sampled by our own loop, and under a brightness composited
+// through pixman; an open mask sends it through pixman's sampling and the per-pixel loop
+// instead, so both must give the same pixels, edges included, with and without alpha.
 TEST_F(GraphicsTest, TurnedDrawsAgreeWithAndWithoutAnOpenMask) {
   std::vector<uint32_t> pixels;
   for (int i = 0; i < 21 * 13; ++i) pixels.push_back(i % 7 == 0 ? 0x80402010u : 0xFF000000u | (i * 2654435761u >> 8));
@@ -123,8 +124,9 @@ TEST_F(GraphicsTest, TurnedDrawsAgreeWithAndWithoutAnOpenMask) {
                {1.2, 0.5, 1.7, platform::kBlendAlpha, false}, {2.0, 1, 1, platform::kBlendNone, true},
                {-3.0, 3, 0.8, platform::kBlendAlpha, true},  {kPi / 2, 1.5, 1.5, platform::kBlendAdd, false}};
   for (const auto& c : cases) {
-    for (bool bright : {false, true}) {
-      SCOPED_TRACE(std::to_string(c.angle) + (bright ? " brightened" : ""));
+    for (int way = 0; way < 3; ++way) {
+      const bool bright = way == 1, transparent = way != 2;
+      SCOPED_TRACE(std::to_string(c.angle) + " way " + std::to_string(way));
       std::vector<uint32_t> results[2];
       for (int open_mask = 0; open_mask < 2; ++open_mask) {
         int canvas = Canvas(64, 64);
@@ -137,7 +139,7 @@ TEST_F(GraphicsTest, TurnedDrawsAgreeWithAndWithoutAnOpenMask) {
         platform::SetDrawMode(c.bilinear ? platform::kDrawBilinear : platform::kDrawNearest);
         platform::SetBlendMode(c.mode, 200);
         if (bright) platform::SetDrawBrightness(200, 90, 255);
-        platform::DrawImageRotatedAbout(31.3f, 30.6f, 10.5f, 6.5f, c.rate_x, c.rate_y, c.angle, image, true);
+        platform::DrawImageRotatedAbout(31.3f, 30.6f, 10.5f, 6.5f, c.rate_x, c.rate_y, c.angle, image, transparent);
         platform::SetUseMask(false);
         platform::SetDrawBrightness(255, 255, 255);
         results[open_mask] = ReadImagePixels(canvas);
