@@ -170,8 +170,14 @@ struct Game_Picture {
   void Erase(int32_t duration, int32_t delay, int32_t colour);
   // The last step of every erase: the source name is given up for release.
   void FinishErase();
-  // Starts an effect (a later part of the pictures fills this in).
+  // Starts an effect of `kind` (durations in frames at 60 per second); kinds without
+  // an effect do nothing.
   void SetEffect(int32_t kind, int32_t p1, int32_t p2, int32_t p3, int32_t duration);
+  // One frame of the picture: due queued commands, text reveal, effects, movie, motion
+  // and erase countdown.
+  void Update();
+  // One frame of every running effect.
+  void AdvanceEffects();
   // The test-play line naming the script line that queues an operation on this picture;
   // empty unless the debug window is open and the number is watched.
   std::string MakePictureWatchLine(int32_t operation) const;

@@ -97,7 +97,7 @@ void DrawOnce(Game_Picture& p, const Geometry& g, const Working& w, const Pictur
 int CellHandle(const Game_Picture& p, const PictureEffectTerms& e) {
   const int64_t count = static_cast<int64_t>(p.divisionHandles.size());
   int64_t n = p.pattern;
-  if (e.animationPattern > 0) n = std::min<int64_t>(e.animationPattern, count);
+  if (e.animating) n = std::min<int64_t>(e.animationPattern, count);
   if (n <= 0 || n > count) return -1;
   return p.divisionHandles[static_cast<size_t>(n - 1)];
 }

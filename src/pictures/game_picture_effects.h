@@ -1,6 +1,6 @@
 #pragma once
-// What the running effects add to a picture's drawing. Coming later: the effects fill
-// these in from their fields; until then every term is idle.
+// What the running effects of a picture add to its drawing, and the channels of a
+// packed effect colour.
 
 #include <array>
 #include <cstdint>
@@ -20,8 +20,16 @@ struct PictureEffectTerms {
   int32_t angleOffset = 0, opacityOffset = 0;
   // Displacement of the rotation centre, added to positions and corners.
   int32_t pivotX = 0, pivotY = 0;
-  // The cell a pattern animation shows; 0 while none runs.
+  // While a pattern animation runs, the cell it shows in place of the picture's pattern.
+  bool animating = false;
   int32_t animationPattern = 0;
 };
 
 PictureEffectTerms DrawnEffectTerms(const Game_Picture& picture);
+
+namespace picture_effects {
+
+// R, G and B of a colour packed as R x 65536 + G x 256 + B.
+std::array<int32_t, 3> ToneChannels(int32_t packed);
+
+}  // namespace picture_effects

@@ -58,12 +58,6 @@ void Game_PictureList::RebuildIndex() {
   }
 }
 
-void Game_PictureList::Update() {
-  std::erase_if(records, [](const Game_Picture& picture) { return picture.erased != 0; });
-  RebuildIndex();
-  ReleaseUnusedImages();
-}
-
 void Game_PictureList::ReleaseUnusedImages() {
   Game_PictureImageCache& cache = PictureImageCache;
   for (const std::string& name : cache.pendingRelease) {

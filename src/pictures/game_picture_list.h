@@ -25,8 +25,8 @@ class Game_PictureList {
   // Sets `count` to the number of records and samples the coarse index again.
   void RebuildIndex();
 
-  // One frame of the pictures: erased records leave and unused images go. The motions,
-  // effects and queued commands come with the per-frame update.
+  // One frame of the pictures: every record is updated once, in order; erased records
+  // without queued commands leave, and images that no picture shows any more go.
   void Update();
   // Draws, in number order, the pictures of one number class: 0 for 0..99,999, 1 for
   // 100,000 and above, -1 for -99,999..-1, -2 for -100,000 and below; then the mask

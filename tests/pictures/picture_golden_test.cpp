@@ -1,5 +1,5 @@
 // Drawn pictures compared with reviewed images: a turned cut-out, a tiled window beside
-// a gradient and triangles, and tinted pictures in every blend mode.
+// a gradient and triangles, tinted pictures in every blend mode, and running effects.
 #include <string>
 #include <vector>
 
@@ -93,6 +93,25 @@ TEST_F(PictureGoldenTest, TintedPicturesInEachBlendMode) {
   }
   PictureList.DrawLayer(0);
   EXPECT_EQ(Compare("picture_blend_modes"), "");
+}
+
+TEST_F(PictureGoldenTest, OneEffectEach) {
+  File("cells.png", Cells(20, 2, 2));
+  struct Effect {
+    int32_t kind, p1, p2, p3, duration;
+  };
+  // Flash, darkening tone, shake, zoom bounce, turning about a point, cell animation.
+  const std::vector<Effect> effects = {{0, 100, 100, 0, 20},  {1, -80, -20, 60, 0}, {3, 6, 0, 3, 4},
+                                       {7, 30, 60, 0, 10},    {11, 8, 0, 0, 0},     {9, 1, 4, 0, 2}};
+  for (int32_t n = 0; n < 6; ++n) {
+    Show(Add(n), {.source = "cells.png", .dx = 2, .dy = 2, .x = 24 + n % 3 * 40, .y = 24 + n / 3 * 48,
+                  .angle = n == 4 ? 450 : 0, .anchor = 1});
+    const Effect& e = effects[size_t(n)];
+    At(n).SetEffect(e.kind, e.p1, e.p2, e.p3, e.duration);
+  }
+  for (int frame = 0; frame < 5; ++frame) PictureList.Update();
+  PictureList.DrawLayer(0);
+  EXPECT_EQ(Compare("picture_effects"), "");
 }
 
 }  // namespace
