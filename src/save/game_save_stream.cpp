@@ -107,6 +107,40 @@ bool Game_SaveStream::ReadBytes(int32_t n, const uint8_t** data) {
   return true;
 }
 
+bool Game_SaveStream::WriteShortText(std::string_view text) {
+  std::string_view fitted = FitShortText(text);
+  if (!WriteInt16(static_cast<int16_t>(static_cast<uint16_t>(fitted.size() + 1)))) return false;
+  if (!WriteBytes(fitted.data(), static_cast<int32_t>(fitted.size()))) return false;
+  return WriteByte(0);
+}
+
+bool Game_SaveStream::ReadShortText(std::string* text) {
+  int32_t start = position;
+  int32_t width_before = last_width;
+  int16_t stored = 0;
+  if (!ReadInt16(&stored)) return false;
+  const int32_t length = static_cast<uint16_t>(stored);
+  const uint8_t* bytes = nullptr;
+  if (length == 0 || !ReadBytes(length, &bytes)) {
+    position = start;
+    last_width = width_before;
+    overrun = 1;
+    return false;
+  }
+  const void* nul = std::memchr(bytes, 0, static_cast<size_t>(length));
+  size_t used =
+      nul ? static_cast<size_t>(static_cast<const uint8_t*>(nul) - bytes) : static_cast<size_t>(length);
+  text->assign(reinterpret_cast<const char*>(bytes), used);
+  return true;
+}
+
+std::string_view FitShortText(std::string_view text) {
+  if (text.size() <= kMaxShortTextBytes) return text;
+  size_t end = kMaxShortTextBytes;
+  while (end > 0 && (static_cast<uint8_t>(text[end]) & 0xC0) == 0x80) --end;
+  return text.substr(0, end);
+}
+
 bool Game_SaveStream::ReadString(std::string* text) {
   int32_t start = position;
   int32_t width_before = last_width;

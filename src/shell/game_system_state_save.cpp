@@ -3,7 +3,6 @@
 // in, so a field the file cannot hold keeps the record's previous value.
 
 #include <cstring>
-#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -24,8 +23,6 @@ constexpr int32_t kSoundByFileName = -3;
 constexpr int32_t kSoundFileSlots = 10;
 constexpr int32_t kMusicListType = 1;
 constexpr int32_t kBackgroundSoundListType = 2;
-// A short text's length field is 16 bits and counts the closing 0 byte.
-constexpr size_t kMaxShortTextBytes = std::numeric_limits<uint16_t>::max() / 2 - 1;
 // Key bindings are 100 + a key code of the 256-entry key array.
 constexpr int32_t kFirstKeyBinding = 100;
 constexpr int32_t kLastKeyBinding = 355;
@@ -37,22 +34,6 @@ constexpr int kUpgradeTextsBefore = 125;
 int32_t SoundNumberForSave(int32_t number, int32_t list_type) {
   int32_t count = SystemDatabase.GetDataCount(list_type);
   return number < count - kSoundFileSlots ? number : kSoundByFileName;
-}
-
-// Cuts before a UTF-8 continuation byte, so a text too long for its field still ends
-// on a whole character.
-std::string_view FitShortText(std::string_view text) {
-  if (text.size() <= kMaxShortTextBytes) return text;
-  size_t end = kMaxShortTextBytes;
-  while (end > 0 && (static_cast<uint8_t>(text[end]) & 0xC0) == 0x80) --end;
-  return text.substr(0, end);
-}
-
-void WriteShortText(Game_SaveStream& s, std::string_view text) {
-  std::string_view fitted = FitShortText(text);
-  s.WriteInt16(static_cast<int16_t>(static_cast<uint16_t>(fitted.size() + 1)));
-  s.WriteBytes(fitted.data(), static_cast<int32_t>(fitted.size()));
-  s.WriteByte(0);
 }
 
 void WriteFloat(Game_SaveStream& s, float value) {
@@ -195,20 +176,20 @@ bool Game_SystemState::Save() {
                     KeyDecide, PadDecide, KeyCancel, PadCancel, KeySub, PadSub})
     s.WriteInt32(v);
   s.WriteInt16(SystemValue37);
-  WriteShortText(s, SystemStringA);
-  WriteShortText(s, SystemStringB);
+  s.WriteShortText(SystemStringA);
+  s.WriteShortText(SystemStringB);
   for (int32_t v : {FrameCounter, BgmMasterVolume, BgsMasterVolume, SeMasterVolume}) s.WriteInt32(v);
-  WriteShortText(s, CurrentBgmFile);
+  s.WriteShortText(CurrentBgmFile);
   for (int32_t v : {CurrentBgmVolume, CurrentBgmPitch, CurrentBgmExtra}) s.WriteInt32(v);
-  WriteShortText(s, CurrentBgsFile);
+  s.WriteShortText(CurrentBgsFile);
   for (int32_t v : {CurrentBgsVolume, CurrentBgsPitch, CurrentBgsExtra}) s.WriteInt32(v);
-  WriteShortText(s, PanoramaFile);
-  WriteShortText(s, FogFile);
+  s.WriteShortText(PanoramaFile);
+  s.WriteShortText(FogFile);
   s.WriteByte(MouseCursorVisible);
   s.WriteByte(PartyCommandFlag);
-  WriteShortText(s, SpareText0);
-  WriteShortText(s, SpareText2);
-  WriteShortText(s, SpareText1);
+  s.WriteShortText(SpareText0);
+  s.WriteShortText(SpareText2);
+  s.WriteShortText(SpareText1);
   for (int32_t v : {SystemValue49, SystemValue42, SystemValue50, SystemValue23, CustomTileImages,
                     SystemValue123, FontThickness, SystemValue122, SaveWithoutTiles, DiagonalSpeedX,
                     DiagonalSpeedY, ScrollMarginX, ScrollMarginY})
