@@ -1,6 +1,7 @@
 // Speed of the CPU renderer: a typical map frame against the 16.6 ms frame budget, a
-// layer of pictures against that frame, and a full-screen opaque blit against memcpy of
-// the same bytes.
+// layer of pictures against that frame, a frame of pictures under running effects
+// against plain blits of their rectangles, and a full-screen opaque blit against memcpy
+// of the same bytes.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -23,6 +24,7 @@ namespace {
 
 constexpr int kWidth = 640, kHeight = 480;
 constexpr double kFrameBudgetSeconds = 0.0166;
+constexpr int32_t kNeutral = 100 * 65536 + 100 * 256 + 100;
 using Clock = std::chrono::steady_clock;
 
 // A screen of the size filled with a pattern; alpha images get a soft round shape.
@@ -117,18 +119,17 @@ BENCHMARK(BM_MapSceneFrame)->Unit(benchmark::kMillisecond);
 // 100 pictures of 64 x 64 shown by the picture commands and drawn as layer 0 in bilinear
 // mode: stretched, turned, half-transparent, additive and tinted (two passes) images and
 // 10 one-line string pictures. Each iteration also draws the map frame, for the ratio.
-void BM_PictureLayer(benchmark::State& state) {
-  Scene scene;
+// The hundred pictures both picture benchmarks draw: images plain, zoomed, turned,
+// half transparent, additive and tinted, and every tenth a text.
+void ShowHundredPictures(MemoryFileSource& files) {
   test_support::UseOnlyTheProjectGothicFont();
   Game_Settings::SetDefaults();
   test_support::GiveEveryFontSlotTheProjectGothic();
   std::vector<uint32_t> pixels(64 * 64);
   for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = 0xFF000000u | static_cast<uint32_t>(i * 2654435761u >> 8);
   const std::string png = test_support::PngFile(pixels, 64, 64);
-  static MemoryFileSource files;
   files.contents.assign(png.begin(), png.end());
   platform::InstallFileSource(&files);
-  constexpr int32_t kNeutral = 100 * 65536 + 100 * 256 + 100;
   for (int32_t i = 0; i < 100; ++i) {
     Game_Picture picture;
     picture.number = i;
@@ -144,6 +145,12 @@ void BM_PictureLayer(benchmark::State& state) {
     PictureList.records.push_back(std::move(picture));
   }
   PictureList.RebuildIndex();
+}
+
+void BM_PictureLayer(benchmark::State& state) {
+  Scene scene;
+  static MemoryFileSource files;
+  ShowHundredPictures(files);
   SmoothScaling = 1;
   Clock::duration total{}, map_total{};
   for (auto _ : state) {
@@ -165,6 +172,77 @@ void BM_PictureLayer(benchmark::State& state) {
   platform::InstallFileSource(nullptr);
 }
 BENCHMARK(BM_PictureLayer)->Unit(benchmark::kMillisecond);
+
+// Effects that keep running for the whole benchmark: one or two per picture.
+void StartEffects(Game_Picture& p, int32_t i) {
+  constexpr int32_t kLong = 1000000;
+  switch (i % 9) {
+    case 0: p.SetEffect(0, 100, 50, 0, kLong); break;
+    case 1: p.SetEffect(1, -40, 20, 60, kLong); p.SetEffect(3, 6, 4, 100000, 8); break;
+    case 2: p.SetEffect(7, 20, 30, 5, 20); break;
+    case 3: p.SetEffect(9, 1, 1, 0, 4); p.SetEffect(5, 60, 60, 60, 30); break;
+    case 4: p.SetEffect(11, 16, 8, 0, 0); p.SetEffect(13, 3600, 0, 0, kLong); break;
+    case 5: p.SetEffect(6, 0, 80, 0, 20); break;
+    case 6: p.SetEffect(12, 150, 80, 0, kLong); break;
+    case 7: p.SetEffect(2, 300, -200, 0, kLong); p.SetEffect(14, -100, 0, 0, kLong); break;
+    default: p.SetEffect(17, 100, 100, 100, kLong); p.SetEffect(4, 320, 240, 120, kLong); break;
+  }
+}
+
+// One frame of the pictures: the update with every effect and a few delayed moves, then
+// the layer. The reference, in the same loop, blits opaque images of the drawn
+// rectangles' sizes at the same places.
+void BM_PictureFrame(benchmark::State& state) {
+  Scene scene;
+  static MemoryFileSource files;
+  ShowHundredPictures(files);
+  for (int32_t i = 0; i < 100; ++i) StartEffects(PictureList.records[size_t(i)], i);
+  SmoothScaling = 1;
+  platform::SetDrawMode(platform::kDrawBilinear);
+  PictureList.DrawLayer(0);
+  struct Blit {
+    int x, y, image;
+  };
+  std::vector<Blit> blits;
+  for (const Game_Picture& p : PictureList.records) {
+    const int x1 = static_cast<int>(p.drawnBox[0]), x2 = static_cast<int>(p.drawnBox[1]);
+    const int y1 = static_cast<int>(p.drawnBox[2]), y2 = static_cast<int>(p.drawnBox[3]);
+    if (x2 <= x1 || y2 <= y1) continue;
+    blits.push_back({x1, y1, PatternImage(x2 - x1, y2 - y1, false, static_cast<uint32_t>(p.number))});
+  }
+  Clock::duration frame{}, plain{}, update{};
+  int64_t frames = 0;
+  for (auto _ : state) {
+    for (int32_t i = 0; i < 100; i += 10) {
+      Game_Picture& p = PictureList.records[size_t(i)];
+      if (p.delayedArgs.empty()) p.Move((frames % 7) * 5, (frames % 5) * 5, Game_Picture::kKeep, Game_Picture::kKeep,
+                                        15, 6, Game_Picture::kKeep, Game_Picture::kKeep, Game_Picture::kKeep,
+                                        Game_Picture::kKeepColour, 3, true);
+    }
+    platform::SetDrawMode(platform::kDrawBilinear);
+    auto t0 = Clock::now();
+    PictureList.Update();
+    const auto updated = Clock::now();
+    PictureList.DrawLayer(0);
+    auto t1 = Clock::now();
+    update += updated - t0;
+    platform::SetBlendMode(platform::kBlendNone, 255);
+    for (const Blit& b : blits) platform::DrawImage(b.x, b.y, b.image, false);
+    auto t2 = Clock::now();
+    frame += t1 - t0;
+    plain += t2 - t1;
+    ++frames;
+    benchmark::DoNotOptimize(platform::BackBuffer().pixels[0]);
+  }
+  const double per_frame = std::chrono::duration<double>(frame).count() / state.iterations();
+  state.counters["ms_per_frame"] = per_frame * 1000;
+  state.counters["of_frame_budget"] = per_frame / kFrameBudgetSeconds;
+  state.counters["over_plain_blit"] = std::chrono::duration<double>(frame) / std::chrono::duration<double>(plain);
+  state.counters["update_share"] = std::chrono::duration<double>(update) / std::chrono::duration<double>(frame);
+  PictureList.Clear(true);
+  platform::InstallFileSource(nullptr);
+}
+BENCHMARK(BM_PictureFrame)->Unit(benchmark::kMillisecond);
 
 // The blit and memcpy alternate inside one loop, so both see the same machine state.
 void BM_FullScreenBlitVsMemcpy(benchmark::State& state) {

@@ -121,8 +121,7 @@ void MoviePlay(Game_Picture& p, int32_t speed) {
 }
 
 void MovieVolume(Game_Picture& p, int32_t percent) {
-  const int64_t v = int64_t{percent} * SystemState.BgmMasterVolume / 100;
-  platform::SetMovieVolume(MovieStartVolume(SaturatingInt(v)), p.imageHandle);
+  platform::SetMovieVolume(picture_effects::KitMovieVolume(percent), p.imageHandle);
   p.movieVolume = percent;
 }
 
@@ -177,6 +176,11 @@ void RemoveFilters(Game_Picture& p) {
 namespace picture_effects {
 
 std::array<int32_t, 3> ToneChannels(int32_t packed) { return {packed / 65536, packed % 65536 / 256, packed % 256}; }
+
+int32_t KitMovieVolume(int32_t percent) {
+  const int64_t v = int64_t{percent} * SystemState.BgmMasterVolume / 100;
+  return MovieStartVolume(SaturatingInt(v));
+}
 
 }  // namespace picture_effects
 

@@ -31,5 +31,7 @@ namespace picture_effects {
 
 // R, G and B of a colour packed as R x 65536 + G x 256 + B.
 std::array<int32_t, 3> ToneChannels(int32_t packed);
+// The kit volume of a movie at `percent` of the master music volume.
+int32_t KitMovieVolume(int32_t percent);
 
 }  // namespace picture_effects

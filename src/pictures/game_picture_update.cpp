@@ -9,10 +9,10 @@
 
 #include "data/text_encoding.h"
 #include "pictures/game_picture.h"
+#include "pictures/game_picture_effects.h"
 #include "pictures/game_picture_list.h"
 #include "pictures/picture_motion.h"
 #include "platform/movies.h"
-#include "shell/game_system_state.h"
 #include "shell/shell_globals.h"
 #include "shell/start_up_values.h"
 #include "testplay/debug_text.h"
@@ -125,8 +125,7 @@ void RestoreMovie(Game_Picture& p) {
   p.movieRestart = 0;
   platform::SeekMovie(p.imageHandle, p.moviePosition);
   platform::SetMoviePlaySpeed(p.imageHandle, p.movieSpeed * 0.01);
-  const int64_t v = int64_t{p.movieVolume} * SystemState.BgmMasterVolume / 100;
-  platform::SetMovieVolume(MovieStartVolume(SaturatingInt(v)), p.imageHandle);
+  platform::SetMovieVolume(picture_effects::KitMovieVolume(p.movieVolume), p.imageHandle);
   if (p.moviePlaying == 1) platform::PlayMovie(p.imageHandle, platform::kMoviePlayNormal, false);
   else platform::PauseMovie(p.imageHandle);
 }

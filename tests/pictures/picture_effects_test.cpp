@@ -31,21 +31,30 @@ PictureEffectTerms After(Game_Picture& p, int frames) {
   return DrawnEffectTerms(p);
 }
 
-// Every effect field, so that a whole reset or an ignored kind shows in one comparison.
-std::vector<int32_t> EffectFields(const Game_Picture& p) {
-  return {p.flashColour, p.flashDuration, p.flashRemaining, p.swellColour, p.swellDuration, p.swellCounter,
-          p.toneTarget, p.toneStart, p.toneDuration, p.toneRemaining, p.offsetXTarget, p.offsetXStart,
-          p.offsetYTarget, p.offsetYStart, p.offsetDuration, p.offsetRemaining, p.shakeX, p.shakeY, p.shakeSwings,
-          p.shakeHalfFrames, p.shakeCounter, p.pointZoomXTarget, p.pointZoomXStart, p.pointZoomYTarget,
-          p.pointZoomYStart, p.pointZoomTarget, p.pointZoomStart, p.pointZoomDuration, p.pointZoomRemaining,
-          p.blinkColour, p.blinkPeriod, p.blinkPhase, p.blinkWave, p.bounceZoomX, p.bounceZoomY, p.bounceCounter,
-          p.bounceDuration, p.bouncePause, p.animFirst, p.animLast, p.animStepFrames, p.animCounter, p.animMode,
-          p.animPattern, p.pivotXTarget, p.pivotXStart, p.pivotYTarget, p.pivotYStart, p.pivotDuration,
-          p.pivotRemaining, p.zoomFactorXTarget, p.zoomFactorXStart, p.zoomFactorYTarget, p.zoomFactorYStart,
-          p.zoomFactorDuration, p.zoomFactorRemaining, p.angleOffsetTarget, p.angleOffsetStart,
-          p.angleOffsetDuration, p.angleOffsetRemaining, p.opacityOffsetTarget, p.opacityOffsetStart,
-          p.opacityOffsetDuration, p.opacityOffsetRemaining, p.zoomFactorActive, p.angleOpacityActive,
-          p.pivotActive};
+// Every 32-bit effect field.
+std::vector<int32_t*> EffectFieldPointers(Game_Picture& p) {
+  return {&p.flashColour, &p.flashDuration, &p.flashRemaining, &p.swellColour, &p.swellDuration, &p.swellCounter,
+          &p.toneTarget, &p.toneStart, &p.toneDuration, &p.toneRemaining, &p.offsetXTarget, &p.offsetXStart,
+          &p.offsetYTarget, &p.offsetYStart, &p.offsetDuration, &p.offsetRemaining, &p.shakeX, &p.shakeY,
+          &p.shakeSwings, &p.shakeHalfFrames, &p.shakeCounter, &p.pointZoomXTarget, &p.pointZoomXStart,
+          &p.pointZoomYTarget, &p.pointZoomYStart, &p.pointZoomTarget, &p.pointZoomStart, &p.pointZoomDuration,
+          &p.pointZoomRemaining, &p.blinkColour, &p.blinkPeriod, &p.blinkPhase, &p.blinkWave, &p.bounceZoomX,
+          &p.bounceZoomY, &p.bounceCounter, &p.bounceDuration, &p.bouncePause, &p.animFirst, &p.animLast,
+          &p.animStepFrames, &p.animCounter, &p.animMode, &p.animPattern, &p.pivotXTarget, &p.pivotXStart,
+          &p.pivotYTarget, &p.pivotYStart, &p.pivotDuration, &p.pivotRemaining, &p.zoomFactorXTarget,
+          &p.zoomFactorXStart, &p.zoomFactorYTarget, &p.zoomFactorYStart, &p.zoomFactorDuration,
+          &p.zoomFactorRemaining, &p.angleOffsetTarget, &p.angleOffsetStart, &p.angleOffsetDuration,
+          &p.angleOffsetRemaining, &p.opacityOffsetTarget, &p.opacityOffsetStart, &p.opacityOffsetDuration,
+          &p.opacityOffsetRemaining};
+}
+
+// Every effect field and flag, so that a whole reset or an ignored kind shows in one
+// comparison.
+std::vector<int32_t> EffectFields(Game_Picture p) {
+  std::vector<int32_t> fields;
+  for (const int32_t* field : EffectFieldPointers(p)) fields.push_back(*field);
+  fields.insert(fields.end(), {p.zoomFactorActive, p.angleOpacityActive, p.pivotActive});
+  return fields;
 }
 
 std::vector<int32_t> MovieFields(const Game_Picture& p) {
@@ -90,6 +99,9 @@ TEST_F(PictureEffectsTest, ColourAddsFrameByFrame) {
       {"black tone stays", 1, {{1, -100, -100, -100, 0}}, 500, {-255, -255, -255}},
       {"tone on its way", 1, {{1, 100, 0, -100, 10}}, 4, {102, 0, -102}},
       {"tone at 30 fps", 2, {{1, 100, 0, 0, 10}}, 5, {255, 0, 0}},
+      // A negative length (from a variable) shows the target rather than running.
+      {"tone of negative length", 1, {{1, 100, 0, 0, -5}}, 0, {255, 0, 0}},
+      {"flash of negative length", 1, {{0, 100, 0, 0, -5}}, 0, {0, 0, 0}},
       {"second tone from the tone shown", 1, {{1, 100, 0, 0, 10}, {1, 0, 0, 0, 10}}, 0, {127, 0, 0}, 5},
       {"swell rising", 1, {{17, 100, 0, 0, 20}}, 0, {0, 0, 0}},
       {"swell peak", 1, {{17, 100, 0, 0, 20}}, 10, {127, 0, 0}},
@@ -444,6 +456,32 @@ TEST_F(PictureEffectsTest, MovieKindsOnAMovieAndOnAStillImage) {
   still.SetEffect(19, 30, 0, 0, 0);
   still.SetEffect(20, 70, 0, 0, 0);
   EXPECT_EQ(MovieFields(still), (std::vector<int32_t>{30, 1, 0, 70, 150, 0}));
+  EXPECT_TRUE(TakeReportedErrorsForTest().empty());
+}
+
+// Values a damaged save could hold: every field at the ends of its range, alone and all
+// at once, runs and draws without overflow (the sanitizer build checks).
+TEST_F(PictureEffectsTest, ExtremeFieldValuesRunAndDraw) {
+  File("cells.png", Png(8, 8));
+  Game_Picture& p = Add(1);
+  Show(p, {.source = "cells.png", .dx = 2, .dy = 2, .x = 20, .y = 20, .angle = 300});
+  const Game_Picture shown = p;
+  for (int32_t value : {INT_MIN, INT_MIN + 1, -1, 0, 1, INT_MAX - 1, INT_MAX}) {
+    const size_t count = EffectFieldPointers(p).size();
+    for (size_t i = 0; i <= count; ++i) {
+      p = shown;
+      p.zoomFactorActive = p.angleOpacityActive = p.pivotActive = 1;
+      const std::vector<int32_t*> fields = EffectFieldPointers(p);
+      for (size_t f = 0; f < count; ++f) {
+        if (f == i || i == count) *fields[f] = value;
+      }
+      for (int frame = 0; frame < 3; ++frame) {
+        p.AdvanceEffects();
+        DrawnEffectTerms(p);
+        p.Draw(true);
+      }
+    }
+  }
   EXPECT_TRUE(TakeReportedErrorsForTest().empty());
 }
 
