@@ -107,6 +107,18 @@ bool Game_SaveStream::ReadBytes(int32_t n, const uint8_t** data) {
   return true;
 }
 
+namespace {
+
+// A stored text ends at its first NUL, or fills its length.
+void AssignUpToNul(const uint8_t* bytes, int32_t length, std::string* text) {
+  const void* nul = std::memchr(bytes, 0, static_cast<size_t>(length));
+  size_t used =
+      nul ? static_cast<size_t>(static_cast<const uint8_t*>(nul) - bytes) : static_cast<size_t>(length);
+  text->assign(reinterpret_cast<const char*>(bytes), used);
+}
+
+}  // namespace
+
 bool Game_SaveStream::WriteShortText(std::string_view text) {
   std::string_view fitted = FitShortText(text);
   if (!WriteInt16(static_cast<int16_t>(static_cast<uint16_t>(fitted.size() + 1)))) return false;
@@ -127,10 +139,7 @@ bool Game_SaveStream::ReadShortText(std::string* text) {
     overrun = 1;
     return false;
   }
-  const void* nul = std::memchr(bytes, 0, static_cast<size_t>(length));
-  size_t used =
-      nul ? static_cast<size_t>(static_cast<const uint8_t*>(nul) - bytes) : static_cast<size_t>(length);
-  text->assign(reinterpret_cast<const char*>(bytes), used);
+  AssignUpToNul(bytes, length, text);
   return true;
 }
 
@@ -153,10 +162,7 @@ bool Game_SaveStream::ReadString(std::string* text) {
     last_width = width_before;
     return false;
   }
-  const void* nul = std::memchr(bytes, 0, static_cast<size_t>(length));
-  size_t used =
-      nul ? static_cast<size_t>(static_cast<const uint8_t*>(nul) - bytes) : static_cast<size_t>(length);
-  text->assign(reinterpret_cast<const char*>(bytes), used);
+  AssignUpToNul(bytes, length, text);
   return true;
 }
 
