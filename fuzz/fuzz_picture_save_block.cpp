@@ -81,3 +81,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   platform::DeleteAllImages();
   return 0;
 }
+
+// fontconfig keeps its configuration for the process; string pictures measure through it.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
