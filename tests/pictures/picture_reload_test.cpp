@@ -119,12 +119,12 @@ TEST_F(PictureReloadTest, EveryKindLooksTheSameAfterEitherRestore) {
 }
 
 TEST_F(PictureReloadTest, MoviesResumeAtTheirPosition) {
-  Game_Picture& movie = Add(1, "m.ogv");
-  movie.moviePosition = 5000;
-  Game_Picture& still = Add(2, "s.png");
-  still.moviePosition = -1;
+  Add(1, "m.ogv");
+  Add(2, "s.png");
+  At(1).moviePosition = 5000;
+  At(2).moviePosition = -1;
   for (int32_t mode : {0, 1}) {
-    movie.movieRestart = still.movieRestart = 0;
+    At(1).movieRestart = At(2).movieRestart = 0;
     PictureList.ReloadAll(mode);
     EXPECT_EQ(At(1).movieRestart, 1);
     EXPECT_EQ(At(2).movieRestart, 0);
