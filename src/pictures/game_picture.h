@@ -186,6 +186,21 @@ struct Game_Picture {
   // with `draw` set a visible picture is drawn as well.
   void Draw(bool draw);
 
+  // The picture's record in a save file, at the version this program writes (sizing
+  // only in the stream's dry run). Always true.
+  bool WriteSave() const;
+  // Reads one record of the stream's format version; with `live` the image, text size
+  // or shape is made again and the filters applied, else nothing outside the record
+  // changes. False, with the stream's overrun set, when the record is damaged.
+  bool ReadSave(bool live);
+  // A script's view of the picture: position, size, pattern, opacity, angle, zoom, the
+  // hit test against the mouse (8), shown state, reveal state, corners and movie time.
+  int32_t GetProperty(int32_t kind);
+
+  // Takes the image of its source from the cache again (loading it there when the
+  // entry went), cut-out and filters included; a private copy is made anew.
+  void ReloadSource();
+
   // The private copy of the image that filters change; nothing when one exists.
   void MakePrivateScreen();
   // Applies one filter entry to the private copy, making it when needed.

@@ -1,28 +1,13 @@
 #include "pictures/game_picture_list.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 
 #include "platform/graphics.h"
-#include "shell/game_mask_screen.h"
-#include "shell/game_system_state.h"
 
 namespace {
 
 constexpr const char* kNotFound = "<<NotFound>>";
-
-// A capture image is made again from its work image, when that exists.
-void RemakeCapture(int32_t work, int32_t& image) {
-  if (work == -1) return;
-  if (image != -1) platform::DeleteImage(image);
-  image = platform::CopyImage(work);
-}
-
-std::string UpperCase(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::toupper(c); });
-  return text;
-}
 
 std::string UpToNul(const std::string& text) { return text.substr(0, std::min(text.size(), std::strlen(text.c_str()))); }
 
@@ -70,45 +55,6 @@ void Game_PictureList::ReleaseUnusedImages() {
   }
   cache.pendingRelease.clear();
   cache.lastEraser.clear();
-}
-
-bool Game_PictureList::ReloadImage(const std::string& name) {
-  const std::string key = UpperCase(name);
-  Game_PictureImageCache& cache = PictureImageCache;
-  for (int i = cache.Size() - 1; i >= 0; --i) {
-    if (UpperCase(cache.names[i]) == key) cache.Remove(i);
-  }
-  for (Game_Picture& picture : records) {
-    if (UpperCase(picture.sourceName) != key) continue;
-    const bool had_private_copy = picture.privateScreen != -1;
-    if (had_private_copy) {
-      for (int32_t handle : picture.divisionHandles) platform::DeleteImage(handle);
-      platform::DeleteImage(picture.privateScreen);
-      // Should the load fail, the picture holds no handle of its deleted copy.
-      picture.imageHandle = picture.savedImageHandle;
-      picture.divisionHandles = picture.savedDivisionHandles;
-    }
-    if (picture.isShape != 0) {
-      const int32_t keep_x = picture.divisionsX, keep_y = picture.divisionsY;
-      picture.LoadSource(3, 3, picture.sourceName);
-      picture.divisionsX = keep_x;
-      picture.divisionsY = keep_y;
-    } else {
-      picture.LoadSource(picture.divisionsX, picture.divisionsY, picture.sourceName);
-    }
-    if (!had_private_copy) continue;
-    picture.privateScreen = picture.savedImageHandle = -1;
-    picture.savedDivisionHandles.clear();
-    const std::vector<std::vector<int32_t>> entries = picture.filters;
-    for (const std::vector<int32_t>& entry : entries) picture.ApplyFilter(entry);
-  }
-  return true;
-}
-
-void Game_PictureList::ReloadAll(int32_t /*mode*/) {
-  RemakeCapture(SystemState.MapCaptureScreen, SystemState.MapCaptureImage);
-  RemakeCapture(SystemState.FullCaptureScreen, SystemState.FullCaptureImage);
-  MaskScreen.Rebuild();
 }
 
 std::string Game_PictureList::SourceText(int32_t number) const {

@@ -70,6 +70,10 @@ class Game_PictureList {
   // with `move` the source is erased first.
   void CopyRange(int32_t from, int32_t to, int32_t source, bool move);
 
+  // Reads the picture block of a save file into the (cleared) list; `live` as for a
+  // record. False, with the stream's overrun set, when the block is damaged.
+  bool ReadSave(bool live);
+
   // The text of a string picture or the source name of another, up to its first NUL;
   // "<<NotFound>>" when no record has this number.
   std::string SourceText(int32_t number) const;

@@ -135,6 +135,12 @@ void Queue(Game_Picture& picture, std::vector<int32_t> values, const std::string
   picture.delayedTexts.push_back(std::move(texts));
 }
 
+void ShrinkToCutOut(Game_Picture& picture) {
+  if (picture.cutOut == 0) return;
+  picture.cellWidth = picture.cellWidthStart = std::min(picture.cutWidth, picture.cellWidth);
+  picture.cellHeight = picture.cellHeightStart = std::min(picture.cutHeight, picture.cellHeight);
+}
+
 void GiveUpName(const Game_Picture& picture, const std::string& name) {
   PictureImageCache.pendingRelease.insert(name);
   PictureImageCache.lastEraser[name] = picture.number;

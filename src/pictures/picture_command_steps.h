@@ -39,6 +39,8 @@ void SetTargets(Game_Picture& picture, int32_t pattern, int32_t opacity, int32_t
 bool PatternTooLarge(const Game_Picture& picture);
 // Queues a command; in test play with the debug window open its watch line goes along.
 void Queue(Game_Picture& picture, std::vector<int32_t> values, const std::string& text, int32_t operation);
+// A cut-out picture's cell is no larger than its cut, start included.
+void ShrinkToCutOut(Game_Picture& picture);
 // The picture gives a name up: the image may be released at the frame's end.
 void GiveUpName(const Game_Picture& picture, const std::string& name);
 

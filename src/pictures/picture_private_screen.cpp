@@ -16,6 +16,9 @@ enum FilterNumber : int32_t { kHue = 0, kHsb = 1, kBlur = 2, kInvert = 3, kLevel
 // Window pictures are cut 3 x 3 whatever their division fields (their size) say.
 constexpr int32_t kWindowCells = 3;
 
+// Filter number, three parameters and the fifth value.
+constexpr size_t kFilterEntryValues = 5;
+
 int32_t EntryValue(const std::vector<int32_t>& entry, size_t index) {
   return index < entry.size() ? entry[index] : 0;
 }
@@ -87,6 +90,8 @@ void Game_Picture::MakePrivateScreen() {
 }
 
 void Game_Picture::ApplyFilter(const std::vector<int32_t>& entry) {
+  // A damaged save can hold a shorter entry: it stays in the list, unapplied.
+  if (entry.size() < kFilterEntryValues) return;
   if (isString != 0 || shapeKind >= 0) return;
   MakePrivateScreen();
   // Never filter the shared image.

@@ -57,17 +57,20 @@ bool Game_SaveStream::WriteString(std::string_view text) {
   return true;
 }
 
+bool Game_SaveStream::WriteShortText(std::string_view text) {
+  std::string_view fitted = FitShortText(text);
+  bool ok = WriteInt16(static_cast<int16_t>(fitted.size() + 1));
+  ok = WriteBytes(fitted.data(), static_cast<int32_t>(fitted.size())) && ok;
+  return WriteByte(0) && ok;
+}
+
 // Cuts before a UTF-8 continuation byte, so a text too long for its field still ends
 // on a whole character.
-bool Game_SaveStream::WriteShortText(std::string_view text) {
-  size_t end = text.size();
-  if (end > kMaxShortTextBytes) {
-    end = kMaxShortTextBytes;
-    while (end > 0 && (static_cast<uint8_t>(text[end]) & 0xC0) == 0x80) --end;
-  }
-  bool ok = WriteInt16(static_cast<int16_t>(end + 1));
-  ok = WriteBytes(text.data(), static_cast<int32_t>(end)) && ok;
-  return WriteByte(0) && ok;
+std::string_view FitShortText(std::string_view text) {
+  if (text.size() <= kMaxShortTextBytes) return text;
+  size_t end = kMaxShortTextBytes;
+  while (end > 0 && (static_cast<uint8_t>(text[end]) & 0xC0) == 0x80) --end;
+  return text.substr(0, end);
 }
 
 int32_t Game_SaveStream::Remaining() const {
@@ -155,6 +158,13 @@ bool Game_SaveStream::ReadShortText(std::string* text) {
   int32_t width_before = last_width;
   int16_t stored = 0;
   if (!ReadInt16(&stored)) return false;
+  if (stored == 0) {
+    // The writer always counts the NUL, so an empty field is damage.
+    position = start;
+    last_width = width_before;
+    overrun = 1;
+    return false;
+  }
   return ReadTextBytes(static_cast<uint16_t>(stored), start, width_before, text);
 }
 

@@ -18,9 +18,6 @@ class Game_SaveStream {
  public:
   // The format version that this program writes.
   static constexpr int16_t kWriteFormatVersion = 139;
-  // The longest text an int16 length can count, its NUL included, without turning
-  // negative.
-  static constexpr size_t kMaxShortTextBytes = 32766;
 
   uint8_t* buffer = nullptr;  // owned by the save file writer or reader
   int32_t position = 0;
@@ -43,9 +40,8 @@ class Game_SaveStream {
   bool WriteBytes(const void* data, int32_t n);
   // int32 length counting the NUL, then the text and its NUL.
   bool WriteString(std::string_view text);
-  // int16 length counting the NUL, then the text and its NUL. A text too long for
-  // the field is cut to kMaxShortTextBytes at a UTF-8 character boundary, so the
-  // length never wraps.
+  // uint16 length counting the NUL, then the text and its NUL; a text too long for the
+  // length is cut first (FitShortText).
   bool WriteShortText(std::string_view text);
 
   // Read primitives: false (and overrun set) when the bytes are not there.
@@ -58,7 +54,8 @@ class Game_SaveStream {
   bool ReadBytes(int32_t n, const uint8_t** data);
   // The bytes before the first NUL among the stored bytes, unconverted.
   bool ReadString(std::string* text);
-  // The same for a text with an int16 length, taken as unsigned.
+  // The same after a uint16 length; a length of 0 is damage (overrun set), since the
+  // writer always counts the NUL.
   bool ReadShortText(std::string* text);
 
   // Reads an int32 count and refuses it (overrun set) unless `count` items of at
@@ -87,6 +84,13 @@ class Game_SaveStream {
 };
 
 extern Game_SaveStream SaveStream;
+
+// The longest text a 16-bit length field takes: the length counts the NUL, and readers
+// that take it as signed must still see it positive.
+inline constexpr size_t kMaxShortTextBytes = 32766;
+// The text cut to kMaxShortTextBytes before a UTF-8 continuation byte, so a text too
+// long for its field still ends on a whole character.
+std::string_view FitShortText(std::string_view text);
 
 // Runs `write` twice on a fresh SaveStream, a dry run that measures and a real pass
 // into a buffer of that size, and returns the bytes. False (and `out` empty) when the

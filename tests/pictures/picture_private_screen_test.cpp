@@ -49,7 +49,8 @@ TEST_F(PicturePrivateScreenTest, FilterCallsAndClamps) {
       {{2, INT_MAX, 0, 0, 0}, "FilterGaussianBlur", {32, INT_MAX}},
       {{3, 0, 0, 0, 0}, "FilterInvert", {}},
       {{5, -5, 300, 7, 999}, "FilterLevel", {0, 255, 100, 7, 255}},
-      {{5, 10, 20}, "FilterLevel", {10, 20, 100, 0, 0}},
+      // A short entry (a damaged save's) stays unapplied.
+      {{5, 10, 20}, "", {}},
       {{4, 1, 2, 3, 4}, "", {}},
       {{9, 1, 2, 3, 4}, "", {}},
   };

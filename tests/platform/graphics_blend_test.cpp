@@ -36,6 +36,8 @@ const BlendCase kCases[] = {
     {"unknown acts as alpha", 7, 128, {255, 255, 255}, true, {0xFF708090, 0xFF30A0E0}},
     {"brightness darkens colour only", 1, 255, {128, 255, 0}, true, {0xFF608060, 0xFF10C000}},
     {"brightness with add", 2, 200, {255, 0, 128}, true, {0xFFA480C0, 0xFF5980FF}},
+    // The opaque source first takes alpha 255, then the brightness, then the half.
+    {"brightness on an opaque draw", 1, 128, {128, 255, 0}, false, {0xFF406060, 0xFF28A060}},
 };
 
 // Each case drawn three ways: unscaled, stretched 1:1 and turned by 0, so the direct

@@ -1,4 +1,5 @@
 // Drawing operations: where each pixel of the image lands.
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -104,6 +105,50 @@ TEST_F(GraphicsTest, RotationAboutAPointOfTheImage) {
   ExpectMapping(canvas, 8, 8, [](int x, int y) {
     return x >= 2 && x <= 5 && y >= 3 && y <= 4 ? std::pair(5 - x, 4 - y) : std::pair(-1, -1);
   });
+}
+
+// A turned bilinear draw is sampled by our own loop, and under a brightness composited
+// through pixman; an open mask sends it through pixman's sampling and the per-pixel loop
+// instead, so both must give the same pixels, edges included, with and without alpha.
+TEST_F(GraphicsTest, TurnedDrawsAgreeWithAndWithoutAnOpenMask) {
+  std::vector<uint32_t> pixels;
+  for (int i = 0; i < 21 * 13; ++i) pixels.push_back(i % 7 == 0 ? 0x80402010u : 0xFF000000u | (i * 2654435761u >> 8));
+  int image = ImageOf(pixels, 21, 13);
+  std::vector<uint32_t> below;
+  for (int i = 0; i < 64 * 64; ++i) below.push_back(0xFF000000u | (i * 40503u & 0xFFFFFFu));
+  const struct {
+    double angle, rate_x, rate_y;
+    int mode;
+    bool bilinear;
+  } cases[] = {{0.3, 1, 1, platform::kBlendAlpha, true},   {kPi / 4, 2.5, 2.5, platform::kBlendAdd, true},
+               {1.2, 0.5, 1.7, platform::kBlendAlpha, false}, {2.0, 1, 1, platform::kBlendNone, true},
+               {-3.0, 3, 0.8, platform::kBlendAlpha, true},  {kPi / 2, 1.5, 1.5, platform::kBlendAdd, false}};
+  for (const auto& c : cases) {
+    for (int way = 0; way < 3; ++way) {
+      const bool bright = way == 1, transparent = way != 2;
+      SCOPED_TRACE(std::to_string(c.angle) + " way " + std::to_string(way));
+      std::vector<uint32_t> results[2];
+      for (int open_mask = 0; open_mask < 2; ++open_mask) {
+        int canvas = Canvas(64, 64);
+        platform::testing::WriteImagePixels(canvas, below);
+        platform::internal::SetMaskCoverageHook([](int, int, int, int w, int h, uint8_t* cov) {
+          std::fill(cov, cov + static_cast<size_t>(w) * h, 255);
+          return true;
+        });
+        platform::SetUseMask(open_mask == 1);
+        platform::SetDrawMode(c.bilinear ? platform::kDrawBilinear : platform::kDrawNearest);
+        platform::SetBlendMode(c.mode, 200);
+        if (bright) platform::SetDrawBrightness(200, 90, 255);
+        platform::DrawImageRotatedAbout(31.3f, 30.6f, 10.5f, 6.5f, c.rate_x, c.rate_y, c.angle, image, transparent);
+        platform::SetUseMask(false);
+        platform::SetDrawBrightness(255, 255, 255);
+        results[open_mask] = ReadImagePixels(canvas);
+      }
+      EXPECT_NE(results[0], below);
+      EXPECT_EQ(results[0], results[1]);
+    }
+  }
+  platform::internal::SetMaskCoverageHook(nullptr);
 }
 
 TEST_F(GraphicsTest, MuchReducedDrawsFarFromTheOriginKeepTheirEnds) {
