@@ -20,7 +20,8 @@ void SystemValueKit::MoveMousePointer(int32_t x, int32_t y) { platform::SetMouse
 void SystemValueKit::ShowMouseCursor(bool shown) { platform::SetMouseVisible(shown); }
 void SystemValueKit::ClearFontCache() { FontCache.Clear(); }
 void SystemValueKit::AbortDownload() { Download.Abort(); }
-// The scene's panorama and fog take their numbers again once their images come.
+// Coming with the panorama and fog images: these call Game_Fog::Change and
+// Game_Panorama::Change on the scene's objects (Screen.FogRef, Screen.PanoramaRef).
 void SystemValueKit::ChangeFog() {}
 void SystemValueKit::ChangePanorama() {}
 void SystemValueKit::SetWindowMode(bool windowed) { platform::SetWindowMode(windowed); }

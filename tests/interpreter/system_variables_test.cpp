@@ -133,6 +133,10 @@ TEST_F(SystemVariablesTest, ReadOnlyAndMissingSlots) {
   }
   // The clock writes are no way into the party's shadows.
   EXPECT_EQ(Get(87), -1);
+  EXPECT_GE(Get(77), 2024);
+  EXPECT_GE(Get(78), 1);
+  EXPECT_LE(Get(78), 12);
+  EXPECT_LE(Get(82), 60);
 }
 
 TEST_F(SystemVariablesTest, ChoiceSpacingsAreStoredOnlyForNewerData) {

@@ -57,4 +57,18 @@ TEST_F(DemoStageTest, TheStageShakesWaitsFreezesAndDressesTheHero) {
   EXPECT_EQ(Map.EventById(kDemoStageEventId)->ActivePageIndex, 1);
 }
 
+TEST_F(DemoStageTest, TheFrameCounterWrapsWhateverScriptsWriteIntoIt) {
+  Game_Scene scene;
+  ASSERT_NO_FATAL_FAILURE(StartDemo(scene));
+  SceneFrameServices services;
+  struct Case {
+    int32_t written, next;
+  };
+  for (const Case& c : {Case{9999999, 0}, Case{INT32_MAX, 7483648}, Case{-5, -4}}) {
+    VariableStore.SetInt(9000028, c.written);
+    scene.UpdateFrame(services);
+    EXPECT_EQ(VariableStore.GetInt(9000028), c.next) << c.written;
+  }
+}
+
 }  // namespace
