@@ -2,9 +2,12 @@
 
 #include <vector>
 
+#include "map/game_fog.h"
+#include "map/game_panorama.h"
 #include "net/game_download.h"
 #include "platform/graphics.h"
 #include "platform/system.h"
+#include "shell/game_screen.h"
 #include "shell/graphics_restore.h"
 #include "text/game_font_cache.h"
 
@@ -20,10 +23,12 @@ void SystemValueKit::MoveMousePointer(int32_t x, int32_t y) { platform::SetMouse
 void SystemValueKit::ShowMouseCursor(bool shown) { platform::SetMouseVisible(shown); }
 void SystemValueKit::ClearFontCache() { FontCache.Clear(); }
 void SystemValueKit::AbortDownload() { Download.Abort(); }
-// Coming with the panorama and fog images: these call Game_Fog::Change and
-// Game_Panorama::Change on the scene's objects (Screen.FogRef, Screen.PanoramaRef).
-void SystemValueKit::ChangeFog() {}
-void SystemValueKit::ChangePanorama() {}
+void SystemValueKit::ChangeFog() {
+  if (Screen.FogRef != nullptr) Screen.FogRef->Change();
+}
+void SystemValueKit::ChangePanorama() {
+  if (Screen.PanoramaRef != nullptr) Screen.PanoramaRef->Change();
+}
 void SystemValueKit::SetWindowMode(bool windowed) { platform::SetWindowMode(windowed); }
 void SystemValueKit::SetBackScreenAsTarget() { platform::SetDrawTarget(platform::kBackScreen); }
 void SystemValueKit::RestoreWindow() { platform::RestoreWindow(); }

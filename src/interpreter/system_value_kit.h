@@ -14,6 +14,7 @@ class SystemValueKit {
   virtual void ShowMouseCursor(bool shown);
   virtual void ClearFontCache();
   virtual void AbortDownload();
+  // The scene's fog or panorama sets itself up from its number again.
   virtual void ChangeFog();
   virtual void ChangePanorama();
   virtual void SetWindowMode(bool windowed);

@@ -165,6 +165,3 @@ void Game_Character::SetExtraGraphic(const std::string& name, int32_t layer) {
   while (!OverlayGraphics.empty() && OverlayGraphics.back().empty()) OverlayGraphics.pop_back();
 }
 
-// Coming later with the hero.
-void Game_Character::RecordTrailStep(int32_t /*direction*/) {}
-

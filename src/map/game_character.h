@@ -109,9 +109,11 @@ class Game_Character {
   void ShiftPixels(int32_t dx, int32_t dy);
   // Faces the way of the vector (a, b), screen axes; eight-direction characters only.
   void TurnTowardAngle(int32_t a, int32_t b);
+  // Clears this frame's pixel-move fields; the owner's update calls it at the frame's end.
+  void ClearPixelMoveFields();
 
-  // Records a step of the hero for its followers. Coming later with the hero: does
-  // nothing yet.
+  // Records a step of the hero for its followers: in the trail, or as the held
+  // direction while following is held.
   void RecordTrailStep(int32_t direction);
 
   // ---- Compound moves ----

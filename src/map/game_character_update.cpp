@@ -263,3 +263,9 @@ void Game_Character::TurnTowardAngle(int32_t a, int32_t b) {
   Direction = kAngleDirections[(g + 225) / 450];
   MoveCounter = 0;
 }
+
+void Game_Character::ClearPixelMoveFields() {
+  PixelMoving = CrossedHalfTile = 0;
+  RequestedPixelMoveX = RequestedPixelMoveY = 0;
+  PixelMoveX = PixelMoveY = 0;
+}

@@ -33,8 +33,6 @@ constexpr int64_t kMoveWaitFactor = 20;
 constexpr int64_t kChaseDistance = 20;
 constexpr int kRandomMoveChoices = 6;
 
-bool MainInterpreterRuns() { return SystemState.MainInterpreter.CommandList.IsSet(); }
-
 // Whether `value` lies between `low` and `high`, computed without overflow.
 bool Within(int64_t low, int64_t value, int64_t high) { return low <= value && value <= high; }
 
@@ -54,6 +52,8 @@ void WrapAxis(int32_t& position, int32_t& drawn, int32_t size, bool left_the_map
 }
 
 }  // namespace
+
+bool MainInterpreterRuns() { return SystemState.MainInterpreter.CommandList.IsSet(); }
 
 // ---- Construction, copies ----
 
@@ -292,13 +292,7 @@ void Game_Event::Update() {
   WrapAroundLoops();
   UpdateStartRequest();
   UpdateOwnInterpreter();
-  ClearPixelMoves();
-}
-
-void Game_Event::ClearPixelMoves() {
-  PixelMoving = CrossedHalfTile = 0;
-  RequestedPixelMoveX = RequestedPixelMoveY = 0;
-  PixelMoveX = PixelMoveY = 0;
+  ClearPixelMoveFields();
 }
 
 void Game_Event::UpdateErase() {

@@ -16,6 +16,9 @@
 // looks and movement settings that a loaded save gave them.
 extern int32_t KeepEventLooks;
 
+// Whether the main interpreter runs a script (its command list is set).
+bool MainInterpreterRuns();
+
 // The event's own fields, after the character part; copies of the whole event go
 // through Game_Event, which keeps its interpreter on its own command list.
 struct Game_EventRecord {
@@ -66,6 +69,8 @@ class Game_Event : public Game_Character, public Game_EventRecord {
   void CheckTouchHero(int32_t x, int32_t y);
   // No look or pass-through, on a passable spot: the hero can stand on it.
   bool IsWalkOn() const;
+  // Has commands and is not being erased: only such an event may request its start.
+  bool ReadyToStart() const;
 
   // The event's own steps: a step that is blocked, or any step of an event with a
   // reach, first checks whether it runs into the hero.
@@ -101,13 +106,11 @@ class Game_Event : public Game_Character, public Game_EventRecord {
   void ApplyLooks(const Game_EventPage& page);
   void ApplyRoute(const Game_EventPage& page);
   void BuildInterpreters();
-  bool ReadyToStart() const;
   void UpdateErase();
   void UpdateAutonomousMove();
   void CheckDiagonalPixelMove();
   void WrapAroundLoops();
   void UpdateOwnInterpreter();
-  void ClearPixelMoves();
   using CharacterStep = void (Game_Character::*)(bool);
   void Step(int32_t d, int32_t dx, int32_t dy, CharacterStep step, bool turn);
   // Own interpreters that ran `from`'s list run this event's list.

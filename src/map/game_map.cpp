@@ -7,6 +7,7 @@
 #include "data/database.h"
 #include "interpreter/common_events.h"
 #include "interpreter/game_variable_store.h"
+#include "map/image_text_form.h"
 #include "shell/game_screen.h"
 #include "shell/game_system_state.h"
 
@@ -23,25 +24,6 @@ constexpr int32_t kPanoramaTextFields = 8;
 constexpr int32_t kPanoramaByText = -3;
 constexpr int32_t kLoopHorizontalBit = 1;
 constexpr int32_t kLoopVerticalBit = 2;
-
-// Lines of a text, split at "\n" after every "\r" is dropped.
-std::vector<std::string> Lines(std::string text) {
-  std::erase(text, '\r');
-  std::vector<std::string> lines;
-  size_t start = 0;
-  for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
-    lines.push_back(text.substr(start, end - start));
-  }
-  lines.push_back(text.substr(start));
-  return lines;
-}
-
-// The number at the start of a text as the C library reads one (no digits: 0), held to
-// 32 bits instead of overflowing.
-int32_t LeadingNumber(const std::string& text) {
-  const long value = std::strtol(text.c_str(), nullptr, 10);
-  return static_cast<int32_t>(std::clamp<long>(value, INT32_MIN, INT32_MAX));
-}
 
 }  // namespace
 
@@ -129,17 +111,16 @@ void Game_Map::ApplyPanorama() {
     return;
   }
   if (value != kPanoramaByText || fields < kPanoramaTextFields) return;
-  const std::vector<std::string> lines =
-      Lines(SystemDatabase.GetString(kMapListType, CurrentMapNumber, kFieldPanoramaText));
-  if (lines.size() == 1 && lines[0].empty()) {
+  const ImageTextForm form = ReadImageTextForm(SystemDatabase.GetString(kMapListType, CurrentMapNumber, kFieldPanoramaText));
+  if (form.Empty()) {
     SystemState.PanoramaFile.clear();
     SystemState.PanoramaSpeedX = SystemState.PanoramaSpeedY = SystemState.PanoramaParallax = 0;
   } else {
     // Lines the text does not hold keep their settings.
-    SystemState.PanoramaFile = lines[0];
-    int32_t* numbers[] = {&SystemState.PanoramaSpeedX, &SystemState.PanoramaSpeedY,
-                          &SystemState.PanoramaParallax};
-    for (size_t i = 1; i < lines.size() && i <= 3; ++i) *numbers[i - 1] = LeadingNumber(lines[i]);
+    SystemState.PanoramaFile = form.name;
+    SystemState.PanoramaSpeedX = form.speed_x.value_or(SystemState.PanoramaSpeedX);
+    SystemState.PanoramaSpeedY = form.speed_y.value_or(SystemState.PanoramaSpeedY);
+    SystemState.PanoramaParallax = form.divisor.value_or(SystemState.PanoramaParallax);
   }
   Screen.PanoramaRefresh = 1;
   if (SystemState.PanoramaFile.empty()) {

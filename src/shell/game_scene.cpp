@@ -42,7 +42,7 @@ void RestartAnimation(Game_Character& hero) {
 
 Game_Scene::Game_Scene() {
   SystemState.FogParallax = 0;
-  DrawOrder.TileUnit = Game_DrawOrder::TileUnitFor(TileSize);
+  DrawOrder.Unit = Game_MapDrawList::UnitFor(TileSize);
   Reset();
 }
 

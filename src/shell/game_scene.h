@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "map/game_character_sprite.h"
-#include "map/game_draw_order.h"
 #include "map/game_fog.h"
+#include "map/game_map_draw_list.h"
 #include "map/game_panorama.h"
 #include "map/game_tilemap.h"
 #include "shell/frame_pacing.h"
@@ -57,7 +57,7 @@ class Game_Scene : public Game_SceneTiming {
   Game_Panorama Panorama;
   Game_Fog Fog;
   std::vector<Game_CharacterSprite> EventSprites;
-  Game_DrawOrder DrawOrder;
+  Game_MapDrawList DrawOrder;
   Game_MessageWindow MessageWindow;
   Game_ChoiceWindow ChoiceWindow;
 };

@@ -38,6 +38,8 @@ struct Game_ScreenRecord {
   static constexpr int kSoundKinds = 3;
   static constexpr int kMapDrawCacheSize = 6;
   static constexpr int32_t kMapDrawCacheInvalid = -99999;
+  // Index of the visible range's first row in MapDrawCache.
+  static constexpr int kFirstRowOfRange = 2;
   // The countdown never goes below this, whether or not a transition runs.
   static constexpr int32_t kCountdownFloor = -10;
   // Width of the soft band of a pattern transition.
@@ -126,8 +128,6 @@ struct Game_ScreenRecord {
   int32_t ClearAfterReset = 0;
   Game_Panorama* PanoramaRef = nullptr;
   Game_Fog* FogRef = nullptr;
-  // Written by the tilemap drawing, which comes later; 0 until then.
-  int32_t FirstDrawnMapRowValue = 0;
 };
 
 class Game_Screen : public Game_ScreenRecord {
@@ -172,9 +172,9 @@ class Game_Screen : public Game_ScreenRecord {
   // goes through black. True when one ended.
   bool StopTransition();
 
-  // The first map row the tilemap drew; characters wrap below it in the extended-top
-  // drawing mode. Read only through here, so its storage may follow the tilemap.
-  int32_t FirstDrawnMapRow() const { return FirstDrawnMapRowValue; }
+  // The first row of the visible range, relative to the scroll, that the tilemap drew;
+  // characters wrap below it in the extended-top drawing mode.
+  int32_t FirstDrawnMapRow() const { return MapDrawCache[kFirstRowOfRange]; }
 
  private:
   void ReleaseBlendImageUnlessPattern();

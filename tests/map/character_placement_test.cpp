@@ -213,7 +213,7 @@ TEST_F(CharacterTest, ScreenYWrapsOnALoopingMapAndBelowTheFirstDrawnRow) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.sy << " wrap " << c.wrap << " extended " << c.extended_top);
     SystemState.SystemValueMap = c.extended_top ? 1 : 0;
-    Screen.FirstDrawnMapRowValue = -3;
+    Screen.MapDrawCache[Game_ScreenRecord::kFirstRowOfRange] = -3;
     Game_Character ch;
     ch.DrawnY = (c.sy - 32) * 4;
     EXPECT_EQ(ch.ScreenY(c.wrap), c.want);
@@ -224,7 +224,7 @@ TEST_F(CharacterTest, ScreenBaseYAlwaysWrapsAndKeepsTheScrollInView) {
   Floor(20, 15);
   Map.LoopVertical = 1;
   Map.ScrollY = 400;  // 100 pixels
-  Screen.FirstDrawnMapRowValue = -3;
+  Screen.MapDrawCache[Game_ScreenRecord::kFirstRowOfRange] = -3;
   struct Case {
     int32_t drawn_pixels;
     bool extended_top;

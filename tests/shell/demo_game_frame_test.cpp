@@ -127,16 +127,19 @@ TEST_F(DemoGameFrameTest, DrawnFramesFollowTheDrawOrder) {
                     "capture",       "pictures 0",    "message window",
                     "choice window", "pictures 1",    "transition",
                     "overlay",       "filters 2",     "end"};
-    // The map draws the hero's shadow stretched onto the ground (its cell is a plain
-    // image, like the tiles).
-    expected.insert(expected.begin() + 4, "kit DrawImageStretched");
+    // The map draws the far view in four parts, the hero's shadow stretched onto the
+    // ground (its cell is a plain image, like the tiles) and the fog in four parts.
+    const Log four_parts(4, "kit DrawImagePart");
+    expected.insert(expected.begin() + 4, four_parts.begin(), four_parts.end());
+    expected.insert(expected.begin() + 8, "kit DrawImageStretched");
+    expected.insert(expected.begin() + 9, four_parts.begin(), four_parts.end());
     if (frame == 0) {
       // The map change rebuilds the sprites, and a sprite draws once when it is built.
       expected.insert(expected.begin(), {"change map", "kit DrawImageStretched"});
-      expected.insert(expected.begin() + 10, "kit CaptureToImage");  // the first map capture
+      expected.insert(expected.begin() + 18, "kit CaptureToImage");  // the first map capture
     } else {
-      expected.insert(expected.begin() + 6, "kit DrawBox");   // the positive tone
-      expected.insert(expected.begin() + 13, "kit DrawBox");  // the flash
+      expected.insert(expected.begin() + 14, "kit DrawBox");  // the positive tone
+      expected.insert(expected.begin() + 21, "kit DrawBox");  // the flash
     }
     EXPECT_EQ(services.Finished(), expected);
     EXPECT_EQ(scene.FlipPending, 1);
@@ -184,7 +187,8 @@ TEST_F(DemoGameFrameTest, TitleStartLoadsTheDemoCommonEvents) {
   std::vector<std::pair<int32_t, int>> script;
   for (const Game_EventCommand& command : counter.Commands) script.emplace_back(command.Ints[0], command.Indent);
   EXPECT_EQ(script,
-            (std::vector<std::pair<int32_t, int>>{{179, 0}, {210010, 1}, {498001, 0}, {210000, 0}, {-1, 0}}));
+            (std::vector<std::pair<int32_t, int>>{
+                {179, 0}, {210010, 1}, {498001, 0}, {210000, 0}, {121, 0}, {121, 0}, {121, 0}, {-1, 0}}));
   EXPECT_EQ(counter.Commands[1].Ints, (std::vector<int32_t>{210010, 2000001, 1, 0, 0x100}));
   EXPECT_EQ(counter.Commands[2].JumpTargets, (std::vector<int32_t>{0}));
   EXPECT_EQ(CommonEventNameMap, (std::map<std::string, int32_t>{{"DemoCounter", 0}}));

@@ -50,7 +50,7 @@ TEST_F(DemoGameMapTest, TheFirstFrameLoadsMapOneWithItsTilesetEventsAndMusic) {
   EXPECT_EQ(SystemState.CurrentBgm, testsupport::kDemoFieldMusic);
   EXPECT_EQ(SystemState.CurrentBgmFile, testsupport::kDemoThemeFile);
   EXPECT_EQ(SystemState.CurrentBgs, -1);
-  EXPECT_EQ(SystemState.PanoramaNumber, -1);
+  EXPECT_EQ(SystemState.PanoramaNumber, testsupport::kDemoPanoramaRecord);
   EXPECT_EQ(Map.LoopHorizontal, 0);
 }
 

@@ -119,7 +119,7 @@ TEST_F(SceneTest, ResetBindsExactlyFivePartySpritesAndPublishesPanoramaAndFog) {
   Map.Events.resize(2);
   Player.Party[4].GraphicChanged = 0;
   SystemState.FogParallax = 3;
-  scene.Panorama.Number = 5;
+  scene.Panorama.LoadedNumber = 5;
   scene.Reset();
   ASSERT_EQ(scene.PartySprites.size(), 5u);
   for (int i = 0; i < 5; ++i) EXPECT_EQ(scene.PartySprites[i].Character, &Player.Party[i]);
@@ -127,7 +127,7 @@ TEST_F(SceneTest, ResetBindsExactlyFivePartySpritesAndPublishesPanoramaAndFog) {
   EXPECT_EQ(scene.HeroSprite.Character, &Player);
   ASSERT_EQ(scene.EventSprites.size(), 2u);
   EXPECT_EQ(scene.EventSprites[1].Character, &Map.Events[1]);
-  EXPECT_EQ(scene.Panorama.Number, -1);
+  EXPECT_EQ(scene.Panorama.LoadedNumber, -1);
   EXPECT_EQ(SystemState.FogParallax, 0);
   EXPECT_EQ(Screen.PanoramaRef, &scene.Panorama);
   EXPECT_EQ(Screen.FogRef, &scene.Fog);
@@ -138,7 +138,7 @@ TEST_F(SceneTest, DrawOrderTileUnitFollowsTheTileSize) {
   for (auto [size, unit] : {std::pair{16, 2}, {32, 4}, {40, 5}, {48, 4}, {24, 4}, {0, 4}}) {
     TileSize = size;
     Game_Scene scene;
-    EXPECT_EQ(scene.DrawOrder.TileUnit, unit) << size;
+    EXPECT_EQ(scene.DrawOrder.Unit, unit) << size;
   }
 }
 

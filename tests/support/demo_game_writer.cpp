@@ -32,6 +32,11 @@ constexpr int kStartPositionType = 7;
 constexpr int kShadowType = 9;
 constexpr int kWindowImagesType = 10;
 constexpr int kTextColoursType = 12;
+constexpr int kImageListType = 13;
+// System variables 61, 64 and 65 by their variable ids.
+constexpr int32_t kSystemVariableFogImage = 9000061;
+constexpr int32_t kSystemVariableFogBlend = 9000064;
+constexpr int32_t kSystemVariableFogOpacity = 9000065;
 constexpr int kNormalVariablesType = 14;
 constexpr int kNormalVariables = 100;
 
@@ -123,17 +128,23 @@ bool WriteSystemDatabase(const std::string& data_folder) {
   types[kShadowType] = shadows;
   types[kWindowImagesType] = WindowImages();
   types[kTextColoursType] = TextColours();
+  // The image list of far views and fogs: file, speeds X and Y, divisor.
+  database_writer::StoredType images;
+  images.field_codes = {2000, 1000, 1001, 1002};
+  images.items = {{{kDemoPanoramaSpeed, 0, kDemoPanoramaDivisor}, {kDemoPanoramaFile}},
+                  {{kDemoFogSpeed, 0, 0}, {kDemoFogFile}}};
+  types[kImageListType] = images;
   database_writer::StoredType names;
   names.field_codes = {2000};
   names.items = {{{}, {kDemoHeroNameText}}};
   types[kDemoNamesType] = names;
   // Row n names map n's file; the game starts on map 1, to the theme, without a
-  // background sound or panorama.
+  // background sound, with the far view behind it.
   test_support::MapListRow field;
   field.file = kDemoMapFile;
   field.music = kDemoFieldMusic;
   field.background = -1;
-  field.panorama = -1;
+  field.panorama = kDemoPanoramaRecord;
   types[kMapListType] = test_support::MapListType({{}, field});
   return database_writer::WriteDatabaseFiles(
       data_folder, "BasicData/SysDataBase", database_writer::DatFile(types),
@@ -143,12 +154,20 @@ bool WriteSystemDatabase(const std::string& data_folder) {
 // Common event 0: a variable command looped three times, then another one that ends
 // its own start condition. It starts by itself while normal variable 0 == 0, so it runs
 // once after the title start: normal variable 1 becomes 3, normal variable 0 becomes 1.
+// It also lays the fog over the map through the system variables of its image, blend
+// mode and opacity.
 std::vector<uint8_t> DemoCommonEvents() {
   StoredCommonEvent counter;
   counter.name = "DemoCounter";
   counter.start_byte = 0x21;
-  counter.commands = {Command({179, 3}), Command({121, 2000001, 1, 0, 0x100}, 1), Command({498}),
-                      Command({121, 2000000, 1, 0, 0}), Command({0})};
+  counter.commands = {Command({179, 3}),
+                      Command({121, 2000001, 1, 0, 0x100}, 1),
+                      Command({498}),
+                      Command({121, 2000000, 1, 0, 0}),
+                      Command({121, kSystemVariableFogImage, kDemoFogRecord, 0, 0}),
+                      Command({121, kSystemVariableFogBlend, 0, 0, 0}),
+                      Command({121, kSystemVariableFogOpacity, kDemoFogOpacity, 0, 0}),
+                      Command({0})};
   return CommonEventFile({counter});
 }
 

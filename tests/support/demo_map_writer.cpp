@@ -1,6 +1,7 @@
 #include "support/demo_map_writer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "map/game_tileset.h"
@@ -145,6 +146,27 @@ std::vector<uint8_t> PondImage(int t) {
   return c.Png();
 }
 
+// The far view: the purple with darker streaks of the same hue.
+std::vector<uint8_t> FarViewImage() {
+  Canvas c(kDemoFarImageWidth, kDemoFarImageHeight);
+  c.Fill(0, 0, kDemoFarImageWidth, kDemoFarImageHeight, kDemoPanoramaColour);
+  for (int y = 24; y < kDemoFarImageHeight; y += 48) c.Fill(0, y, kDemoFarImageWidth, 6, 0xFF901CB0);
+  return c.Png();
+}
+
+// The fog: one colour whose alpha changes down the image only, so that drifting
+// sideways it looks the same wherever it lies.
+std::vector<uint8_t> CloudImage() {
+  Canvas c(kDemoFarImageWidth, kDemoFarImageHeight);
+  constexpr double kPi = 3.14159265358979323846;
+  for (int y = 0; y < kDemoFarImageHeight; ++y) {
+    const double wave = std::sin(2 * kPi * y / (kDemoFarImageHeight / 2.0));
+    const uint32_t alpha = static_cast<uint32_t>(std::lround(112 + 48 * wave));
+    c.Fill(0, y, kDemoFarImageWidth, 1, (alpha << 24) | kDemoFogColour);
+  }
+  return c.Png();
+}
+
 std::vector<uint8_t> TilesetFileBytes() {
   StoredTileset t;
   t.name = "Field";
@@ -209,6 +231,9 @@ Layers MapLayers() {
   // Tree crowns on the top layer, drawn over whoever walks under them.
   for (int x = 11; x <= 13; ++x) layers[2][x][4] = kDemoTreeTop;
   for (const auto& [x, y] : {std::pair{3, 3}, {5, 5}, {7, 3}, {13, 12}, {16, 15}, {22, 14}}) layers[1][x][y] = kDemoFlowers;
+  for (int x = kDemoHoleFirstColumn; x <= kDemoHoleLastColumn; ++x) {
+    for (int y = kDemoHoleFirstRow; y <= kDemoHoleLastRow; ++y) ground[x][y] = kEmptyCell;
+  }
   // The pond, shaped once all its cells are in place.
   for (int x = 4; x <= 9; ++x) {
     for (int y = 13; y <= 16; ++y) ground[x][y] = kDemoPondAutotile * kAutotileUnit;
@@ -348,6 +373,8 @@ std::map<std::string, std::vector<uint8_t>> DemoMapFiles(int tile_size) {
       {kDemoBaseImage, BaseImage(tile_size)},
       {kDemoPondImage, PondImage(tile_size)},
       {kDemoVillagerFile, VillagerSheet(tile_size)},
+      {kDemoPanoramaFile, FarViewImage()},
+      {kDemoFogFile, CloudImage()},
   };
 }
 

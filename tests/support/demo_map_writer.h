@@ -59,6 +59,30 @@ inline constexpr int kDemoWanderY = 12;
 inline constexpr int32_t kDemoBellEventId = 3;
 inline constexpr int kDemoBellWaitFrames = 59;
 
+// The far view behind the map and the fog over it, records 0 and 1 of the system
+// database's image list; the map list's row names the far view. Both images are a
+// screen large, so one copy covers the screen.
+inline constexpr const char* kDemoPanoramaFile = "Pictures/far_view.png";
+inline constexpr const char* kDemoFogFile = "Fogs/cloud.png";
+inline constexpr int32_t kDemoPanoramaRecord = 0;
+inline constexpr int32_t kDemoFogRecord = 1;
+inline constexpr int kDemoFarImageWidth = 640;
+inline constexpr int kDemoFarImageHeight = 480;
+// A purple that no tile and not the fog uses, so the far view is told apart wherever
+// it shows.
+inline constexpr uint32_t kDemoPanoramaColour = 0xFFB030D0;
+inline constexpr int32_t kDemoPanoramaSpeed = 8;
+inline constexpr int32_t kDemoPanoramaDivisor = 2;
+// The fog's colour; its alpha runs in soft bands from 64 to 160 down the image, the
+// same along each row, and the fog drifts sideways.
+inline constexpr uint32_t kDemoFogColour = 0xF5F5FA;
+inline constexpr int32_t kDemoFogSpeed = 4;
+inline constexpr int32_t kDemoFogOpacity = 128;
+// Cells without any tile near the top of the first screen, where the far view shows.
+inline constexpr int kDemoHoleFirstColumn = 13;
+inline constexpr int kDemoHoleLastColumn = 16;
+inline constexpr int kDemoHoleFirstRow = 1;
+inline constexpr int kDemoHoleLastRow = 2;
 // A stage by the start that the decide key sets off: it shakes the screen, waits,
 // freezes the map picture and shows it again, dresses the hero as the villager (its
 // name written with a doubled slash) and notes the frame counter in a variable. Then a
@@ -78,7 +102,7 @@ inline constexpr int kDemoStageFrameVariable = 20;
 inline constexpr int kDemoStageDoneVariable = 21;
 
 // The files by path inside the data folder: the map, "BasicData/TileSetData.dat", the
-// two tile images and the villager's sheet, for a game whose tiles are `tile_size`
+// two tile images, the villager's sheet, the far view and the fog, for a game whose tiles are `tile_size`
 // pixels.
 std::map<std::string, std::vector<uint8_t>> DemoMapFiles(int tile_size);
 
