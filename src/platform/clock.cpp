@@ -110,10 +110,20 @@ int64_t WallClockSeconds() { return static_cast<int64_t>(std::time(nullptr)); }
 
 LocalDateTime GetLocalDateTime() {
   using namespace std::chrono;
-  auto now = system_clock::now();
-  std::time_t t = system_clock::to_time_t(now);
+  const auto now = system_clock::now();
+  LocalDateTime d = DateTimeAt(static_cast<int64_t>(system_clock::to_time_t(now)), false);
+  d.millisecond = static_cast<int>(duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000);
+  return d;
+}
+
+LocalDateTime DateTimeAt(int64_t seconds, bool utc) {
+  const std::time_t t = static_cast<std::time_t>(seconds);
   std::tm tm{};
-  localtime_r(&t, &tm);
+  if (utc) {
+    gmtime_r(&t, &tm);
+  } else {
+    localtime_r(&t, &tm);
+  }
   LocalDateTime d;
   d.year = tm.tm_year + 1900;
   d.month = tm.tm_mon + 1;
@@ -121,7 +131,6 @@ LocalDateTime GetLocalDateTime() {
   d.hour = tm.tm_hour;
   d.minute = tm.tm_min;
   d.second = tm.tm_sec;
-  d.millisecond = static_cast<int>(duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000);
   d.day_of_week = tm.tm_wday;
   d.daylight_saving = tm.tm_isdst > 0;
   return d;

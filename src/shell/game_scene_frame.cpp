@@ -118,7 +118,8 @@ class SceneFrame {
   // False when the frame ended early.
   bool UpdateGame() {
     if (Screen.ResetPending) ResetScene();
-    SystemState.FrameCounter = (SystemState.FrameCounter + 1) % kCounterWrap;
+    // Scripts may write any value into the counter; the step must not overflow.
+    SystemState.FrameCounter = static_cast<int32_t>((int64_t{SystemState.FrameCounter} + 1) % kCounterWrap);
     if (Screen.TilemapRefresh) {
       Screen.TilemapRefresh = 0;
       s_.RefreshTilemap(scene_);

@@ -34,7 +34,8 @@ void UpdateFpsAndPlayTime(int32_t count) {
   if (Screen.PlayTimeSecondStart == 0) Screen.PlayTimeSecondStart = now;
   const int32_t elapsed = now - Screen.PlayTimeSecondStart;
   if (elapsed >= 1000) {
-    SystemState.PlaySeconds = SystemState.PlaySeconds + elapsed / 1000;
+    // Scripts may write any count; past the largest it wraps rather than overflows.
+    SystemState.PlaySeconds = static_cast<int32_t>(int64_t{SystemState.PlaySeconds} + elapsed / 1000);
     Screen.PlayTimeSecondStart += elapsed / 1000 * 1000;
   }
   SystemState.SecondMillis = now - Screen.PlayTimeSecondStart;

@@ -257,8 +257,10 @@ TEST_F(TitleStartTest, ReturnToTheTitleRenewsTheGameState) {
   Map.CurrentMapNumber = 4;
   CommonEventNameMap["left over"] = 3;
   SaveLoadedByEvent = 1;
+  Screen.TitleReturnKind = 2;
   ASSERT_TRUE(RunTitleStart(scene_, services_));
   EXPECT_EQ(Screen.ErrorText, "");
+  EXPECT_EQ(Screen.TitleReturnKind, 2);  // the game can still tell how it came back
   EXPECT_EQ(Screen.ResetPending, 0);  // a return to the title runs no scene reset
   EXPECT_EQ(SystemState.PlaySeconds, 0);
   EXPECT_EQ(Map.CurrentMapNumber, -1);

@@ -134,6 +134,10 @@ bool WriteSystemDatabase(const std::string& data_folder) {
   images.items = {{{kDemoPanoramaSpeed, 0, kDemoPanoramaDivisor}, {kDemoPanoramaFile}},
                   {{kDemoFogSpeed, 0, 0}, {kDemoFogFile}}};
   types[kImageListType] = images;
+  database_writer::StoredType names;
+  names.field_codes = {2000};
+  names.items = {{{}, {kDemoHeroNameText}}};
+  types[kDemoNamesType] = names;
   // Row n names map n's file; the game starts on map 1, to the theme, without a
   // background sound, with the far view behind it.
   test_support::MapListRow field;

@@ -93,6 +93,23 @@ inline constexpr int kDemoHoleFirstColumn = 13;
 inline constexpr int kDemoHoleLastColumn = 16;
 inline constexpr int kDemoHoleFirstRow = 1;
 inline constexpr int kDemoHoleLastRow = 2;
+// A stage by the start that the decide key sets off: it shakes the screen, waits,
+// freezes the map picture and shows it again, dresses the hero as the villager (its
+// name written with a doubled slash) and notes the frame counter in a variable. Then a
+// variable turns it to a page that does nothing.
+inline constexpr int32_t kDemoStageEventId = 5;
+inline constexpr int kDemoStageX = 8;
+inline constexpr int kDemoStageY = 7;
+inline constexpr int kDemoStageShakeFrames = 40;
+inline constexpr int kDemoStageWaitFrames = 30;
+inline constexpr int kDemoStageFrozenFrames = 10;
+// The system-database cell that holds the hero's new graphic name.
+inline constexpr int kDemoNamesType = 20;
+inline constexpr int32_t kDemoHeroNameCell = 1300000000 + kDemoNamesType * 1000000;
+inline constexpr const char* kDemoHeroNameText = "CharaChip//villager.png";
+// Normal variables: the frame counter the stage noted, and the stage's end.
+inline constexpr int kDemoStageFrameVariable = 20;
+inline constexpr int kDemoStageDoneVariable = 21;
 
 // The files by path inside the data folder: the map, "BasicData/TileSetData.dat", the
 // two tile images, the villager's and the party's sheets, the far view and the fog, for a game
