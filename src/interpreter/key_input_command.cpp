@@ -133,11 +133,12 @@ int32_t StickAngle(int32_t x, int32_t y) {
 }
 
 int32_t StickDistance(int32_t x, int32_t y) {
-  return static_cast<int32_t>(std::sqrt(static_cast<double>(x) * x + static_cast<double>(y) * y));
+  const double d = std::sqrt(static_cast<double>(x) * x + static_cast<double>(y) * y);
+  return d >= INT32_MAX ? INT32_MAX : static_cast<int32_t>(d);
 }
 
 // A trigger of 0..255 as 0..1000; a pad without triggers reads -1, which gives -3.
-int32_t TriggerValue(int32_t trigger) { return trigger * kTriggerScale / kTriggerMax; }
+int32_t TriggerValue(int32_t trigger) { return static_cast<int32_t>(int64_t{trigger} * kTriggerScale / kTriggerMax); }
 
 int32_t ReadPadAnalog(const KeyRead& r) {
   const Game_Input& in = Input;

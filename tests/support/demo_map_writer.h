@@ -59,6 +59,16 @@ inline constexpr int kDemoWanderY = 12;
 inline constexpr int32_t kDemoBellEventId = 3;
 inline constexpr int kDemoBellWaitFrames = 59;
 
+// An unseen event that waits for the M key, then asks which way with a two-line choice
+// and answers by the line chosen; once answered it rests.
+inline constexpr int32_t kDemoOracleEventId = 4;
+inline constexpr int kDemoOracleKey = 50;  // M
+inline constexpr const char* kDemoOracleQuestion = "Which way?";
+inline constexpr const char* kDemoOracleChoices[] = {"The town", "The forest"};
+inline constexpr const char* kDemoOracleAnswers[] = {"Off to the town!", "Into the forest!"};
+// Normal variable 10 is set once the question is answered.
+inline constexpr int32_t kDemoOracleDoneVariable = 2000010;
+
 // The files by path inside the data folder: the map, "BasicData/TileSetData.dat", the
 // two tile images and the villager's sheet, for a game whose tiles are `tile_size`
 // pixels.
