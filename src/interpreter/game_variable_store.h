@@ -124,6 +124,10 @@ class Game_VariableStore {
   void SetCharacterInfo(int32_t id, int32_t value);
 };
 
+// A graphic name as scripts write it into the characters' graphic strings: escaped
+// backslashes become "/" and doubled slashes single ones.
+std::string CleanGraphicName(std::string name);
+
 // Whether an id names a number slot rather than a string slot.
 bool VariableId_IsNumber(int32_t id);
 

@@ -4,6 +4,7 @@
 // Only what the runtime shell calls is here so far: the record's start values, the
 // per-frame poll and the abort at exit, which do nothing while no download can run.
 
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -28,6 +29,10 @@ class Game_Download {
   int32_t LastProgressMs = kThrottleStart;
   int32_t LastReadMs = kThrottleStart;
   uint8_t Busy = 0;
+  // What scripts read of the download, published by the per-frame poll: bytes
+  // received, content length (-1 without one), rate, elapsed and remaining seconds,
+  // and the result (1 done, -1 failed, aborted or none yet).
+  std::array<int32_t, 6> Progress{0, -1, 0, 0, 0, -1};
 };
 
 extern Game_Download Download;

@@ -127,6 +127,26 @@ LocalDateTime GetLocalDateTime() {
   return d;
 }
 
+LocalDateTime DateTimeAt(int64_t seconds, bool utc) {
+  const std::time_t t = static_cast<std::time_t>(seconds);
+  std::tm tm{};
+  if (utc) {
+    gmtime_r(&t, &tm);
+  } else {
+    localtime_r(&t, &tm);
+  }
+  LocalDateTime d;
+  d.year = tm.tm_year + 1900;
+  d.month = tm.tm_mon + 1;
+  d.day = tm.tm_mday;
+  d.hour = tm.tm_hour;
+  d.minute = tm.tm_min;
+  d.second = tm.tm_sec;
+  d.day_of_week = tm.tm_wday;
+  d.daylight_saving = tm.tm_isdst > 0;
+  return d;
+}
+
 bool IsFrameClock() { return FrameClockOn(); }
 
 namespace internal {

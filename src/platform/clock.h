@@ -30,6 +30,8 @@ struct LocalDateTime {
   bool daylight_saving = false;
 };
 LocalDateTime GetLocalDateTime();
+// The date and time of `seconds` since 1970, in UTC or in local time (milliseconds 0).
+LocalDateTime DateTimeAt(int64_t seconds, bool utc);
 
 // True when the frame clock (ZELT_CLOCK=frames) is in force.
 bool IsFrameClock();

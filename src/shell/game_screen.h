@@ -92,6 +92,9 @@ struct Game_ScreenRecord {
   uint8_t MidiPaused = 0;
   int32_t TimeMode = 0;
   int32_t TimeOffset = 0;
+  // How the game last went back to the title: 1 by the reset key, 2 by the title
+  // command, 0 otherwise. The title start keeps it, so the game can tell afterwards.
+  int32_t TitleReturnKind = 0;
   std::array<int32_t, kSoundKinds> SoundFileSlotBase{};
   std::array<int32_t, kSoundKinds> SoundFileSlotNext{};
   uint8_t PanoramaRefresh = 0;

@@ -149,7 +149,9 @@ bool RunTitleStart(Game_Scene& scene, TitleStartServices& s) {
   s.ChooseDefaultFonts();  // 12
   s.LoadIcons();
   s.MakeTransitionBuffers();  // 13
+  const int32_t title_return = Screen.TitleReturnKind;
   Screen = Game_Screen();
+  Screen.TitleReturnKind = title_return;
   SetSoundFileSlots();                  // 14
   RenewGameObjects(s);                  // 15
   s.ResetInputControl();                // 16

@@ -62,6 +62,18 @@ class Game_Sound {
   int32_t PlayByFileName(int32_t kind, int32_t frames, int32_t loopValue, int32_t volumePercent,
                          int32_t pitchPercent, int32_t startMs, std::string text);
 
+  // ---- What the sound system values write (the live game only) ----
+  // A volume percent of the music or background sound playing, moved to over a short
+  // fade; it is also recorded as the entry's volume.
+  void SetMusicVolumePercent(int32_t percent);
+  void SetBackgroundVolumePercent(int32_t percent);
+  // A pitch percent: the MIDI player's tempo for MIDI music, otherwise the frequency.
+  void SetMusicPitchPercent(int32_t percent);
+  void SetBackgroundPitchPercent(int32_t percent);
+  // A master volume percent (below 0 taken as 0), which the playing sound follows.
+  void SetMusicMasterPercent(int32_t percent);
+  void SetBackgroundMasterPercent(int32_t percent);
+
   // The MIDI state of a music number: reads outside the list are 0, writes dropped.
   int32_t MidiState(int32_t number) const;
   void SetMidiState(int32_t number, int32_t state);

@@ -123,6 +123,10 @@ bool WriteSystemDatabase(const std::string& data_folder) {
   types[kShadowType] = shadows;
   types[kWindowImagesType] = WindowImages();
   types[kTextColoursType] = TextColours();
+  database_writer::StoredType names;
+  names.field_codes = {2000};
+  names.items = {{{}, {kDemoHeroNameText}}};
+  types[kDemoNamesType] = names;
   // Row n names map n's file; the game starts on map 1, to the theme, without a
   // background sound or panorama.
   test_support::MapListRow field;

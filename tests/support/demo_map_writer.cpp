@@ -296,6 +296,34 @@ StoredEvent BellEvent() {
   return e;
 }
 
+StoredEvent StageEvent() {
+  StoredEvent e;
+  e.id = kDemoStageEventId;
+  e.name = "stage";
+  e.x = kDemoStageX;
+  e.y = kDemoStageY;
+  StoredPage first;
+  first.tile_graphic = kDemoFlowers;
+  first.commands = {
+      Command({280, 0x023, kDemoStageShakeFrames - 1}),  // vertical, strength 8, speed 4
+      Command({180, kDemoStageWaitFrames}),
+      Command({177}),
+      Command({180, kDemoStageFrozenFrames}),
+      Command({178}),
+      Command({121, 9900010, kDemoHeroNameCell, 0, 0}),
+      Command({121, 2000000 + kDemoStageFrameVariable, 9000028, 0, 0}),
+      Command({121, 2000000 + kDemoStageDoneVariable, 1, 0, 0}),
+      Command({0}),
+  };
+  StoredPage done;
+  done.tile_graphic = kDemoFlowers;
+  done.condition_bytes[0] = 0x11;
+  done.condition_variables[0] = 2000000 + kDemoStageDoneVariable;
+  done.condition_values[0] = 1;
+  e.pages = {first, done};
+  return e;
+}
+
 StoredEvent OracleEvent() {
   StoredEvent e;
   e.id = kDemoOracleEventId;
@@ -334,7 +362,7 @@ std::vector<uint8_t> MapFileBytes() {
   map.width = kDemoMapWidth;
   map.height = kDemoMapHeight;
   map.tiles = TileBlock(MapLayers());
-  map.events = {SignEvent(), PatrolEvent(), WanderEvent(), BellEvent(), OracleEvent()};
+  map.events = {SignEvent(), PatrolEvent(), WanderEvent(), BellEvent(), StageEvent(), OracleEvent()};
   DataFileOptions options;
   options.seeds = {5, 6, 7};
   options.scrambled = true;

@@ -59,9 +59,27 @@ inline constexpr int kDemoWanderY = 12;
 inline constexpr int32_t kDemoBellEventId = 3;
 inline constexpr int kDemoBellWaitFrames = 59;
 
+// A stage by the start that the decide key sets off: it shakes the screen, waits,
+// freezes the map picture and shows it again, dresses the hero as the villager (its
+// name written with a doubled slash) and notes the frame counter in a variable. Then a
+// variable turns it to a page that does nothing.
+inline constexpr int32_t kDemoStageEventId = 4;
+inline constexpr int kDemoStageX = 12;
+inline constexpr int kDemoStageY = 7;
+inline constexpr int kDemoStageShakeFrames = 40;
+inline constexpr int kDemoStageWaitFrames = 30;
+inline constexpr int kDemoStageFrozenFrames = 10;
+// The system-database cell that holds the hero's new graphic name.
+inline constexpr int kDemoNamesType = 20;
+inline constexpr int32_t kDemoHeroNameCell = 1300000000 + kDemoNamesType * 1000000;
+inline constexpr const char* kDemoHeroNameText = "CharaChip//villager.png";
+// Normal variables: the frame counter the stage noted, and the stage's end.
+inline constexpr int kDemoStageFrameVariable = 20;
+inline constexpr int kDemoStageDoneVariable = 21;
+
 // An unseen event that waits for the M key, then asks which way with a two-line choice
 // and answers by the line chosen; once answered it rests.
-inline constexpr int32_t kDemoOracleEventId = 4;
+inline constexpr int32_t kDemoOracleEventId = 5;
 inline constexpr int kDemoOracleKey = 50;  // M
 inline constexpr const char* kDemoOracleQuestion = "Which way?";
 inline constexpr const char* kDemoOracleChoices[] = {"The town", "The forest"};

@@ -1,0 +1,48 @@
+#include "interpreter/system_value_kit.h"
+
+#include <vector>
+
+#include "net/game_download.h"
+#include "platform/graphics.h"
+#include "platform/system.h"
+#include "shell/graphics_restore.h"
+#include "text/game_font_cache.h"
+
+namespace {
+SystemValueKit default_kit;
+SystemValueKit* test_kit = nullptr;
+}  // namespace
+
+SystemValueKit& CurrentSystemValueKit() { return test_kit != nullptr ? *test_kit : default_kit; }
+void SetSystemValueKitForTest(SystemValueKit* kit) { test_kit = kit; }
+
+void SystemValueKit::MoveMousePointer(int32_t x, int32_t y) { platform::SetMousePosition(x, y); }
+void SystemValueKit::ShowMouseCursor(bool shown) { platform::SetMouseVisible(shown); }
+void SystemValueKit::ClearFontCache() { FontCache.Clear(); }
+void SystemValueKit::AbortDownload() { Download.Abort(); }
+// The scene's panorama and fog take their numbers again once their images come.
+void SystemValueKit::ChangeFog() {}
+void SystemValueKit::ChangePanorama() {}
+void SystemValueKit::SetWindowMode(bool windowed) { platform::SetWindowMode(windowed); }
+void SystemValueKit::SetBackScreenAsTarget() { platform::SetDrawTarget(platform::kBackScreen); }
+void SystemValueKit::RestoreWindow() { platform::RestoreWindow(); }
+void SystemValueKit::MaximizeWindow() { platform::MaximizeWindow(); }
+void SystemValueKit::SetFramedWindowStyle() { platform::SetWindowStyle(platform::WindowStyle::kFramed); }
+void SystemValueKit::SetWindowSizeRate(double rate) { platform::SetWindowSizeRate(rate); }
+double SystemValueKit::WindowSizeRate() { return platform::GetWindowSizeRate(); }
+
+void SystemValueKit::DesktopSize(int32_t* width, int32_t* height) {
+  const std::vector<platform::DisplayRect> displays = platform::GetDisplays();
+  const int index = platform::DisplayUnderCursor();
+  if (index >= 0 && static_cast<size_t>(index) < displays.size()) {
+    *width = displays[static_cast<size_t>(index)].width;
+    *height = displays[static_cast<size_t>(index)].height;
+    return;
+  }
+  int w = 0, h = 0;
+  platform::GetWorkAreaSize(&w, &h);
+  *width = w;
+  *height = h;
+}
+
+void SystemValueKit::RestoreGraphics() { ::RestoreGraphics(); }
