@@ -38,7 +38,7 @@ TEST_F(MessageCommandsTest, MessageWaitsWhileAnotherIsPendingAndShowsABlankForEm
 
     interpreter.Update();
     EXPECT_EQ(Screen.PendingMessageText, " ");
-    EXPECT_EQ(Screen.LastMessageText, "");
+    EXPECT_EQ(VariableStore.GetSystemString(25), "");
     EXPECT_EQ(interpreter.MessageWait, 1);
     EXPECT_EQ(Screen.MessageInterpreter, &interpreter);
     EXPECT_EQ(Var(0), 0);
@@ -51,9 +51,10 @@ TEST_F(MessageCommandsTest, MessageIsWrappedExpandedAndWaitsUntilThePlayerCloses
   VariableStore.NumberSets[0][5] = 42;
   Screen.MessageCloseRequest = 1;
   Game_EventInterpreter interpreter;
-  Start(interpreter, ScriptBuilder().Add({kMessage}, 0, {"n=\\v[5]"}).AddOne(0).Build());
+  Start(interpreter, ScriptBuilder().Add({kMessage}, 0, {"@7\nn=\\v[5]"}).AddOne(0).Build());
   Step(interpreter);
-  EXPECT_EQ(Screen.LastMessageText, "<n=42>");
+  EXPECT_EQ(VariableStore.GetSystemString(25), "<n=42>");
+  EXPECT_EQ(VariableStore.GetSystemVariable(0), 7);
   EXPECT_EQ(Screen.PendingMessageText, "<n=42>");
   EXPECT_EQ(Screen.MessageCloseRequest, 0);
   for (int i = 0; i < 100; ++i) {
