@@ -53,14 +53,12 @@ int32_t Kind(int32_t word) { return (word >> kKindShift) & kKindMask; }
 // A script's key code 100..355 as a key index; codes outside press the nearest end.
 size_t KeyIndex(int32_t code) { return static_cast<size_t>(std::clamp(int64_t{code} - kKeyCodeBase, int64_t{0}, int64_t{kHighestKey})); }
 
-int32_t Integer(const Game_EventCommand& c, size_t k) { return k < c.Ints.size() ? c.Ints[k] : 0; }
-
 }  // namespace
 
 int32_t Game_EventInterpreter::CmdInputSimulation() {
   const Game_EventCommand* command = CurrentCommand();
   if (command == nullptr) return 1;
-  const int32_t word = Integer(*command, 1);
+  const int32_t word = command->IntOrZero(1);
   switch (Kind(word)) {
     case kSimulateBasic:
       for (const auto& [bit, control] : kBasicInputs) {
@@ -68,19 +66,19 @@ int32_t Game_EventInterpreter::CmdInputSimulation() {
       }
       break;
     case kSimulateKey:
-      Input.ForceKey[KeyIndex(GetInt(Integer(*command, 2)))] = 1;
+      Input.ForceKey[KeyIndex(GetInt(command->IntOrZero(2)))] = 1;
       break;
     case kSimulateMouse:
       if (word & kMouseLeftBit) Input.ForceMouseButton[kForcedMouseLeft] = 1;
       if (word & kMouseRightBit) Input.ForceMouseButton[kForcedMouseRight] = 1;
       if (word & kMouseMiddleBit) Input.ForceMouseButton[kForcedMouseMiddle] = 1;
       if (word & kMousePositionBit) {
-        Input.ForceMouseX = GetInt(Integer(*command, 2));
-        Input.ForceMouseY = GetInt(Integer(*command, 3));
+        Input.ForceMouseX = GetInt(command->IntOrZero(2));
+        Input.ForceMouseY = GetInt(command->IntOrZero(3));
       }
       if (word & kWheelBit) {
         Input.ForceWheel = 1;
-        Input.ForceWheelValue = GetInt(Integer(*command, 2));
+        Input.ForceWheelValue = GetInt(command->IntOrZero(2));
       }
       break;
     default:
@@ -92,7 +90,7 @@ int32_t Game_EventInterpreter::CmdInputSimulation() {
 int32_t Game_EventInterpreter::CmdInputControl() {
   const Game_EventCommand* command = CurrentCommand();
   if (command == nullptr) return 1;
-  const int32_t word = Integer(*command, 1);
+  const int32_t word = command->IntOrZero(1);
   if (Kind(word) == kControlBasic) {
     // Mode 0 enables fully, 1 keeps the input for scripts and windows only, 2 and 3
     // disable it.
@@ -108,10 +106,10 @@ int32_t Game_EventInterpreter::CmdInputControl() {
     switch (word & kKindMask) {
       case kDeviceKey:
         // The key's id is tested as stored: -1 names every key.
-        if (Integer(*command, 2) == kAllKeys) {
+        if (command->IntOrZero(2) == kAllKeys) {
           std::fill(std::begin(Input.KeyEnabled), std::end(Input.KeyEnabled), value);
         } else {
-          Input.KeyEnabled[KeyIndex(GetInt(Integer(*command, 2)))] = value;
+          Input.KeyEnabled[KeyIndex(GetInt(command->IntOrZero(2)))] = value;
         }
         break;
       case kDeviceMouse:

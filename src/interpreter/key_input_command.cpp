@@ -229,14 +229,12 @@ int32_t FirstHeldPadCode() {
   return 0;
 }
 
-int32_t Integer(const Game_EventCommand& c, size_t k) { return k < c.Ints.size() ? c.Ints[k] : 0; }
-
 }  // namespace
 
 int32_t Game_EventInterpreter::CmdKeyInput() {
   const Game_EventCommand* command = CurrentCommand();
   if (command == nullptr) return 1;
-  const int32_t mode = Integer(*command, 2);
+  const int32_t mode = command->IntOrZero(2);
   AskedKey = (mode & kAskedCodeBit) && command->Ints.size() >= 4 ? GetInt(command->Ints[3]) : 0;
   if (!(mode & kWaitBit)) {
     UpdateKeyWait();
@@ -259,7 +257,7 @@ void Game_EventInterpreter::UpdateKeyWait() {
   const int64_t line = r.waiting ? int64_t{CurrentLine} - 1 : int64_t{CurrentLine};
   if (list == nullptr || line < 0 || line >= static_cast<int64_t>(list->size())) return;
   const Game_EventCommand& command = (*list)[static_cast<size_t>(line)];
-  r.mode = Integer(command, 2);
+  r.mode = command.IntOrZero(2);
 
   int32_t v = 0;
   switch ((r.mode >> kDeviceShift) & kReadMask) {
@@ -275,7 +273,7 @@ void Game_EventInterpreter::UpdateKeyWait() {
     default: break;
   }
   if (r.waiting && v == 0) return;
-  const int32_t target = Integer(command, 1);
+  const int32_t target = command.IntOrZero(1);
   if (r.waiting) KeyWait = 0;
   SetInt(target, v);
 }
