@@ -52,6 +52,15 @@ std::string FormatEventLocation() {
   return text;
 }
 
+std::string FormatPublishedLocationSuffix() {
+  std::string text = " -->[";
+  // "MapEv" is the same in every language.
+  if (RunningMapEventId != -1) text += FormatText("MapEv%d/", RunningMapEventId);
+  if (RunningCommonEventId != -1) text += FormatText(Localize("ｺﾓﾝ%d/"), RunningCommonEventId);
+  text += FormatText(Localize("%d行]"), RunningLineNumber);
+  return text;
+}
+
 std::string BuildCallStackText(const Game_EventInterpreter* interpreter, bool innermost_first) {
   std::string text;
   if (interpreter == nullptr) return text;

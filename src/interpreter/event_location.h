@@ -13,6 +13,9 @@ extern int32_t RunningMapEventId;
 extern int32_t RunningCommonEventId;
 extern int32_t RunningLineNumber;
 
+// " -->[MapEv5/ｺﾓﾝ9/1行]": the published location as the test-play lines end,
+// leaving out the map event and common event parts that are -1.
+std::string FormatPublishedLocationSuffix();
 // "処理地点:【マップEv 5 コモンEv 9 行 1 】" with, for a called script, its callers.
 std::string FormatEventLocation();
 // The chain of interpreters that called one another, one level per entry: from

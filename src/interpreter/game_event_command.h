@@ -33,6 +33,8 @@ struct Game_EventCommand {
 
   // Jump target k, or a line outside every list (which ends the event) when missing.
   int32_t JumpTarget(size_t k) const { return k < JumpTargets.size() ? JumpTargets[k] : kMissingJump; }
+  // Integer k, or 0 when the command was stored without it.
+  int32_t IntOrZero(size_t k) const { return k < Ints.size() ? Ints[k] : 0; }
 
   // Reads one stored command at the data-file stream's position. False on a count
   // byte that leaves no code, a negative string count, a refused move route or a

@@ -170,8 +170,8 @@ class Game_EventInterpreter : public Game_EventInterpreterRecord {
   // The command being dispatched (re-read from the list), or none.
   const Game_EventCommand* CurrentCommand() const;
   Game_Character* ResolveCharacter(int32_t value);
-  // Draws the fields of an open string input; comes with the string command.
-  void DrawStringInput() {}
+  // Draws the string-input field of the deepest called script, when it has one.
+  void DrawStringInput();
 
   // ---- Dispatch and flow control ----
   int32_t ExecuteCommands();
@@ -194,6 +194,9 @@ class Game_EventInterpreter : public Game_EventInterpreterRecord {
   void UpdateKeyWait();
   int32_t CmdMessage();
   int32_t CmdChoice();
+  // Hands the choices of a 102 command to the choice window; false when every choice
+  // is empty, which takes the cancel branch at once and opens no window.
+  bool SetupChoices(Game_EventCommand command);
   int32_t CmdCloseChoice();
   int32_t CmdCloseMessage();
   int32_t CmdDebugText();

@@ -2,20 +2,8 @@
 // its place in the dispatcher already, does nothing yet and reports its command done.
 #include "interpreter/game_event_interpreter.h"
 
-// The key-input wait comes with the key-input command.
-void Game_EventInterpreter::UpdateKeyWait() {}
-
-int32_t Game_EventInterpreter::CmdMessage() { return 1; }
-int32_t Game_EventInterpreter::CmdChoice() { return 1; }
-int32_t Game_EventInterpreter::CmdCloseChoice() { return 1; }
-int32_t Game_EventInterpreter::CmdCloseMessage() { return 1; }
-int32_t Game_EventInterpreter::CmdDebugText() { return 1; }
-int32_t Game_EventInterpreter::CmdClearDebugText() { return 1; }
 int32_t Game_EventInterpreter::CmdStringOperation() { return 1; }
-int32_t Game_EventInterpreter::CmdKeyInput() { return 1; }
 int32_t Game_EventInterpreter::CmdVariableOperationPlus() { return 1; }
-int32_t Game_EventInterpreter::CmdInputSimulation() { return 1; }
-int32_t Game_EventInterpreter::CmdInputControl() { return 1; }
 int32_t Game_EventInterpreter::CmdTransfer() { return 1; }
 int32_t Game_EventInterpreter::CmdSound() { return 1; }
 int32_t Game_EventInterpreter::CmdPicture() { return 1; }

@@ -14,6 +14,7 @@
 #include "interpreter/event_location.h"
 #include "interpreter/game_event_interpreter.h"
 #include "interpreter/game_variable_store.h"
+#include "interpreter/leading_integer.h"
 #include "interpreter/wrapping_arithmetic.h"
 #include "map/game_map.h"
 #include "shell/error_report.h"
@@ -56,17 +57,6 @@ double Clamp(double v, double limit) { return std::clamp(v, -limit, limit); }
 int64_t RandomBetween(int64_t a, int64_t b) {
   const uint64_t span = static_cast<uint64_t>(a > b ? a - b : b - a) + 1;
   return Random(kRandomDraw) % span + std::min(a, b);
-}
-
-// The integer at the start of a text, as atoi reads it; digits beyond int64 stop.
-int32_t LeadingInteger(const std::string& text) {
-  const char* p = text.c_str();
-  while (*p == ' ' || (*p >= '\t' && *p <= '\r')) ++p;
-  const bool negative = *p == '-';
-  if (*p == '-' || *p == '+') ++p;
-  uint64_t value = 0;
-  for (; *p >= '0' && *p <= '9' && value < (uint64_t{1} << 40); ++p) value = value * 10 + static_cast<uint64_t>(*p - '0');
-  return WrapToInt32(negative ? -static_cast<int64_t>(value) : static_cast<int64_t>(value));
 }
 
 // Sine or cosine of an angle in tenths of a degree, times 1000.

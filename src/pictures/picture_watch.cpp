@@ -34,9 +34,6 @@ std::string Game_Picture::MakePictureWatchLine(int32_t operation) const {
   const std::string word = OperationWord(operation) + "/" + Localize("D");
   std::string line = Piece(Localize("# PictureWatch=> %d <%s>"), number, word);
   line += "\r\n    ";
-  line += " -->[";
-  if (RunningMapEventId != -1) line += Piece("MapEv%d/", RunningMapEventId);
-  if (RunningCommonEventId != -1) line += Piece(Localize("ｺﾓﾝ%d/"), RunningCommonEventId);
-  line += Piece(Localize("%d行]"), RunningLineNumber);
+  line += FormatPublishedLocationSuffix();
   return line;
 }

@@ -110,10 +110,7 @@ void DrawPanel(const std::string& first, const std::string& second, const std::s
 
 void AppendDebugText(const std::string& first, const std::string& second, const std::string& third) {
   auto append = [](std::string_view utf8) { DebugText += ConvertUtf8ToCodePage(utf8, GameCodePageLocale()); };
-  std::string location = " -->[";
-  if (RunningMapEventId != -1) location += FormatText("MapEv%d/", RunningMapEventId);
-  if (RunningCommonEventId != -1) location += FormatText(Localize("ｺﾓﾝ%d/"), RunningCommonEventId);
-  location += FormatText(Localize("%d行]"), RunningLineNumber);
+  const std::string location = FormatPublishedLocationSuffix();
   append(first);
   append("\r\n");
   append(second);

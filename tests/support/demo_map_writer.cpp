@@ -388,6 +388,36 @@ StoredEvent StageEvent() {
   return e;
 }
 
+StoredEvent OracleEvent() {
+  StoredEvent e;
+  e.id = kDemoOracleEventId;
+  e.name = "oracle";
+  e.x = 15;
+  e.y = 13;
+  StoredPage ask;
+  ask.start_type = 2;  // parallel
+  constexpr int32_t kWaitForAskedKey = 0x1000 | 0x100 | 0x80;
+  constexpr int32_t kTwoLinesNoCancel = 0x12;
+  ask.commands = {
+      Command({123, 2000011, kWaitForAskedKey, 100 + kDemoOracleKey}),
+      Command({101}, 0, {kDemoOracleQuestion}),
+      Command({102, kTwoLinesNoCancel}, 0, {kDemoOracleChoices[0], kDemoOracleChoices[1]}),
+      Command({402, 2}, 0),
+      Command({101}, 1, {kDemoOracleAnswers[0]}),
+      Command({402, 3}, 0),
+      Command({101}, 1, {kDemoOracleAnswers[1]}),
+      Command({499}, 0),
+      Command({121, kDemoOracleDoneVariable, 1, 0, 0}),
+      Command({0}),
+  };
+  StoredPage rest;
+  rest.condition_bytes[0] = 0x11;
+  rest.condition_variables[0] = kDemoOracleDoneVariable;
+  rest.condition_values[0] = 1;
+  e.pages = {ask, rest};
+  return e;
+}
+
 StoredEvent WanderEvent() { return MovingEvent(kDemoWanderEventId, "cat", kDemoWanderX, kDemoWanderY, 8, 2, 3); }
 
 std::vector<uint8_t> MapFileBytes() {
@@ -396,7 +426,7 @@ std::vector<uint8_t> MapFileBytes() {
   map.width = kDemoMapWidth;
   map.height = kDemoMapHeight;
   map.tiles = TileBlock(MapLayers());
-  map.events = {SignEvent(), PatrolEvent(), WanderEvent(), BellEvent(), DresserEvent(), StageEvent()};
+  map.events = {SignEvent(), PatrolEvent(), WanderEvent(), BellEvent(), DresserEvent(), StageEvent(), OracleEvent()};
   DataFileOptions options;
   options.seeds = {5, 6, 7};
   options.scrambled = true;

@@ -111,6 +111,16 @@ inline constexpr const char* kDemoHeroNameText = "CharaChip//villager.png";
 inline constexpr int kDemoStageFrameVariable = 20;
 inline constexpr int kDemoStageDoneVariable = 21;
 
+// An unseen event that waits for the M key, then asks which way with a two-line choice
+// and answers by the line chosen; once answered it rests.
+inline constexpr int32_t kDemoOracleEventId = 6;
+inline constexpr int kDemoOracleKey = 50;  // M
+inline constexpr const char* kDemoOracleQuestion = "Which way?";
+inline constexpr const char* kDemoOracleChoices[] = {"The town", "The forest"};
+inline constexpr const char* kDemoOracleAnswers[] = {"Off to the town!", "Into the forest!"};
+// Normal variable 10 is set once the question is answered.
+inline constexpr int32_t kDemoOracleDoneVariable = 2000030;
+
 // The files by path inside the data folder: the map, "BasicData/TileSetData.dat", the
 // two tile images, the villager's and the party's sheets, the far view and the fog, for a game
 // whose tiles are `tile_size`
