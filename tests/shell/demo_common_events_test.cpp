@@ -20,6 +20,18 @@ using DemoCommonEventsTest = shell_test::DemoGameTest;
 
 int32_t Normal(int32_t n) { return VariableStore.NumberSets[0][static_cast<size_t>(n)]; }
 
+TEST_F(DemoCommonEventsTest, AfterSixtyFramesTheParallelEventHasCountedEachFrame) {
+  Game_Scene scene;
+  ASSERT_NO_FATAL_FAILURE(StartDemo(scene));
+  for (int frame = 1; frame <= 60; ++frame) {
+    SceneFrameServices services;
+    scene.UpdateFrame(services);
+  }
+  EXPECT_EQ(Normal(10), 60);
+  EXPECT_EQ(Normal(11), 12);
+  EXPECT_EQ(Normal(12), 1);
+}
+
 TEST_F(DemoCommonEventsTest, ParallelAndCalledEventsRunAndSurviveATestPlayReload) {
   Game_Scene scene;
   ASSERT_NO_FATAL_FAILURE(StartDemo(scene));
