@@ -9,6 +9,7 @@
 
 #include "catalogue/format_text.h"
 #include "catalogue/localize.h"
+#include "data/file_utilities.h"
 #include "interpreter/common_events.h"
 #include "interpreter/event_location.h"
 #include "interpreter/game_event_interpreter.h"
@@ -229,6 +230,8 @@ bool Game_EventInterpreter::LoadCommonEventFileForCall(const std::string& name, 
   if (loaded != CommonEventFileMap.end()) {
     n = loaded->second;
   } else {
+    // The name comes from a script: a file outside the game folder is never read.
+    if (!IsSafeGamePath(name, false)) return false;
     const int32_t first = CommonEventCount();
     const int count = LoadCommonEventSingle(name, first);
     if (count == -1) return false;

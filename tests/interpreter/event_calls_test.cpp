@@ -482,6 +482,12 @@ TEST_F(EventCallTest, CommonFilesLoadOnceAtTheEndOfTheTable) {
   EXPECT_EQ(reports[0].first, Localize("【エラー】並列イベント中では.commonファイルの読み込みはできません。"));
   EXPECT_EQ(Var(30), 2);
   EXPECT_EQ(Var(kAfterCall), 5);
+
+  // A name that leaves the game folder is never read, even where such a file exists.
+  folder_.Write("outside.common", std::string(bytes.begin(), bytes.end()));
+  RunCall(caller, Command({300}), -1, -1, {"../outside.common"});
+  EXPECT_EQ(CommonEventTable.size(), 7u);
+  EXPECT_EQ(CommonEventFileMap.count("../outside.common"), 0u);
 }
 
 TEST_F(EventCallTest, ARangeWithoutAMapEventReportsTheMissingEventOncePerCommand) {
