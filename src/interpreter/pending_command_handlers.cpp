@@ -3,7 +3,6 @@
 #include "interpreter/game_event_interpreter.h"
 
 int32_t Game_EventInterpreter::CmdStringOperation() { return 1; }
-int32_t Game_EventInterpreter::CmdVariableOperationPlus() { return 1; }
 int32_t Game_EventInterpreter::CmdTransfer() { return 1; }
 int32_t Game_EventInterpreter::CmdSound() { return 1; }
 int32_t Game_EventInterpreter::CmdPicture() { return 1; }
@@ -14,7 +13,6 @@ int32_t Game_EventInterpreter::CmdSetMoveRoute() { return 1; }
 int32_t Game_EventInterpreter::CmdSaveLoad() { return 1; }
 int32_t Game_EventInterpreter::CmdReadSaveData() { return 1; }
 int32_t Game_EventInterpreter::CmdWriteSaveData() { return 1; }
-int32_t Game_EventInterpreter::CmdFillMapTiles() { return 1; }
 int32_t Game_EventInterpreter::CmdDatabase() { return 1; }
 int32_t Game_EventInterpreter::CmdDatabaseCsv() { return 1; }
 int32_t Game_EventInterpreter::CmdDatabaseInsertRemove() { return 1; }
