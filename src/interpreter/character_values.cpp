@@ -5,6 +5,7 @@
 
 #include "data/game_settings.h"
 #include "interpreter/variable_operation_plus_values.h"
+#include "map/game_character_math.h"
 #include "map/game_character_sprite.h"
 #include "map/game_event.h"
 #include "map/game_map.h"
@@ -49,13 +50,11 @@ constexpr int32_t kSheetDirections = 4;
 
 // (v + period) mod period; a map without size has no period, and the value stays.
 int32_t WrapBy(int64_t v, int64_t period) {
-  if (period <= 0) return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
+  if (period <= 0) return ClampToInt32(v);
   return static_cast<int32_t>((v + period) % period);
 }
 
-int32_t ModuloOrSelf(int64_t v, int64_t period) {
-  return static_cast<int32_t>(period <= 0 ? v : v % period);
-}
+int32_t ModuloOrSelf(int64_t v, int64_t period) { return static_cast<int32_t>(period <= 0 ? v : v % period); }
 
 bool OnScreen(const Game_Character& c) {
   const int64_t t = TileSize;
@@ -116,7 +115,8 @@ int32_t PageValue(const Game_Event* event, int32_t code) {
     case kPageNumber:
       return has_page ? event->ActivePageIndex + 1 : 0;
     case kStartType:
-      if (!has_page && Game_Settings::GetValue(kSettingValueDataVersion) >= kPagelessStartTypeVersion) return -1;
+      if (!has_page && Game_Settings::GetValue(kSettingValueDataVersion) >= kPagelessStartTypeVersion)
+        return -1;
       return event->StartType;
     case kRangeX:
       return event->ReachX();

@@ -56,7 +56,8 @@ void Reshape(Game_Map& map, int64_t layer, int64_t x, int64_t y) {
   if (n < kLowestAutotile) return;
   AutotileNeighbours same{};
   for (int dy = -1; dy <= 1; ++dy) {
-    for (int dx = -1; dx <= 1; ++dx) same[static_cast<size_t>((dy + 1) * 3 + dx + 1)] = SameAutotile(map, layer, x + dx, y + dy, n);
+    for (int dx = -1; dx <= 1; ++dx)
+      same[static_cast<size_t>((dy + 1) * 3 + dx + 1)] = SameAutotile(map, layer, x + dx, y + dy, n);
   }
   *cell = n * kAutotileUnit + AutotileQuarterPatterns(same);
 }
@@ -80,7 +81,8 @@ int32_t Game_EventInterpreter::CmdFillMapTiles() {
   int64_t w = GetInt(Arg(*c, 4));
   int64_t h = GetInt(Arg(*c, 5));
   const int32_t chip = GetInt(Arg(*c, 6));
-  const int64_t position = Arg(*c, 6) < kLowestVariableId ? ConvertChipNumber(chip) : TilePositionFromData(chip);
+  const int64_t position =
+      Arg(*c, 6) < kLowestVariableId ? ConvertChipNumber(chip) : TilePositionFromData(chip);
 
   const int64_t width = Map.Width();
   const int64_t height = Map.Height();

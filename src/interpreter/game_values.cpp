@@ -7,6 +7,7 @@
 #include "data/game_settings.h"
 #include "interpreter/game_event_interpreter.h"
 #include "interpreter/variable_operation_plus_values.h"
+#include "map/game_character_math.h"
 #include "map/game_map.h"
 #include "platform/sound.h"
 #include "platform/system.h"
@@ -54,8 +55,6 @@ constexpr int kMebibyteShift = 20;
 // Language numbers by setting byte 17 mod 100; other values have none and give 0.
 constexpr std::array<int32_t, 11> kLanguageNumbers{1, 1, 6, 5, 4, 2, 3, 0, 0, 0, 5};
 
-int32_t Saturate(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
-
 // 2 pressed in this frame, 1 held, 0 up.
 int32_t MouseButton(InputMouseButton b) {
   if (Input.MouseButtonsPressed[b]) return 2;
@@ -70,7 +69,7 @@ int32_t ListedSound(int32_t number, int kind) {
 
 int32_t HandleMs(int32_t handle, int64_t (*read)(int)) {
   if (handle <= 0) return 0;
-  return Saturate(std::max<int64_t>(read(handle), 0));
+  return ClampToInt32(std::max<int64_t>(read(handle), 0));
 }
 
 int32_t SoundValue(int32_t code) {
@@ -82,7 +81,8 @@ int32_t SoundValue(int32_t code) {
       return SystemState.CurrentBgs == -1 ? 0 : HandleMs(Sound.bgsHandle, platform::GetSoundPositionMs);
     case kMusicLength:
       if (SystemState.CurrentBgm == -1) return 0;
-      return Sound.midiPlaying ? MidiSongLength(Sound.midiKey) : HandleMs(Sound.bgmHandle, platform::GetSoundTotalMs);
+      return Sound.midiPlaying ? MidiSongLength(Sound.midiKey)
+                               : HandleMs(Sound.bgmHandle, platform::GetSoundTotalMs);
     default:
       return SystemState.CurrentBgs == -1 ? 0 : HandleMs(Sound.bgsHandle, platform::GetSoundTotalMs);
   }
@@ -179,15 +179,15 @@ int32_t GameValue(int32_t code, const Game_EventInterpreter& running) {
     case kMouseY:
       return Input.MouseY;
     case kProcessMemory:
-      return Saturate(static_cast<int64_t>(platform::ProcessResidentSize() >> kMebibyteShift));
+      return ClampToInt32(static_cast<int64_t>(platform::ProcessResidentSize() >> kMebibyteShift));
     case kFreeMemory:
-      return Saturate(static_cast<int64_t>(platform::AvailablePhysicalMemory() >> kMebibyteShift));
+      return ClampToInt32(static_cast<int64_t>(platform::AvailablePhysicalMemory() >> kMebibyteShift));
     case kLanguage:
       return LanguageNumber();
     case kTilesetNumber:
       return Map.Data.Header.TilesetNumber;
     case kEventCount:
-      return Saturate(static_cast<int64_t>(Map.Events.size()));
+      return ClampToInt32(static_cast<int64_t>(Map.Events.size()));
     default:
       return 0;
   }

@@ -11,6 +11,7 @@
 #include "interpreter/event_location.h"
 #include "interpreter/variable_operation_plus_values.h"
 #include "map/game_character.h"
+#include "map/game_character_math.h"
 #include "map/game_map.h"
 #include "map/game_tilemap.h"
 #include "shell/error_report.h"
@@ -53,11 +54,9 @@ struct FlagBit {
 };
 constexpr FlagBit kFlagBits[] = {{0x10, 1}, {0x100, 2}, {0x200, 4}, {0x40, 8}, {0x80, 16}};
 
-int32_t Saturate(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
-
 struct Position {
-  int32_t x, y;      // as given
-  int32_t hx, hy;    // in half tiles
+  int32_t x, y;    // as given
+  int32_t hx, hy;  // in half tiles
   bool half_tiles;
 };
 
@@ -78,7 +77,8 @@ int32_t TopChip(int32_t x, int32_t y) {
 
 int32_t TileTag(const Position& p) {
   if (!p.half_tiles) return Map.TileTagAt(p.hx, p.hy);
-  if (Game_Settings::GetValue(kSettingValueDataVersion) >= kFeetTagDataVersion) return Map.TileTagAt(p.x, p.y);
+  if (Game_Settings::GetValue(kSettingValueDataVersion) >= kFeetTagDataVersion)
+    return Map.TileTagAt(p.x, p.y);
   for (int32_t layer = kTopLayer; layer >= 0; --layer) {
     const int32_t tag = TagOf(Chip(p.x, p.y, layer));
     if (tag != 0) return tag;
@@ -88,8 +88,8 @@ int32_t TileTag(const Position& p) {
 
 int32_t LayerTag(const Position& p, int32_t layer) {
   if (p.half_tiles) return TagOf(Chip(p.x, p.y, layer));
-  const int32_t feet = Saturate(int64_t{p.hy} + 1);
-  return std::max(TagOf(Chip(p.hx, feet, layer)), TagOf(Chip(Saturate(int64_t{p.hx} + 1), feet, layer)));
+  const int32_t feet = ClampToInt32(int64_t{p.hy} + 1);
+  return std::max(TagOf(Chip(p.hx, feet, layer)), TagOf(Chip(ClampToInt32(int64_t{p.hx} + 1), feet, layer)));
 }
 
 int32_t EventAt(const Position& p) {
@@ -108,7 +108,8 @@ bool PassableByTiles(const Position& p) {
     case 0:
       return Map.IsPassable(p.hx, p.hy, 0, width);
     case 1:
-      return Map.IsPassable(p.hx, p.hy, 0, width) && Map.IsPassable(p.hx, Saturate(int64_t{p.hy} - 1), 0, width);
+      return Map.IsPassable(p.hx, p.hy, 0, width) &&
+             Map.IsPassable(p.hx, ClampToInt32(int64_t{p.hy} - 1), 0, width);
     default:
       return false;
   }
@@ -149,16 +150,18 @@ void CheckInsideMap(const Position& p) {
   if (p.x >= 0 && p.x < w && p.y >= 0 && p.y < h) return;
   PositionCheckOff |= kPositionReportDone;
   if (Game_Settings::GetValue(kSettingValueDataVersion) < kPositionReportDataVersion) return;
-  ReportError(Localize("【変数操作+】ﾃｽﾄﾌﾟﾚｲ専用ｴﾗｰ：指定した「位置」は画面外です (動作は可、このｴﾗｰは1度だけ表示されます)"),
-              FormatText(Localize("指定した位置 X %d Y %d  （マップ限界 X %d  Y %d）"), p.x, p.y, Saturate(w), Saturate(h)),
+  ReportError(Localize("【変数操作+】ﾃｽﾄﾌﾟﾚｲ専用ｴﾗｰ：指定した「位置」は画面外です "
+                       "(動作は可、このｴﾗｰは1度だけ表示されます)"),
+              FormatText(Localize("指定した位置 X %d Y %d  （マップ限界 X %d  Y %d）"), p.x, p.y,
+                         ClampToInt32(w), ClampToInt32(h)),
               FormatEventLocation());
 }
 
 }  // namespace
 
 int32_t PositionValue(int32_t x, int32_t y, bool half_tiles, int32_t code) {
-  const Position p{x, y, half_tiles ? x : Saturate(int64_t{x} * 2), half_tiles ? y : Saturate(int64_t{y} * 2),
-                   half_tiles};
+  const Position p{x, y, half_tiles ? x : ClampToInt32(int64_t{x} * 2),
+                   half_tiles ? y : ClampToInt32(int64_t{y} * 2), half_tiles};
   CheckInsideMap(p);
   switch (code) {
     case kTileTag:
@@ -174,9 +177,11 @@ int32_t PositionValue(int32_t x, int32_t y, bool half_tiles, int32_t code) {
     default:
       break;
   }
-  if (code >= kLayer0Chip && code <= kLayer2Chip) return TilePositionInData(Chip(p.hx, p.hy, code - kLayer0Chip));
+  if (code >= kLayer0Chip && code <= kLayer2Chip)
+    return TilePositionInData(Chip(p.hx, p.hy, code - kLayer0Chip));
   if (code >= kLayer0Tag && code <= kLayer2Tag) return LayerTag(p, code - kLayer0Tag);
-  if (code >= kFirstAutotileInfo && code <= kAutotileChipInfo) return AutotileInfo(p, code - kFirstAutotileInfo);
+  if (code >= kFirstAutotileInfo && code <= kAutotileChipInfo)
+    return AutotileInfo(p, code - kFirstAutotileInfo);
   if (code >= kLayer0Flags && code <= kLayer2Flags) return TileFlags(p, code - kLayer0Flags);
   return 0;
 }

@@ -24,7 +24,6 @@ constexpr int32_t kLowestVariableId = 1'000'000;
 constexpr int32_t kNormalVariableBase = 2'000'000;
 constexpr int64_t kValueLimit = 2'000'000'000;
 constexpr int64_t kNarrowLimit = 999'999;
-constexpr int32_t kPositionCodes = 20;
 constexpr int32_t kPictureShownProperty = 9;
 
 enum Kind { kCharacterValue = 1, kPositionValue = 2, kGameValue = 3, kPictureValue = 4 };
@@ -64,7 +63,8 @@ int64_t Combine(int op, int64_t p, int64_t v) {
 
 int32_t PictureValue(int32_t number, int32_t property) {
   const int32_t i = PictureList.FindIndex(number);
-  if (i >= 0 && static_cast<size_t>(i) < PictureList.records.size() && PictureList.records[static_cast<size_t>(i)].number == number) {
+  if (i >= 0 && static_cast<size_t>(i) < PictureList.records.size() &&
+      PictureList.records[static_cast<size_t>(i)].number == number) {
     return PictureList.records[static_cast<size_t>(i)].GetProperty(property);
   }
   return property == kPictureShownProperty ? 0 : -1;
@@ -90,10 +90,12 @@ int32_t Game_EventInterpreter::CmdVariableOperationPlus() {
       v = CharacterValue(ResolveCharacter(Arg(*c, 3)), Arg(*c, 4));
       break;
     case kPositionValue: {
+      // Codes past the table give 0, after the position check all the same.
       const int32_t code = static_cast<int32_t>((flags >> kPositionCodeShift) & 0xFF);
+      // X before Y: either may be a random number.
       const int32_t x = GetInt(Arg(*c, 3));
       const int32_t y = GetInt(Arg(*c, 4));
-      if (code < kPositionCodes) v = PositionValue(x, y, (flags & kFlagHalfTiles) != 0, code);
+      v = PositionValue(x, y, (flags & kFlagHalfTiles) != 0, code);
       break;
     }
     case kGameValue:

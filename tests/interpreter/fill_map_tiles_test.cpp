@@ -48,8 +48,8 @@ class FillMapTilesTest : public test_support::LiveMapTest {
     LiveMapTest::SetUp();
     testsupport::StoredMap map;
     map.width = map.height = 10;
-    map.tiles = testsupport::TileBlock(
-        std::vector<std::vector<std::vector<int32_t>>>(3, std::vector<std::vector<int32_t>>(10, std::vector<int32_t>(10, kEmpty))));
+    map.tiles = testsupport::TileBlock(std::vector<std::vector<std::vector<int32_t>>>(
+        3, std::vector<std::vector<int32_t>>(10, std::vector<int32_t>(10, kEmpty))));
     LoadMap(map, PlainTileset());
     DataVersion(230);
   }
@@ -118,9 +118,12 @@ TEST_F(FillMapTilesTest, OutOfRangeArgumentsLeaveTheLayersAlone) {
     int32_t layer, x, y, w, h, tile;
   };
   const Case cases[] = {
-      {"layer 0", 0, 1, 1, 2, 2, 5},          {"layer 4", 4, 1, 1, 2, 2, 5},
-      {"x -1", 2, -1, 1, 2, 2, 5},            {"y -1", 2, 1, -1, 2, 2, 5},
-      {"x past the map", 2, 10, 1, 2, 2, 5},  {"y past the map", 2, 1, 10, 2, 2, 5},
+      {"layer 0", 0, 1, 1, 2, 2, 5},
+      {"layer 4", 4, 1, 1, 2, 2, 5},
+      {"x -1", 2, -1, 1, 2, 2, 5},
+      {"y -1", 2, 1, -1, 2, 2, 5},
+      {"x past the map", 2, 10, 1, 2, 2, 5},
+      {"y past the map", 2, 1, 10, 2, 2, 5},
       {"past the flag list", 2, 1, 1, 2, 2, 40},
       {"a negative tile position", 2, 1, 1, 2, 2, NormalVariable(4)},
       {"the smallest corner", 2, INT_MIN, INT_MIN, NormalVariable(3), NormalVariable(3), 5},

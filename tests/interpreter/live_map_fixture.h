@@ -48,7 +48,8 @@ class LiveMapTest : public InterpreterTest {
   }
 
   // Writes the files and loads map 1 with tileset 0, as a map change does.
-  void LoadMap(const testsupport::StoredMap& map, const testsupport::StoredTileset& tileset, int32_t loop = 0) {
+  void LoadMap(const testsupport::StoredMap& map, const testsupport::StoredTileset& tileset,
+               int32_t loop = 0) {
     ASSERT_TRUE(testsupport::WriteFileBytes(folder_ / ("Data/" + std::string(kTileSetFilePath)),
                                             testsupport::TilesetFile({tileset})));
     ASSERT_TRUE(testsupport::WriteFileBytes(folder_ / "Data/m1.map", testsupport::MapFile(map)));

@@ -7,10 +7,12 @@
 
 #include "interpreter/game_event_interpreter.h"
 #include "live_map_fixture.h"
-#include "map/game_tilemap.h"
 #include "map/game_player.h"
+#include "map/game_tilemap.h"
 #include "pictures/game_picture_list.h"
 #include "shell/game_input.h"
+#include "sound/game_sound.h"
+#include "sound/midi_binding.h"
 #include "support/script_builder.h"
 
 namespace {
@@ -153,16 +155,17 @@ TEST_F(CharacterValueTest, PositionsIdsPagesAndStartTypes) {
     int32_t who, code, old_data, new_data;
   };
   const Case cases[] = {
-      {-2, 0, 0, 0},    {-2, 1, 1, 1},    {-2, 2, 39, 39},  {-2, 3, 3, 3},     {-2, 10, -2, -2},
-      {-2, 12, 0, 0},   {-2, 13, 0, 0},   {-3, 10, -3, -3}, {-3, 12, 0, 0},    {0, 0, 4, 4},
-      {0, 1, 5, 5},     {0, 2, 8, 8},     {0, 10, 0, 0},    {0, 12, 1, 1},     {0, 13, 3, 3},
-      {0, 14, 2, 2},    {0, 15, 3, 3},    {1, 10, 1, 1},    {1, 12, 0, 0},     {1, 13, 0, -1},
-      {1, 14, 0, 0},    {-1, 10, 0, 0},   {-8, 0, -1, -1},  {7, 10, -1, -1},   {0, 23, 0, 0},
+      {-2, 0, 0, 0},  {-2, 1, 1, 1},  {-2, 2, 39, 39},  {-2, 3, 3, 3},   {-2, 10, -2, -2},
+      {-2, 12, 0, 0}, {-2, 13, 0, 0}, {-3, 10, -3, -3}, {-3, 12, 0, 0},  {0, 0, 4, 4},
+      {0, 1, 5, 5},   {0, 2, 8, 8},   {0, 10, 0, 0},    {0, 12, 1, 1},   {0, 13, 3, 3},
+      {0, 14, 2, 2},  {0, 15, 3, 3},  {1, 10, 1, 1},    {1, 12, 0, 0},   {1, 13, 0, -1},
+      {1, 14, 0, 0},  {-1, 10, 0, 0}, {-8, 0, -1, -1},  {7, 10, -1, -1}, {0, 23, 0, 0},
   };
   for (int16_t version : {229, 230}) {
     DataVersion(version);
     for (const Case& c : cases) {
-      SCOPED_TRACE(testing::Message() << "version " << version << " character " << c.who << " code " << c.code);
+      SCOPED_TRACE(testing::Message()
+                   << "version " << version << " character " << c.who << " code " << c.code);
       EXPECT_EQ(Character(c.who, c.code), version == 229 ? c.old_data : c.new_data);
     }
   }
@@ -176,7 +179,7 @@ TEST_F(CharacterValueTest, ShownPatternByGraphicKind) {
     int32_t shown;
   };
   const Case cases[] = {
-      {"a$.png", true, 0}, {"a$.png", false, 0}, {"a.png", true, 2},  {"a.png", false, 2},
+      {"a$.png", true, 0}, {"a$.png", false, 0}, {"a.png", true, 2},   {"a.png", false, 2},
       {"aT.png", true, 3}, {"aT.png", false, 0}, {"aTX.png", true, 7}, {"aTX.png", false, 2},
   };
   for (const Case& c : cases) {
@@ -218,9 +221,8 @@ TEST_F(CharacterValueTest, OnScreenBounds) {
   };
   // Screen X is the cell's centre (+16), screen Y its bottom (+32); drawn positions in
   // pixels here.
-  const Case cases[] = {{40, 0, 0, 1},    {40, -47, 0, 1},  {40, -48, 0, 0}, {40, 655, 0, 1},
-                        {40, 656, 0, 0},  {40, 0, 511, 1},  {40, 0, 512, 0}, {40, 0, -63, 1},
-                        {40, 0, -64, 0},  {20, 656, 0, 1}};
+  const Case cases[] = {{40, 0, 0, 1},   {40, -47, 0, 1}, {40, -48, 0, 0}, {40, 655, 0, 1}, {40, 656, 0, 0},
+                        {40, 0, 511, 1}, {40, 0, 512, 0}, {40, 0, -63, 1}, {40, 0, -64, 0}, {20, 656, 0, 1}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.width << " wide at " << c.drawn_x << ", " << c.drawn_y);
     Map.Data.Header.Width = c.width;
@@ -307,8 +309,8 @@ TEST_F(PositionValueTest, ChipsTagsEventsAndFlags) {
   for (const auto& [version, utf8] : {std::pair{202, 1}, std::pair{230, 0}, std::pair{230, 1}}) {
     DataVersion(static_cast<int16_t>(version), utf8);
     for (const Case& c : cases) {
-      SCOPED_TRACE(testing::Message() << "version " << version << " utf8 " << utf8 << " code " << c.code << " at "
-                                      << c.x << ", " << c.y << (c.extra ? " half" : ""));
+      SCOPED_TRACE(testing::Message() << "version " << version << " utf8 " << utf8 << " code " << c.code
+                                      << " at " << c.x << ", " << c.y << (c.extra ? " half" : ""));
       const bool chip_code = c.code >= 4 && c.code <= 7;
       const bool newer = chip_code ? version == 230 && utf8 == 1 : version == 230;
       const int32_t expected = newer ? c.new_data : c.old_data;
@@ -336,9 +338,10 @@ TEST_F(PositionValueTest, BlockedByTilesByCharacterHeightAndByEvents) {
     int32_t code, x, y, extra, blocked;
   };
   const Case cases[] = {
-      {0, 2, 10, 10, 0, 1}, {0, 2, 10, 11, 0, 0}, {1, 2, 10, 10, 0, 1}, {1, 2, 10, 11, 0, 0},
-      {2, 2, 10, 11, 0, 1}, {0, 2, 20, 20, kHalfTiles, 1}, {0, 2, 20, 22, kHalfTiles, 0},
-      {0, 2, 8, 8, 0, 0},   {0, 3, 8, 8, 0, 1},   {0, 3, 10, 11, 0, 0},
+      {0, 2, 10, 10, 0, 1},          {0, 2, 10, 11, 0, 0}, {1, 2, 10, 10, 0, 1},
+      {1, 2, 10, 11, 0, 0},          {2, 2, 10, 11, 0, 1}, {0, 2, 20, 20, kHalfTiles, 1},
+      {0, 2, 20, 22, kHalfTiles, 0}, {0, 2, 8, 8, 0, 0},   {0, 3, 8, 8, 0, 1},
+      {0, 3, 10, 11, 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "byte 9 = " << int{c.two_rows} << " code " << c.code << " at " << c.x
@@ -387,6 +390,7 @@ namespace {
 using GameValueTest = CharacterValueTest;
 
 TEST_F(GameValueTest, MapMusicMouseAndSettings) {
+  ASSERT_EQ(MidiPlayer, nullptr);
   struct Case {
     const char* what;
     void (*set)();
@@ -403,6 +407,8 @@ TEST_F(GameValueTest, MapMusicMouseAndSettings) {
       {"music by file name", [] { SystemState.CurrentBgm = 4, Screen.SoundFileSlotBase[0] = 4; }, 1, -1},
       {"no background sound", [] {}, 2, -1},
       {"no music position", [] {}, 3, 0},
+      {"MIDI position without the player", [] { SystemState.CurrentBgm = 0, Sound.midiPlaying = true; }, 3, 0},
+      {"MIDI length without the player", [] { SystemState.CurrentBgm = 0, Sound.midiPlaying = true; }, 5, 0},
       {"left pressed", [] { Input.MouseButtons[0] = Input.MouseButtonsPressed[0] = 1; }, 7, 2},
       {"right held", [] { Input.MouseButtons[1] = 1; }, 8, 1},
       {"middle up", [] {}, 9, 0},
@@ -423,10 +429,27 @@ TEST_F(GameValueTest, MapMusicMouseAndSettings) {
     SCOPED_TRACE(c.what);
     Screen.MapChangeRequested = 0;
     SystemState.CurrentBgm = SystemState.CurrentBgs = -1;
+    Sound.midiPlaying = false;
     Input = Game_Input();
     c.set();
     EXPECT_EQ(Game(c.code), c.value);
   }
+}
+
+TEST_F(GameValueTest, AMapWithoutSizeGivesUnwrappedValues) {
+  Map.Data.Header.Width = Map.Data.Header.Height = 0;
+  Player.X = 41;
+  Player.Y = -3;
+  // 716 pixels across: off the screen, unless taken modulo some map size.
+  Player.DrawnX = 700 * 4;
+  EXPECT_EQ(Character(-2, 0), 20);
+  EXPECT_EQ(Character(-2, 1), -1);
+  EXPECT_EQ(Character(-2, 2), 41);
+  EXPECT_EQ(Character(-2, 3), -3);
+  EXPECT_EQ(Character(-2, 11), 0);
+  Input.MouseX = 128 + 2;
+  Input.MouseY = 160 + 20;
+  EXPECT_EQ(Game(13), 0);
 }
 
 TEST_F(GameValueTest, TheEventUnderTheMouse) {
@@ -441,8 +464,8 @@ TEST_F(GameValueTest, TheEventUnderTheMouse) {
   struct Case {
     int32_t x, y, id;
   };
-  const Case cases[] = {{66, 180, 0}, {66, 170, 1}, {66, 159, -1}, {63, 180, -1}, {95, 191, 0}, {96, 180, -1},
-                        {66, 192, -1}, {66 - 640, 180, 0}};
+  const Case cases[] = {{66, 180, 0}, {66, 170, 1},  {66, 159, -1}, {63, 180, -1},
+                        {95, 191, 0}, {96, 180, -1}, {66, 192, -1}, {66 - 640, 180, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.x << ", " << c.y);
     Input.MouseX = c.x;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "demo_game_fixture.h"
+#include "headless_run.h"
 #include "platform/graphics.h"
 #include "platform/graphics_testing.h"
 #include "shell/scene_frame_services.h"
@@ -60,12 +61,7 @@ TEST(DemoPondSwitch, TheRealProgramShowsThePondAfterTheWalk) {
   ASSERT_TRUE(testsupport::WriteDemoGame(folder.path()));
   // Down to the wall below the start, then right onto the switch.
   folder.Write("input.txt", "10 key 208 down\n400 key 208 up\n402 key 205 down\n800 key 205 up\n");
-  const std::string command = "cd " + folder.path() +
-                              " && ZELT_VIDEO=headless ZELT_AUDIO=null ZELT_CLOCK=frames "
-                              "ZELT_EXIT_AFTER_FRAMES=900 ZELT_INPUT=" +
-                              (folder / "input.txt") + " ZELT_SCREENSHOT=" + (folder / "shot.png") +
-                              " timeout 300 " + bin + "/Game --game " + folder.path() + " > " +
-                              (folder / "log.txt") + " 2>&1";
+  const std::string command = shell_test::HeadlessRunCommand(folder, bin, 900, "input.txt");
   const int status = std::system(command.c_str());
   ASSERT_TRUE(WIFEXITED(status)) << folder.Read("log.txt");
   ASSERT_EQ(WEXITSTATUS(status), 0) << folder.Read("log.txt");
