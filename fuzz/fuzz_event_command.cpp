@@ -1,8 +1,10 @@
 // One event command built from the bytes (its code, any integers, indent and strings)
 // run by a real interpreter for a few frames on a small world, with the input record
 // and the test-play state picked by the bytes. A message command may have a choice
-// command behind it, as the message command takes that over. No handler may reach
-// outside its command, the variables, the screen state or the input record.
+// command behind it, as the message command takes that over. The commands that read
+// and change the map run on a map of any size, down to none, whose layers may hold
+// fewer cells than its size says. No handler may reach outside its command, the
+// variables, the map, the screen state or the input record.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -13,16 +15,20 @@
 #include "interpreter/common_events.h"
 #include "interpreter/game_event_interpreter.h"
 #include "interpreter/game_variable_store.h"
+#include "map/game_map.h"
+#include "map/game_player.h"
+#include "map/game_tilemap.h"
 #include "shell/game_input.h"
 #include "shell/game_system_state.h"
 #include "shell/global_objects.h"
+#include "shell/shell_globals.h"
 #include "testplay/debug_text.h"
 
 namespace {
 
 using event_script_fuzz::Bytes;
 
-constexpr int32_t kCodes[] = {101, 102, 104, 105, 106, 107, 122, 123, 125, 126};
+constexpr int32_t kCodes[] = {101, 102, 104, 105, 106, 107, 122, 123, 124, 125, 126, 242};
 // Openings that reach each branch of the debug text command.
 constexpr const char* kOpenings[] = {"",          "MessageBox:",      "PictureWatch:",    "PictureWatch:ON=",
                                      "ValWatch:", "ValWatch:ON=1100", "ValWatch:ON=1600", "ValWatch:OFF=9190"};
@@ -37,7 +43,7 @@ Game_EventCommand ReadCommand(Bytes& in, int32_t code) {
   Game_EventCommand c;
   c.Ints.assign(1, code);
   c.Indent = static_cast<int8_t>(in.Byte() % 8 == 0 ? in.Byte() : in.Byte() % 4);
-  for (int i = in.Byte() % 6; i > 0; --i) {
+  for (int i = in.Byte() % 8; i > 0; --i) {
     // The mode words: the low bits, the device or kind, and now and then any value.
     const uint8_t pick = in.Byte() % 4;
     c.Ints.push_back(pick == 0 ? in.Int() : pick == 1 ? in.Id() : (in.Byte() << 8 | in.Byte()) | (in.Byte() % 4) << 28);
@@ -59,6 +65,39 @@ void ReadInput(Bytes& in) {
   Input.StickY = in.Int();
   Input.PovAngle = in.Small() * 4500;
   Input.TriggerLeft = in.Small();
+}
+
+// A map of any size, down to none, with layers of their own size, a few cells of any
+// value, a flag list of any length, a few events and the hero anywhere.
+void ReadMap(Bytes& in) {
+  const uint8_t shape = in.Byte();
+  Map.Data.Header.Width = shape & 1 ? in.Small() : in.Byte() % 24;
+  Map.Data.Header.Height = shape & 2 ? in.Small() : in.Byte() % 24;
+  const size_t columns = in.Byte() % 24;
+  const size_t rows = in.Byte() % 24;
+  Map.Data.Layers.assign(in.Byte() % 4, Game_TileLayer(columns, std::vector<int32_t>(rows, kEmptyTile)));
+  for (int n = in.Byte() % 16; n > 0 && columns > 0 && rows > 0 && !Map.Data.Layers.empty(); --n) {
+    auto& layer = Map.Data.Layers[in.Byte() % Map.Data.Layers.size()];
+    const int32_t values[] = {kEmptyTile, 2 * kEmptyTile + 4444, 3 * kEmptyTile, 8, in.Int()};
+    layer[in.Byte() % columns][in.Byte() % rows] = values[in.Byte() % 5];
+  }
+  Map.Flags.assign(in.Byte() % 80, shape & 4 ? 0xF : 0x210);
+  Map.Tags.assign(in.Byte() % 80, 3);
+  for (int n = in.Byte() % 4; n > 0; --n) {
+    Game_Event& e = Map.Events.emplace_back();
+    e.Id = in.Small();
+    e.X = in.Small();
+    e.Y = in.Small();
+    e.DrawnX = in.Int();
+    e.DrawnY = in.Int();
+    e.TwoRowsTall = in.Byte() & 1;
+    e.EraseDuration = in.Byte() & 1 ? -1 : 5;
+    e.ActivePageIndex = in.Small();
+  }
+  Player.X = shape & 8 ? in.Int() : in.Small();
+  Player.Y = shape & 16 ? in.Int() : in.Small();
+  Map.ScrollX = shape & 32 ? in.Int() : 0;
+  Input.MouseX = in.Small();
 }
 
 event_script_fuzz::AcknowledgingKit kit;
@@ -86,6 +125,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const uint8_t world = in.Byte();
   if (world & 1) CreateDebugWindow();
   Screen.StringInputActive = (world >> 1) & 1;
+  TestPlayMode = (world >> 7) & 1;
+  PositionCheckOff = 0;
+  ReadMap(in);
+  // The scene's tilemap answers the autotile questions of the map it is given.
+  static Game_Tilemap tilemap;
+  Screen.SceneTilemap = &tilemap;
   SystemState.KeyWaitDecideRepeat = (world >> 2) & 3;
   SystemState.KeyWaitCancelRepeat = (world >> 4) & 3;
 
@@ -111,6 +156,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Screen = Game_Screen();
   SystemState = Game_SystemState();
   Input = Game_Input();
+  Player = Game_Player();
+  TestPlayMode = 0;
   PictureWatchSet.clear();
   ValWatchSet.clear();
   DestroyDebugWindow();

@@ -2,7 +2,6 @@
 // its place in the dispatcher already, does nothing yet and reports its command done.
 #include "interpreter/game_event_interpreter.h"
 
-int32_t Game_EventInterpreter::CmdVariableOperationPlus() { return 1; }
 int32_t Game_EventInterpreter::CmdTransfer() { return 1; }
 int32_t Game_EventInterpreter::CmdSound() { return 1; }
 int32_t Game_EventInterpreter::CmdPicture() { return 1; }
@@ -13,7 +12,6 @@ int32_t Game_EventInterpreter::CmdSetMoveRoute() { return 1; }
 int32_t Game_EventInterpreter::CmdSaveLoad() { return 1; }
 int32_t Game_EventInterpreter::CmdReadSaveData() { return 1; }
 int32_t Game_EventInterpreter::CmdWriteSaveData() { return 1; }
-int32_t Game_EventInterpreter::CmdFillMapTiles() { return 1; }
 int32_t Game_EventInterpreter::CmdDatabase() { return 1; }
 int32_t Game_EventInterpreter::CmdDatabaseCsv() { return 1; }
 int32_t Game_EventInterpreter::CmdDatabaseInsertRemove() { return 1; }

@@ -16,7 +16,8 @@ extern int32_t TestPlayMode;
 extern std::string GameFolder;
 // GameFolder followed by the data folder's name.
 extern std::string DataFolderPath;
-// Bit 0: the position check of the variable command is off (test play only).
+// Bit 0: the position check of the variable command is off (test play only). Bit 1:
+// the check has made its one report of the run.
 extern int32_t PositionCheckOff;
 // The extension of archives that stand for folders, with its ".".
 extern std::string ArchiveExtension;

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "headless_run.h"
 #include "platform/graphics.h"
 #include "platform/graphics_testing.h"
 #include "support/demo_game_writer.h"
@@ -25,12 +26,7 @@ TEST(DemoOracle, SecondChoiceShowsTheSecondAnswer) {
   folder.Write("input.txt", "10 key " + m + " down\n12 key " + m +
                                 " up\n# the question is revealed and the choice opens\n"
                                 "60 key 208 down\n62 key 208 up\n70 key 44 down\n72 key 44 up\n");
-  const std::string command = "cd " + folder.path() +
-                              " && ZELT_VIDEO=headless ZELT_AUDIO=null ZELT_CLOCK=frames "
-                              "ZELT_EXIT_AFTER_FRAMES=150 ZELT_INPUT=" +
-                              (folder / "input.txt") + " ZELT_SCREENSHOT=" + (folder / "shot.png") +
-                              " timeout 120 " + bin + "/Game --game " + folder.path() + " > " +
-                              (folder / "log.txt") + " 2>&1";
+  const std::string command = shell_test::HeadlessRunCommand(folder, bin, 150, "input.txt");
   const int status = std::system(command.c_str());
   ASSERT_TRUE(WIFEXITED(status)) << folder.Read("log.txt");
   ASSERT_EQ(WEXITSTATUS(status), 0) << folder.Read("log.txt");

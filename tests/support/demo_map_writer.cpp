@@ -442,6 +442,35 @@ std::vector<uint8_t> WellText() {
   return std::vector<uint8_t>(text.begin(), text.end());
 }
 
+StoredEvent PondSwitchEvent() {
+  constexpr int32_t kThisEventSelf = 1100000;
+  constexpr int32_t kHeroValue = 0x1000;   // kind 1: a character's value
+  constexpr int32_t kHero = -2;
+  constexpr int32_t kGroundLayer = 1;
+  constexpr int32_t kPondChip = kDemoPondAutotile - 1;
+  StoredEvent e;
+  e.id = kDemoPondSwitchEventId;
+  e.name = "pond switch";
+  e.x = kDemoPondSwitchX;
+  e.y = kDemoPondSwitchY;
+  StoredPage plate;
+  plate.start_type = 3;  // the hero's contact
+  plate.commands = {
+      Command({124, kThisEventSelf + 1, kHeroValue, kHero, 0}),
+      Command({124, kThisEventSelf + 2, kHeroValue, kHero, 1}),
+      Command({242, kGroundLayer, kDemoNewPondX, kDemoNewPondY, kDemoNewPondWidth, kDemoNewPondHeight, kPondChip}),
+      Command({101}, 0, {kDemoPondSwitchMessage}),
+      Command({121, kThisEventSelf, 1, 0, 0}),
+      Command({0}),
+  };
+  StoredPage rest;
+  rest.condition_bytes[0] = 0x11;
+  rest.condition_variables[0] = kThisEventSelf;
+  rest.condition_values[0] = 1;
+  e.pages = {plate, rest};
+  return e;
+}
+
 StoredEvent WanderEvent() { return MovingEvent(kDemoWanderEventId, "cat", kDemoWanderX, kDemoWanderY, 8, 2, 3); }
 
 std::vector<uint8_t> MapFileBytes() {
@@ -451,7 +480,7 @@ std::vector<uint8_t> MapFileBytes() {
   map.height = kDemoMapHeight;
   map.tiles = TileBlock(MapLayers());
   map.events = {SignEvent(), PatrolEvent(), WanderEvent(), BellEvent(), DresserEvent(), StageEvent(), OracleEvent(),
-                WellEvent()};
+                WellEvent(), PondSwitchEvent()};
   DataFileOptions options;
   options.seeds = {5, 6, 7};
   options.scrambled = true;

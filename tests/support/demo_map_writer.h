@@ -138,3 +138,21 @@ inline constexpr int32_t kDemoWellStringVariable = 3000040;
 std::map<std::string, std::vector<uint8_t>> DemoMapFiles(int tile_size);
 
 }  // namespace testsupport
+
+namespace testsupport {
+
+// An unseen switch plate off the first screen: when the hero steps on it, it reads the
+// hero's tile position into its self variables 1 and 2, fills a pond of the pond
+// autotile into the ground east of the shop, whose edges join up with the grass, and
+// says where the hero stands. Its self variable 0 then turns it to a page that rests.
+inline constexpr int32_t kDemoPondSwitchEventId = 8;
+inline constexpr int kDemoPondSwitchX = 20;
+inline constexpr int kDemoPondSwitchY = 18;
+inline constexpr int kDemoNewPondX = 24;
+inline constexpr int kDemoNewPondY = 10;
+inline constexpr int kDemoNewPondWidth = 5;
+inline constexpr int kDemoNewPondHeight = 4;
+// The message shows the two self variables in place of the codes.
+inline constexpr const char* kDemoPondSwitchMessage = "You stand at X \\self[1] Y \\self[2].";
+
+}  // namespace testsupport

@@ -1,0 +1,113 @@
+// Game_EventInterpreter::CmdFillMapTiles: fills a rectangle of one tile layer of the
+// live map with one tile, then gives every autotile cell of the rectangle's border
+// ring the shape that joins it to its new neighbours.
+#include <algorithm>
+#include <cstdint>
+
+#include "interpreter/autotile_patterns.h"
+#include "interpreter/chip_numbering.h"
+#include "interpreter/game_event_interpreter.h"
+#include "map/game_map.h"
+#include "map/game_tileset.h"
+#include "shell/game_screen.h"
+#include "shell/game_system_state.h"
+
+namespace {
+
+constexpr int32_t kLowestVariableId = 1'000'000;
+constexpr int32_t kAutotileUnit = 100'000;
+constexpr int32_t kAutotilePositions = 32;
+// Every quarter joined to its neighbours: the shape inside a filled area.
+constexpr int32_t kAllJoined = 4444;
+constexpr int32_t kLowestAutotile = 2;
+
+int32_t Arg(const Game_EventCommand& c, size_t k) { return k < c.Ints.size() ? c.Ints[k] : 0; }
+
+// One quarter's digit from its vertical and horizontal edge neighbours and its corner.
+int32_t QuarterDigit(bool vertical, bool horizontal, bool corner) {
+  if (vertical && horizontal) return corner ? 4 : 3;
+  if (vertical) return 1;
+  return horizontal ? 2 : 0;
+}
+
+// A cell of a layer as it is stored; none where the layer holds no storage for it (a
+// map loaded from damaged data or a save without its layers).
+int32_t* CellOf(Game_Map& map, int64_t layer, int64_t x, int64_t y) {
+  auto& layers = map.Data.Layers;
+  if (layer < 0 || static_cast<uint64_t>(layer) >= layers.size()) return nullptr;
+  auto& columns = layers[static_cast<size_t>(layer)];
+  if (x < 0 || static_cast<uint64_t>(x) >= columns.size()) return nullptr;
+  auto& column = columns[static_cast<size_t>(x)];
+  if (y < 0 || static_cast<uint64_t>(y) >= column.size()) return nullptr;
+  return &column[static_cast<size_t>(y)];
+}
+
+// Outside the map counts as the same autotile, so areas run on past the edge.
+bool SameAutotile(Game_Map& map, int64_t layer, int64_t x, int64_t y, int32_t n) {
+  if (x < 0 || y < 0 || x >= map.Width() || y >= map.Height()) return true;
+  const int32_t* cell = CellOf(map, layer, x, y);
+  return cell != nullptr && *cell / kAutotileUnit == n && *cell >= 0;
+}
+
+void Reshape(Game_Map& map, int64_t layer, int64_t x, int64_t y) {
+  int32_t* cell = CellOf(map, layer, x, y);
+  if (cell == nullptr) return;
+  const int32_t n = *cell / kAutotileUnit;
+  if (n < kLowestAutotile) return;
+  AutotileNeighbours same{};
+  for (int dy = -1; dy <= 1; ++dy) {
+    for (int dx = -1; dx <= 1; ++dx)
+      same[static_cast<size_t>((dy + 1) * 3 + dx + 1)] = SameAutotile(map, layer, x + dx, y + dy, n);
+  }
+  *cell = n * kAutotileUnit + AutotileQuarterPatterns(same);
+}
+
+}  // namespace
+
+int32_t AutotileQuarterPatterns(const AutotileNeighbours& same) {
+  const bool top_left = same[0], top = same[1], top_right = same[2];
+  const bool left = same[3], right = same[5];
+  const bool bottom_left = same[6], bottom = same[7], bottom_right = same[8];
+  return QuarterDigit(top, left, top_left) * 1000 + QuarterDigit(top, right, top_right) * 100 +
+         QuarterDigit(bottom, left, bottom_left) * 10 + QuarterDigit(bottom, right, bottom_right);
+}
+
+int32_t Game_EventInterpreter::CmdFillMapTiles() {
+  const Game_EventCommand* c = CurrentCommand();
+  if (c == nullptr) return 1;
+  const int64_t layer = int64_t{GetInt(Arg(*c, 1))} - 1;
+  const int64_t x = GetInt(Arg(*c, 2));
+  const int64_t y = GetInt(Arg(*c, 3));
+  int64_t w = GetInt(Arg(*c, 4));
+  int64_t h = GetInt(Arg(*c, 5));
+  const int32_t chip = GetInt(Arg(*c, 6));
+  const int64_t position =
+      Arg(*c, 6) < kLowestVariableId ? ConvertChipNumber(chip) : TilePositionFromData(chip);
+
+  const int64_t width = Map.Width();
+  const int64_t height = Map.Height();
+  if (layer < 0 || layer > 2) return 1;
+  if (position < 0 || position >= static_cast<int64_t>(Map.Flags.size())) return 1;
+  if (x < 0 || x >= width || y < 0 || y >= height) return 1;
+  w = std::min(w, width - x);
+  h = std::min(h, height - y);
+
+  const int32_t value = position < kAutotilePositions
+                            ? static_cast<int32_t>((position + 1) * kAutotileUnit + kAllJoined)
+                            : static_cast<int32_t>(position - kAutotilePositions);
+  for (int64_t i = x; i < x + w; ++i) {
+    for (int64_t j = y; j < y + h; ++j) {
+      if (int32_t* cell = CellOf(Map, layer, i, j)) *cell = value;
+    }
+  }
+  // The inside of the rectangle is surrounded by its own kind and keeps its shape.
+  for (int64_t i = std::max<int64_t>(x - 1, 0); i < std::min(width, x + w + 1); ++i) {
+    for (int64_t j = std::max<int64_t>(y - 1, 0); j < std::min(height, y + h + 1); ++j) {
+      if (x < i && i < x + w - 1 && y < j && j < y + h - 1) continue;
+      Reshape(Map, layer, i, j);
+    }
+  }
+  // The per-position drawing keeps tables of where the empty cells are.
+  if (SystemState.CustomTileImages == 1) Screen.TilemapRedraw = 1;
+  return 1;
+}
