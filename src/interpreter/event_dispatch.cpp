@@ -355,6 +355,8 @@ int32_t Game_EventInterpreter::ExecuteCommands() {
           RunFastArithmetic(c, code - kFastArithmeticFirst);
         } else if (code >= kFastConditionFirst && code <= kFastConditionLast) {
           RunFastCondition(c, code - kFastConditionFirst);
+        } else if (code >= kFastDatabaseFirst && code <= kFastDatabaseLast) {
+          RunFastDatabase(c, code - kFastDatabaseFirst);
         }
         // Every other code (comments, labels, 0, 1000, 1001 ...) costs one step.
         break;
