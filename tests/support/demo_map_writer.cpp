@@ -418,6 +418,30 @@ StoredEvent OracleEvent() {
   return e;
 }
 
+StoredEvent WellEvent() {
+  StoredEvent e;
+  e.id = kDemoWellEventId;
+  e.name = "well";
+  e.x = kDemoWellX;
+  e.y = kDemoWellY;
+  // Unseen, so that the screens of the other demo tests stay as they were.
+  StoredPage read;
+  constexpr int32_t kReadFileFromLiteral = 0x0500;
+  read.commands = {
+      Command({122, kDemoWellStringVariable, kReadFileFromLiteral, 0}, 0,
+              {std::string("Data/") + kDemoWellTextFile}),
+      Command({101}, 0, {"\\s[" + std::to_string(kDemoWellStringVariable - 3000000) + "]"}),
+      Command({0}),
+  };
+  e.pages = {read};
+  return e;
+}
+
+std::vector<uint8_t> WellText() {
+  const std::string text = std::string("\xEF\xBB\xBF") + kDemoWellText;
+  return std::vector<uint8_t>(text.begin(), text.end());
+}
+
 StoredEvent WanderEvent() { return MovingEvent(kDemoWanderEventId, "cat", kDemoWanderX, kDemoWanderY, 8, 2, 3); }
 
 std::vector<uint8_t> MapFileBytes() {
@@ -426,7 +450,8 @@ std::vector<uint8_t> MapFileBytes() {
   map.width = kDemoMapWidth;
   map.height = kDemoMapHeight;
   map.tiles = TileBlock(MapLayers());
-  map.events = {SignEvent(), PatrolEvent(), WanderEvent(), BellEvent(), DresserEvent(), StageEvent(), OracleEvent()};
+  map.events = {SignEvent(), PatrolEvent(), WanderEvent(), BellEvent(), DresserEvent(), StageEvent(), OracleEvent(),
+                WellEvent()};
   DataFileOptions options;
   options.seeds = {5, 6, 7};
   options.scrambled = true;
@@ -444,6 +469,7 @@ std::map<std::string, std::vector<uint8_t>> DemoMapFiles(int tile_size) {
       {kDemoVillagerFile, VillagerSheet(tile_size)},
       {kDemoPanoramaFile, FarViewImage()},
       {kDemoFogFile, CloudImage()},
+      {kDemoWellTextFile, WellText()},
   };
   for (int i = 0; i < kDemoPartySheets; ++i) files[kDemoPartyFiles[i]] = PartySheet(tile_size, i);
   return files;
