@@ -9,11 +9,11 @@
 #include "catalogue/localize.h"
 #include "data/database.h"
 #include "data/file_utilities.h"
+#include "interpreter/command_paths.h"
 #include "interpreter/database_command_steps.h"
 #include "interpreter/event_location.h"
 #include "interpreter/game_event_interpreter.h"
 #include "shell/error_report.h"
-#include "shell/shell_globals.h"
 #include "text/escaped_text_upgrade.h"
 #include "text/message_text_expand.h"
 
@@ -34,12 +34,12 @@ void ReportRefusedPath(const std::string& name) {
 void Export(Game_Database& database, const std::string& name, int32_t t, int32_t d0, int64_t n) {
   const int32_t m = database.GetDataCount(t);
   n = std::min(n, int64_t{m} - d0);
-  CreateDirectoryPath(name, GameFolder);
-  database.ExportCsv(ReplaceAll(name, "\\", "/"), t, d0, static_cast<int32_t>(n));
+  CreateDirectoryPath(name, GetExeFolderUtf8());
+  database.ExportCsv(CommandPathInGameFolder(name), t, d0, static_cast<int32_t>(n));
 }
 
 void Import(Game_Database& database, const std::string& name, int32_t t, int32_t d0, int32_t n) {
-  const std::string path = ReplaceAll(name, "\\", "/");
+  const std::string path = CommandPathInGameFolder(name);
   if (int64_t{d0} + n >= database.GetDataCount(t)) {
     const int32_t rows = database.ImportCsv(path, t, d0, n, false);
     const int64_t needed = int64_t{d0} + rows;
@@ -70,7 +70,7 @@ int32_t Game_EventInterpreter::CmdDatabaseCsv() {
   if (n <= 0) return 1;
   const std::string name =
       EscapedText_ToSource(MessageText_Expand(c->Strings.empty() ? std::string() : c->Strings[0], TextOptions()));
-  if (!IsSafeGamePath(name, true)) {
+  if (!IsCommandPathAllowed(name)) {
     ReportRefusedPath(name);
     return 1;
   }
@@ -78,6 +78,11 @@ int32_t Game_EventInterpreter::CmdDatabaseCsv() {
   if (static_cast<size_t>(t) >= database->types.size()) return 1;
   switch (FlagField(*c, kDirectionShift)) {
     case kWriteFile:
+      // The game's own data files are never overwritten by a script.
+      if (IsProtectedDataFile(name)) {
+        ReportRefusedPath(name);
+        break;
+      }
       Export(*database, name, t, d0, n);
       break;
     case kReadFile:
