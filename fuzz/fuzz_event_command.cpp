@@ -2,12 +2,16 @@
 // run by a real interpreter for a few frames on a small world, with the input record
 // and the test-play state picked by the bytes. A message command may have a choice
 // command behind it, as the message command takes that over. No handler may reach
-// outside its command, the variables, the screen state or the input record.
+// outside its command, the variables, the databases, the screen state or the input
+// record.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "data/database.h"
+#include "data/database_files.h"
+#include "data/database_name_maps.h"
 #include "event_script_fuzz_input.h"
 #include "fuzz_clean_state.h"
 #include "interpreter/common_events.h"
@@ -22,7 +26,7 @@ namespace {
 
 using event_script_fuzz::Bytes;
 
-constexpr int32_t kCodes[] = {101, 102, 104, 105, 106, 107, 122, 123, 125, 126};
+constexpr int32_t kCodes[] = {101, 102, 104, 105, 106, 107, 122, 123, 125, 126, 250, 251, 252};
 // Openings that reach each branch of the debug text command.
 constexpr const char* kOpenings[] = {"",          "MessageBox:",      "PictureWatch:",    "PictureWatch:ON=",
                                      "ValWatch:", "ValWatch:ON=1100", "ValWatch:ON=1600", "ValWatch:OFF=9190"};
@@ -44,6 +48,31 @@ Game_EventCommand ReadCommand(Bytes& in, int32_t code) {
   }
   for (int i = in.Byte() % 13; i > 0; --i) c.Strings.push_back(Text(in));
   return c;
+}
+
+// Two small types in each database for the database commands: the first with a few
+// items of a number, a text and a number field, the second empty; names with count
+// codes.
+void FillDatabases(Bytes& in) {
+  const int32_t kinds[] = {Game_Database::kChangeable, Game_Database::kSystem, Game_Database::kUser};
+  Game_Database* databases[] = {&ChangeableDatabase, &SystemDatabase, &UserDatabase};
+  for (int i = 0; i < 3; ++i) {
+    Game_Database& db = *databases[i];
+    db = Game_Database();
+    db.kind = kinds[i];
+    Game_DatabaseType type;
+    type.field_codes = {1000, 2000, 1001};
+    type.items.resize(in.Byte() % 6);
+    for (Game_DatabaseItem& item : type.items) type.SizeItemValues(item);
+    db.types = {type, Game_DatabaseType()};
+    db.types[1].items.clear();
+    db.definitions.resize(2);
+    db.definitions[0].type_name = "t";
+    db.definitions[0].field_names = {"a\\d[1]", "b", "\\d[-2"};
+    db.definitions[0].data_names = {"d0", "d1"};
+  }
+  ChangeableItemCounts = {in.Byte() % 4 - 1, -1};
+  BuildDatabaseNameMaps();
 }
 
 void ReadInput(Bytes& in) {
@@ -88,6 +117,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Screen.StringInputActive = (world >> 1) & 1;
   SystemState.KeyWaitDecideRepeat = (world >> 2) & 3;
   SystemState.KeyWaitCancelRepeat = (world >> 4) & 3;
+
+  FillDatabases(in);
 
   std::vector<Game_EventCommand> list;
   list.push_back(ReadCommand(in, kCodes[in.Byte() % (sizeof(kCodes) / sizeof(kCodes[0]))]));

@@ -48,19 +48,6 @@ void ReportNegativeData(int32_t d) {
   ReportAt(FormatText(Localize("DB操作：データ番号がマイナスです！ => データ %d"), d));
 }
 
-Game_Database* DatabaseOfKind(uint8_t kind) {
-  switch (kind) {
-    case Game_Database::kUser:
-      return &UserDatabase;
-    case Game_Database::kChangeable:
-      return &ChangeableDatabase;
-    case Game_Database::kSystem:
-      return &SystemDatabase;
-    default:
-      return nullptr;
-  }
-}
-
 int32_t IdBase(const Game_Database& database) {
   if (&database == &UserDatabase) return variable_id::kUserDatabase;
   if (&database == &SystemDatabase) return variable_id::kSystemDatabase;

@@ -41,6 +41,19 @@ Game_Database* DatabaseOfNumber(int32_t number) {
   }
 }
 
+Game_Database* DatabaseOfKind(int32_t kind) {
+  switch (kind) {
+    case Game_Database::kUser:
+      return &UserDatabase;
+    case Game_Database::kChangeable:
+      return &ChangeableDatabase;
+    case Game_Database::kSystem:
+      return &SystemDatabase;
+    default:
+      return nullptr;
+  }
+}
+
 bool ResolveNames(const Game_EventCommand& c, int32_t number, int32_t& t, int32_t& d, int32_t* f) {
   const uint32_t flags = static_cast<uint32_t>(c.IntOrZero(4));
   if ((flags & kAnyByName) == 0 || c.Strings.size() < kNameStrings) return true;

@@ -29,6 +29,9 @@ inline int32_t FlagField(const Game_EventCommand& c, int shift) {
 // The database of a command's number: 0 changeable, 1 system, 2 user; none else.
 Game_Database* DatabaseOfNumber(int32_t number);
 
+// The global database of a Game_Database kind (kUser, kChangeable, kSystem); none else.
+Game_Database* DatabaseOfKind(int32_t kind);
+
 // Looks up the names the flags ask for in the maps of database `number`, replacing
 // t, d and (when given) f. A missing name is reported and the result is false: the
 // command ends. A name whose item was removed gives d = -1.
