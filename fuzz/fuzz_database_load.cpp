@@ -1,6 +1,7 @@
 // A database's ".dat" and ".project" files on hostile bytes, served from memory: the
 // first two bytes give where the ".dat" ends and the ".project" begins. The loaded
-// database then goes through the name maps, which follow name references.
+// database then goes through the name maps, which follow name references, and its
+// field names through the count-code replacement.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -11,6 +12,7 @@
 #include "data/database_files.h"
 #include "data/database_name_maps.h"
 #include "data/game_data_file_stream.h"
+#include "interpreter/field_count_codes.h"
 #include "platform/file_source.h"
 #include "platform/testing.h"
 #include "shell/error_report.h"
@@ -55,6 +57,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (UserDatabase.Load("BasicData/DataBase")) {
     SystemDatabase = UserDatabase;
     BuildDatabaseNameMaps();
+    // Field names as the database command reads them, count codes replaced.
+    for (size_t t = 0; t < UserDatabase.definitions.size(); ++t) {
+      const auto& names = UserDatabase.definitions[t].field_names;
+      for (size_t f = 0; f < names.size(); ++f) ReplaceFieldCountCodes(names[f], static_cast<int32_t>(f) - 1);
+    }
   }
   platform::testing::TakeMessageBoxes();
   TakeReportedErrorsForTest();

@@ -4,12 +4,15 @@
 // command behind it, as the message command takes that over. The commands that read
 // and change the map run on a map of any size, down to none, whose layers may hold
 // fewer cells than its size says. No handler may reach outside its command, the
-// variables, the map, the screen state or the input record.
+// variables, the databases, the map, the screen state or the input record.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "data/database.h"
+#include "data/database_files.h"
+#include "data/database_name_maps.h"
 #include "event_script_fuzz_input.h"
 #include "fuzz_clean_state.h"
 #include "interpreter/common_events.h"
@@ -28,7 +31,7 @@ namespace {
 
 using event_script_fuzz::Bytes;
 
-constexpr int32_t kCodes[] = {101, 102, 104, 105, 106, 107, 122, 123, 124, 125, 126, 242};
+constexpr int32_t kCodes[] = {101, 102, 104, 105, 106, 107, 122, 123, 124, 125, 126, 242, 250, 251, 252};
 // Openings that reach each branch of the debug text command.
 constexpr const char* kOpenings[] = {"",          "MessageBox:",      "PictureWatch:",    "PictureWatch:ON=",
                                      "ValWatch:", "ValWatch:ON=1100", "ValWatch:ON=1600", "ValWatch:OFF=9190"};
@@ -50,6 +53,31 @@ Game_EventCommand ReadCommand(Bytes& in, int32_t code) {
   }
   for (int i = in.Byte() % 13; i > 0; --i) c.Strings.push_back(Text(in));
   return c;
+}
+
+// Two small types in each database for the database commands: the first with a few
+// items of a number, a text and a number field, the second empty; names with count
+// codes.
+void FillDatabases(Bytes& in) {
+  const int32_t kinds[] = {Game_Database::kChangeable, Game_Database::kSystem, Game_Database::kUser};
+  Game_Database* databases[] = {&ChangeableDatabase, &SystemDatabase, &UserDatabase};
+  for (int i = 0; i < 3; ++i) {
+    Game_Database& db = *databases[i];
+    db = Game_Database();
+    db.kind = kinds[i];
+    Game_DatabaseType type;
+    type.field_codes = {1000, 2000, 1001};
+    type.items.resize(in.Byte() % 6);
+    for (Game_DatabaseItem& item : type.items) type.SizeItemValues(item);
+    db.types = {type, Game_DatabaseType()};
+    db.types[1].items.clear();
+    db.definitions.resize(2);
+    db.definitions[0].type_name = "t";
+    db.definitions[0].field_names = {"a\\d[1]", "b", "\\d[-2"};
+    db.definitions[0].data_names = {"d0", "d1"};
+  }
+  ChangeableItemCounts = {in.Byte() % 4 - 1, -1};
+  BuildDatabaseNameMaps();
 }
 
 void ReadInput(Bytes& in) {
@@ -133,6 +161,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Screen.SceneTilemap = &tilemap;
   SystemState.KeyWaitDecideRepeat = (world >> 2) & 3;
   SystemState.KeyWaitCancelRepeat = (world >> 4) & 3;
+
+  FillDatabases(in);
 
   std::vector<Game_EventCommand> list;
   list.push_back(ReadCommand(in, kCodes[in.Byte() % (sizeof(kCodes) / sizeof(kCodes[0]))]));

@@ -234,7 +234,8 @@ int ParseDatabaseCsv(std::string_view text, Game_Database& db, int32_t t, int32_
 bool Game_Database::ExportCsv(const std::string& path, int32_t t, int32_t d0, int32_t n) const {
   std::string text;
   BuildDatabaseCsvText(&text, *this, t, d0, n);
-  return platform::WriteBinaryFile(path, text.data(), text.size());
+  // A failed write keeps the file that was there.
+  return platform::WriteWholeFileSafely(path, text.data(), text.size()) == platform::FileWriteResult::kWritten;
 }
 
 int Game_Database::ImportCsv(const std::string& path, int32_t t, int32_t d0, int32_t m, bool store) {

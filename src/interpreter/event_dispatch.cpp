@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "data/database.h"
+#include "interpreter/database_command_steps.h"
 #include "interpreter/event_command_codes.h"
 #include "interpreter/event_location.h"
 #include "interpreter/game_event_interpreter.h"
@@ -16,19 +17,7 @@
 namespace {
 
 using namespace event_code;
-
-Game_Database* DatabaseOfKind(uint8_t kind) {
-  switch (kind) {
-    case Game_Database::kUser:
-      return &UserDatabase;
-    case Game_Database::kChangeable:
-      return &ChangeableDatabase;
-    case Game_Database::kSystem:
-      return &SystemDatabase;
-    default:
-      return nullptr;
-  }
-}
+using database_command::DatabaseOfKind;
 
 template <class List>
 auto* Element(List& list, int32_t i) {
@@ -355,6 +344,8 @@ int32_t Game_EventInterpreter::ExecuteCommands() {
           RunFastArithmetic(c, code - kFastArithmeticFirst);
         } else if (code >= kFastConditionFirst && code <= kFastConditionLast) {
           RunFastCondition(c, code - kFastConditionFirst);
+        } else if (code >= kFastDatabaseFirst && code <= kFastDatabaseLast) {
+          RunFastDatabase(c, code - kFastDatabaseFirst);
         }
         // Every other code (comments, labels, 0, 1000, 1001 ...) costs one step.
         break;

@@ -304,6 +304,8 @@ class Game_EventInterpreter : public Game_EventInterpreterRecord {
   // The fast forms that the dispatcher runs itself.
   void RunFastCondition(const Game_EventCommand& c, int32_t comparison);
   void RunFastArithmetic(const Game_EventCommand& c, int32_t form);
+  // 250100 (direction 0, the database receives) and 250101 (1, the variable receives).
+  void RunFastDatabase(const Game_EventCommand& c, int32_t direction);
   int32_t ReadOperand(const Game_EventCommand& c, size_t k);
   void WriteOperand(const Game_EventCommand& c, size_t k, int32_t value);
 

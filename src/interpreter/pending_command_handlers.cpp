@@ -12,9 +12,6 @@ int32_t Game_EventInterpreter::CmdSetMoveRoute() { return 1; }
 int32_t Game_EventInterpreter::CmdSaveLoad() { return 1; }
 int32_t Game_EventInterpreter::CmdReadSaveData() { return 1; }
 int32_t Game_EventInterpreter::CmdWriteSaveData() { return 1; }
-int32_t Game_EventInterpreter::CmdDatabase() { return 1; }
-int32_t Game_EventInterpreter::CmdDatabaseCsv() { return 1; }
-int32_t Game_EventInterpreter::CmdDatabaseInsertRemove() { return 1; }
 int32_t Game_EventInterpreter::CmdDownload() { return 1; }
 int32_t Game_EventInterpreter::CmdPartyMember() { return 1; }
 int32_t Game_EventInterpreter::CmdScroll() { return 1; }

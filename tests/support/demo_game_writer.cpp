@@ -164,6 +164,20 @@ bool WriteUserDatabase(const std::string& data_folder) {
       database_writer::ProjectFile(std::vector<database_writer::StoredDefinition>(types.size())));
 }
 
+// The changeable database: type 0 ("Visits") with one item, whose integer field the
+// map's tally event counts up.
+bool WriteChangeableDatabase(const std::string& data_folder) {
+  database_writer::StoredType visits;
+  visits.field_codes = {1000};
+  visits.items = {{{0}, {}}};
+  database_writer::StoredDefinition names;
+  names.type_name = "Visits";
+  names.field_names = {"count"};
+  names.data_names = {"tally"};
+  return database_writer::WriteDatabaseFiles(data_folder, "BasicData/CDataBase", database_writer::DatFile({visits}),
+                                             database_writer::ProjectFile({names}));
+}
+
 // Common event 0: a variable command looped three times, then another one that ends
 // its own start condition. It starts by itself while normal variable 0 == 0, so it runs
 // once after the title start: normal variable 1 becomes 3, normal variable 0 becomes 1.
@@ -270,7 +284,8 @@ bool WriteDemoGame(const std::string& game_folder) {
   game.extra_files[kDemoShadowFile] = Bytes(test_support::ShadowSheetPng(6, tile, tile / 2));
   game.extra_files.merge(DemoMapFiles(tile));
   const std::string data_folder = game_folder + game.data_folder_name + "/";
-  return WriteGameFolder(game_folder, game) && WriteSystemDatabase(data_folder) && WriteUserDatabase(data_folder);
+  return WriteGameFolder(game_folder, game) && WriteSystemDatabase(data_folder) && WriteUserDatabase(data_folder) &&
+         WriteChangeableDatabase(data_folder);
 }
 
 }  // namespace testsupport

@@ -473,6 +473,25 @@ StoredEvent PondSwitchEvent() {
 
 StoredEvent WanderEvent() { return MovingEvent(kDemoWanderEventId, "cat", kDemoWanderX, kDemoWanderY, 8, 2, 3); }
 
+StoredEvent TallyEvent() {
+  StoredEvent e;
+  e.id = kDemoTallyEventId;
+  e.name = "tally";
+  e.x = kDemoTallyX;
+  e.y = kDemoTallyY;
+  StoredPage count;
+  constexpr int32_t kAddLiteral = 0x10;
+  constexpr int32_t kReadIntoVariable = 0x1000;
+  count.commands = {
+      Command({250, kDemoTallyType, 0, 0, kAddLiteral, 1}),
+      Command({250, kDemoTallyType, 0, 0, kReadIntoVariable, kDemoTallyVariable}),
+      Command({101}, 0, {kDemoTallyMessage}),
+      Command({0}),
+  };
+  e.pages = {count};
+  return e;
+}
+
 std::vector<uint8_t> MapFileBytes() {
   StoredMap map;
   map.name = "Field";
@@ -480,7 +499,7 @@ std::vector<uint8_t> MapFileBytes() {
   map.height = kDemoMapHeight;
   map.tiles = TileBlock(MapLayers());
   map.events = {SignEvent(), PatrolEvent(), WanderEvent(), BellEvent(), DresserEvent(), StageEvent(), OracleEvent(),
-                WellEvent(), PondSwitchEvent()};
+                WellEvent(), PondSwitchEvent(), TallyEvent()};
   DataFileOptions options;
   options.seeds = {5, 6, 7};
   options.scrambled = true;

@@ -131,6 +131,17 @@ inline constexpr const char* kDemoWellTextFile = "Text/well.txt";
 inline constexpr const char* kDemoWellText = "A note from the well:\nThe water runs deep.";
 inline constexpr int32_t kDemoWellStringVariable = 3000040;
 
+// An unseen tally stone north-west of the start that the decide key reads: each visit
+// adds one to a changeable-database cell with the database command, reads the cell
+// back into a normal variable and shows the count in a message.
+inline constexpr int32_t kDemoTallyEventId = 9;
+inline constexpr int kDemoTallyX = 6;
+inline constexpr int kDemoTallyY = 4;
+// Changeable-database type 0 ("Visits"), item 0, field 0 holds the count.
+inline constexpr int kDemoTallyType = 0;
+inline constexpr int32_t kDemoTallyVariable = 2000060;
+inline constexpr const char* kDemoTallyMessage = "Visits: \\v[60]";
+
 // The files by path inside the data folder: the map, "BasicData/TileSetData.dat", the
 // two tile images, the villager's and the party's sheets, the far view and the fog, for a game
 // whose tiles are `tile_size`
