@@ -27,16 +27,6 @@ class CharacterCommandsTest : public InterpreterTest {
     InterpreterTest::TearDown();
   }
 
-  // Map events of these ids, each with a one-page definition and a script of its own.
-  static void AddEvents(std::initializer_list<int32_t> ids) {
-    for (int32_t id : ids) {
-      Game_MapEventData definition;
-      definition.Id = id;
-      definition.Pages.resize(1);
-      Map.Events.emplace_back(1, definition);
-      Map.Events.back().RunningCommands = ScriptBuilder().Comment().Build();
-    }
-  }
 
   // Runs `list` as map event 0 for `frames` frames, one update each.
   static void RunFrames(Game_EventInterpreter& interpreter, std::vector<Game_EventCommand> list, int frames) {
@@ -76,7 +66,7 @@ TEST_F(CharacterCommandsTest, TransferTargetsAsStoredAndFromVariables) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ResetState();
-    AddEvents({0, 5});
+    AddMapEvents({0, 5});
     VariableStore.NumberSets[0][kTargetVariable] = c.variable;
     Game_EventInterpreter interpreter;
     RunFrames(interpreter, ScriptBuilder().Add(c.ints).Probe(kProbe).Build(), 1);
@@ -152,7 +142,7 @@ TEST_F(CharacterCommandsTest, TransferTransitionsStartOnlyWithTheOptionWord) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.ints[1] << " " << c.ints.size() << " " << c.window_open);
     ResetState();
-    AddEvents({0});
+    AddMapEvents({0});
     Screen.WindowOpen = c.window_open;
     RunAsMapEvent(ScriptBuilder().Add(c.ints).Build());
     EXPECT_EQ(Screen.TransitionRunning, c.running);
@@ -179,7 +169,7 @@ TEST_F(CharacterCommandsTest, EraseOfAnotherEventFadesOrHidesAndGoesOnNextFrame)
   for (const Case& c : {Case{5, 0, 0, 0}, Case{5, 30, 255, 30}, Case{5, -4, 0, 0}, Case{9, 30, 255, -1}}) {
     SCOPED_TRACE(testing::Message() << c.id << " " << c.frames);
     ResetState();
-    AddEvents({0, 5});
+    AddMapEvents({0, 5});
     Game_EventInterpreter interpreter;
     RunFrames(interpreter, ScriptBuilder().Add({173, c.id, c.frames}).Probe(kProbe).Build(), 1);
     const Game_Event& event = *Map.EventById(5);
@@ -191,7 +181,7 @@ TEST_F(CharacterCommandsTest, EraseOfAnotherEventFadesOrHidesAndGoesOnNextFrame)
   }
   // A fade of 30 frames runs down over 30 frames.
   ResetState();
-  AddEvents({0, 5});
+  AddMapEvents({0, 5});
   RunAsMapEvent(ScriptBuilder().Add({173, 5, 30}).Build());
   Game_Event& event = *Map.EventById(5);
   for (int i = 0; i < 15; ++i) event.Update();
@@ -217,7 +207,7 @@ TEST_F(CharacterCommandsTest, EraseOfTheRunningEvent) {
   // Begun on another map: the script ends, the event there is left alone.
   {
     ResetState();
-    AddEvents({0});
+    AddMapEvents({0});
     Game_EventInterpreter interpreter;
     Start(interpreter, ScriptBuilder().Add({173, -1, 0}).Probe(kProbe).Build());
     interpreter.MapNumber = 2;
@@ -229,7 +219,7 @@ TEST_F(CharacterCommandsTest, EraseOfTheRunningEvent) {
   // event starts in the same frame.
   {
     ResetState();
-    AddEvents({0, 3});
+    AddMapEvents({0, 3});
     Map.EventById(3)->RunningCommands = ScriptBuilder().Probe(kProbe).Build();
     Map.EventById(3)->StartRequest = 1;
     Game_EventInterpreter interpreter;
@@ -270,7 +260,7 @@ TEST_F(CharacterCommandsTest, MoveRouteWaitsOnlyWithItsFlag) {
   for (uint8_t flags : {uint8_t{0}, kRouteWaitFlag}) {
     SCOPED_TRACE(static_cast<int>(flags));
     ResetState();
-    AddEvents({0, 5});
+    AddMapEvents({0, 5});
     std::vector<Game_EventCommand> list{RouteCommand(5, flags, {Move(kRouteWait, {3})})};
     list.push_back(ScriptBuilder().Probe(kProbe).Commands()[0]);
     list.push_back(ScriptBuilder().Build()[0]);
@@ -295,7 +285,7 @@ TEST_F(CharacterCommandsTest, MoveRouteArgumentsAreReadInTheTargetsContextFromVe
   for (int32_t version : {229, 230}) {
     SCOPED_TRACE(version);
     ResetState();
-    AddEvents({0, 5});
+    AddMapEvents({0, 5});
     Game_Settings::SetValue(kSettingValueDataVersion, static_cast<int16_t>(version));
     VariableStore.SetInt(kTargetSelf2, 7);
     VariableStore.NumberSets[0][4] = NormalVariable(6);
@@ -318,7 +308,7 @@ TEST_F(CharacterCommandsTest, MoveRouteArgumentsAreReadInTheTargetsContextFromVe
 }
 
 TEST_F(CharacterCommandsTest, MoveRouteKeepsTheFirstSavedRouteAndHonoursTheNoWaitFlag) {
-  AddEvents({0, 5});
+  AddMapEvents({0, 5});
   Game_Event& event = *Map.EventById(5);
   event.Route.Commands = {Move(kFaceDown)};
   event.RoutePosition = 1;
@@ -407,6 +397,9 @@ TEST_F(CharacterCommandsTest, PartyWideOperations) {
   SystemState.PartyGraphics = {"Z"};
   run(8);
   EXPECT_EQ(PartyGraphics(), (std::vector<std::string>{"Z", "", "", "", "", ""}));
+  SystemState.PartyGraphics.clear();
+  run(8);
+  EXPECT_EQ(PartyGraphics(), std::vector<std::string>(6));
   SystemState.PartyGraphics.assign(9, "Q");
   run(7);
   EXPECT_EQ(SystemState.PartyGraphics.size(), 6u);

@@ -44,15 +44,6 @@ class ScrollEffectTest : public InterpreterTest {
     Map.Data.Header.Height = height;
     Map.LoopHorizontal = Map.LoopVertical = loops ? 1 : 0;
   }
-  static void AddEvents(std::initializer_list<int32_t> ids) {
-    for (int32_t id : ids) {
-      Game_MapEventData definition;
-      definition.Id = id;
-      definition.Pages.resize(1);
-      Map.Data.Events.push_back(definition);
-      Map.Events.emplace_back(1, definition);
-    }
-  }
   // The scroll under way as signed distances in quarter pixels.
   static int32_t ScrollDx() { return Map.ScrollDirectionX == 6 ? Map.ScrollRemainX : -Map.ScrollRemainX; }
   static int32_t ScrollDy() { return Map.ScrollDirectionY == 2 ? Map.ScrollRemainY : -Map.ScrollRemainY; }
@@ -143,7 +134,7 @@ TEST_F(ScrollEffectTest, PictureEffectsCoverTheRangeAndAreWatched) {
 }
 
 TEST_F(ScrollEffectTest, CharacterEffects) {
-  AddEvents({0, 3});
+  AddMapEvents({0, 3});
   Game_Event& event = *Map.EventById(3);
   Run({290, 0x01, 12, 3, 0, 150, -150, 0});
   EXPECT_EQ(event.FlashColour, 0xC80064);
@@ -240,7 +231,7 @@ TEST_F(ScrollEffectTest, MaskKinds) {
 }
 
 TEST_F(ScrollEffectTest, MaskFlagsOfCharactersInARange) {
-  AddEvents({0, 2, 5, 6, 40});
+  AddMapEvents({0, 2, 5, 6, 40});
   // Run by map event 6: -1 in the range names it as well.
   Game_EventInterpreter interpreter;
   interpreter.OwnCommands = ScriptBuilder().Add({290, 0x73, 0, 5, -2}).Build();
