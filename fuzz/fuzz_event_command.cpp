@@ -1,10 +1,11 @@
-// One event command built from the bytes (its code, any integers, indent and strings)
-// run by a real interpreter for a few frames on a small world, with the input record
+// One event command built from the bytes (its code, any integers, indent, strings and,
+// for a move-route command, its route) run by a real interpreter for a few frames on a
+// small world with four map events and the party, with the input record
 // and the test-play state picked by the bytes. A message command may have a choice
 // command behind it, as the message command takes that over. The commands that read
 // and change the map run on a map of any size, down to none, whose layers may hold
-// fewer cells than its size says. No handler may reach outside its command, the
-// variables, the databases, the map, the screen state or the input record.
+// fewer cells than its size says. No handler may reach outside its command and the
+// game state, and none may loop through a range's numbers.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -21,17 +22,24 @@
 #include "map/game_map.h"
 #include "map/game_player.h"
 #include "map/game_tilemap.h"
+#include "pictures/game_picture_list.h"
 #include "shell/game_input.h"
+#include "shell/game_mask_screen.h"
 #include "shell/game_system_state.h"
 #include "shell/global_objects.h"
 #include "shell/shell_globals.h"
+#include "sound/game_sound.h"
 #include "testplay/debug_text.h"
 
 namespace {
 
 using event_script_fuzz::Bytes;
 
-constexpr int32_t kCodes[] = {101, 102, 104, 105, 106, 107, 122, 123, 124, 125, 126, 242, 250, 251, 252};
+constexpr int32_t kCodes[] = {101, 102, 104, 105, 106, 107, 122, 123, 124, 125, 126, 130, 140,
+                              150, 151, 162, 173, 201, 242, 250, 251, 252, 270, 281, 290};
+// Codes whose commands read up to 26 integers: every count from 1 up is tried.
+constexpr int32_t kFirstLongCode = 130;
+constexpr int kMostIntegers = 26;
 // Openings that reach each branch of the debug text command.
 constexpr const char* kOpenings[] = {"",          "MessageBox:",      "PictureWatch:",    "PictureWatch:ON=",
                                      "ValWatch:", "ValWatch:ON=1100", "ValWatch:ON=1600", "ValWatch:OFF=9190"};
@@ -46,12 +54,21 @@ Game_EventCommand ReadCommand(Bytes& in, int32_t code) {
   Game_EventCommand c;
   c.Ints.assign(1, code);
   c.Indent = static_cast<int8_t>(in.Byte() % 8 == 0 ? in.Byte() : in.Byte() % 4);
-  for (int i = in.Byte() % 8; i > 0; --i) {
+  for (int i = in.Byte() % (code >= kFirstLongCode ? kMostIntegers : 8); i > 0; --i) {
     // The mode words: the low bits, the device or kind, and now and then any value.
     const uint8_t pick = in.Byte() % 4;
     c.Ints.push_back(pick == 0 ? in.Int() : pick == 1 ? in.Id() : (in.Byte() << 8 | in.Byte()) | (in.Byte() % 4) << 28);
   }
   for (int i = in.Byte() % 13; i > 0; --i) c.Strings.push_back(Text(in));
+  if (code == 201) {
+    Game_MoveRoute& route = c.MoveRoutes.emplace_back();
+    route.Settings[Game_MoveRoute::kSettingRouteFlags] = in.Byte();
+    for (int i = in.Byte() % 4; i > 0; --i) {
+      Game_MoveCommand& move = route.Commands.emplace_back();
+      move.Code = in.Byte() % 60;
+      for (int k = in.Byte() % 3; k > 0; --k) move.Args.push_back(in.Id());
+    }
+  }
   return c;
 }
 
@@ -78,6 +95,17 @@ void FillDatabases(Bytes& in) {
   }
   ChangeableItemCounts = {in.Byte() % 4 - 1, -1};
   BuildDatabaseNameMaps();
+}
+
+// Map events 0 to 3 for the character commands to find.
+void AddMapEvents() {
+  for (int32_t id = 0; id < 4; ++id) {
+    Game_MapEventData definition;
+    definition.Id = id;
+    definition.Pages.resize(1);
+    Map.Data.Events.push_back(definition);
+    Map.Events.emplace_back(1, definition);
+  }
 }
 
 void ReadInput(Bytes& in) {
@@ -150,6 +178,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   VariableStore.System = &SystemState;
   VariableStore.NumberSets[0].assign(100, 0);
   Input = Game_Input();
+  Player = Game_Player();
+  PictureList.Clear(true);
+  AddMapEvents();
   const uint8_t world = in.Byte();
   if (world & 1) CreateDebugWindow();
   Screen.StringInputActive = (world >> 1) & 1;
@@ -186,7 +217,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Screen = Game_Screen();
   SystemState = Game_SystemState();
   Input = Game_Input();
+  Map = Game_Map();
   Player = Game_Player();
+  PictureList.Clear(true);
+  MaskScreen = Game_MaskScreen();
+  Sound = Game_Sound();
   TestPlayMode = 0;
   PictureWatchSet.clear();
   ValWatchSet.clear();

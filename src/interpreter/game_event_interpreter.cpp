@@ -410,8 +410,9 @@ void Game_EventInterpreter::EndEvent() {
   MapEventId = -1;
 }
 
-Game_Character* Game_EventInterpreter::ResolveCharacter(int32_t value) {
-  const int32_t v = GetInt(value);
+Game_Character* Game_EventInterpreter::ResolveCharacter(int32_t value) { return CharacterOfValue(GetInt(value)); }
+
+Game_Character* Game_EventInterpreter::CharacterOfValue(int32_t v) {
   if (v == -2) return &Player;
   if (v <= -3) {
     const int64_t member = -int64_t{v} - 3;

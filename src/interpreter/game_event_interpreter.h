@@ -170,6 +170,9 @@ class Game_EventInterpreter : public Game_EventInterpreterRecord {
   // The command being dispatched (re-read from the list), or none.
   const Game_EventCommand* CurrentCommand() const;
   Game_Character* ResolveCharacter(int32_t value);
+  // The character a value already read names: -1 the running map event, -2 the hero,
+  // -3 and below the party members, 0 and above a map event of the current map.
+  Game_Character* CharacterOfValue(int32_t v);
   // Draws the string-input field of the deepest called script, when it has one.
   void DrawStringInput();
 

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,9 @@ class Game_PictureList {
   // An effect, a mask switch or a copy on the existing pictures of from..to; creates
   // nothing except through a copy.
   void ApplyRange(int32_t from, int32_t to, int32_t kind, int32_t p1, int32_t p2, int32_t p3, int32_t duration);
+  // Runs `action` on the picture of every existing number from..to, in ascending
+  // order; numbers without a picture are skipped.
+  void ForEachInRange(int32_t from, int32_t to, const std::function<void(Game_Picture&)>& action);
   // Copies picture `source` onto the numbers from, from + 1, ..., from + |to - from|;
   // with `move` the source is erased first.
   void CopyRange(int32_t from, int32_t to, int32_t source, bool move);

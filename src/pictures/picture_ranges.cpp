@@ -121,6 +121,18 @@ void Game_PictureList::ApplyRange(int32_t from, int32_t to, int32_t kind, int32_
     CopyRange(from, to, p1, kind == kApplyCopyAndErase);
     return;
   }
+  ForEachInRange(from, to, [&](Game_Picture& picture) {
+    if (kind == kApplyMaskOn) {
+      picture.maskMode = 1;
+    } else if (kind == kApplyMaskOff) {
+      picture.maskMode = 0;
+    } else {
+      picture.SetEffect(kind, p1, p2, p3, duration);
+    }
+  });
+}
+
+void Game_PictureList::ForEachInRange(int32_t from, int32_t to, const std::function<void(Game_Picture&)>& action) {
   bool first = true;
   int32_t last = 0;
   for (size_t position = static_cast<size_t>(FindIndex(from));
@@ -130,13 +142,7 @@ void Game_PictureList::ApplyRange(int32_t from, int32_t to, int32_t kind, int32_
     if (!first && picture.number == last) continue;
     first = false;
     last = picture.number;
-    if (kind == kApplyMaskOn) {
-      picture.maskMode = 1;
-    } else if (kind == kApplyMaskOff) {
-      picture.maskMode = 0;
-    } else {
-      picture.SetEffect(kind, p1, p2, p3, duration);
-    }
+    action(picture);
   }
 }
 

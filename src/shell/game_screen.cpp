@@ -123,14 +123,18 @@ bool Game_Screen::RequestMapChange(int32_t target, int32_t x, int32_t y, int32_t
   MapChangeTarget = target;
   MapChangeX = x;
   MapChangeY = y;
-  if (transition_kind != kTransitionPlain && transition_kind != kTransitionThroughBlack) return true;
+  StartMoveTransition(transition_kind);
+  return true;
+}
+
+void Game_Screen::StartMoveTransition(int32_t transition_kind) {
+  if (transition_kind != kTransitionPlain && transition_kind != kTransitionThroughBlack) return;
   // The blackout is set only for a transition that really starts: set for a refused
   // one, it would leave the frame drawing nothing but a cleared screen.
-  if (WindowOpen || TransitionRunning) return true;
+  if (WindowOpen || TransitionRunning) return;
   if (transition_kind == kTransitionThroughBlack) TransitionBlackout = 1;
   CaptureTransitionScreen();
   StartTransition();
-  return true;
 }
 
 void Game_Screen::StartTransition() {

@@ -162,6 +162,9 @@ class Game_Screen : public Game_ScreenRecord {
   // kind 2 goes through black; a transition starts only when no window is open and
   // none runs, otherwise the map changes without one.
   bool RequestMapChange(int32_t target, int32_t x, int32_t y, int32_t transition_kind);
+  // The transition of a move, kind 1 or 2 as above, under the same conditions; other
+  // kinds start nothing.
+  void StartMoveTransition(int32_t transition_kind);
   void StartTransition();
   // Once per frame after the sound update, whether or not a transition runs.
   void CountDownTransition();

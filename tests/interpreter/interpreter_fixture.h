@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -97,6 +98,19 @@ class InterpreterTest : public ::testing::Test {
     Game_EventInterpreter interpreter;
     interpreter.StartList(Game_CommandListRef::CommonEvent(0), -1, 0);
     interpreter.ExecuteCommands();
+  }
+
+  // Map events of these ids on the current map, each with a one-page definition (also
+  // in the map data, where lookups by definition find it) and a script of its own.
+  static void AddMapEvents(std::initializer_list<int32_t> ids) {
+    for (int32_t id : ids) {
+      Game_MapEventData definition;
+      definition.Id = id;
+      definition.Pages.resize(1);
+      Map.Data.Events.push_back(definition);
+      Map.Events.emplace_back(Map.CurrentMapNumber, definition);
+      Map.Events.back().RunningCommands = ScriptBuilder().Comment().Build();
+    }
   }
 
   // Starts `list` in `interpreter` as map event 0's script.

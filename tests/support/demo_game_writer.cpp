@@ -145,7 +145,13 @@ bool WriteSystemDatabase(const std::string& data_folder) {
   field.music = kDemoFieldMusic;
   field.background = -1;
   field.panorama = kDemoPanoramaRecord;
-  types[kMapListType] = test_support::MapListType({{}, field});
+  // Map 2, the hall behind the field's door, stops the music on arrival.
+  test_support::MapListRow hall;
+  hall.file = kDemoHallMapFile;
+  hall.music = -1;
+  hall.background = -1;
+  hall.panorama = -1;
+  types[kMapListType] = test_support::MapListType({{}, field, hall});
   return database_writer::WriteDatabaseFiles(
       data_folder, "BasicData/SysDataBase", database_writer::DatFile(types),
       database_writer::ProjectFile(std::vector<database_writer::StoredDefinition>(kSystemTypes)));

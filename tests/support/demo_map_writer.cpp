@@ -492,6 +492,63 @@ StoredEvent TallyEvent() {
   return e;
 }
 
+StoredEvent DoorEvent() {
+  StoredEvent e;
+  e.id = kDemoDoorEventId;
+  e.name = "door";
+  e.x = kDemoDoorX;
+  e.y = kDemoDoorY;
+  StoredPage page;
+  // Reaches a half tile up and down: however the hero's last step up ends by the
+  // wall, it stands on the door.
+  page.range_bytes = {0, 0, 1};
+  constexpr int32_t kFade = 0x10;
+  constexpr int32_t kFlashWhite = 0x1000000 | 200 << 16 | 200 << 8 | 200;
+  constexpr int32_t kScrollAndWait = 0x100 | kDemoHallScrollSpeed << 4;
+  page.commands = {
+      Command({130, -1, kDemoHallArrivalX, kDemoHallArrivalY, kDemoHallMap, kFade}),
+      Command({140, kDemoHallMusic << 8, 0}),
+      Command({150, 0x00, kDemoBannerPicture, 0, 1, 1, 1, 255, kDemoBannerStartX, kDemoBannerY, 100, 0}, 0,
+              {kDemoBannerFile}),
+      Command({150, 0x01, kDemoBannerPicture, kDemoBannerSlideFrames, 0, 0, 1, 255, kDemoBannerX, kDemoBannerY, 100, 0}),
+      Command({180, kDemoBannerSlideFrames}),
+      Command({290, 0x30, 4, kDemoBannerPicture, kDemoBannerPicture, 8, 0, 6}),  // shake the banner
+      Command({151, kFlashWhite, kDemoFlashFrames - 1}),
+      Command({180, kDemoFlashFrames + 10}),
+      Command({281, kScrollAndWait, kDemoHallScrollTiles, 0}),
+      Command({180, kDemoHallScrollHoldFrames}),
+      Command({281, kScrollAndWait | 1}),
+      Command({0}),
+  };
+  e.pages = {page};
+  return e;
+}
+
+// The hall: a stone-walled floor strewn with flowers, wider than the screen.
+std::vector<uint8_t> HallMapBytes() {
+  Layers layers(3, std::vector<std::vector<int32_t>>(kDemoHallWidth, std::vector<int32_t>(kDemoHallHeight, kEmptyCell)));
+  for (int x = 0; x < kDemoHallWidth; ++x) {
+    for (int y = 0; y < kDemoHallHeight; ++y) {
+      const bool edge = x == 0 || y == 0 || x == kDemoHallWidth - 1 || y == kDemoHallHeight - 1;
+      layers[0][x][y] = edge ? kDemoWall : kDemoFloor;
+      if (!edge && (x + 2 * y) % 5 == 0) layers[1][x][y] = kDemoFlowers;
+    }
+  }
+  StoredMap map;
+  map.name = "Hall";
+  map.width = kDemoHallWidth;
+  map.height = kDemoHallHeight;
+  map.tiles = TileBlock(layers);
+  return MapFile(map, DataFileOptions());
+}
+
+std::vector<uint8_t> BannerImage() {
+  Canvas c(kDemoBannerWidth, kDemoBannerHeight);
+  c.Fill(0, 0, kDemoBannerWidth, kDemoBannerHeight, kDemoBannerColour);
+  c.Fill(8, 8, kDemoBannerWidth - 16, kDemoBannerHeight - 16, 0xFFFFF0F8);
+  return c.Png();
+}
+
 std::vector<uint8_t> MapFileBytes() {
   StoredMap map;
   map.name = "Field";
@@ -499,7 +556,7 @@ std::vector<uint8_t> MapFileBytes() {
   map.height = kDemoMapHeight;
   map.tiles = TileBlock(MapLayers());
   map.events = {SignEvent(), PatrolEvent(), WanderEvent(), BellEvent(), DresserEvent(), StageEvent(), OracleEvent(),
-                WellEvent(), PondSwitchEvent(), TallyEvent()};
+                WellEvent(), PondSwitchEvent(), TallyEvent(), DoorEvent()};
   DataFileOptions options;
   options.seeds = {5, 6, 7};
   options.scrambled = true;
@@ -518,6 +575,8 @@ std::map<std::string, std::vector<uint8_t>> DemoMapFiles(int tile_size) {
       {kDemoPanoramaFile, FarViewImage()},
       {kDemoFogFile, CloudImage()},
       {kDemoWellTextFile, WellText()},
+      {kDemoHallMapFile, HallMapBytes()},
+      {kDemoBannerFile, BannerImage()},
   };
   for (int i = 0; i < kDemoPartySheets; ++i) files[kDemoPartyFiles[i]] = PartySheet(tile_size, i);
   return files;

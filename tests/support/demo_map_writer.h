@@ -142,6 +142,37 @@ inline constexpr int kDemoTallyType = 0;
 inline constexpr int32_t kDemoTallyVariable = 2000060;
 inline constexpr const char* kDemoTallyMessage = "Visits: \\v[60]";
 
+// An unseen door by the top wall of the field, opened by the decide key while the hero
+// stands on it (unseen, so the field's reviewed screenshots stay as they are). It takes the hero with a
+// fade to the hall (map 2, whose arrival stops the music), plays the field's tune again
+// by its number, slides a banner picture in from the left and shakes it, flashes the
+// screen white, and scrolls the view right and back to the hero.
+inline constexpr int32_t kDemoDoorEventId = 10;
+inline constexpr int kDemoDoorX = 10;
+inline constexpr int kDemoDoorY = 1;
+inline constexpr int32_t kDemoHallMap = 2;
+inline constexpr const char* kDemoHallMapFile = "Maps/hall.map";
+inline constexpr int kDemoHallWidth = 40;
+inline constexpr int kDemoHallHeight = 20;
+inline constexpr int kDemoHallArrivalX = 6;
+inline constexpr int kDemoHallArrivalY = 8;
+inline constexpr int32_t kDemoHallMusic = 0;
+inline constexpr const char* kDemoBannerFile = "Pictures/banner.png";
+inline constexpr int kDemoBannerWidth = 160;
+inline constexpr int kDemoBannerHeight = 48;
+inline constexpr uint32_t kDemoBannerColour = 0xFFE04080;
+inline constexpr int32_t kDemoBannerPicture = 1;
+inline constexpr int kDemoBannerStartX = -200;
+inline constexpr int kDemoBannerX = 240;
+inline constexpr int kDemoBannerY = 40;
+inline constexpr int kDemoBannerSlideFrames = 30;
+// Both longer than the 30 frames between two screenshots, so one shows each.
+inline constexpr int kDemoFlashFrames = 40;
+inline constexpr int kDemoHallScrollHoldFrames = 40;
+inline constexpr int kDemoHallScrollTiles = 4;
+// Speed 3 moves 16 quarter pixels a frame: four tiles of 32 pixels take 32 frames.
+inline constexpr int kDemoHallScrollSpeed = 3;
+
 // The files by path inside the data folder: the map, "BasicData/TileSetData.dat", the
 // two tile images, the villager's and the party's sheets, the far view and the fog, for a game
 // whose tiles are `tile_size`
