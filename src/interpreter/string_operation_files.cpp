@@ -46,17 +46,6 @@ bool ReadWhole(const std::string& name, std::vector<uint8_t>* bytes) {
   return data::ArchiveFs_ReadWholeFile(CommandPathInGameFolder(name), bytes);
 }
 
-// Text mode: every LF goes out as CR LF.
-std::string WithCrLf(const std::string& text) {
-  std::string out;
-  out.reserve(text.size() + text.size() / 16);
-  for (char c : text) {
-    if (c == '\n') out += '\r';
-    out += c;
-  }
-  return out;
-}
-
 }  // namespace
 
 std::optional<int32_t> FileOption(const Game_EventCommand& c) {
@@ -97,13 +86,11 @@ void WriteTextFile(const std::string& name, const std::string& text, const Game_
   std::string bytes = text;
   if (Game_Settings::Utf8Flag == 0) bytes = ConvertWideToCodePage(GameCodePageLocale(), ConvertUtf8ToWide(bytes));
   if (FileOption(c) == kWriteBom && !bytes.starts_with(kUtf8Bom)) bytes.insert(0, kUtf8Bom);
-  bytes = WithCrLf(bytes);
   // An empty name names the game folder itself, which is no file.
   bool written = !name.empty();
   if (written) {
     CreateDirectoryPath(name, GetExeFolderUtf8());
-    written = platform::WriteWholeFileSafely(CommandPathInGameFolder(name), bytes.data(), bytes.size()) ==
-              platform::FileWriteResult::kWritten;
+    written = platform::WriteTextFileSafely(CommandPathInGameFolder(name), bytes) == platform::FileWriteResult::kWritten;
   }
   if (!written) {
     ReportError(Localize("【テキスト出力】 ファイルを出力できませんでした。"),

@@ -558,6 +558,11 @@ bool SyncFolder(std::string_view path) {
   return ok;
 }
 
+FileWriteResult WriteTextFileSafely(std::string_view path, std::string_view text) {
+  const std::string t = ToCrLf(text);
+  return WriteWholeFileSafely(path, t.data(), t.size());
+}
+
 FileWriteResult WriteWholeFileSafely(std::string_view path, const void* data, size_t size) {
   const std::string target = ResolvePath(path);
   mode_t mode = 0644;

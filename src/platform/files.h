@@ -95,6 +95,8 @@ enum class FileWriteResult {
 // target that is not writable is never replaced.
 FileWriteResult WriteWholeFileSafely(std::string_view path, const void* data, size_t size);
 inline constexpr const char* kSafeWriteTemporarySuffix = ".tmp";
+// A text file (each LF written as CR LF) written as WriteWholeFileSafely writes.
+FileWriteResult WriteTextFileSafely(std::string_view path, std::string_view text);
 
 // Free bytes on the file system holding `path`, or -1.
 int64_t FreeDiskSpace(std::string_view path);

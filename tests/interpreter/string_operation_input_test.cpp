@@ -116,13 +116,15 @@ TEST_F(StringOperationInputTest, OneInputAtATimeAndWhatItStores) {
 }
 
 TEST_F(StringOperationInputTest, CancellingNeedsBitTwelveAndBitThirteenFillsTheField) {
+  // An append: the field starts with the target's text, which is also the prefix that
+  // a cancel leaves.
   VariableStore.Strings.assign(1, "a\x01\x02\x01" "b");
   Game_EventInterpreter interpreter;
-  Start(interpreter, kCancelAllowed | kStartWithTarget, 20);
+  Start(interpreter, kCancelAllowed | kStartWithTarget | 1 << 8, 20);
   EXPECT_EQ(platform::GetKeyInputString(interpreter.TextInput.handle), "a\\b");
   EXPECT_EQ(interpreter.TextInputOption, 0);
   Type(interpreter, "c", platform::kKeyEscape);
-  EXPECT_EQ(Str(), "");
+  EXPECT_EQ(Str(), "a\x01\x02\x01" "b");
   EXPECT_EQ(SystemState.StringInputState, -1);
 
   // Without bit 12 Esc does nothing; Enter takes the typed text.
