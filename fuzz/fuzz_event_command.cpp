@@ -6,6 +6,7 @@
 // and change the map run on a map of any size, down to none, whose layers may hold
 // fewer cells than its size says. No handler may reach outside its command and the
 // game state, and none may loop through a range's numbers.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -119,7 +120,8 @@ void ReadInput(Bytes& in) {
   Input.PadButtons = in.Byte() << 4;
   Input.StickX = in.Int();
   Input.StickY = in.Int();
-  Input.PovAngle = in.Small() * 4500;
+  // A hat angle in steps of 45 degrees, any value now and then (kept within int).
+  Input.PovAngle = static_cast<int32_t>(std::clamp<int64_t>(int64_t{in.Small()} * 4500, INT32_MIN, INT32_MAX));
   Input.TriggerLeft = in.Small();
 }
 
