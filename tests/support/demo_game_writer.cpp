@@ -6,10 +6,12 @@
 #include <vector>
 
 #include "data/game_settings.h"
+#include "platform/files.h"
 #include "support/character_images.h"
 #include "support/common_event_writer.h"
 #include "support/database_writer.h"
 #include "support/demo_map_writer.h"
+#include "support/demo_save_writer.h"
 #include "support/game_folder_writer.h"
 #include "support/image_files.h"
 #include "support/map_list_writer.h"
@@ -247,11 +249,31 @@ std::vector<uint8_t> Bytes(const std::string& file) { return std::vector<uint8_t
 bool InCoin(int dx, int dy) { return dx * dx + dy * dy <= 22 * 22; }
 bool InGem(int dx, int dy) { return std::abs(dx) + std::abs(dy) <= 22; }
 
+// The changeable database: one type with one number, which saves carry.
+bool WriteChangeableDatabase(const std::string& data_folder) {
+  database_writer::StoredType progress;
+  progress.field_codes = {1000};
+  progress.items = {{{kDemoChangeableValue}, {}}};
+  database_writer::StoredDefinition definition;
+  definition.type_name = "progress";
+  definition.field_names = {"steps"};
+  definition.data_names = {"hero"};
+  return database_writer::WriteDatabaseFiles(data_folder, "BasicData/CDataBase",
+                                             database_writer::DatFile({progress}),
+                                             database_writer::ProjectFile({definition}));
+}
+
+bool WriteDemoSave(const std::string& game_folder) {
+  const std::vector<uint8_t> file = DemoSaveFile();
+  return platform::CreateFolder(game_folder + "Save") &&
+         platform::WriteBinaryFile(game_folder + kDemoSaveFile, file.data(), file.size());
+}
+
 }  // namespace
 
 bool WriteDemoGame(const std::string& game_folder) {
   GameFolderContents game;
-  game.game_dat.strings[kSettingStringTitle] = "Demo game";
+  game.game_dat.strings[kSettingStringTitle] = kDemoTitle;
   game.extra_files["BasicData/CommonEvent.dat"] = DemoCommonEvents(1);
   game.extra_files["BasicData/icon001.png"] = IconPng(InCoin, 0xFFF0C030, 0xFF906010);
   game.extra_files["BasicData/icon002.png"] = IconPng(InGem, 0xFF40D080, 0xFF107040);
@@ -270,7 +292,8 @@ bool WriteDemoGame(const std::string& game_folder) {
   game.extra_files[kDemoShadowFile] = Bytes(test_support::ShadowSheetPng(6, tile, tile / 2));
   game.extra_files.merge(DemoMapFiles(tile));
   const std::string data_folder = game_folder + game.data_folder_name + "/";
-  return WriteGameFolder(game_folder, game) && WriteSystemDatabase(data_folder) && WriteUserDatabase(data_folder);
+  return WriteGameFolder(game_folder, game) && WriteSystemDatabase(data_folder) && WriteUserDatabase(data_folder) &&
+         WriteChangeableDatabase(data_folder) && WriteDemoSave(game_folder);
 }
 
 }  // namespace testsupport

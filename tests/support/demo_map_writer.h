@@ -127,4 +127,7 @@ inline constexpr int32_t kDemoOracleDoneVariable = 2000030;
 // pixels.
 std::map<std::string, std::vector<uint8_t>> DemoMapFiles(int tile_size);
 
+// The flag words of the demo tileset's tile positions (autotiles first).
+std::vector<int32_t> DemoTilesetFlags();
+
 }  // namespace testsupport
