@@ -88,6 +88,7 @@ class LiveLoadTest : public shell_test::DemoGameTest {
     VariableStore.SetString(variable_id::kStrings + 2, "two");
     Game_Event& event = Map.Events.at(0);
     Game_EventInterpreter& script = event.Interpreters.emplace_back();
+    script.CommandList = Game_CommandListRef::Held(&event.RunningCommands);
     script.CurrentLine = 2;
     script.Children.Append().CurrentLine = 1;
     Map.Events.at(1).RoutePosition = 1;
@@ -151,6 +152,17 @@ TEST_F(LiveLoadTest, ASnapshotKeepsWhatTheGameHeldWhenItWasSaved) {
   EXPECT_EQ(snapshot.MapState.Events.at(0).X, event_x);
   ASSERT_EQ(snapshot.MapState.Events.at(0).Interpreters.size(), 1u);
   EXPECT_EQ(snapshot.MapState.Events.at(0).Interpreters[0].Children.size(), 1u);
+  // The copied script runs the copied event's commands.
+  EXPECT_EQ(snapshot.MapState.Events.at(0).Interpreters[0].CommandList.held,
+            &snapshot.MapState.Events.at(0).RunningCommands);
+  // The parallel common event runs on an interpreter of the snapshot's own.
+  ASSERT_EQ(snapshot.MapState.ParallelSlots.size(), Map.ParallelSlots.size());
+  ASSERT_FALSE(Map.ParallelSlots.empty());
+  for (size_t i = 0; i < Map.ParallelSlots.size(); ++i) {
+    if (!Map.ParallelSlots[i].Interpreter) continue;
+    ASSERT_NE(snapshot.MapState.ParallelSlots[i].Interpreter, nullptr);
+    EXPECT_NE(snapshot.MapState.ParallelSlots[i].Interpreter.get(), Map.ParallelSlots[i].Interpreter.get());
+  }
   EXPECT_EQ(snapshot.MapState.Events.at(1).Route.Commands.size(), route_length);
   EXPECT_EQ(snapshot.Database.GetInt(0, 0, 0), 99);
   EXPECT_EQ(snapshot.Variables.System, &snapshot.System);

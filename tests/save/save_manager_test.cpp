@@ -169,6 +169,23 @@ TEST_F(SaveManagerTest, WrittenValuesWaitForTheFlush) {
   EXPECT_EQ(reports.back().first, kNoTypesEnd);
 }
 
+TEST_F(SaveManagerTest, ADamagedFileWithoutTypesIsReportedAsDamagedAndTheGameGoesOn) {
+  SaveManager.WriteSlotNumber(5, Normal(1), 41, kPrefix);
+  SaveManager.FlushPending();
+  std::vector<uint8_t> file;
+  ASSERT_TRUE(platform::ReadWholeFile(SlotFile(5), &file));
+  file[20] ^= 0xFF;  // the body's first byte
+  ASSERT_TRUE(platform::WriteBinaryFile(SlotFile(5), file.data(), file.size()));
+  VariableStore.SetInt(Normal(1), 7);
+  EXPECT_FALSE(SaveManager.LoadSlot(5, true, false, kPrefix));
+  EXPECT_EQ(game_exits_, 0);
+  const std::vector<ReportedError> reports = TakeReportedErrorsForTest();
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_EQ(reports[0].first, "セーブデータが破損しています、.brokenファイルに置き換えました");
+  EXPECT_EQ(VariableStore.GetInt(Normal(1)), 7);
+  EXPECT_TRUE(Exists(SlotFile(5) + ".broken"));
+}
+
 TEST_F(SaveManagerTest, AFlushThatCannotWriteReportsOnceAndDropsTheWrite) {
   SaveManager.WriteSlotNumber(1, Normal(1), 7, kPrefix);
   SaveManager.WriteSlotNumber(2, Normal(1), 8, kPrefix);
@@ -211,6 +228,27 @@ TEST_F(SaveManagerTest, SnapshotsKnowWhetherTheyHoldAFile) {
   const Game_SaveState& read = SaveManager.Snapshots.at(SlotFile(1));
   EXPECT_EQ(read.System.SystemValue24, 1);
   EXPECT_EQ(read.Variables.System, &read.System);
+}
+
+TEST_F(SaveManagerTest, AFreshSnapshotMovedInTakesThePartsAndCopiesTheSystemBlock) {
+  Game_SaveState fresh;
+  fresh.Variables.Strings = {"kept"};
+  fresh.System.MessageSpeed = 3;
+  fresh.Pictures.records.resize(2);
+  fresh.Pictures.records[1].number = 9;
+  fresh.Pictures.RebuildIndex();
+  fresh.Database.types.resize(1);
+  Game_SaveState target;
+  target = std::move(fresh);
+  EXPECT_EQ(target.Variables.Strings, std::vector<std::string>{"kept"});
+  EXPECT_EQ(target.Variables.System, &target.System);
+  EXPECT_EQ(target.System.MessageSpeed, 3);
+  EXPECT_EQ(target.Pictures.records.size(), 2u);
+  EXPECT_EQ(target.Pictures.count, 2);
+  EXPECT_EQ(target.Pictures.coarseIndex, fresh.Pictures.coarseIndex);
+  EXPECT_EQ(target.Pictures.FindIndex(9), 1);
+  EXPECT_EQ(target.Database.types.size(), 1u);
+  EXPECT_TRUE(fresh.Pictures.records.empty());
 }
 
 TEST_F(SaveManagerTest, PlaybackSavesNothingAndALoadAsReplayTakesTheRecording) {
