@@ -1,11 +1,10 @@
 // Reads arbitrary bytes, or well-formed save files overwritten in part, as a save file
-// with the real reading procedure and the real block readers, into a fresh snapshot's
-// parts. Renames find no loose file and the
-// program's exits return, so every input runs to the procedure's end.
+// with the real reading procedure, the save manager's own snapshot and every block
+// reader behind it. Renames find no loose file and the program's exits return, so
+// every input runs to the procedure's end.
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,15 +16,17 @@
 #include "data/game_settings.h"
 #include "fuzz_clean_state.h"
 #include "interpreter/game_variable_store.h"
+#include "map/game_map.h"
+#include "map/game_player.h"
+#include "pictures/game_picture.h"
 #include "platform/file_source.h"
 #include "platform/graphics.h"
 #include "platform/testing.h"
 #include "save/game_save_manager.h"
-#include "save/game_save_snapshot_parts.h"
 #include "save/game_save_stream.h"
 #include "save/save_file_testing.h"
+#include "save/save_header.h"
 #include "shell/error_report.h"
-#include "shell/game_input_replay.h"
 #include "shell/game_screen.h"
 #include "shell/game_system_state.h"
 #include "seeded_input.h"
@@ -51,44 +52,26 @@ class SaveFileSource final : public platform::FileSource {
   std::vector<uint8_t> project;
 };
 
-// The blocks that have readers today: the system block, the variable store, the
-// changeable database and the replay.
-class FreshParts final : public Game_SaveSnapshotParts {
- public:
-  bool WriteBody(const std::string&) override { return false; }
-  void Prepare(const std::string&, bool) override {
-    system = std::make_unique<Game_SystemState>();
-    store = std::make_unique<Game_VariableStore>();
-    database = std::make_unique<Game_Database>();
-    replay = std::make_unique<Game_InputReplay>();
-  }
-  void ReadBody(const std::string&, bool) override {
-    system->Load();
-    store->Load(false);
-    database->LoadChangeable();
-    replay->Load();
-  }
-  bool LiveDatabaseHasTypes() override { return !database->types.empty(); }
-  void MarkHoldsFile(const std::string&) override { store->System = system.get(); }
-  void ReplaceWithFresh(const std::string& name) override { Prepare(name, false); }
-
-  std::unique_ptr<Game_SystemState> system;
-  std::unique_ptr<Game_VariableStore> store;
-  std::unique_ptr<Game_Database> database;
-  std::unique_ptr<Game_InputReplay> replay;
-};
-
 SaveFileSource files;
-FreshParts parts;
 // A load that ends the game shows its report; the player acknowledges it at once.
 test_support::AcknowledgingReportKit report_kit;
 std::vector<uint8_t> seeds[4];
 
-// The blocks of a fresh game with one database type, as the real writers write them.
-std::vector<uint8_t> FreshBlocks() {
+// The blocks of a small game as the real writers write them: a map with one event on
+// a route, the hero, variables, one picture and one database type.
+std::vector<uint8_t> GameBlocks() {
+  Game_Map map;
+  map.Events.emplace_back();
+  map.Events[0].Id = 1;
+  map.Events[0].Route.Commands.resize(2);
   Game_SystemState system;
   Game_VariableStore store;
   store.Strings = {"a", "text"};
+  Game_Player hero;
+  hero.X = 6;
+  Game_Picture picture;
+  picture.number = 3;
+  picture.sourceName = "Picture/face.png";
   Game_Database database;
   database.types.resize(1);
   database.types[0].field_codes = {1000, 2000};
@@ -96,8 +79,12 @@ std::vector<uint8_t> FreshBlocks() {
   std::vector<uint8_t> blocks;
   WriteSaveStreamTwoPass(
       [&] {
+        map.Save();
         system.Save();
         store.Save();
+        hero.Save();
+        SaveFile_WritePictureCount(1);
+        picture.WriteSave();
         database.SaveChangeable();
         SaveStream.WriteByte(0);
       },
@@ -108,7 +95,7 @@ std::vector<uint8_t> FreshBlocks() {
 void MakeSeeds() {
   save_file_writer::Options plain;
   plain.title = "Demo Quest";
-  plain.blocks = FreshBlocks();
+  plain.blocks = GameBlocks();
   save_file_writer::Options scrambled = plain;
   scrambled.seeds = {17, 99, 201};
   save_file_writer::Options code_page = plain;
@@ -133,7 +120,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   SetDatabaseExitHandler([](int) {});
   SetDataFileExitHandler([](int) {});
   SetSaveFileExitForTest([] {});
-  SetSaveSnapshotParts(&parts);
   SetErrorReportKitForTest(&report_kit);
   Game_Settings::SetString(0, "Demo Quest");
   database_writer::StoredDefinition def;
@@ -147,17 +133,13 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz_support::StartFromCleanState();
   files.save = SeededInput(data, size, seeds);
-  // Bit 3 of the first byte chooses a load into the live game, which a file without
-  // database types ends.
-  const bool live = size > 0 && (data[0] & 0x08) != 0;
-  SaveManager.ReadFile(kSaveName, live);
+  SaveManager.ReadFile(kSaveName, false);
   if (SaveStream.buffer != nullptr || SaveStream.position != 0) __builtin_trap();
   SaveManager.RereadBody(kSaveName, false);
   SaveManager = Game_SaveManager();
   SaveStream = Game_SaveStream();
   Screen = Game_Screen();
   LanguageIndex = 1;
-  parts.Prepare(kSaveName, false);
   platform::DeleteAllImages();
   return 0;
 }

@@ -88,8 +88,8 @@ void SetSaveFileExitForTest(std::function<void()> handler) { ExitHandler() = std
 bool Game_SaveManager::ReadFile(const std::string& name, bool live) {
   ReleaseReadFile();
   CurrentFile = name;
-  Game_SaveSnapshotParts* parts = SaveSnapshotParts();
-  if (parts == nullptr) return false;
+  Game_SaveSnapshotBlocks own(*this);
+  Game_SaveSnapshotParts* parts = SaveSnapshotParts() != nullptr ? SaveSnapshotParts() : &own;
   std::vector<uint8_t> bytes;
   if (!platform::CurrentFileSource().ReadWhole(name, &bytes)) {
     MissingFlags[name] = 1;
@@ -157,8 +157,9 @@ bool Game_SaveManager::ReadFile(const std::string& name, bool live) {
 }
 
 bool Game_SaveManager::RereadBody(const std::string& name, bool live) {
-  Game_SaveSnapshotParts* parts = SaveSnapshotParts();
-  if (parts == nullptr || read_bytes_.empty()) return false;
+  if (read_bytes_.empty()) return false;
+  Game_SaveSnapshotBlocks own(*this);
+  Game_SaveSnapshotParts* parts = SaveSnapshotParts() != nullptr ? SaveSnapshotParts() : &own;
   StartReading(read_bytes_, read_body_start_);
   SaveStream.format_version = read_format_version_;
   SaveStream.text_is_utf8 = read_text_is_utf8_;

@@ -116,8 +116,8 @@ bool StoreFile(const std::string& name, const std::vector<uint8_t>& file) {
 void SetSaveClockForTest(std::function<int64_t()> clock) { SaveClock() = std::move(clock); }
 
 bool Game_SaveManager::WriteFile(const std::string& name) {
-  Game_SaveSnapshotParts* parts = SaveSnapshotParts();
-  if (parts == nullptr) return false;
+  Game_SaveSnapshotBlocks own(*this);
+  Game_SaveSnapshotParts* parts = SaveSnapshotParts() != nullptr ? SaveSnapshotParts() : &own;
   std::vector<uint8_t> file;
   bool fits = true;
   bool measured = WriteSaveStreamTwoPass([&] { fits = WriteBody(*parts, name) && fits; }, &file);

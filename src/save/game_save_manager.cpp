@@ -1,14 +1,169 @@
 #include "save/game_save_manager.h"
 
+#include <algorithm>
+#include <cstdio>
+
+#include "catalogue/localize.h"
+#include "data/file_utilities.h"
+#include "interpreter/event_location.h"
 #include "save/game_save_snapshot_parts.h"
+#include "shell/error_report.h"
+#include "shell/game_input_replay.h"
+#include "shell/game_scene.h"
+#include "shell/game_screen.h"
+#include "shell/test_play_mode.h"
+#include "text/game_choice_window.h"
+#include "text/game_message_window.h"
 
 namespace {
+
 Game_SaveSnapshotParts* snapshot_parts = nullptr;
+
+constexpr int32_t kRunningMapSelfEnd = variable_id::kRunningMapSelf + variable_id::kSetStride;
+
+// The running event's and the running common event's own variables mean nothing
+// inside a save file.
+bool IsRunningSelfVariable(int32_t id) {
+  return variable_id::In(id, variable_id::kRunningMapSelf, kRunningMapSelfEnd) ||
+         variable_id::In(id, variable_id::kRunningCommonSelf, variable_id::kRunningCommonSelfEnd);
+}
+
+bool IsRunningCommonSelfVariable(int32_t id) {
+  return variable_id::In(id, variable_id::kRunningCommonSelf, variable_id::kRunningCommonSelfEnd);
+}
+
+// A file name given with slot 0 must stay inside the game folder.
+bool LeavesGameFolder(const std::string& prefix) {
+  return prefix.find(':') != std::string::npos || prefix.find("..") != std::string::npos;
+}
+
+// No window may hand a choice or clear a wait inside the state a load brings.
+void CloseWindows() {
+  if (SceneMessageWindow != nullptr) SceneMessageWindow->Close();
+  if (SceneChoiceWindow != nullptr) SceneChoiceWindow->Close();
+}
+
 }  // namespace
 
 void SetSaveSnapshotParts(Game_SaveSnapshotParts* parts) { snapshot_parts = parts; }
 Game_SaveSnapshotParts* SaveSnapshotParts() { return snapshot_parts; }
 
-// Nothing marks a file pending until the slot operations land, so there is nothing
-// to write.
-void Game_SaveManager::FlushPending() { PendingFlags.clear(); }
+std::string Game_SaveManager::SlotFileName(int32_t slot, const std::string& prefix) {
+  std::string slot_name = prefix;
+  if (slot != 0) {
+    char number[16];
+    std::snprintf(number, sizeof number, "%.2i", static_cast<int>(slot));
+    slot_name += std::string(number) + ".sav";
+  }
+  std::string name = GetExeFolderUtf8() + slot_name;
+  std::replace(name.begin(), name.end(), '\\', '/');
+  return name;
+}
+
+Game_SaveState& Game_SaveManager::SnapshotOf(const std::string& name) { return Snapshots[name]; }
+
+bool Game_SaveManager::SaveSlot(int32_t slot, const std::string& prefix) {
+  if (ReplayPlaybackActive) return true;
+  if (slot == 0 && LeavesGameFolder(prefix)) {
+    if (TestPlayMode) {
+      ReportError(Localize("[セーブ処理] ﾃｽﾄ専用ｴﾗｰ:絶対ｱﾄﾞﾚｽ指定か上位ﾌｫﾙﾀﾞ指定(..)が行われています。"),
+                  Localize("ゲームフォルダ外部にはファイル出力できません。"), FormatEventLocation());
+    }
+    return false;
+  }
+  const std::string name = SlotFileName(slot, prefix);
+  SnapshotOf(name).CaptureLive();
+  SystemState.LastSaveSlot = slot;
+  return WriteFile(name);
+}
+
+bool Game_SaveManager::LoadSlot(int32_t slot, bool live, bool replay, const std::string& prefix) {
+  const std::string name = SlotFileName(slot, prefix);
+  if (!live && !replay) {
+    if (LoadedFlags[name] == 1) return true;
+    if (MissingFlags[name] == 1) return false;
+  }
+  // Every check runs on the snapshot first: a file that fails leaves the live game
+  // as it was.
+  if (!ReadFile(name, false)) {
+    ReleaseReadFile();
+    return false;
+  }
+  if (replay) {
+    ReleaseReadFile();
+    Screen.SceneState = 0;
+    ReplayPlaybackActive = 1;
+    ReplayPlaybackEnded = 0;
+    InputReplay = SnapshotOf(name).Replay;
+    return true;
+  }
+  if (!live) {
+    ReleaseReadFile();
+    return true;
+  }
+  CloseWindows();
+  Map.ParallelSlots.clear();
+  Map.Events.clear();
+  const bool restored = RereadBody(name, true);
+  ReleaseReadFile();
+  if (!restored) return false;
+  SystemState.LastSaveSlot = slot;
+  Reset();
+  return true;
+}
+
+int32_t Game_SaveManager::ReadSlotNumber(int32_t slot, int32_t id, const std::string& prefix) {
+  if (slot < 0 || IsRunningSelfVariable(id)) return 0;
+  if (!LoadSlot(slot, false, false, prefix)) return 0;
+  Game_SaveState& snapshot = SnapshotOf(SlotFileName(slot, prefix));
+  return snapshot.Variables.GetInt(id, 0, &snapshot.Database);
+}
+
+std::string Game_SaveManager::ReadSlotString(int32_t slot, int32_t id, const std::string& prefix) {
+  if (slot < 0) return Localize("ERROR -1番目以下のデータを読みに行っています");
+  if (IsRunningCommonSelfVariable(id)) return std::string();
+  if (!LoadSlot(slot, false, false, prefix)) return std::string();
+  Game_SaveState& snapshot = SnapshotOf(SlotFileName(slot, prefix));
+  return snapshot.Variables.GetString(id, &snapshot.Database);
+}
+
+void Game_SaveManager::ChangeSnapshot(int32_t slot, const std::string& prefix,
+                                      const std::function<void(Game_SaveState&)>& change) {
+  LoadSlot(slot, false, false, prefix);
+  const std::string name = SlotFileName(slot, prefix);
+  Game_SaveState& snapshot = SnapshotOf(name);
+  // A snapshot that holds no file starts as a fresh game, unless it already holds
+  // writes that wait for the flush: those would be lost.
+  if (LoadedFlags[name] != 1 && PendingFlags[name] != 1) snapshot.RenewParts();
+  change(snapshot);
+  PendingFlags[name] = 1;
+}
+
+void Game_SaveManager::WriteSlotNumber(int32_t slot, int32_t id, int32_t value, const std::string& prefix) {
+  if (slot < 0 || IsRunningSelfVariable(id)) return;
+  ChangeSnapshot(slot, prefix, [&](Game_SaveState& s) { s.Variables.SetInt(id, value, &s.Database); });
+}
+
+void Game_SaveManager::WriteSlotString(int32_t slot, int32_t id, const std::string& text,
+                                       const std::string& prefix) {
+  if (slot < 0 || IsRunningCommonSelfVariable(id)) return;
+  ChangeSnapshot(slot, prefix, [&](Game_SaveState& s) { s.Variables.SetString(id, text, &s.Database); });
+}
+
+bool Game_SaveManager::FlushPending() {
+  // Taken out first: a failing write reports, and a report flushes again.
+  std::map<std::string, int32_t> pending;
+  pending.swap(PendingFlags);
+  for (const auto& [name, flag] : pending) {
+    if (flag == 1) WriteFile(name);
+  }
+  std::erase_if(PendingFlags, [](const auto& entry) { return entry.second != 1; });
+  return true;
+}
+
+void Game_SaveManager::Reset() {
+  Snapshots.clear();
+  LoadedFlags.clear();
+  MissingFlags.clear();
+  ReleaseReadFile();
+}

@@ -1,24 +1,51 @@
 #pragma once
-// Game_SaveManager: save-file name to snapshot, the per-file flags, the current file
-// name and one embedded snapshot of the live game. One global.
+// Game_SaveManager: the one object that knows the save files of the running game. For
+// every save file name it has met it keeps a snapshot: saving captures the live game
+// into the file's snapshot and writes it; loading reads the file into its snapshot
+// and, for a load proper, on into the live game; single values are read from and
+// written into the snapshot alone, and a changed snapshot is written at the next
+// flush. One global.
 //
-// The save file itself is here: WriteFile, and ReadFile, the reading procedure that
-// loading a slot runs. The snapshots they write and read come through
-// Game_SaveSnapshotParts; the slot operations come with the snapshots.
+// A file name is the game folder's path followed by the slot name, with "/" as the
+// only separator, so that one file never has two snapshots.
 
 #include <cstdint>
+#include <functional>
 #include <map>
-#include <memory>
 #include <string>
 #include <vector>
 
-struct Game_SaveState {};
+#include "save/game_save_state.h"
 
 class Game_SaveManager {
  public:
   Game_SaveManager() = default;
+  // Destroys the snapshots; writes nothing.
+  ~Game_SaveManager() = default;
   Game_SaveManager(Game_SaveManager&&) = default;
   Game_SaveManager& operator=(Game_SaveManager&&) = default;
+
+  // The file of a slot: "<prefix><slot, two digits at least>.sav", or the prefix
+  // itself for slot 0, in the game folder.
+  static std::string SlotFileName(int32_t slot, const std::string& prefix);
+
+  // Captures the live game into the slot's snapshot and writes the file. True without
+  // doing anything during replay playback.
+  bool SaveSlot(int32_t slot, const std::string& prefix);
+  // Reads the slot's file into its snapshot; with `live` on into the live game, with
+  // `replay` into the input replay for playback. A plain load answers from what is
+  // already known of the file. A file that fails its checks leaves the live game as
+  // it was.
+  bool LoadSlot(int32_t slot, bool live, bool replay, const std::string& prefix);
+  int32_t ReadSlotNumber(int32_t slot, int32_t id, const std::string& prefix);
+  std::string ReadSlotString(int32_t slot, int32_t id, const std::string& prefix);
+  void WriteSlotNumber(int32_t slot, int32_t id, int32_t value, const std::string& prefix);
+  void WriteSlotString(int32_t slot, int32_t id, const std::string& text, const std::string& prefix);
+  // Writes every file whose snapshot a variable write changed; every pending flag is
+  // dropped, written or not. Always true.
+  bool FlushPending();
+  // Drops every snapshot and every loaded and missing flag.
+  void Reset();
 
   // Writes the snapshot for `name` (a UTF-8 path in the game folder) into that file.
   // The old file is replaced only once the new one is wholly on disk; on any failure
@@ -35,18 +62,18 @@ class Game_SaveManager {
   bool RereadBody(const std::string& name, bool live);
   void ReleaseReadFile();
 
-  // Writes every save file that waits to be written and empties that set.
-  void FlushPending();
+  // The snapshot of a file name, made fresh when there is none.
+  Game_SaveState& SnapshotOf(const std::string& name);
 
-  std::vector<std::unique_ptr<Game_SaveState>> Snapshots;
-  std::map<std::string, int32_t> SnapshotByFile;
+  std::map<std::string, Game_SaveState> Snapshots;
   std::map<std::string, uint8_t> LoadedFlags;
   std::map<std::string, uint8_t> MissingFlags;
-  std::map<std::string, int32_t> PendingFlags;
   std::string CurrentFile;
-  Game_SaveState Live;
+  std::map<std::string, int32_t> PendingFlags;
 
  private:
+  void ChangeSnapshot(int32_t slot, const std::string& prefix, const std::function<void(Game_SaveState&)>& change);
+
   // The unscrambled file that ReadFile accepted last, and where its blocks start.
   std::vector<uint8_t> read_bytes_;
   int32_t read_body_start_ = 0;

@@ -3,10 +3,11 @@
 // blocks of one snapshot (the map, system block, variable store, hero, pictures,
 // changeable database and replay) and the few changes a file makes to it.
 //
-// The snapshots themselves come later; until they are installed here the manager
-// writes and reads no file at all, and tests install their own.
+// The manager's own snapshots serve unless a test installs other parts here.
 
 #include <string>
+
+class Game_SaveManager;
 
 class Game_SaveSnapshotParts {
  public:
@@ -34,6 +35,21 @@ class Game_SaveSnapshotParts {
   virtual void ReplaceWithFresh(const std::string& name) = 0;
 };
 
-// nullptr: no snapshots, so no file is written or read. The caller keeps it alive.
+// The blocks of a manager's own snapshots (Game_SaveState).
+class Game_SaveSnapshotBlocks final : public Game_SaveSnapshotParts {
+ public:
+  explicit Game_SaveSnapshotBlocks(Game_SaveManager& manager) : manager_(manager) {}
+  bool WriteBody(const std::string& name) override;
+  void Prepare(const std::string& name, bool live) override;
+  void ReadBody(const std::string& name, bool live) override;
+  bool LiveDatabaseHasTypes() override;
+  void MarkHoldsFile(const std::string& name) override;
+  void ReplaceWithFresh(const std::string& name) override;
+
+ private:
+  Game_SaveManager& manager_;
+};
+
+// nullptr: the manager's own snapshots. The caller keeps the parts alive.
 void SetSaveSnapshotParts(Game_SaveSnapshotParts* parts);
 Game_SaveSnapshotParts* SaveSnapshotParts();

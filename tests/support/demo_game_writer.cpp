@@ -6,10 +6,12 @@
 #include <vector>
 
 #include "data/game_settings.h"
+#include "platform/files.h"
 #include "support/character_images.h"
 #include "support/common_event_writer.h"
 #include "support/database_writer.h"
 #include "support/demo_map_writer.h"
+#include "support/demo_save_writer.h"
 #include "support/game_folder_writer.h"
 #include "support/image_files.h"
 #include "support/map_list_writer.h"
@@ -267,11 +269,17 @@ std::vector<uint8_t> Bytes(const std::string& file) { return std::vector<uint8_t
 bool InCoin(int dx, int dy) { return dx * dx + dy * dy <= 22 * 22; }
 bool InGem(int dx, int dy) { return std::abs(dx) + std::abs(dy) <= 22; }
 
+bool WriteDemoSave(const std::string& game_folder) {
+  const std::vector<uint8_t> file = DemoSaveFile();
+  return platform::CreateFolder(game_folder + "Save") &&
+         platform::WriteBinaryFile(game_folder + kDemoSaveFile, file.data(), file.size());
+}
+
 }  // namespace
 
 bool WriteDemoGame(const std::string& game_folder) {
   GameFolderContents game;
-  game.game_dat.strings[kSettingStringTitle] = "Demo game";
+  game.game_dat.strings[kSettingStringTitle] = kDemoTitle;
   game.extra_files["BasicData/CommonEvent.dat"] = DemoCommonEvents(1);
   game.extra_files["BasicData/icon001.png"] = IconPng(InCoin, 0xFFF0C030, 0xFF906010);
   game.extra_files["BasicData/icon002.png"] = IconPng(InGem, 0xFF40D080, 0xFF107040);
@@ -291,7 +299,7 @@ bool WriteDemoGame(const std::string& game_folder) {
   game.extra_files.merge(DemoMapFiles(tile));
   const std::string data_folder = game_folder + game.data_folder_name + "/";
   return WriteGameFolder(game_folder, game) && WriteSystemDatabase(data_folder) && WriteUserDatabase(data_folder) &&
-         WriteChangeableDatabase(data_folder);
+         WriteChangeableDatabase(data_folder) && WriteDemoSave(game_folder);
 }
 
 }  // namespace testsupport

@@ -9,6 +9,8 @@
 
 namespace testsupport {
 
+inline constexpr const char* kDemoTitle = "Demo game";
+
 // The demo's sounds inside its data folder: music entries 0 and 1 and sound effect 0.
 inline constexpr const char* kDemoThemeFile = "Sound/theme.ogg";
 inline constexpr const char* kDemoMarchFile = "Sound/march.mid";

@@ -172,18 +172,11 @@ std::vector<uint8_t> TilesetFileBytes() {
   t.name = "Field";
   t.image_names = {kDemoBaseImage, kDemoPondImage};
   t.tags.assign(kBaseTilePosition + kDemoBaseTileCount, 0);
-  t.flags.assign(kBaseTilePosition + kDemoBaseTileCount, 0);
+  t.flags = DemoTilesetFlags();
   t.tags[kDemoPondAutotile - 1] = 1;
-  t.flags[kDemoPondAutotile - 1] = kDemoPondFlags;
   t.tags[kBaseTilePosition + kDemoWall] = 2;
-  t.flags[kBaseTilePosition + kDemoWall] = kDemoWallFlags;
   t.tags[kBaseTilePosition + kDemoCounter] = 3;
-  t.flags[kBaseTilePosition + kDemoCounter] = kDemoCounterFlags;
-  t.flags[kBaseTilePosition + kDemoTreeTop] = kDemoTreeTopFlags;
   t.tags[kBaseTilePosition + kDemoLedge] = 4;
-  t.flags[kBaseTilePosition + kDemoLedge] = kDemoLedgeFlags;
-  t.flags[kBaseTilePosition + kDemoBush] = kDemoBushFlags;
-  t.flags[kBaseTilePosition + kDemoEaves] = kDemoEavesFlags;
   TilesetFileOptions options;
   options.format = 4;
   options.file.seeds = {11, 22, 33};
@@ -564,6 +557,18 @@ std::vector<uint8_t> MapFileBytes() {
 }
 
 }  // namespace
+
+std::vector<int32_t> DemoTilesetFlags() {
+  std::vector<int32_t> flags(kBaseTilePosition + kDemoBaseTileCount, 0);
+  flags[kDemoPondAutotile - 1] = kDemoPondFlags;
+  flags[kBaseTilePosition + kDemoWall] = kDemoWallFlags;
+  flags[kBaseTilePosition + kDemoCounter] = kDemoCounterFlags;
+  flags[kBaseTilePosition + kDemoTreeTop] = kDemoTreeTopFlags;
+  flags[kBaseTilePosition + kDemoLedge] = kDemoLedgeFlags;
+  flags[kBaseTilePosition + kDemoBush] = kDemoBushFlags;
+  flags[kBaseTilePosition + kDemoEaves] = kDemoEavesFlags;
+  return flags;
+}
 
 std::map<std::string, std::vector<uint8_t>> DemoMapFiles(int tile_size) {
   std::map<std::string, std::vector<uint8_t>> files = {

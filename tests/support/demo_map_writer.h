@@ -179,6 +179,9 @@ inline constexpr int kDemoHallScrollSpeed = 3;
 // pixels.
 std::map<std::string, std::vector<uint8_t>> DemoMapFiles(int tile_size);
 
+// The flag words of the demo tileset's tile positions (autotiles first).
+std::vector<int32_t> DemoTilesetFlags();
+
 }  // namespace testsupport
 
 namespace testsupport {

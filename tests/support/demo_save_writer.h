@@ -1,0 +1,21 @@
+#pragma once
+// A save of the demo game, written with the test-side save writers: the hero stands on
+// another tile and a normal variable holds a value of its own. The demo tool puts it
+// in the demo's folder as slot 1.
+
+#include <cstdint>
+#include <vector>
+
+namespace testsupport {
+
+inline constexpr const char* kDemoSaveFile = "Save/SaveData01.sav";
+inline constexpr int kDemoSaveHeroX = 14;
+inline constexpr int kDemoSaveHeroY = 9;
+inline constexpr int32_t kDemoSaveVariable = 40;
+inline constexpr int32_t kDemoSaveValue = 4321;
+// The demo's changeable database: one type with one number per data entry.
+inline constexpr int32_t kDemoChangeableValue = 7;
+
+std::vector<uint8_t> DemoSaveFile();
+
+}  // namespace testsupport
