@@ -50,26 +50,21 @@ struct OverlayState {
 };
 OverlayState state;
 
-// The millisecond clock wraps; differences are taken modulo 2^32.
-int32_t Since(int32_t now, int32_t start) {
-  return static_cast<int32_t>(static_cast<uint32_t>(now) - static_cast<uint32_t>(start));
-}
-
 // False while the hint shows a whole second or more: the rest of the draw is skipped.
 bool UpdateResizeHint(int32_t now) {
   const double magnification = platform::GetWindowSizeRate();
   if (magnification != state.last_magnification) {
-    state.hint_end_ms = now + kResizeHintMs;
+    state.hint_end_ms = static_cast<int32_t>(static_cast<uint32_t>(now) + kResizeHintMs);
     state.last_magnification = magnification;
   }
-  if (Since(state.hint_end_ms, now) > 0 && magnification != 1.0) {
+  if (MillisecondsSince(state.hint_end_ms, now) > 0 && magnification != 1.0) {
     if (Screen.InfoMode != state.last_info_mode) {
       // Any change of the information mode cancels the hint.
       state.hint_end_ms = now;
       state.hint_seconds_shown = -1;
       return true;
     }
-    const int32_t seconds = Since(state.hint_end_ms, now) / kSecondMs;
+    const int32_t seconds = MillisecondsSince(state.hint_end_ms, now) / kSecondMs;
     if (seconds != state.hint_seconds_shown) {
       state.hint_seconds_shown = seconds;
       platform::SetWindowCaption(FormatText(
@@ -88,7 +83,7 @@ bool UpdateResizeHint(int32_t now) {
 }
 
 void CountDraws(int32_t now) {
-  if (Since(now, state.second_start_ms) < kSecondMs) return;
+  if (MillisecondsSince(now, state.second_start_ms) < kSecondMs) return;
   state.draw_rate = state.draw_count;
   state.draw_count = 0;
   state.second_start_ms = platform::GetNowCount();

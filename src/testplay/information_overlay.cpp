@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "catalogue/format_text.h"
 #include "catalogue/localize.h"
@@ -54,20 +55,20 @@ void DimBox(int alpha, int top) {
   platform::SetBlendMode(platform::kBlendNone, 255);
 }
 
-// The handle of a system-list sound, without adding an entry for one never loaded.
-int32_t EntryHandle(int kind, int32_t number) {
-  const auto& handles = Sound.entryHandles[kind];
-  const auto it = handles.find(number);
-  return it == handles.end() ? 0 : it->second;
+// The loaded sounds of the kind's list numbered 0 to below `end`, in number order.
+// Only loaded entries are walked, however long the list.
+std::vector<int32_t> LoadedEntries(int kind, int32_t end) {
+  std::vector<int32_t> numbers;
+  for (const auto& [number, handle] : Sound.entryHandles[kind]) {
+    if (number >= 0 && number < end && handle != 0) numbers.push_back(number);
+  }
+  return numbers;
 }
 
 int CountLoadedListSounds() {
-  int count = 0;
-  for (int kind = 0; kind < kSoundKinds; ++kind) {
-    const int32_t items = sound_lists::ItemCount(kind);
-    for (int32_t number = 0; number < items; ++number) count += EntryHandle(kind, number) != 0 ? 1 : 0;
-  }
-  return count;
+  size_t count = 0;
+  for (int kind = 0; kind < kSoundKinds; ++kind) count += LoadedEntries(kind, sound_lists::ItemCount(kind)).size();
+  return static_cast<int>(count);
 }
 
 void DrawSummary() {
@@ -139,9 +140,7 @@ int DrawLoadedPictures(int y) {
 void DrawLoadedSounds(int y) {
   Heading(0, y, "[読込サウンド]");
   for (int kind = 0; kind < kSoundKinds; ++kind) {
-    const int32_t base = sound_lists::BaseCount(kind);
-    for (int32_t number = 0; number < base; ++number) {
-      if (EntryHandle(kind, number) == 0) continue;
+    for (int32_t number : LoadedEntries(kind, sound_lists::BaseCount(kind))) {
       y += kLineHeight;
       Text(0, y, sound_lists::FileName(kind, number));
     }

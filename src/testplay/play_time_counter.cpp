@@ -20,15 +20,9 @@ struct CounterState {
 };
 CounterState state;
 
-// The millisecond clock wraps as a signed 32-bit value; differences are taken modulo
-// 2^32 so a wrap never looks like time running backwards.
-int32_t Since(int32_t now, int32_t start) {
-  return static_cast<int32_t>(static_cast<uint32_t>(now) - static_cast<uint32_t>(start));
-}
-
 void CountFrame(int32_t now) {
   ++state.frame_count;
-  if (Since(now, state.window_start_ms) < kLoopFpsWindowMs) return;
+  if (MillisecondsSince(now, state.window_start_ms) < kLoopFpsWindowMs) return;
   state.slots[state.slot_index] = state.frame_count;
   state.slot_index = (state.slot_index + 1) % 2;
   state.frame_count = 0;
@@ -36,7 +30,7 @@ void CountFrame(int32_t now) {
 }
 
 void AdvancePlayTime(int32_t now) {
-  const int32_t elapsed = Since(now, state.second_start_ms);
+  const int32_t elapsed = MillisecondsSince(now, state.second_start_ms);
   if (elapsed < kSecondMs) return;
   const int32_t seconds = elapsed / kSecondMs;
   // Scripts may write any count; past the largest it wraps rather than overflows.
@@ -47,6 +41,10 @@ void AdvancePlayTime(int32_t now) {
 }
 
 }  // namespace
+
+int32_t MillisecondsSince(int32_t now, int32_t start) {
+  return static_cast<int32_t>(static_cast<uint32_t>(now) - static_cast<uint32_t>(start));
+}
 
 void ResetFpsCounter() { state = CounterState(); }
 
@@ -60,7 +58,7 @@ int32_t UpdateFpsAndPlayTime(bool countFrame) {
   if (countFrame) CountFrame(now);
   AdvancePlayTime(now);
   Screen.PlayTimeSecondStart = state.second_start_ms;
-  SystemState.SecondMillis = Since(now, state.second_start_ms);
+  SystemState.SecondMillis = MillisecondsSince(now, state.second_start_ms);
   SystemState.LoopFps = state.slots[0] + state.slots[1];
   return SystemState.LoopFps;
 }

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "catalogue/localize.h"
+#include "data/database.h"
+#include "data/database_files.h"
 #include "data/game_settings.h"
 #include "data/graphic_cache.h"
 #include "interpreter/game_event_interpreter.h"
@@ -20,8 +22,10 @@
 #include "platform/graphics.h"
 #include "platform/graphics_testing.h"
 #include "platform/input_testing.h"
+#include "platform/files.h"
 #include "platform/system.h"
 #include "platform/testing.h"
+#include "shell/data_folder.h"
 #include "shell/game_input.h"
 #include "shell/game_input_replay.h"
 #include "shell/game_screen.h"
@@ -30,6 +34,8 @@
 #include "shell/start_up_values.h"
 #include "shell/test_play_mode.h"
 #include "sound/game_sound.h"
+#include "support/sound_list_writer.h"
+#include "support/temp_folder.h"
 #include "testplay/play_time_counter.h"
 #include "testplay/running_caption.h"
 
@@ -404,6 +410,51 @@ TEST_F(InformationOverlayTest, LongCallChainsTakeFourPiecesToALine) {
   EXPECT_EQ(chain, (std::vector<std::pair<std::string, double>>{
                        {"<Ev4 5行> -> < ｺﾓﾝ12 1行> -> < ｺﾓﾝ20 0行> -> < ｺﾓﾝ21 0行> -> ", 120},
                        {"< ｺﾓﾝ22 0行> -> < ｺﾓﾝ23 1行>", 10}}));
+}
+
+TEST_F(InformationOverlayTest, ListsTheLoadedSoundsOfTheSystemLists) {
+  test_support::TempFolder folder;
+  const std::string previous_folder = platform::GetCurrentFolder();
+  const std::string previous_data_path = DataFolderPath;
+  DataFolderPath = folder.path() + DataFolder;
+  ASSERT_TRUE(platform::SetCurrentFolder(folder.path()));
+  // Two ordinary music entries and their ten file-name slots; one effect and its slots.
+  test_support::SoundLists lists;
+  lists.music = {{"BGM/a%d.ogg"}, {"BGM/b.ogg"}};
+  lists.music.resize(12);
+  lists.effects = {{"SE/c.ogg"}};
+  lists.effects.resize(11);
+  ASSERT_TRUE(test_support::WriteSoundListDatabase(DataFolderPath, lists));
+  SystemDatabase = Game_Database();
+  SystemDatabase.kind = Game_Database::kSystem;
+  ASSERT_EQ(SystemDatabase.Load(kSystemDatabaseBase), 1);
+  Screen.SoundFileSlotBase = {2, -11, 1};
+  // Loaded: music 0, a music file-name slot and effect 0 (handles as the kit gave them).
+  Sound.entryHandles[kSoundKindMusic] = {{0, 41}, {1, 0}, {5, 42}};
+  Sound.entryHandles[kSoundKindEffect] = {{0, 43}};
+
+  platform::testing::StartTextLog();
+  DrawAt(0);
+  std::vector<std::string> below_heading;
+  bool listing = false;
+  std::string summary;
+  for (const auto& t : platform::testing::TakeTextLog()) {
+    if (t.text.starts_with("[デバッグデータ]")) summary = t.text;
+    if (t.x != 0 || t.text.starts_with("[")) {  // the next heading ends the list
+      listing = t.text == "[読込サウンド]";
+      continue;
+    }
+    if (listing) below_heading.push_back(t.text);
+  }
+  EXPECT_NE(summary.find("[音声数 3]"), std::string::npos) << summary;
+  EXPECT_EQ(below_heading, (std::vector<std::string>{"BGM/a%d.ogg", "SE/c.ogg", "Data/BGM/x%n.ogg"}));
+
+  Sound.entryHandles[kSoundKindMusic].clear();
+  Sound.entryHandles[kSoundKindEffect].clear();
+  SystemDatabase = Game_Database();
+  SystemDatabase.kind = Game_Database::kSystem;
+  DataFolderPath = previous_data_path;
+  platform::SetCurrentFolder(previous_folder);
 }
 
 }  // namespace
