@@ -11,6 +11,7 @@
 #include "platform/files.h"
 #include "platform/graphics.h"
 #include "platform/system.h"
+#include "platform/testing.h"
 #include "shell/error_report.h"
 #include "shell/game_input.h"
 #include "shell/game_screen.h"
@@ -60,10 +61,15 @@ class AcknowledgingKit : public ErrorReportKit {
   void WaitMs(int) override {}
 };
 
-// Runs in a folder of its own, so that reports write their log there.
+// Runs in a folder of its own, so that reports write their log there and file
+// commands read and write there.
 inline void Initialize(const char* folder_template, AcknowledgingKit& kit) {
   std::string folder = folder_template;
-  if (mkdtemp(folder.data()) != nullptr) platform::SetCurrentFolder(folder + "/");
+  if (mkdtemp(folder.data()) != nullptr) {
+    platform::SetCurrentFolder(folder + "/");
+    // File commands work in the game folder: it must be this one too.
+    platform::testing::SetExecutableFolder(folder + "/");
+  }
   platform::SetScreenMode(640, 480);
   SetErrorReportKitForTest(&kit);
 }

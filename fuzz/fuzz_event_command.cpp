@@ -22,7 +22,7 @@ namespace {
 
 using event_script_fuzz::Bytes;
 
-constexpr int32_t kCodes[] = {101, 102, 104, 105, 106, 107, 123, 125, 126};
+constexpr int32_t kCodes[] = {101, 102, 104, 105, 106, 107, 122, 123, 125, 126};
 // Openings that reach each branch of the debug text command.
 constexpr const char* kOpenings[] = {"",          "MessageBox:",      "PictureWatch:",    "PictureWatch:ON=",
                                      "ValWatch:", "ValWatch:ON=1100", "ValWatch:ON=1600", "ValWatch:OFF=9190"};

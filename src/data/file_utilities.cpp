@@ -179,6 +179,10 @@ bool MoveDirectoryTree(std::string_view source, std::string_view target) {
 }
 
 bool IsSafeGamePath(std::string_view path, bool strict) {
+  return IsSafeGamePathWithin(path, strict, platform::GetCurrentFolder());
+}
+
+bool IsSafeGamePathWithin(std::string_view path, bool strict, std::string_view root) {
   auto contains = [&](std::string_view part) { return path.find(part) != std::string_view::npos; };
   if (path.starts_with("//") || path.starts_with("\\\\")) return false;
   if (path.size() > 1 && path.find("..", 1) != std::string_view::npos) return false;
@@ -188,7 +192,6 @@ bool IsSafeGamePath(std::string_view path, bool strict) {
   // On this system a leading separator names the root of the whole disk, and ".."
   // alone names the folder above the game.
   if (path.starts_with("/") || path.starts_with("\\") || path == "..") return false;
-  std::string root = platform::GetCurrentFolder();
   std::string resolved;
   if (!platform::ResolveWithin(root, path, &resolved)) return false;
   return LiesWithin(root, resolved);

@@ -49,5 +49,7 @@ bool MoveDirectoryTree(std::string_view source, std::string_view target);
 // absolute, no drive, no share, no "..", no "%", no "./" and nothing that resolves
 // outside the current (game) folder.
 bool IsSafeGamePath(std::string_view path, bool strict);
+// The same test against `root` (absolute) instead of the current folder.
+bool IsSafeGamePathWithin(std::string_view path, bool strict, std::string_view root);
 // Names ending in ".avi", ".mp4", ".mpg" or ".ogv", in any letter case.
 bool IsMovieFileName(std::string_view name);

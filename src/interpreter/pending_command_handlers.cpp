@@ -2,7 +2,6 @@
 // its place in the dispatcher already, does nothing yet and reports its command done.
 #include "interpreter/game_event_interpreter.h"
 
-int32_t Game_EventInterpreter::CmdStringOperation() { return 1; }
 int32_t Game_EventInterpreter::CmdVariableOperationPlus() { return 1; }
 int32_t Game_EventInterpreter::CmdTransfer() { return 1; }
 int32_t Game_EventInterpreter::CmdSound() { return 1; }

@@ -418,6 +418,30 @@ StoredEvent OracleEvent() {
   return e;
 }
 
+StoredEvent WellEvent() {
+  StoredEvent e;
+  e.id = kDemoWellEventId;
+  e.name = "well";
+  e.x = kDemoWellX;
+  e.y = kDemoWellY;
+  // Unseen, so that the screens of the other demo tests stay as they were.
+  StoredPage read;
+  constexpr int32_t kReadFileFromLiteral = 0x0500;
+  read.commands = {
+      Command({122, kDemoWellStringVariable, kReadFileFromLiteral, 0}, 0,
+              {std::string("Data/") + kDemoWellTextFile}),
+      Command({101}, 0, {"\\s[" + std::to_string(kDemoWellStringVariable - 3000000) + "]"}),
+      Command({0}),
+  };
+  e.pages = {read};
+  return e;
+}
+
+std::vector<uint8_t> WellText() {
+  const std::string text = std::string("\xEF\xBB\xBF") + kDemoWellText;
+  return std::vector<uint8_t>(text.begin(), text.end());
+}
+
 StoredEvent DebugLineEvent() {
   constexpr int32_t kThisEventSelf = 1100000;
   StoredEvent e;
@@ -449,7 +473,7 @@ std::vector<uint8_t> MapFileBytes() {
   map.height = kDemoMapHeight;
   map.tiles = TileBlock(MapLayers());
   map.events = {SignEvent(), PatrolEvent(), WanderEvent(), BellEvent(), DresserEvent(), StageEvent(), OracleEvent(),
-                DebugLineEvent()};
+                WellEvent(), DebugLineEvent()};
   DataFileOptions options;
   options.seeds = {5, 6, 7};
   options.scrambled = true;
@@ -467,6 +491,7 @@ std::map<std::string, std::vector<uint8_t>> DemoMapFiles(int tile_size) {
       {kDemoVillagerFile, VillagerSheet(tile_size)},
       {kDemoPanoramaFile, FarViewImage()},
       {kDemoFogFile, CloudImage()},
+      {kDemoWellTextFile, WellText()},
   };
   for (int i = 0; i < kDemoPartySheets; ++i) files[kDemoPartyFiles[i]] = PartySheet(tile_size, i);
   return files;

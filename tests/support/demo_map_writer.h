@@ -121,6 +121,16 @@ inline constexpr const char* kDemoOracleAnswers[] = {"Off to the town!", "Into t
 // Normal variable 10 is set once the question is answered.
 inline constexpr int32_t kDemoOracleDoneVariable = 2000030;
 
+// An unseen well two tiles north of the start that the decide key reads: it reads a text file shipped
+// inside the data folder into a string variable with the string command and shows it
+// in a message. The file starts with a UTF-8 byte-order mark, which the reading drops.
+inline constexpr int32_t kDemoWellEventId = 7;
+inline constexpr int kDemoWellX = 10;
+inline constexpr int kDemoWellY = 5;
+inline constexpr const char* kDemoWellTextFile = "Text/well.txt";
+inline constexpr const char* kDemoWellText = "A note from the well:\nThe water runs deep.";
+inline constexpr int32_t kDemoWellStringVariable = 3000040;
+
 // An unseen parallel event that writes one line to the debug window with the
 // debug-text command (seen only while the window is open), then rests.
 inline constexpr int32_t kDemoDebugLineEventId = 12;

@@ -1,0 +1,60 @@
+// The guard of every file name an event command is given: the hostile names are
+// refused against the game folder, wherever the current folder points.
+#include "interpreter/command_paths.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/files.h"
+#include "platform/testing.h"
+#include "support/hostile_paths.h"
+
+namespace {
+
+class CommandPathsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    old_folder_ = platform::GetCurrentFolder();
+    platform::testing::SetExecutableFolder(paths_.game_folder());
+    platform::SetCurrentFolder(paths_.game_folder());
+  }
+  void TearDown() override {
+    platform::SetCurrentFolder(old_folder_);
+    platform::testing::SetExecutableFolder("");
+  }
+
+  static bool Usable(const std::string& name) { return IsCommandPathAllowed(name) && !IsProtectedDataFile(name); }
+
+  test_support::HostilePaths paths_;
+  std::string old_folder_;
+};
+
+TEST_F(CommandPathsTest, RefusesEveryHostileNameAndKeepsTheAllowedOnes) {
+  for (const std::string& name : paths_.RefusedNames()) EXPECT_FALSE(Usable(name)) << name;
+  for (const auto& allowed : test_support::HostilePaths::AllowedNames()) {
+    EXPECT_TRUE(Usable(allowed.name)) << allowed.name;
+    EXPECT_EQ(CommandPathInGameFolder(allowed.name), paths_.game_folder() + allowed.written_as);
+  }
+}
+
+TEST_F(CommandPathsTest, TheGameFolderIsTheRootWhateverTheCurrentFolder) {
+  // From the sibling, "link/x.txt" would lie inside the current folder.
+  ASSERT_TRUE(platform::SetCurrentFolder(paths_.sibling_folder()));
+  EXPECT_FALSE(IsCommandPathAllowed("link/x.txt"));
+  EXPECT_TRUE(IsCommandPathAllowed("out/t.txt"));
+  EXPECT_EQ(CommandPathInGameFolder("out\\t.txt"), paths_.game_folder() + "out/t.txt");
+}
+
+TEST_F(CommandPathsTest, ProtectsDataFilesInAnyFolderNamedBasicData) {
+  struct Case {
+    const char* name;
+    bool is_protected;
+  } cases[] = {
+      {"Data/BasicData/DataBase.dat", true}, {"data\\basicdata\\CDataBase.project", true},
+      {"MyBasicData/a.project", true},       {"basicdata/x.DAT.txt", true},
+      {"BasicData/a.txt", false},            {"BasicData.dat", false},
+      {"out/x.dat", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(IsProtectedDataFile(c.name), c.is_protected) << c.name;
+}
+
+}  // namespace
