@@ -44,7 +44,7 @@ bool StartsWith(std::string_view text, std::string_view prefix) { return text.su
 bool InForm(int32_t n, int32_t form, int32_t span) { return n >= form && n < form + span; }
 
 void AppendDebugLine(const std::string& utf8) {
-  if (DebugWindowIsOpen()) DebugText += ConvertUtf8ToCodePage(utf8, GameCodePageLocale()) + "\r\n";
+  if (DebugWindowOpen == 1) DebugText += ConvertUtf8ToCodePage(utf8, GameCodePageLocale()) + "\r\n";
 }
 
 }  // namespace
@@ -103,7 +103,7 @@ int32_t Game_EventInterpreter::CmdDebugText() {
     return 1;
   }
 
-  if (!DebugWindowIsOpen()) return 1;
+  if (DebugWindowOpen != 1) return 1;
   const std::string line = ReplaceAll(expand(text), "\n", "\r\n");
   DebugText += ConvertUtf8ToCodePage(EscapedText_ToPlain(line), GameCodePageLocale());
   AppendDebugLine(FormatPublishedLocationSuffix());
@@ -112,7 +112,7 @@ int32_t Game_EventInterpreter::CmdDebugText() {
 }
 
 int32_t Game_EventInterpreter::CmdClearDebugText() {
-  if (DebugWindowIsOpen()) {
+  if (DebugWindowOpen == 1) {
     DebugText.clear();
     DebugTextChanged = true;
   }

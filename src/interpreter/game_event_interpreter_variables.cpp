@@ -26,7 +26,7 @@ int32_t MapCommonAndInfo(int32_t id, int32_t map_event, int32_t common_event) {
 }
 
 void WriteValWatch(int32_t id, const std::string& value) {
-  if (!DebugWindowIsOpen() || ValWatchSet.empty() || ValWatchSet.count(id) == 0) return;
+  if (DebugWindowOpen != 1 || ValWatchSet.empty() || ValWatchSet.count(id) == 0) return;
   std::string line = FormatText(Localize("# ValWatch=>  %d = %s"), id, value);
   line += "\r\n    ";
   line += " -->[";

@@ -84,7 +84,7 @@ void RunQueued(Game_Picture& p, const std::vector<int32_t>& a, const std::string
 
 // The line stored when the command was queued names the script line that queued it.
 void WriteWatchLine(const std::vector<std::string>& texts) {
-  if (TestPlayMode == 0 || !DebugWindowIsOpen() || texts.size() < 2 || texts[1].empty()) return;
+  if (TestPlayMode == 0 || DebugWindowOpen != 1 || texts.size() < 2 || texts[1].empty()) return;
   DebugText += ConvertUtf8ToCodePage(texts[1], GameCodePageLocale());
   DebugText += "\r\n";
   DebugTextChanged = true;

@@ -130,7 +130,7 @@ bool PatternTooLarge(const Game_Picture& p) {
 void Queue(Game_Picture& picture, std::vector<int32_t> values, const std::string& text, int32_t operation) {
   std::vector<std::string> texts{text};
   // Made now, so that the line names the script line that queued the command.
-  if (TestPlayMode != 0 && DebugWindowIsOpen()) texts.push_back(picture.MakePictureWatchLine(operation));
+  if (TestPlayMode != 0 && DebugWindowOpen == 1) texts.push_back(picture.MakePictureWatchLine(operation));
   picture.delayedArgs.push_back(std::move(values));
   picture.delayedTexts.push_back(std::move(texts));
 }

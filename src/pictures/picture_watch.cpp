@@ -30,7 +30,7 @@ std::string OperationWord(int32_t operation) {
 }  // namespace
 
 std::string Game_Picture::MakePictureWatchLine(int32_t operation) const {
-  if (!DebugWindowIsOpen() || PictureWatchSet.count(number) == 0) return {};
+  if (DebugWindowOpen != 1 || PictureWatchSet.count(number) == 0) return {};
   const std::string word = OperationWord(operation) + "/" + Localize("D");
   std::string line = Piece(Localize("# PictureWatch=> %d <%s>"), number, word);
   line += "\r\n    ";

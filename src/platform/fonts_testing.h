@@ -28,5 +28,8 @@ void StopTextLog();
 // Presses of the debug window, delivered by the next ProcessMessages.
 void PressDebugWindowSave();
 void PressDebugWindowClose();
+// The paths headless runs asked the desktop to open (the debug log), oldest first;
+// the record is emptied.
+std::vector<std::string> TakeDesktopRequests();
 
 }  // namespace platform::testing

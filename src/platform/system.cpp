@@ -12,8 +12,10 @@
 #include <cstdlib>
 #include <fstream>
 #include <mutex>
+#include <utility>
 
 #include "platform/files.h"
+#include "platform/fonts_testing.h"
 #include "platform/internal/event_hub.h"
 #include "platform/internal/input_devices.h"
 #include "platform/internal/kit_state.h"
@@ -30,6 +32,7 @@ struct ProcessInfo {
   std::string game_folder_arg;
   std::string executable_folder;  // cached answer
   bool executable_folder_fixed = false;
+  std::vector<std::string> desktop_requests;  // headless: what would have been opened
 };
 ProcessInfo& Process() {
   static ProcessInfo p;
@@ -274,6 +277,11 @@ void RestartProcess() {
 }
 
 bool OpenWithDesktop(std::string_view path) {
+  // A headless run has no desktop to show anything on, and must never start a program.
+  if (IsHeadless()) {
+    Process().desktop_requests.emplace_back(path);
+    return true;
+  }
   std::string p = ResolvePath(path);
   char prog[] = "xdg-open";
   std::vector<char*> args{prog, p.data(), nullptr};
@@ -647,6 +655,7 @@ void SetExecutableFolder(const std::string& folder) {
   Process().executable_folder = folder.empty() || folder.back() == '/' ? folder : folder + "/";
 }
 void SetCommandLineTokens(const std::vector<std::string>& tokens) { Process().tokens = tokens; }
+std::vector<std::string> TakeDesktopRequests() { return std::exchange(Process().desktop_requests, {}); }
 void SetExitAfterFrames(int frames) { internal::Harness().exit_after_frames = frames; }
 void SetWindowActive(bool active) { W().active = active; }
 void RequestClose() {

@@ -22,7 +22,8 @@ const std::vector<std::string>& CommandLineTokens();
 std::string ExecutableFolder();
 // Starts the same program with the same arguments, then exits with code 0.
 [[noreturn]] void RestartProcess();
-// Opens a file with the desktop's opener. Never used by tests.
+// Opens a file with the desktop's opener. Headless runs only record the request
+// (platform::testing::TakeDesktopRequests).
 bool OpenWithDesktop(std::string_view path);
 // The system language's English name ("Japanese" for a ja locale, "English", ...).
 std::string SystemLanguageName();

@@ -18,7 +18,7 @@
 #include "testplay/debug_window.h"
 
 void RunExitSteps(ExitServices& s) {
-  if (s.DebugWindowIsOpen()) s.DestroyDebugWindow();
+  if (s.DebugWindowOpen()) s.DestroyDebugWindow();
   // The download worker goes before anything it might still touch.
   s.AbortDownload();
   for (const std::string& path : PreloadedArchiveList) s.ReleaseArchive(path);
@@ -46,7 +46,7 @@ void ExitGame() {
   std::exit(0);
 }
 
-bool ExitServices::DebugWindowIsOpen() { return ::DebugWindowIsOpen(); }
+bool ExitServices::DebugWindowOpen() { return ::DebugWindowOpen == 1; }
 void ExitServices::DestroyDebugWindow() { ::DestroyDebugWindow(); }
 void ExitServices::AbortDownload() { Download.Abort(); }
 void ExitServices::ReleaseArchive(const std::string& path) { data::ReleaseArchive(path); }

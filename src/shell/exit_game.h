@@ -10,7 +10,7 @@
 class ExitServices {
  public:
   virtual ~ExitServices() = default;
-  virtual bool DebugWindowIsOpen();
+  virtual bool DebugWindowOpen();
   virtual void DestroyDebugWindow();
   virtual void AbortDownload();
   virtual void ReleaseArchive(const std::string& path);

@@ -24,7 +24,7 @@ void FrameLoopServices::Flip() { platform::Flip(); }
 void FrameLoopServices::UpdateInput() { Game_Input::Update(); }
 void FrameLoopServices::UpdateFrame(Game_Scene& scene) { scene.UpdateFrame(); }
 void FrameLoopServices::HandleFunctionKeys() { ::HandleFunctionKeys(0); }
-void FrameLoopServices::UpdateFpsAndPlayTime() { ::UpdateFpsAndPlayTime(1); }
+void FrameLoopServices::UpdateFpsAndPlayTime() { ::UpdateFpsAndPlayTime(true); }
 
 void FrameLoopServices::CloseWindows(Game_Scene& scene) {
   scene.MessageWindow.Close();

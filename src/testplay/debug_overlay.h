@@ -1,13 +1,14 @@
 #pragma once
 // The per-frame caption and overlay update of a drawn frame: counts drawn frames per
-// second and keeps the window caption up to date.
-//
-// So far only the plain caption (the game title with key hints) is kept, in place of
-// the start-up caption once the game runs; the frame-rate caption, the resize hint,
-// the replay clock and the test-play overlay come with the test-play tools.
+// second, keeps the window caption up to date (the title with key hints, the frame
+// rates, or for a while after the window was resized a hint), draws the clock of a
+// replay playback and, in test play while F8 is held, the information overlay.
 
 #include <cstdint>
 
+// How long the resize hint shows after the window's size rate changed.
+inline constexpr int32_t kResizeHintMs = 3500;
+
 void DrawDebugOverlay();
-// Forgets the draw count and the last information mode (tests).
+// Forgets the run's counts, hint and last caption values (tests).
 void ResetDebugOverlay();

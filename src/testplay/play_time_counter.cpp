@@ -1,42 +1,64 @@
 #include "testplay/play_time_counter.h"
 
+#include <array>
+
 #include "platform/clock.h"
 #include "shell/game_screen.h"
 #include "shell/game_system_state.h"
 
 namespace {
-bool window_open = false;
-int32_t window_start_ms = 0;
-int32_t window_frames = 0;
-int32_t previous_window_frames = 0;
-}  // namespace
 
-void ResetFpsCounter() {
-  window_open = false;
-  window_frames = 0;
-  previous_window_frames = 0;
+constexpr int32_t kSecondMs = 1000;
+
+struct CounterState {
+  bool started = false;
+  int32_t window_start_ms = 0;
+  int32_t frame_count = 0;
+  std::array<int32_t, 2> slots{};
+  int slot_index = 0;
+  int32_t second_start_ms = 0;
+};
+CounterState state;
+
+void CountFrame(int32_t now) {
+  ++state.frame_count;
+  if (MillisecondsSince(now, state.window_start_ms) < kLoopFpsWindowMs) return;
+  state.slots[state.slot_index] = state.frame_count;
+  state.slot_index = (state.slot_index + 1) % 2;
+  state.frame_count = 0;
+  state.window_start_ms = now;
 }
 
-void UpdateFpsAndPlayTime(int32_t count) {
+void AdvancePlayTime(int32_t now) {
+  const int32_t elapsed = MillisecondsSince(now, state.second_start_ms);
+  if (elapsed < kSecondMs) return;
+  const int32_t seconds = elapsed / kSecondMs;
+  // Scripts may write any count; past the largest it wraps rather than overflows.
+  SystemState.PlaySeconds =
+      static_cast<int32_t>(static_cast<uint32_t>(SystemState.PlaySeconds.load()) + static_cast<uint32_t>(seconds));
+  state.second_start_ms = static_cast<int32_t>(static_cast<uint32_t>(state.second_start_ms) +
+                                               static_cast<uint32_t>(seconds * kSecondMs));
+}
+
+}  // namespace
+
+int32_t MillisecondsSince(int32_t now, int32_t start) {
+  return static_cast<int32_t>(static_cast<uint32_t>(now) - static_cast<uint32_t>(start));
+}
+
+void ResetFpsCounter() { state = CounterState(); }
+
+int32_t UpdateFpsAndPlayTime(bool countFrame) {
   const int32_t now = platform::GetNowCount();
-  if (!window_open) {
-    window_open = true;
-    window_start_ms = now;
+  if (!state.started) {
+    state.started = true;
+    state.window_start_ms = now;
+    state.second_start_ms = now;
   }
-  if (count) ++window_frames;
-  if (now - window_start_ms >= kLoopFpsWindowMs) {
-    SystemState.LoopFps = previous_window_frames + window_frames;
-    previous_window_frames = window_frames;
-    window_frames = 0;
-    window_start_ms = now;
-  }
-  // A fresh screen state (title start) starts the play-time second afresh.
-  if (Screen.PlayTimeSecondStart == 0) Screen.PlayTimeSecondStart = now;
-  const int32_t elapsed = now - Screen.PlayTimeSecondStart;
-  if (elapsed >= 1000) {
-    // Scripts may write any count; past the largest it wraps rather than overflows.
-    SystemState.PlaySeconds = static_cast<int32_t>(int64_t{SystemState.PlaySeconds} + elapsed / 1000);
-    Screen.PlayTimeSecondStart += elapsed / 1000 * 1000;
-  }
-  SystemState.SecondMillis = now - Screen.PlayTimeSecondStart;
+  if (countFrame) CountFrame(now);
+  AdvancePlayTime(now);
+  Screen.PlayTimeSecondStart = state.second_start_ms;
+  SystemState.SecondMillis = MillisecondsSince(now, state.second_start_ms);
+  SystemState.LoopFps = state.slots[0] + state.slots[1];
+  return SystemState.LoopFps;
 }

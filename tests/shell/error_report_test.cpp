@@ -158,7 +158,7 @@ TEST_F(ErrorReportTest, LogsDebugTextAndErrorTextWithoutTheGameFolder) {
   const std::string debug_utf8 =
       "読めません Data/a.png\r\nData/b.png\r\nx /games/demo/c\nnext -->[MapEv3/12行]\r\n";
   EXPECT_EQ(DebugText, testsupport::CodePageBytes(debug_utf8));
-  EXPECT_TRUE(DebugTextChanged);
+  EXPECT_FALSE(DebugTextChanged);  // the report has shown the text in the window at once
   EXPECT_EQ(kit_.log.front(), "flush");
 
   // A second report: ErrorText holds only it, the log and the debug text hold both.

@@ -17,7 +17,7 @@ class LoggingExit : public ExitServices {
   std::vector<std::string> log;
   bool debug_window_open = true;
 
-  bool DebugWindowIsOpen() override { return debug_window_open; }
+  bool DebugWindowOpen() override { return debug_window_open; }
   void DestroyDebugWindow() override { log.push_back("close debug window"); }
   void AbortDownload() override { log.push_back("abort download"); }
   void ReleaseArchive(const std::string& path) override { log.push_back("release " + path); }

@@ -464,6 +464,28 @@ StoredEvent PondSwitchEvent() {
   return e;
 }
 
+StoredEvent DebugLineEvent() {
+  constexpr int32_t kThisEventSelf = 1100000;
+  StoredEvent e;
+  e.id = kDemoDebugLineEventId;
+  e.name = "debug line";
+  e.x = kDemoDebugLineX;
+  e.y = kDemoDebugLineY;
+  StoredPage write;
+  write.start_type = 2;  // parallel: the hero is never held up
+  write.commands = {
+      Command({106}, 0, {kDemoDebugLineText}),
+      Command({121, kThisEventSelf, 1, 0, 0}),
+      Command({0}),
+  };
+  StoredPage rest;
+  rest.condition_bytes[0] = 0x11;
+  rest.condition_variables[0] = kThisEventSelf;
+  rest.condition_values[0] = 1;
+  e.pages = {write, rest};
+  return e;
+}
+
 StoredEvent WanderEvent() { return MovingEvent(kDemoWanderEventId, "cat", kDemoWanderX, kDemoWanderY, 8, 2, 3); }
 
 StoredEvent TallyEvent() {
@@ -549,7 +571,7 @@ std::vector<uint8_t> MapFileBytes() {
   map.height = kDemoMapHeight;
   map.tiles = TileBlock(MapLayers());
   map.events = {SignEvent(), PatrolEvent(), WanderEvent(), BellEvent(), DresserEvent(), StageEvent(), OracleEvent(),
-                WellEvent(), PondSwitchEvent(), TallyEvent(), DoorEvent()};
+                WellEvent(), PondSwitchEvent(), TallyEvent(), DoorEvent(), DebugLineEvent()};
   DataFileOptions options;
   options.seeds = {5, 6, 7};
   options.scrambled = true;

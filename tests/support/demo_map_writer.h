@@ -173,6 +173,13 @@ inline constexpr int kDemoHallScrollTiles = 4;
 // Speed 3 moves 16 quarter pixels a frame: four tiles of 32 pixels take 32 frames.
 inline constexpr int kDemoHallScrollSpeed = 3;
 
+// An unseen parallel event that writes one line to the debug window with the
+// debug-text command (seen only while the window is open), then rests.
+inline constexpr int32_t kDemoDebugLineEventId = 12;
+inline constexpr int kDemoDebugLineX = 2;
+inline constexpr int kDemoDebugLineY = 18;
+inline constexpr const char* kDemoDebugLineText = "The demo has started.";
+
 // The files by path inside the data folder: the map, "BasicData/TileSetData.dat", the
 // two tile images, the villager's and the party's sheets, the far view and the fog, for a game
 // whose tiles are `tile_size`
