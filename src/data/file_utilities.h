@@ -41,7 +41,8 @@ bool SetClipboardText(std::string_view text);
 // in a message box and the result is false.
 bool WriteTextFile(std::string_view text, std::string_view path);
 // Moves every entry of `source` whose name does not begin with "." into `target`,
-// folders recursively, files overwriting. The source folder itself stays. False at
+// folders recursively, files overwriting; links are left where they are. The source
+// folder itself stays. False at
 // the first failure, for a missing source and for source = target.
 bool MoveDirectoryTree(std::string_view source, std::string_view target);
 
@@ -49,5 +50,8 @@ bool MoveDirectoryTree(std::string_view source, std::string_view target);
 // absolute, no drive, no share, no "..", no "%", no "./" and nothing that resolves
 // outside the current (game) folder.
 bool IsSafeGamePath(std::string_view path, bool strict);
+// True when `path` (absolute; existing parts matched in any letter case) lies in the
+// folder `root` or below it once every link on the way is followed.
+bool StaysWithinFolder(std::string_view root, std::string_view path);
 // Names ending in ".avi", ".mp4", ".mpg" or ".ogv", in any letter case.
 bool IsMovieFileName(std::string_view name);
