@@ -140,6 +140,7 @@ void Game_Download::StartWorker() {
     std::lock_guard<std::mutex> lock(g_body_mutex);
     body = WorkerBodyForTest();
   }
+  JoinWorker();  // assigning over a thread that was never joined would end the program
   try {
     thread = std::thread(RunWorkerThread, this, std::move(body));
   } catch (const std::system_error&) {
