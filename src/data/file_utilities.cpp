@@ -46,6 +46,12 @@ bool IsSymbolicLink(std::string_view path) {
   return std::filesystem::is_symlink(platform::ResolvePath(path), ec);
 }
 
+// A file goes by a rename where it can, else by a copy that replaces the target whole.
+bool MoveFile(const std::string& from, const std::string& to) {
+  if (platform::RenameReplace(from, to)) return true;
+  return platform::CopyFile(from, to) && platform::DeleteFile(from);
+}
+
 bool MoveTree(std::string_view source, std::string_view target, int depth) {
   if (depth > kMaxMoveDepth) return false;
   platform::CreateFolder(target);
@@ -56,13 +62,13 @@ bool MoveTree(std::string_view source, std::string_view target, int depth) {
   do {
     if (entry.name.empty() || entry.name[0] == '.') continue;
     std::string from = Joined(source, entry.name), to = Joined(target, entry.name);
-    // A linked folder is not followed: its files may lie anywhere on the machine.
-    if (entry.is_folder && !IsSymbolicLink(from)) {
+    // Links stay where they are: what they point to may lie anywhere on the machine.
+    if (IsSymbolicLink(from)) continue;
+    if (entry.is_folder) {
       ok = MoveTree(from, to, depth + 1);
       if (ok) platform::RemoveFolder(from);
     } else {
-      ok = platform::CopyFile(from, to);
-      if (ok) platform::DeleteFile(from);
+      ok = MoveFile(from, to);
     }
   } while (ok && platform::FindNext(search, &entry));
   platform::FindClose(search);
@@ -195,6 +201,10 @@ bool IsSafeGamePathWithin(std::string_view path, bool strict, std::string_view r
   std::string resolved;
   if (!platform::ResolveWithin(root, path, &resolved)) return false;
   return LiesWithin(root, resolved);
+}
+
+bool StaysWithinFolder(std::string_view root, std::string_view path) {
+  return LiesWithin(platform::ResolvePath(root), platform::ResolvePath(path));
 }
 
 bool IsMovieFileName(std::string_view name) {

@@ -41,7 +41,8 @@ bool SetClipboardText(std::string_view text);
 // in a message box and the result is false.
 bool WriteTextFile(std::string_view text, std::string_view path);
 // Moves every entry of `source` whose name does not begin with "." into `target`,
-// folders recursively, files overwriting. The source folder itself stays. False at
+// folders recursively, files overwriting; links are left where they are. The source
+// folder itself stays. False at
 // the first failure, for a missing source and for source = target.
 bool MoveDirectoryTree(std::string_view source, std::string_view target);
 
@@ -51,5 +52,8 @@ bool MoveDirectoryTree(std::string_view source, std::string_view target);
 bool IsSafeGamePath(std::string_view path, bool strict);
 // The same test against `root` (absolute) instead of the current folder.
 bool IsSafeGamePathWithin(std::string_view path, bool strict, std::string_view root);
+// True when `path` (absolute; existing parts matched in any letter case) lies in the
+// folder `root` or below it once every link on the way is followed.
+bool StaysWithinFolder(std::string_view root, std::string_view path);
 // Names ending in ".avi", ".mp4", ".mpg" or ".ogv", in any letter case.
 bool IsMovieFileName(std::string_view name);

@@ -15,6 +15,7 @@
 
 #include "interpreter/common_events.h"
 #include "interpreter/game_event_command.h"
+#include "net/download_wait_cell.h"
 
 class Game_EventInterpreter;
 class Game_Character;
@@ -120,7 +121,8 @@ struct Game_EventInterpreterRecord {
   std::string TextInputText;
   int32_t TextInputOption = 0;
   int32_t AskedKey = 0;
-  int32_t DownloadWait = 0;
+  // Non-zero while a download this script waits on runs.
+  DownloadWaitCell DownloadWait;
   int32_t RouteWaitTarget = kNoRouteWaitTarget;
   int32_t ParallelFlag = 0;
   // Line of the command being dispatched, in the list that CommandList names.

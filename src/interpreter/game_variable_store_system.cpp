@@ -289,7 +289,7 @@ int32_t ReadLiveValue(const Game_SystemState& s, int32_t n) {
   }
   if (n >= kFirstKeyboardKey && n < kFirstPadKey) return GetKeyConfig(n - kFirstKeyboardKey, 1, &s);
   if (n >= kFirstPadKey && n < kFirstPadKey + 3) return GetKeyConfig(n - kFirstPadKey, 0, &s);
-  if (n >= kFirstDownloadValue && n <= kDownloadResult) return Download.Progress[static_cast<size_t>(n - kFirstDownloadValue)];
+  if (n >= kFirstDownloadValue && n <= kDownloadResult) return Download.publishedStatus[static_cast<size_t>(n - kFirstDownloadValue)];
   if (n >= kFirstClockValue && n <= kLastClockValue) return ClockValue(n);
   if (n >= kFirstPartyShadow && n <= kLastPartyShadow) return PartyShadow(s, n);
   return -1;

@@ -9,6 +9,8 @@
 void ApplyDownloadedData() {
   const std::string downloads = DataFolderPath + kNetDownloadFolderName;
   if (!platform::IsFolder(downloads)) return;
-  // A failed move keeps what is left for the next start rather than deleting it.
-  if (MoveDirectoryTree(downloads, DataFolderPath)) platform::RemoveFolder(downloads);
+  // A move that stops leaves the rest for the next start, and the folder with it:
+  // only an empty folder can be removed.
+  MoveDirectoryTree(downloads, DataFolderPath);
+  platform::RemoveFolder(downloads);
 }

@@ -453,12 +453,15 @@ bool CopyFile(std::string_view from, std::string_view to) {
   std::vector<uint8_t> bytes;
   if (!ReadWholeFile(from, &bytes)) return false;
   std::string target = ResolvePath(to);
-  std::string temp = target + ".copy-tmp";
-  if (!WriteBinaryFile(temp, bytes.data(), bytes.size())) {
-    ::unlink(temp.c_str());
-    return false;
-  }
-  if (::rename(temp.c_str(), target.c_str()) != 0) {
+  // The leading dot keeps a half-copied file out of every later merge of a folder,
+  // which passes over dot names; the sync makes the rename publish whole contents.
+  const size_t name_at = target.find_last_of('/') + 1;
+  std::string temp = target.substr(0, name_at) + "." + target.substr(name_at) + ".copy-tmp";
+  int fd = ::open(temp.c_str(), O_CREAT | O_TRUNC | O_WRONLY | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  bool ok = WriteAll(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
+  if (::close(fd) != 0) ok = false;
+  if (!ok || ::rename(temp.c_str(), target.c_str()) != 0) {
     ::unlink(temp.c_str());
     return false;
   }

@@ -54,7 +54,8 @@ bool CreateFolder(std::string_view path);
 // Removes an empty folder.
 bool RemoveFolder(std::string_view path);
 bool DeleteFile(std::string_view path);
-// Copies, overwriting the target, through a temporary file and a rename.
+// Copies, overwriting the target, through a synced temporary file (a dot name beside
+// the target) and a rename.
 bool CopyFile(std::string_view from, std::string_view to);
 // Renames; fails when the target exists.
 bool RenameNoReplace(std::string_view from, std::string_view to);

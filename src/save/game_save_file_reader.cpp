@@ -12,6 +12,7 @@
 #include "catalogue/localize.h"
 #include "data/game_data_file_stream.h"
 #include "interpreter/event_location.h"
+#include "net/download_wait_cell.h"
 #include "platform/file_source.h"
 #include "save/game_save_manager.h"
 #include "save/game_save_snapshot_parts.h"
@@ -70,6 +71,8 @@ bool SetAsideAsDamaged(Game_SaveSnapshotParts& parts, const std::string& name, D
 bool ReadBlocks(Game_SaveSnapshotParts& parts, const std::string& name, bool live) {
   Screen.RunningInterpreter = nullptr;
   parts.ReadBody(name, live);
+  // No download runs for a script that waited when the game was saved.
+  if (live) DownloadWaitCell::ClearUnlinked();
   if (!live || parts.LiveDatabaseHasTypes()) return true;
   Screen.ResetPending = 0;
   Screen.SceneState = 1;  // so that the report is shown

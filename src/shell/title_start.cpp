@@ -12,6 +12,7 @@
 #include "interpreter/game_variable_store.h"
 #include "map/game_map.h"
 #include "map/game_player.h"
+#include "net/download_wait_cell.h"
 #include "pictures/game_picture_list.h"
 #include "platform/graphics.h"
 #include "platform/sound.h"
@@ -113,6 +114,8 @@ void RenewGameObjects(TitleStartServices& s) {
   s.SetHeroGraphic(Game_Settings::GetString(kSettingStringHeroGraphic));
   Map = Game_Map();
   PictureList = Game_PictureList();
+  // A download that still runs holds no script of the new game.
+  DownloadWaitCell::ClearUnlinked();
 }
 
 void TakeFrameMode() {

@@ -68,7 +68,7 @@ class SystemVariablesTest : public VariableStoreTest {
     WindowMaximised = 0;
     Input = Game_Input();
     Sound = Game_Sound();
-    Download = Game_Download();
+    Download.publishedStatus = {0, 0, 0, 0, 0, -1};
     Game_Settings::SetValue(kSettingValueDataVersion, 231);
     store = VariableStore;
   }
