@@ -8,7 +8,7 @@
 #include "testplay/debug_text.h"
 
 void WritePictureWatchLines(int32_t from, int32_t to, const std::string& operation) {
-  if (!DebugWindowIsOpen() || PictureWatchSet.empty()) return;
+  if (DebugWindowOpen == 0 || PictureWatchSet.empty()) return;
   // Walks the watched numbers, not the range: a range may span every number.
   for (auto it = PictureWatchSet.lower_bound(from); it != PictureWatchSet.end() && *it <= to; ++it) {
     std::string line = FormatText(Localize("# PictureWatch=> %d <%s>"), *it, operation);
