@@ -183,17 +183,34 @@ std::pair<int, int> InsideSpan(const Source& s, int begin, int end, int64_t x, i
 
 #if defined(__SSE2__)
 // Two pixels whose taps all lie inside the image; each tap pair is one 64-bit read.
+// Every weight as the register the mixing multiplies by, made once: for the rows, each
+// channel's 16-bit weight; across, the left and right weights side by side.
+struct WeightTables {
+  __m128i upper[kWeightOne], lower[kWeightOne], across[kWeightOne];
+  WeightTables() {
+    for (int w = 0; w < kWeightOne; ++w) {
+      upper[w] = _mm_set1_epi16(static_cast<short>(kWeightOne - w));
+      lower[w] = _mm_set1_epi16(static_cast<short>(w));
+      across[w] = _mm_set1_epi32((w << 16) | (kWeightOne - w));
+    }
+  }
+};
+const WeightTables& Weights() {
+  static const WeightTables tables;
+  return tables;
+}
+
 inline void StoreInsidePair(const Source& s, const Tint& tint, uint32_t* at, const Point& a, const Point& b) {
   const __m128i fill = _mm_set1_epi32(static_cast<int>(s.fill)), zero = _mm_setzero_si128();
+  const WeightTables& w = Weights();
   auto mix = [&](const Point& p) {
     const uint32_t* top = s.Row(p.y1) + p.x1;
     const __m128i t = _mm_unpacklo_epi8(_mm_or_si128(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(top)), fill), zero);
     const __m128i u = _mm_unpacklo_epi8(
         _mm_or_si128(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(top + s.stride)), fill), zero);
-    const __m128i rows = _mm_add_epi16(_mm_mullo_epi16(t, _mm_set1_epi16(static_cast<short>(kWeightOne - p.dy))),
-                                       _mm_mullo_epi16(u, _mm_set1_epi16(static_cast<short>(p.dy))));
+    const __m128i rows = _mm_add_epi16(_mm_mullo_epi16(t, w.upper[p.dy]), _mm_mullo_epi16(u, w.lower[p.dy]));
     const __m128i pairs = _mm_unpacklo_epi16(rows, _mm_shuffle_epi32(rows, _MM_SHUFFLE(1, 0, 3, 2)));
-    return _mm_srli_epi32(_mm_madd_epi16(pairs, _mm_set1_epi32((p.dx << 16) | (kWeightOne - p.dx))), 2 * kWeightBits);
+    return _mm_srli_epi32(_mm_madd_epi16(pairs, w.across[p.dx]), 2 * kWeightBits);
   };
   tint.StorePair(at, mix(a), mix(b));
 }
@@ -211,7 +228,10 @@ void SampleRowUnrepeated(const Source& s, const Tint& tint, uint32_t* row, int b
   auto at = [&](int i) { return Point(x + ux * (i - begin), y + uy * (i - begin)); };
   for (int i = begin; i < inside_begin; ++i) tint.Store(row + i, MixAtEdge(s, at(i)));
   int i = inside_begin;
-  for (; i + 1 < inside_end; i += 2) StoreInsidePair(s, tint, row + i, at(i), at(i + 1));
+  int64_t px = x + ux * (i - begin), py = y + uy * (i - begin);
+  for (; i + 1 < inside_end; i += 2, px += 2 * ux, py += 2 * uy) {
+    StoreInsidePair(s, tint, row + i, Point(px, py), Point(px + ux, py + uy));
+  }
   for (; i < end; ++i) tint.Store(row + i, MixAtEdge(s, at(i)));
 }
 
