@@ -155,27 +155,32 @@ void PixmanComposite(const Target& t, const Rect& area, pixman_image_t* src, int
   if (mask) pixman_image_unref(mask);
 }
 
-// A reusable image for brightened and turned copies, at least w x h; its pixels are its
-// own, so the scratch buffers may grow under it.
-pixman_image_t* ScratchImage(int w, int h) {
-  static std::vector<uint32_t> pixels;
-  static pixman_image_t* image = nullptr;
-  static int width = 0, height = 0;
-  if (!image || w > width || h > height) {
-    if (image) pixman_image_unref(image);
-    width = std::max(w, width);
-    height = std::max(h, height);
-    pixels.assign(static_cast<size_t>(width) * height, 0);
-    image = pixman_image_create_bits(PIXMAN_a8r8g8b8, width, height, pixels.data(), width * 4);
+// Reusable images, at least w x h: one for sampled draws, one for their brightened
+// copies. Their pixels are their own, so the scratch buffers may grow under them.
+enum ScratchSlot { kSampledSlot, kBrightenedSlot, kScratchSlots };
+pixman_image_t* ScratchImage(ScratchSlot slot, int w, int h) {
+  struct Scratch {
+    std::vector<uint32_t> pixels;
+    pixman_image_t* image = nullptr;
+    int width = 0, height = 0;
+  };
+  static Scratch scratch[kScratchSlots];
+  Scratch& s = scratch[slot];
+  if (!s.image || w > s.width || h > s.height) {
+    if (s.image) pixman_image_unref(s.image);
+    s.width = std::max(w, s.width);
+    s.height = std::max(h, s.height);
+    s.pixels.assign(static_cast<size_t>(s.width) * s.height, 0);
+    s.image = pixman_image_create_bits(PIXMAN_a8r8g8b8, s.width, s.height, s.pixels.data(), s.width * 4);
   }
-  return image;
+  return s.image;
 }
 
 // Brightness multiplies the colour channels only, which is pixman's source IN a
 // component-alpha mask of (brightness, 255); the copy then composites at full brightness.
 void BrightenedComposite(const Target& t, const Rect& area, pixman_image_t* src, int src_x, int src_y,
                          const Blend& b) {
-  pixman_image_t* copy = ScratchImage(area.w, area.h);
+  pixman_image_t* copy = ScratchImage(kBrightenedSlot, area.w, area.h);
   auto wide = [](int c8) { return static_cast<uint16_t>(c8 * 257); };
   pixman_color_t c = {wide(b.bright[0]), wide(b.bright[1]), wide(b.bright[2]), 0xFFFF};
   pixman_image_t* mask = pixman_image_create_solid_fill(&c);
@@ -266,89 +271,31 @@ pixman_transform_t FixedFrom(const AffineMap& a, double ox, double oy) {
   return t;
 }
 
-// pixman's bilinear weights keep 7 bits of the fraction.
-constexpr int kWeightBits = 7;
-
-// pixman's bilinear blend of four premultiplied pixels, two channels per 64-bit lane.
-inline uint32_t Interpolate(uint32_t tl, uint32_t tr, uint32_t bl, uint32_t br, int dx, int dy) {
-  dx <<= 8 - kWeightBits;
-  dy <<= 8 - kWeightBits;
-  const uint64_t wxy = uint64_t(dx) * dy, wxiy = uint64_t(dx) * (256 - dy);
-  const uint64_t wixy = uint64_t(256 - dx) * dy, wixiy = uint64_t(256 - dx) * (256 - dy);
-  auto ab = [](uint32_t p) { return uint64_t(p & 0xff0000ffu); };
-  uint64_t f = ab(tl) * wixiy + ab(tr) * wxiy + ab(bl) * wixy + ab(br) * wxy;
-  uint64_t r = f & 0x0000ff0000ff0000ull;
-  auto rg = [](uint32_t p) { return ((uint64_t(p) << 16) & 0x000000ff00000000ull) | (p & 0x0000ff00u); };
-  f = rg(tl) * wixiy + rg(tr) * wxiy + rg(bl) * wixy + rg(br) * wxy;
-  r |= ((f >> 16) & 0x000000ff00000000ull) | (f & 0xff000000ull);
-  return static_cast<uint32_t>(r >> 16);
-}
-
-// A turned bilinear draw sampled here, with pixman's fixed-point steps and rounding, into
-// scratch: pixman's general affine path costs several times more per pixel, and only
-// the part of each row that can reach the image is sampled. Transparent elsewhere.
-pixman_image_t* SampleTurned(const Rect& area, const pixman_transform_t& transform, Image& image, bool opaque) {
-  pixman_image_t* scratch = ScratchImage(area.w, area.h);
-  uint32_t* out = pixman_image_get_data(scratch);
-  const int out_stride = pixman_image_get_stride(scratch) / 4;
-  const Rect from = image.Area();
-  const Surface& surface = image.surface();
-  const uint32_t* bits = surface.pixels.data() + static_cast<size_t>(from.y) * surface.width + from.x;
-  const int width = from.w, height = from.h, stride = surface.width;
-  const uint32_t fill = opaque ? 0xff000000u : 0;
-  const int64_t ux = transform.matrix[0][0], uy = transform.matrix[1][0];
-  constexpr int64_t kHalf = pixman_fixed_1 / 2;
-  for (int j = 0; j < area.h; ++j) {
-    uint32_t* row = out + static_cast<size_t>(j) * out_stride;
-    std::fill(row, row + area.w, 0u);
-    // The row's first pixel centre through the transform, rounded as pixman rounds.
-    const int64_t px = kHalf, py = pixman_int_to_fixed(j) + kHalf;
-    auto point = [&](int r) {
-      const int64_t sum = int64_t{transform.matrix[r][0]} * px + int64_t{transform.matrix[r][1]} * py +
-                          int64_t{transform.matrix[r][2]} * pixman_fixed_1;
-      return (sum + kHalf) >> 16;
-    };
-    const int64_t x0 = point(0), y0 = point(1);
-    // Pixels whose taps all miss the image stay transparent: x and y are linear in i.
-    double lo = 0, hi = area.w;
-    auto keep_within = [&](int64_t start, int64_t step, int64_t limit) {
-      const double first = double(-kHalf - start), last = double(int64_t{limit} * pixman_fixed_1 + kHalf - start);
-      if (step == 0) {
-        if (!(first <= 0 && 0 < last)) hi = lo;
-        return;
-      }
-      double a = first / double(step), b = last / double(step);
-      if (a > b) std::swap(a, b);
-      lo = std::max(lo, std::floor(a) - 1);
-      hi = std::min(hi, std::ceil(b) + 1);
-    };
-    keep_within(x0, ux, width);
-    keep_within(y0, uy, height);
-    if (!(lo < hi)) continue;
-    const int i_begin = static_cast<int>(lo), i_end = static_cast<int>(hi);
-    int64_t x = x0 + ux * i_begin, y = y0 + uy * i_begin;
-    for (int i = i_begin; i < i_end; ++i, x += ux, y += uy) {
-      const int64_t fx = x - kHalf, fy = y - kHalf;
-      const int dx = static_cast<int>((fx >> (16 - kWeightBits)) & ((1 << kWeightBits) - 1));
-      const int dy = static_cast<int>((fy >> (16 - kWeightBits)) & ((1 << kWeightBits) - 1));
-      const int64_t x1 = fx >> 16, y1 = fy >> 16, x2 = x1 + 1, y2 = y1 + 1;
-      if (x1 >= width || x2 < 0 || y1 >= height || y2 < 0) continue;
-      if (x1 >= 0 && x2 < width && y1 >= 0 && y2 < height) {
-        const uint32_t* top = bits + y1 * stride + x1;
-        row[i] = Interpolate(top[0] | fill, top[1] | fill, top[stride] | fill, top[stride + 1] | fill, dx, dy);
-        continue;
-      }
-      auto at = [&](int64_t cx, int64_t cy) {
-        if (cx < 0 || cx >= width || cy < 0 || cy >= height) return 0u;
-        return bits[cy * stride + cx] | fill;
-      };
-      row[i] = Interpolate(at(x1, y1), at(x2, y1), at(x1, y2), at(x2, y2), dx, dy);
-    }
-  }
-  return scratch;
-}
-
 bool Turned(const pixman_transform_t& t) { return t.matrix[0][1] != 0 || t.matrix[1][0] != 0; }
+
+bool g_own_sampling = true;
+
+// Bilinear draws that do not repeat are sampled by our own loop, except where pixman has
+// a fast path of its own: unturned, full brightness, copied or laid over.
+bool OwnSampling(const Sampling& s, const pixman_transform_t& t, const Blend& b) {
+  if (!g_own_sampling || !s.bilinear) return false;
+  if (s.repeat != PIXMAN_REPEAT_NONE && s.repeat != PIXMAN_REPEAT_PAD) return false;
+  return Turned(t) || !PixmanMode(b) || b.mode == 2;
+}
+
+// Composites samples (transparent where nothing was sampled) by the path the blend takes.
+void ComposeSampled(const Target& t, const Rect& area, pixman_image_t* sampled, const uint8_t* coverage,
+                    const Blend& b) {
+  if (PixmanMode(b)) {
+    PixmanComposite(t, area, sampled, 0, 0, false, coverage, b);
+  } else if (BrightenedPixmanMode(b, coverage)) {
+    BrightenedComposite(t, area, sampled, 0, 0, b);
+  } else {
+    Blend own = b;
+    own.transparent = true;  // opacity is already in the samples
+    CombineOnto(t, area, pixman_image_get_data(sampled), pixman_image_get_stride(sampled) / 4, coverage, own);
+  }
+}
 
 }  // namespace
 
@@ -363,6 +310,8 @@ AffineMap Affine(double a11, double a12, double a13, double a21, double a22, dou
   return a;
 }
 
+void SetOwnSampling(bool on) { g_own_sampling = on; }
+
 void DrawSampled(const Target& t, const Rect& area, Image& image, const Sampling& sampling,
                  const uint8_t* coverage, const Blend& b) {
   if (area.Empty() || DrawsNothing(b)) return;
@@ -372,30 +321,37 @@ void DrawSampled(const Target& t, const Rect& area, Image& image, const Sampling
   coverage = MergedCoverage(area, coverage);
   // Sampling starts at the area's corner, so pixman sees area-relative coordinates.
   pixman_transform_t transform = FixedFrom(sampling.transform, area.x, area.y);
+  if (OwnSampling(sampling, transform, b)) {
+    // The samples come brightened, so they composite at full brightness.
+    pixman_image_t* sampled = ScratchImage(kSampledSlot, area.w, area.h);
+    SampleBilinear(area, transform, image, opaque, sampling.repeat, b.bright, pixman_image_get_data(sampled),
+                   pixman_image_get_stride(sampled) / 4);
+    Blend full = b;
+    full.bright[0] = full.bright[1] = full.bright[2] = 255;
+    if (coverage && !FullBrightness(b)) {
+      // A brightened draw under coverage takes the per-pixel loop's order: coverage, then
+      // the parameter.
+      full.transparent = true;
+      CombineOnto(t, area, pixman_image_get_data(sampled), pixman_image_get_stride(sampled) / 4, coverage, full);
+    } else {
+      ComposeSampled(t, area, sampled, coverage, full);
+    }
+    return;
+  }
   pixman_image_set_transform(src, &transform);
   pixman_image_set_filter(src, sampling.bilinear ? PIXMAN_FILTER_BILINEAR : PIXMAN_FILTER_NEAREST, nullptr,
                           0);
   pixman_image_set_repeat(src, sampling.repeat);
   // A sampled opaque image still leaves its outside transparent.
   bool copies = opaque && sampling.repeat != PIXMAN_REPEAT_NONE;
-  if (PixmanMode(b) && !coverage && sampling.bilinear && sampling.repeat == PIXMAN_REPEAT_NONE &&
-      Turned(transform)) {
-    PixmanComposite(t, area, SampleTurned(area, transform, image, opaque), 0, 0, false, nullptr, b);
-  } else if (PixmanMode(b)) {
+  if (PixmanMode(b)) {
     PixmanComposite(t, area, src, 0, 0, copies, coverage, b);
   } else if (BrightenedPixmanMode(b, coverage)) {
     BrightenedComposite(t, area, src, 0, 0, b);
   } else {
-    std::vector<uint32_t>& scratch = ScratchBuffer();
-    size_t n = static_cast<size_t>(area.w) * area.h;
-    if (scratch.size() < n) scratch.resize(n);
-    pixman_image_t* dst =
-        pixman_image_create_bits(PIXMAN_a8r8g8b8, area.w, area.h, scratch.data(), area.w * 4);
-    pixman_image_composite32(PIXMAN_OP_SRC, src, nullptr, dst, 0, 0, 0, 0, 0, 0, area.w, area.h);
-    pixman_image_unref(dst);
-    Blend sampled = b;
-    sampled.transparent = true;  // opacity is already in the samples
-    CombineOnto(t, area, scratch.data(), area.w, coverage, sampled);
+    pixman_image_t* sampled = ScratchImage(kSampledSlot, area.w, area.h);
+    pixman_image_composite32(PIXMAN_OP_SRC, src, nullptr, sampled, 0, 0, 0, 0, 0, 0, area.w, area.h);
+    ComposeSampled(t, area, sampled, coverage, b);
   }
   pixman_image_set_transform(src, nullptr);
   pixman_image_set_filter(src, PIXMAN_FILTER_NEAREST, nullptr, 0);

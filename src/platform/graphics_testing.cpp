@@ -86,6 +86,7 @@ void ResetGraphics() {
   DeleteAllImages();
   internal::Context() = internal::DrawContext{};
   internal::SetMaskCoverageHook(nullptr);
+  internal::SetOwnSampling(true);
   ClearBackBuffer();
   StopDrawLog();
   Log().entries.clear();

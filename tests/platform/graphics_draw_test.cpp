@@ -151,6 +151,79 @@ TEST_F(GraphicsTest, TurnedDrawsAgreeWithAndWithoutAnOpenMask) {
   platform::internal::SetMaskCoverageHook(nullptr);
 }
 
+// Bilinear draws are sampled by our own loop; with it off, pixman samples them. Both must
+// give the same pixels in every blend, under a brightness and under a partial mask, for
+// padded (stretched, four-corner) and unrepeated (turned) draws whose edges leave the
+// target.
+TEST_F(GraphicsTest, OwnBilinearSamplingMatchesPixman) {
+  std::vector<uint32_t> pixels;
+  for (int i = 0; i < 23 * 17; ++i) {
+    const uint32_t a = i % 5 == 0 ? 0 : (i % 3 == 0 ? 0x80 : 0xFF);
+    const uint32_t c = i * 2654435761u >> 8;
+    auto channel = [&](int shift) { return ((c >> shift) & 0xFF) * a / 255; };
+    pixels.push_back(a << 24 | channel(16) << 16 | channel(8) << 8 | channel(0));
+  }
+  const int image = ImageOf(pixels, 23, 17);
+  std::vector<uint32_t> below;
+  for (int i = 0; i < 72 * 64; ++i) below.push_back(0xFF000000u | (i * 40503u & 0xFFFFFFu));
+  const struct {
+    const char* name;
+    std::function<void()> draw;
+  } draws[] = {
+      {"enlarged", [&] { platform::DrawImageStretchedF(2.3f, 3.7f, 50.2f, 40.1f, image, true); }},
+      {"reduced, off the corner", [&] { platform::DrawImageStretched(-7, -5, 9, 6, image, true); }},
+      {"mirrored", [&] { platform::DrawImageStretched(70, 60, 20, 10, image, true); }},
+      {"opaque", [&] { platform::DrawImageStretchedF(10.5f, 1.25f, 61.0f, 30.0f, image, false); }},
+      {"turned", [&] { platform::DrawImageRotatedAbout(31.3f, 30.6f, 11.5f, 8.5f, 2.5, 1.5, 0.7, image, true); }},
+      {"half turn over the edge", [&] { platform::DrawImageRotated(66, 60, 1.0, kPi, image, true); }},
+      {"turned opaque", [&] { platform::DrawImageRotated(30, 30, 0.6, -2.2, image, false); }},
+      {"four corners", [&] { platform::DrawImageCorners(5, 3, 60, 9, 50, 58, -4, 40, image, true); }},
+  };
+  const struct {
+    int mode, param;
+    bool bright;
+  } blends[] = {{platform::kBlendNone, 255, false},      {platform::kBlendAlpha, 255, false},
+                {platform::kBlendAlpha, 170, true},      {platform::kBlendAdd, 200, false},
+                {platform::kBlendAdd, 255, true},        {platform::kBlendNone, 255, true},
+                {platform::kBlendSubtract, 180, false},  {platform::kBlendMultiplyAlpha, 255, true},
+                {platform::kBlendInvertedSource, 90, false}};
+  for (const auto& d : draws) {
+    for (const auto& b : blends) {
+      for (int masked = 0; masked < 2; ++masked) {
+        SCOPED_TRACE(std::string(d.name) + " mode " + std::to_string(b.mode) + (b.bright ? " bright" : "") +
+                     (masked ? " masked" : ""));
+        std::vector<uint32_t> results[2];
+        for (int own = 0; own < 2; ++own) {
+          int canvas = Canvas(72, 64);
+          platform::testing::WriteImagePixels(canvas, below);
+          platform::internal::SetMaskCoverageHook([](int, int x, int y, int w, int h, uint8_t* cov) {
+            for (int j = 0; j < h; ++j)
+              for (int i = 0; i < w; ++i) cov[j * w + i] = static_cast<uint8_t>((x + i) * 37 + (y + j) * 11);
+            return true;
+          });
+          platform::SetUseMask(masked == 1);
+          platform::internal::SetOwnSampling(own == 1);
+          platform::SetDrawMode(platform::kDrawBilinear);
+          platform::SetBlendMode(b.mode, b.param);
+          // Factors prime to 255, so that every rounding case of the channels occurs.
+          if (b.bright) platform::SetDrawBrightness(199, 91, 254);
+          d.draw();
+          platform::SetUseMask(false);
+          platform::SetDrawBrightness(255, 255, 255);
+          results[own] = ReadImagePixels(canvas);
+        }
+        EXPECT_NE(results[1], below);
+        auto differs = std::mismatch(results[0].begin(), results[0].end(), results[1].begin());
+        if (differs.first != results[0].end()) {
+          const auto at = differs.first - results[0].begin();
+          ADD_FAILURE() << "at " << at % 72 << "," << at / 72 << std::hex << ": pixman 0x" << *differs.first
+                        << ", own 0x" << *differs.second;
+        }
+      }
+    }
+  }
+}
+
 TEST_F(GraphicsTest, MuchReducedDrawsFarFromTheOriginKeepTheirEnds) {
   // 1,280 x 40: the left half red, the right half green; drawn 40 times smaller.
   constexpr uint32_t kRed = 0xFFFF0000u, kGreen = 0xFF00FF00u;

@@ -25,6 +25,7 @@
 #include "shell/game_system_state.h"
 #include "shell/scene_frame_services.h"
 #include "shell/shell_globals.h"
+#include "shell/start_up_values.h"
 #include "shell/title_start.h"
 #include "demo_game_fixture.h"
 #include "support/demo_game_writer.h"
@@ -151,19 +152,31 @@ TEST_F(DemoGameFrameTest, DrawnFramesFollowTheDrawOrder) {
   platform::testing::StopDrawLog();
 }
 
-TEST_F(DemoGameFrameTest, PicturesAreDrawnUnderAndOverTheWindows) {
+// The frame with what the map drew kept apart, call by call.
+class MapKeepingFrameServices : public NotingFrameServices {
+ public:
+  std::vector<platform::testing::DrawLogEntry> map_draws;
+  void DrawMap(Game_Scene& scene) override {
+    NotingFrameServices::DrawMap(scene);
+    map_draws = platform::testing::TakeDrawLog();
+  }
+};
+
+TEST_F(DemoGameFrameTest, PicturesOfTheFourClassesAreDrawnInTheFrameOrder) {
   Game_Scene scene;
   StartDemo(scene);
-  // Square shapes: one under the message windows, one over them.
-  for (int32_t number : {0, 100000}) {
+  // Square shapes told apart by their place: under the tiles, between the tile layers,
+  // under the message windows and over them.
+  const std::pair<int32_t, int32_t> pictures[] = {{-100000, 10}, {-5, 30}, {0, 50}, {100000, 70}};
+  for (const auto& [number, x] : pictures) {
     Game_Picture picture;
     picture.number = number;
-    picture.Show(8, 8, 10, 10, 1, 255, 0, 0, 100, 100, 0, 0, 100 * 65536 + 100 * 256 + 100, 0, false, 4, "<SQUARE>");
+    picture.Show(8, 8, x, 10, 1, 255, 0, 0, 100, 100, 0, 0, 100 * 65536 + 100 * 256 + 100, 0, false, 4, "<SQUARE>");
     PictureList.records.push_back(picture);
   }
   PictureList.RebuildIndex();
   platform::testing::StartDrawLog();
-  NotingFrameServices services;
+  MapKeepingFrameServices services;
   scene.DrawThisFrame = 1;
   scene.UpdateFrame(services);
   const Log log = services.Finished();
@@ -172,6 +185,20 @@ TEST_F(DemoGameFrameTest, PicturesAreDrawnUnderAndOverTheWindows) {
   const Log over(log.begin() + at("pictures 1") + 1, log.begin() + at("transition"));
   EXPECT_EQ(under, Log{"kit DrawBox"});
   EXPECT_EQ(over, Log{"kit DrawBox"});
+  // The map's calls, runs of one kind as one: the far view, the lowest picture, the
+  // tiles of the lower layer, the picture between the layers, then characters and the
+  // upper layers with no picture among them.
+  Log map;
+  for (const auto& entry : services.map_draws) {
+    std::string step = entry.operation;
+    if (step == "DrawBox") step += " at " + std::to_string(static_cast<int>(entry.args[0]) / ScreenScale);
+    if (map.empty() || map.back() != step) map.push_back(step);
+  }
+  ASSERT_GE(map.size(), 5u);
+  EXPECT_EQ(Log(map.begin(), map.begin() + 4),
+            (Log{"DrawImagePart", "DrawBox at 10", "DrawImage", "DrawBox at 30"}));
+  EXPECT_EQ(std::count_if(map.begin(), map.end(), [](const std::string& s) { return s.rfind("DrawBox", 0) == 0; }),
+            2);
   platform::testing::StopDrawLog();
   PictureList.Clear(false);
 }

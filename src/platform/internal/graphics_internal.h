@@ -136,6 +136,15 @@ struct Sampling {
 void DrawSampled(const Target& target, const Rect& area, Image& image, const Sampling& sampling,
                  const uint8_t* coverage, const Blend& blend);
 
+// Bilinear samples of `image` for the w x h pixels of `area` through `transform`
+// (area-relative target pixel -> image, 16.16), as pixman computes them, times the
+// brightness `bright` (red, green, blue), into `out` (stride in pixels). Repeat NONE or
+// PAD; pixels no tap reaches are transparent.
+void SampleBilinear(const Rect& area, const pixman_transform_t& transform, Image& image, bool opaque,
+                    pixman_repeat_t repeat, const int* bright, uint32_t* out, int out_stride);
+// For tests: off leaves all sampling to pixman, the reference our own sampling must match.
+void SetOwnSampling(bool on);
+
 // Draws the image's pixels from (src_x, src_y) one to one onto `area`.
 void DrawUnscaled(const Target& target, const Rect& area, Image& image, int src_x, int src_y,
                   const Blend& blend);

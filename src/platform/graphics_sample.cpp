@@ -1,0 +1,353 @@
+// Bilinear sampling through an affine map, done here rather than by pixman: its general
+// affine path costs several times more per pixel. The steps, the 7-bit weights and the
+// truncation are pixman's, so both give the same pixels bit for bit.
+#include <algorithm>
+#include <cmath>
+#include <utility>
+#include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "platform/internal/graphics_internal.h"
+
+namespace platform::internal {
+namespace {
+
+constexpr int kWeightBits = 7;
+constexpr int kWeightOne = 1 << kWeightBits;
+constexpr int64_t kHalf = pixman_fixed_1 / 2;
+
+inline int WeightOf(int64_t fixed) { return static_cast<int>((fixed >> (16 - kWeightBits)) & (kWeightOne - 1)); }
+
+inline uint32_t Mul(uint32_t a, uint32_t b) {
+  uint32_t t = a * b + 128;
+  return (t + (t >> 8)) >> 8;
+}
+
+struct Source {
+  const uint32_t* bits;
+  int64_t width, height, stride;
+  uint32_t fill;  // or-ed into every pixel read: an opaque view reads alpha 255
+  const uint32_t* Row(int64_t y) const { return bits + y * stride; }
+};
+
+#if defined(__SSE2__)
+// A pixel's four channels as 32-bit lanes until it is stored.
+using Lanes = __m128i;
+
+// The two rows first, exactly, then across: the same sum of the four weighted taps,
+// truncated, two channels of a tap per 32-bit lane.
+inline Lanes Mix(uint32_t tl, uint32_t tr, uint32_t bl, uint32_t br, int dx, int dy) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i top = _mm_unpacklo_epi8(_mm_set_epi32(0, 0, static_cast<int>(tr), static_cast<int>(tl)), zero);
+  const __m128i bottom = _mm_unpacklo_epi8(_mm_set_epi32(0, 0, static_cast<int>(br), static_cast<int>(bl)), zero);
+  const __m128i rows = _mm_add_epi16(_mm_mullo_epi16(top, _mm_set1_epi16(static_cast<short>(kWeightOne - dy))),
+                                     _mm_mullo_epi16(bottom, _mm_set1_epi16(static_cast<short>(dy))));
+  // Each channel's left and right value side by side, then weighted across in one step.
+  const __m128i pairs = _mm_unpacklo_epi16(rows, _mm_shuffle_epi32(rows, _MM_SHUFFLE(1, 0, 3, 2)));
+  const __m128i sum = _mm_madd_epi16(pairs, _mm_set1_epi32((dx << 16) | (kWeightOne - dx)));
+  return _mm_srli_epi32(sum, 2 * kWeightBits);
+}
+
+// Brightness multiplies the colour channels of each sample (alpha times 255 is itself),
+// with the rounding of the compositing path.
+class Tint {
+ public:
+  explicit Tint(const int* bright)
+      : on_(bright[0] != 255 || bright[1] != 255 || bright[2] != 255),
+        factors_(_mm_set_epi16(255, static_cast<short>(bright[0]), static_cast<short>(bright[1]),
+                               static_cast<short>(bright[2]), 255, static_cast<short>(bright[0]),
+                               static_cast<short>(bright[1]), static_cast<short>(bright[2]))) {}
+
+  void Store(uint32_t* at, Lanes a) const {
+    const __m128i v = Apply(_mm_packs_epi32(a, a));
+    *at = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(v, v)));
+  }
+  void StorePair(uint32_t* at, Lanes a, Lanes b) const {
+    const __m128i v = Apply(_mm_packs_epi32(a, b));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(at), _mm_packus_epi16(v, v));
+  }
+
+ private:
+  __m128i Apply(__m128i v) const {
+    if (!on_) return v;
+    const __m128i t = _mm_adds_epu16(_mm_mullo_epi16(v, factors_), _mm_set1_epi16(0x80));
+    return _mm_mulhi_epu16(t, _mm_set1_epi16(0x0101));
+  }
+  bool on_;
+  __m128i factors_;
+};
+#else
+using Lanes = uint32_t;
+
+// pixman's portable form: two channels per 64-bit lane, 8-bit weights.
+inline Lanes Mix(uint32_t tl, uint32_t tr, uint32_t bl, uint32_t br, int dx, int dy) {
+  dx <<= 8 - kWeightBits;
+  dy <<= 8 - kWeightBits;
+  const uint64_t wxy = uint64_t(dx) * dy, wxiy = uint64_t(dx) * (256 - dy);
+  const uint64_t wixy = uint64_t(256 - dx) * dy, wixiy = uint64_t(256 - dx) * (256 - dy);
+  auto ab = [](uint32_t p) { return uint64_t(p & 0xff0000ffu); };
+  uint64_t f = ab(tl) * wixiy + ab(tr) * wxiy + ab(bl) * wixy + ab(br) * wxy;
+  uint64_t r = f & 0x0000ff0000ff0000ull;
+  auto rg = [](uint32_t p) { return ((uint64_t(p) << 16) & 0x000000ff00000000ull) | (p & 0x0000ff00u); };
+  f = rg(tl) * wixiy + rg(tr) * wxiy + rg(bl) * wixy + rg(br) * wxy;
+  r |= ((f >> 16) & 0x000000ff00000000ull) | (f & 0xff000000ull);
+  return static_cast<uint32_t>(r >> 16);
+}
+
+class Tint {
+ public:
+  explicit Tint(const int* bright) : bright_{bright[0], bright[1], bright[2]} {}
+  void Store(uint32_t* at, Lanes s) const {
+    *at = (s & 0xFF000000u) | (Mul((s >> 16) & 0xFF, bright_[0]) << 16) | (Mul((s >> 8) & 0xFF, bright_[1]) << 8) |
+          Mul(s & 0xFF, bright_[2]);
+  }
+  void StorePair(uint32_t* at, Lanes a, Lanes b) const {
+    Store(at, a);
+    Store(at + 1, b);
+  }
+
+ private:
+  uint32_t bright_[3];
+};
+#endif
+
+// The pixels of a row whose taps can touch an image `limit` pixels long on an axis where
+// the sample point starts at `start` and moves `step` per pixel narrow [lo, hi).
+void KeepWithin(int64_t start, int64_t step, int64_t limit, double& lo, double& hi) {
+  const double first = double(-kHalf - start), last = double(limit * pixman_fixed_1 + kHalf - start);
+  if (step == 0) {
+    if (!(first <= 0 && 0 < last)) hi = lo;
+    return;
+  }
+  double a = first / double(step), b = last / double(step);
+  if (a > b) std::swap(a, b);
+  lo = std::max(lo, std::floor(a) - 1);
+  hi = std::min(hi, std::ceil(b) + 1);
+}
+
+// One sample point as the taps' corner and weights.
+struct Point {
+  int64_t x1, y1;
+  int dx, dy;
+  Point(int64_t x, int64_t y) {
+    const int64_t fx = x - kHalf, fy = y - kHalf;
+    x1 = fx >> 16, y1 = fy >> 16;
+    dx = WeightOf(fx), dy = WeightOf(fy);
+  }
+  bool Inside(const Source& s) const { return x1 >= 0 && x1 + 1 < s.width && y1 >= 0 && y1 + 1 < s.height; }
+};
+
+inline Lanes MixInside(const Source& s, const Point& p) {
+  const uint32_t* top = s.Row(p.y1) + p.x1;
+  return Mix(top[0] | s.fill, top[1] | s.fill, top[s.stride] | s.fill, top[s.stride + 1] | s.fill, p.dx, p.dy);
+}
+
+// Taps outside the image are transparent.
+inline Lanes MixAtEdge(const Source& s, const Point& p) {
+  auto at = [&](int64_t cx, int64_t cy) {
+    if (cx < 0 || cx >= s.width || cy < 0 || cy >= s.height) return 0u;
+    return s.Row(cy)[cx] | s.fill;
+  };
+  return Mix(at(p.x1, p.y1), at(p.x1 + 1, p.y1), at(p.x1, p.y1 + 1), at(p.x1 + 1, p.y1 + 1), p.dx, p.dy);
+}
+
+// The pixels of [begin, end) whose four taps all lie inside the image, for a sample
+// point moving (ux, uy) per pixel from (x, y) at `begin`: one interval, as each tap bound
+// is linear in the pixel. Estimated, then its ends checked exactly.
+std::pair<int, int> InsideSpan(const Source& s, int begin, int end, int64_t x, int64_t y, int64_t ux, int64_t uy) {
+  double lo = begin, hi = end;
+  auto keep = [&](int64_t start, int64_t step, int64_t limit) {
+    // 0 <= start - kHalf + k * step < (limit - 1) * 65536 for the k-th pixel from `begin`
+    const double first = double(kHalf - start), last = double((limit - 1) * pixman_fixed_1 + kHalf - start);
+    if (step == 0) {
+      if (!(first <= 0 && 0 < last)) hi = lo;
+      return;
+    }
+    double a = first / double(step), b = last / double(step);
+    if (a > b) std::swap(a, b);
+    lo = std::max(lo, begin + std::ceil(a));
+    hi = std::min(hi, begin + std::floor(b) + 1);
+  };
+  keep(x, ux, s.width);
+  keep(y, uy, s.height);
+  if (!(lo < hi)) return {begin, begin};
+  int a = static_cast<int>(lo), b = static_cast<int>(hi);
+  auto inside = [&](int i) { return Point(x + ux * (i - begin), y + uy * (i - begin)).Inside(s); };
+  while (a < b && !inside(a)) ++a;
+  while (a < b && !inside(b - 1)) --b;
+  return {a, b};
+}
+
+#if defined(__SSE2__)
+// Two pixels whose taps all lie inside the image; each tap pair is one 64-bit read.
+// Every weight as the register the mixing multiplies by, made once: for the rows, each
+// channel's 16-bit weight; across, the left and right weights side by side.
+struct WeightTables {
+  __m128i upper[kWeightOne], lower[kWeightOne], across[kWeightOne];
+  WeightTables() {
+    for (int w = 0; w < kWeightOne; ++w) {
+      upper[w] = _mm_set1_epi16(static_cast<short>(kWeightOne - w));
+      lower[w] = _mm_set1_epi16(static_cast<short>(w));
+      across[w] = _mm_set1_epi32((w << 16) | (kWeightOne - w));
+    }
+  }
+};
+const WeightTables& Weights() {
+  static const WeightTables tables;
+  return tables;
+}
+
+inline void StoreInsidePair(const Source& s, const Tint& tint, uint32_t* at, const Point& a, const Point& b) {
+  const __m128i fill = _mm_set1_epi32(static_cast<int>(s.fill)), zero = _mm_setzero_si128();
+  const WeightTables& w = Weights();
+  auto mix = [&](const Point& p) {
+    const uint32_t* top = s.Row(p.y1) + p.x1;
+    const __m128i t = _mm_unpacklo_epi8(_mm_or_si128(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(top)), fill), zero);
+    const __m128i u = _mm_unpacklo_epi8(
+        _mm_or_si128(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(top + s.stride)), fill), zero);
+    const __m128i rows = _mm_add_epi16(_mm_mullo_epi16(t, w.upper[p.dy]), _mm_mullo_epi16(u, w.lower[p.dy]));
+    const __m128i pairs = _mm_unpacklo_epi16(rows, _mm_shuffle_epi32(rows, _MM_SHUFFLE(1, 0, 3, 2)));
+    return _mm_srli_epi32(_mm_madd_epi16(pairs, w.across[p.dx]), 2 * kWeightBits);
+  };
+  tint.StorePair(at, mix(a), mix(b));
+}
+#else
+inline void StoreInsidePair(const Source& s, const Tint& tint, uint32_t* at, const Point& a, const Point& b) {
+  tint.StorePair(at, MixInside(s, a), MixInside(s, b));
+}
+#endif
+
+// A row of an unrepeated draw over [begin, end): the edges tap by tap, the inside two
+// pixels at a time.
+void SampleRowUnrepeated(const Source& s, const Tint& tint, uint32_t* row, int begin, int end, int64_t x, int64_t y,
+                         int64_t ux, int64_t uy) {
+  const auto [inside_begin, inside_end] = InsideSpan(s, begin, end, x, y, ux, uy);
+  auto at = [&](int i) { return Point(x + ux * (i - begin), y + uy * (i - begin)); };
+  for (int i = begin; i < inside_begin; ++i) tint.Store(row + i, MixAtEdge(s, at(i)));
+  int i = inside_begin;
+  int64_t px = x + ux * (i - begin), py = y + uy * (i - begin);
+  for (; i + 1 < inside_end; i += 2, px += 2 * ux, py += 2 * uy) {
+    StoreInsidePair(s, tint, row + i, Point(px, py), Point(px + ux, py + uy));
+  }
+  for (; i < end; ++i) tint.Store(row + i, MixAtEdge(s, at(i)));
+}
+
+int64_t Pad(int64_t v, int64_t limit) { return std::clamp<int64_t>(v, 0, limit - 1); }
+
+// A row of a padded draw: taps outside the image repeat its edge.
+void SampleRowPadded(const Source& s, const Tint& tint, uint32_t* row, int end, int64_t x, int64_t y, int64_t ux,
+                     int64_t uy) {
+  for (int i = 0; i < end; ++i, x += ux, y += uy) {
+    const Point p(x, y);
+    const uint32_t* top = s.Row(Pad(p.y1, s.height));
+    const uint32_t* bottom = s.Row(Pad(p.y1 + 1, s.height));
+    const int64_t left = Pad(p.x1, s.width), right = Pad(p.x1 + 1, s.width);
+    tint.Store(row + i, Mix(top[left] | s.fill, top[right] | s.fill, bottom[left] | s.fill, bottom[right] | s.fill,
+                            p.dx, p.dy));
+  }
+}
+
+#if defined(__SSE2__)
+// An unturned padded draw: every row takes its taps from the same columns with the same
+// weights, and each row's two image rows are mixed once per image column (exactly, as
+// 16-bit channels) before the columns are mixed per pixel, two pixels at a time.
+class ScaledPadded {
+ public:
+  ScaledPadded(const Source& s, const Tint& tint, int width, int64_t x0, int64_t ux) : s_(s), tint_(tint) {
+    columns_.resize(static_cast<size_t>(width));
+    for (int i = 0; i < width; ++i, x0 += ux) {
+      const Point p(x0, 0);
+      columns_[i] = {_mm_set1_epi32((p.dx << 16) | (kWeightOne - p.dx)), Pad(p.x1, s.width), Pad(p.x1 + 1, s.width)};
+    }
+    mixed_.resize(static_cast<size_t>(s.width) + 1);
+  }
+
+  void Row(uint32_t* row, int64_t y) {
+    const Point p(0, y);
+    const uint32_t* top = s_.Row(Pad(p.y1, s_.height));
+    const uint32_t* bottom = s_.Row(Pad(p.y1 + 1, s_.height));
+    const __m128i wt = _mm_set1_epi16(static_cast<short>(kWeightOne - p.dy));
+    const __m128i wb = _mm_set1_epi16(static_cast<short>(p.dy));
+    const __m128i zero = _mm_setzero_si128(), fill = _mm_set1_epi32(static_cast<int>(s_.fill));
+    for (int64_t c = 0; c < s_.width; c += 2) {
+      // Two image columns at a time; an odd width reads its last column twice.
+      const int64_t next = std::min(c + 1, s_.width - 1);
+      auto two = [&](const uint32_t* r) {
+        return _mm_unpacklo_epi8(
+            _mm_or_si128(_mm_set_epi32(0, 0, static_cast<int>(r[next]), static_cast<int>(r[c])), fill), zero);
+      };
+      const __m128i v = _mm_add_epi16(_mm_mullo_epi16(two(top), wt), _mm_mullo_epi16(two(bottom), wb));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(&mixed_[static_cast<size_t>(c)]), v);
+    }
+    const int width = static_cast<int>(columns_.size());
+    int i = 0;
+    for (; i + 1 < width; i += 2) tint_.StorePair(row + i, Across(columns_[i]), Across(columns_[i + 1]));
+    if (i < width) tint_.Store(row + i, Across(columns_[i]));
+  }
+
+ private:
+  struct Column {
+    __m128i weights;  // the right tap's weight in the high halves, the left's in the low
+    int64_t left, right;
+  };
+
+  Lanes Across(const Column& c) const {
+    const __m128i v = _mm_set_epi64x(static_cast<int64_t>(mixed_[static_cast<size_t>(c.right)]),
+                                     static_cast<int64_t>(mixed_[static_cast<size_t>(c.left)]));
+    const __m128i pairs = _mm_unpacklo_epi16(v, _mm_shuffle_epi32(v, _MM_SHUFFLE(1, 0, 3, 2)));
+    return _mm_srli_epi32(_mm_madd_epi16(pairs, c.weights), 2 * kWeightBits);
+  }
+
+  const Source& s_;
+  const Tint& tint_;
+  std::vector<Column> columns_;
+  std::vector<uint64_t> mixed_;  // a row's mixed channels per image column
+};
+#endif
+
+}  // namespace
+
+void SampleBilinear(const Rect& area, const pixman_transform_t& transform, Image& image, bool opaque,
+                    pixman_repeat_t repeat, const int* bright, uint32_t* out, int out_stride) {
+  const Rect from = image.Area();
+  const Surface& surface = image.surface();
+  const Source source{surface.pixels.data() + static_cast<size_t>(from.y) * surface.width + from.x, from.w, from.h,
+                      surface.width, opaque ? 0xff000000u : 0u};
+  const Tint tint(bright);
+  const int64_t ux = transform.matrix[0][0], uy = transform.matrix[1][0];
+  auto point = [&](int r, int j) {
+    // Pixel (0, j)'s centre through the transform, rounded as pixman rounds.
+    const int64_t py = pixman_int_to_fixed(j) + kHalf;
+    const int64_t sum = int64_t{transform.matrix[r][0]} * kHalf + int64_t{transform.matrix[r][1]} * py +
+                        int64_t{transform.matrix[r][2]} * pixman_fixed_1;
+    return (sum + kHalf) >> 16;
+  };
+#if defined(__SSE2__)
+  if (repeat == PIXMAN_REPEAT_PAD && uy == 0 && transform.matrix[0][1] == 0) {
+    ScaledPadded scaled(source, tint, area.w, point(0, 0), ux);
+    for (int j = 0; j < area.h; ++j) scaled.Row(out + static_cast<size_t>(j) * out_stride, point(1, j));
+    return;
+  }
+#endif
+  for (int j = 0; j < area.h; ++j) {
+    uint32_t* row = out + static_cast<size_t>(j) * out_stride;
+    const int64_t x0 = point(0, j), y0 = point(1, j);
+    if (repeat == PIXMAN_REPEAT_PAD) {
+      SampleRowPadded(source, tint, row, area.w, x0, y0, ux, uy);
+      continue;
+    }
+    // Only the pixels some tap of which reaches the image are sampled: x and y are linear in i.
+    double lo = 0, hi = area.w;
+    KeepWithin(x0, ux, from.w, lo, hi);
+    KeepWithin(y0, uy, from.h, lo, hi);
+    std::fill(row, row + area.w, 0u);
+    if (!(lo < hi)) continue;
+    const int begin = static_cast<int>(lo), end = static_cast<int>(hi);
+    SampleRowUnrepeated(source, tint, row, begin, end, x0 + ux * begin, y0 + uy * begin, ux, uy);
+  }
+}
+
+}  // namespace platform::internal
