@@ -237,6 +237,15 @@ Layers MapLayers() {
   return layers;
 }
 
+// A page that takes over once the variable (a normal or self variable id) reaches 1.
+StoredPage PageWhileSet(int32_t variable) {
+  StoredPage page;
+  page.condition_bytes[0] = 0x11;
+  page.condition_variables[0] = variable;
+  page.condition_values[0] = 1;
+  return page;
+}
+
 StoredEvent SignEvent() {
   StoredEvent e;
   e.id = 0;
@@ -246,15 +255,11 @@ StoredEvent SignEvent() {
   StoredPage first;
   first.tile_graphic = 5;
   first.commands = {Command({121, 2000000, 1, 0, 0}), Command({0})};
-  StoredPage second = first;
   // Once normal variable 0 is 1 or more, the sign turns into a villager and wanders.
-  second.tile_graphic = -1;
+  StoredPage second = PageWhileSet(2000000);
   second.graphic_file = kDemoVillagerFile;
   second.route.settings[Game_MoveRoute::kSettingMoveType] = 2;
   second.commands = {Command({0})};
-  second.condition_bytes[0] = 0x11;
-  second.condition_variables[0] = 2000000;
-  second.condition_values[0] = 1;
   e.pages = {first, second};
   return e;
 }
@@ -333,10 +338,7 @@ StoredEvent DresserEvent() {
   }
   dress.commands.push_back(Command({121, kThisEventSelf, 1, 0, 0}));
   dress.commands.push_back(Command({0}));
-  StoredPage done;
-  done.condition_bytes[0] = 0x11;
-  done.condition_variables[0] = kThisEventSelf;
-  done.condition_values[0] = 1;
+  StoredPage done = PageWhileSet(kThisEventSelf);
   e.pages = {dress, done};
   return e;
 }
@@ -372,11 +374,8 @@ StoredEvent StageEvent() {
       Command({121, 2000000 + kDemoStageDoneVariable, 1, 0, 0}),
       Command({0}),
   };
-  StoredPage done;
+  StoredPage done = PageWhileSet(2000000 + kDemoStageDoneVariable);
   done.tile_graphic = kDemoFlowers;
-  done.condition_bytes[0] = 0x11;
-  done.condition_variables[0] = 2000000 + kDemoStageDoneVariable;
-  done.condition_values[0] = 1;
   e.pages = {first, done};
   return e;
 }
@@ -403,10 +402,7 @@ StoredEvent OracleEvent() {
       Command({121, kDemoOracleDoneVariable, 1, 0, 0}),
       Command({0}),
   };
-  StoredPage rest;
-  rest.condition_bytes[0] = 0x11;
-  rest.condition_variables[0] = kDemoOracleDoneVariable;
-  rest.condition_values[0] = 1;
+  StoredPage rest = PageWhileSet(kDemoOracleDoneVariable);
   e.pages = {ask, rest};
   return e;
 }
@@ -456,10 +452,7 @@ StoredEvent PondSwitchEvent() {
       Command({121, kThisEventSelf, 1, 0, 0}),
       Command({0}),
   };
-  StoredPage rest;
-  rest.condition_bytes[0] = 0x11;
-  rest.condition_variables[0] = kThisEventSelf;
-  rest.condition_values[0] = 1;
+  StoredPage rest = PageWhileSet(kThisEventSelf);
   e.pages = {plate, rest};
   return e;
 }
@@ -478,10 +471,7 @@ StoredEvent DebugLineEvent() {
       Command({121, kThisEventSelf, 1, 0, 0}),
       Command({0}),
   };
-  StoredPage rest;
-  rest.condition_bytes[0] = 0x11;
-  rest.condition_variables[0] = kThisEventSelf;
-  rest.condition_values[0] = 1;
+  StoredPage rest = PageWhileSet(kThisEventSelf);
   e.pages = {write, rest};
   return e;
 }
