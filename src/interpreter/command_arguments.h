@@ -1,6 +1,6 @@
 #pragma once
 // Reading a command's integers for the handlers: as stored, or through the running
-// script's variables, with a stand-in for an integer the command was stored without.
+// script's variables, with a neutral value for an integer the command was stored without.
 
 #include <algorithm>
 #include <cstdint>

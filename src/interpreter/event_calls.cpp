@@ -46,7 +46,6 @@ constexpr size_t kCommonFileNameMinimum = 7;
 constexpr const char* kTooDeepText =
     "【エラー】コモンイベント呼び出しが500階層を超えたため、以下のイベントは呼び出されませんでした。";
 
-int32_t Arg(const Game_EventCommand& c, size_t i) { return i < c.Ints.size() ? c.Ints[i] : 0; }
 
 std::string StringArg(const Game_EventCommand& c, size_t i) { return i < c.Strings.size() ? c.Strings[i] : ""; }
 
@@ -82,9 +81,9 @@ int32_t Game_EventInterpreter::CmdCallEvent() {
   const Game_EventCommand* c = CurrentCommand();
   if (c == nullptr) return 1;
   // Each read once: a random id drawn twice could pass the test and then miss.
-  const int32_t v = GetInt(Arg(*c, 1));
+  const int32_t v = GetInt(c->IntOrZero(1));
   if (v < kCommonEventCall) {
-    CallMapEvent(v, GetInt(Arg(*c, 2)));
+    CallMapEvent(v, GetInt(c->IntOrZero(2)));
     return 1;
   }
   int64_t n = v % kCommonEventCall;
@@ -133,11 +132,11 @@ void Game_EventInterpreter::CallMapEvent(int32_t read_id, int32_t page) {
 }
 
 void Game_EventInterpreter::StartCommonEventChild(const Game_EventCommand& c, int32_t n) {
-  const uint32_t word = static_cast<uint32_t>(Arg(c, 2));
+  const uint32_t word = static_cast<uint32_t>(c.IntOrZero(2));
   const int32_t numbers = static_cast<int32_t>(word & kNumberCountMask);
   const int32_t strings = static_cast<int32_t>((word >> kStringCountShift) & kNumberCountMask);
   for (int32_t i = 0; i < numbers; ++i) {
-    VariableStore.SetInt(OwnedId(kCommonSelf, n, 100, i), GetInt(Arg(c, 3 + i)));
+    VariableStore.SetInt(OwnedId(kCommonSelf, n, 100, i), GetInt(c.IntOrZero(3 + i)));
   }
   for (int32_t i = 0; i < strings; ++i) {
     const bool written = i < kWrittenTextArguments && (word & (1u << (kWrittenTextFirstBit + i)));
@@ -160,7 +159,7 @@ void Game_EventInterpreter::StartCommonEventChild(const Game_EventCommand& c, in
     ReturnTarget = 0;
     return;
   }
-  const int32_t stored = Arg(c, static_cast<size_t>(3 + numbers + strings));
+  const int32_t stored = c.IntOrZero(static_cast<size_t>(3 + numbers + strings));
   if (In(stored, kRunningMapSelf, kRunningMapSelf + 100'000) && MapEventId == -1) {
     ReportError(
         FormatText(Localize("マップEvのセルフ変数に格納しようとしましたが、呼出元マップEvがありませんでした => %d"), stored),
@@ -184,7 +183,7 @@ int32_t Game_EventInterpreter::CmdCallEventByName() {
   const Game_EventCommand* c = CurrentCommand();
   if (c == nullptr) return 1;
   std::string name = StringArg(*c, 0);
-  if (static_cast<uint32_t>(Arg(*c, 2)) & kExpandNameBit) {
+  if (static_cast<uint32_t>(c->IntOrZero(2)) & kExpandNameBit) {
     MessageTextOptions options = TextOptions();
     options.mapNumber = Map.CurrentMapNumber;
     options.valuesOnly = true;

@@ -21,7 +21,6 @@ constexpr int32_t kAutotilePositions = 32;
 constexpr int32_t kAllJoined = 4444;
 constexpr int32_t kLowestAutotile = 2;
 
-int32_t Arg(const Game_EventCommand& c, size_t k) { return k < c.Ints.size() ? c.Ints[k] : 0; }
 
 // One quarter's digit from its vertical and horizontal edge neighbours and its corner.
 int32_t QuarterDigit(bool vertical, bool horizontal, bool corner) {
@@ -75,14 +74,14 @@ int32_t AutotileQuarterPatterns(const AutotileNeighbours& same) {
 int32_t Game_EventInterpreter::CmdFillMapTiles() {
   const Game_EventCommand* c = CurrentCommand();
   if (c == nullptr) return 1;
-  const int64_t layer = int64_t{GetInt(Arg(*c, 1))} - 1;
-  const int64_t x = GetInt(Arg(*c, 2));
-  const int64_t y = GetInt(Arg(*c, 3));
-  int64_t w = GetInt(Arg(*c, 4));
-  int64_t h = GetInt(Arg(*c, 5));
-  const int32_t chip = GetInt(Arg(*c, 6));
+  const int64_t layer = int64_t{GetInt(c->IntOrZero(1))} - 1;
+  const int64_t x = GetInt(c->IntOrZero(2));
+  const int64_t y = GetInt(c->IntOrZero(3));
+  int64_t w = GetInt(c->IntOrZero(4));
+  int64_t h = GetInt(c->IntOrZero(5));
+  const int32_t chip = GetInt(c->IntOrZero(6));
   const int64_t position =
-      Arg(*c, 6) < kLowestVariableId ? ConvertChipNumber(chip) : TilePositionFromData(chip);
+      c->IntOrZero(6) < kLowestVariableId ? ConvertChipNumber(chip) : TilePositionFromData(chip);
 
   const int64_t width = Map.Width();
   const int64_t height = Map.Height();

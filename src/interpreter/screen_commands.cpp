@@ -36,7 +36,6 @@ constexpr int32_t kShakeVertical = 0;
 constexpr int32_t kShakeHorizontal = 1;
 constexpr int32_t kShakeStop = 2;
 
-int32_t Arg(const Game_EventCommand& c, size_t k) { return k < c.Ints.size() ? c.Ints[k] : 0; }
 
 int32_t Saturate(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
 
@@ -76,9 +75,9 @@ int32_t Game_EventInterpreter::CmdRemovedSpeech() {
 int32_t Game_EventInterpreter::CmdTransitionSetting() {
   const Game_EventCommand* c = CurrentCommand();
   if (c == nullptr) return 1;
-  const int32_t number = Arg(*c, 1);
-  const int32_t frames = c->Ints.size() >= 4 ? GetInt(Arg(*c, 3)) : (Arg(*c, 2) & 0xFFFF);
-  const uint8_t flag = static_cast<uint8_t>((Arg(*c, 2) >> 16) & 1);
+  const int32_t number = c->IntOrZero(1);
+  const int32_t frames = c->Ints.size() >= 4 ? GetInt(c->IntOrZero(3)) : (c->IntOrZero(2) & 0xFFFF);
+  const uint8_t flag = static_cast<uint8_t>((c->IntOrZero(2) >> 16) & 1);
   // Kept so that a loaded save sets the same transition up again.
   SystemState.TransitionNumber = number;
   SystemState.TransitionFrames = frames;
@@ -118,7 +117,7 @@ int32_t Game_EventInterpreter::CmdWait() {
   const Game_EventCommand* c = CurrentCommand();
   if (c == nullptr) return 1;
   // Read once: a random or changing value must not give two different answers.
-  WaitFrames = std::max(GetInt(Arg(*c, 1)), 0);
+  WaitFrames = std::max(GetInt(c->IntOrZero(1)), 0);
   return 1;
 }
 
@@ -130,7 +129,7 @@ int32_t Game_EventInterpreter::CmdWaitAllRoutes() {
 int32_t Game_EventInterpreter::CmdReserveEvent() {
   const Game_EventCommand* c = CurrentCommand();
   if (c == nullptr) return 1;
-  int64_t v = GetInt(Arg(*c, 1));
+  int64_t v = GetInt(c->IntOrZero(1));
   if (v >= kCommonEventBase) {
     if (v >= kRelativeCommonEventBase) {
       const int64_t last = std::max<int64_t>(static_cast<int64_t>(CommonEventTable.size()) - 1, 0);
@@ -142,7 +141,7 @@ int32_t Game_EventInterpreter::CmdReserveEvent() {
   }
   Game_Event* event = Map.EventById(static_cast<int32_t>(v));
   if (event == nullptr) return 1;
-  const int64_t page = GetInt(Arg(*c, 2));
+  const int64_t page = GetInt(c->IntOrZero(2));
   const bool page_exists = page < static_cast<int64_t>(event->Definition.Pages.size());
   if (page_exists && !event->RunningCommands.empty() && event->EraseDuration == -1) event->StartRequest = 1;
   return 1;
@@ -161,15 +160,15 @@ int32_t Game_EventInterpreter::CmdMovesDuringEventsOff() {
 int32_t Game_EventInterpreter::CmdSetTileFlag() {
   const Game_EventCommand* c = CurrentCommand();
   if (c == nullptr) return 1;
-  if (Arg(*c, 1) == kRestoreSavedFlags) {
+  if (c->IntOrZero(1) == kRestoreSavedFlags) {
     Map.Flags = Map.SavedFlags;
     Screen.TilemapRefresh = 1;
     return 1;
   }
-  const int64_t value = GetInt(Arg(*c, 1));
-  int64_t index = Arg(*c, 1) < kFlagIndexBase ? ConvertChipNumber(static_cast<int32_t>(value)) : FlagIndexFromNumber(value);
+  const int64_t value = GetInt(c->IntOrZero(1));
+  int64_t index = c->IntOrZero(1) < kFlagIndexBase ? ConvertChipNumber(static_cast<int32_t>(value)) : FlagIndexFromNumber(value);
   if (TileModeShifts()) index += 1;
-  if (index >= 0 && index < static_cast<int64_t>(Map.Flags.size())) Map.Flags[static_cast<size_t>(index)] = Arg(*c, 2);
+  if (index >= 0 && index < static_cast<int64_t>(Map.Flags.size())) Map.Flags[static_cast<size_t>(index)] = c->IntOrZero(2);
   Screen.TilemapRefresh = 1;
   return 1;
 }
@@ -177,7 +176,7 @@ int32_t Game_EventInterpreter::CmdSetTileFlag() {
 int32_t Game_EventInterpreter::CmdSwitchTileset() {
   const Game_EventCommand* c = CurrentCommand();
   if (c == nullptr) return 1;
-  const int32_t t = GetInt(Arg(*c, 1));
+  const int32_t t = GetInt(c->IntOrZero(1));
   if (t < 0 || static_cast<size_t>(t) >= Map.TileSets.size()) return 1;
   const Game_Tileset& tileset = Map.TileSets[static_cast<size_t>(t)];
   Map.Tileset = tileset;
@@ -194,7 +193,7 @@ int32_t Game_EventInterpreter::CmdSwitchTileset() {
 int32_t Game_EventInterpreter::CmdShakeScreen() {
   const Game_EventCommand* c = CurrentCommand();
   if (c == nullptr) return 1;
-  const int32_t setting = Arg(*c, 1);
+  const int32_t setting = c->IntOrZero(1);
   const int32_t mode = (setting >> 8) & 15;
   if (mode == kShakeStop) {
     Map.ShakeX.Duration = 0;
@@ -206,6 +205,6 @@ int32_t Game_EventInterpreter::CmdShakeScreen() {
   shake.Power = 1 << (setting & 15);
   shake.Speed = 1 << ((setting >> 4) & 15);
   shake.Direction = 1;
-  shake.Duration = Saturate(int64_t{GetInt(Arg(*c, 2))} + 1);
+  shake.Duration = Saturate(int64_t{GetInt(c->IntOrZero(2))} + 1);
   return 1;
 }

@@ -45,7 +45,6 @@ enum Operation : uint32_t {
   kCutLastCharacter = 17,
 };
 
-int32_t Arg(const Game_EventCommand& c, size_t i) { return i < c.Ints.size() ? c.Ints[i] : 0; }
 const std::string& Text(const Game_EventCommand& c, size_t i) {
   static const std::string kEmpty;
   return i < c.Strings.size() ? c.Strings[i] : kEmpty;
@@ -72,12 +71,12 @@ int32_t Game_EventInterpreter::CmdStringOperation() {
   const Game_EventCommand* command = CurrentCommand();
   if (!command) return 1;
   const Game_EventCommand& c = *command;
-  const auto flags = static_cast<uint32_t>(Arg(c, 2));
+  const auto flags = static_cast<uint32_t>(c.IntOrZero(2));
   const uint32_t source = flags & kSourceMask;
   const uint32_t operation =
       ((flags >> kOperationShift) & kOperationMask) + ((flags & kFlagOperationHigh) ? 16u : 0u);
-  const int32_t source_id = Arg(c, 3);
-  auto target_id = [&] { return (flags & kFlagTargetIndirect) ? GetInt(Arg(c, 1)) : Arg(c, 1); };
+  const int32_t source_id = c.IntOrZero(3);
+  auto target_id = [&] { return (flags & kFlagTargetIndirect) ? GetInt(c.IntOrZero(1)) : c.IntOrZero(1); };
 
   // 1. The current text.
   std::string current = StartsFromTarget(operation) ? GetString(target_id()) : std::string();

@@ -47,9 +47,6 @@ enum Calculation { kPlus, kMinus, kTimes, kOver, kRemainder, kAnd, kRandomBetwee
 constexpr int32_t kPreparedTwoOperands = 1;
 constexpr int32_t kPreparedOneOperand = 2;
 
-// A missing argument reads as 0.
-int32_t Arg(const Game_EventCommand& c, size_t i) { return i < c.Ints.size() ? c.Ints[i] : 0; }
-
 int64_t Clamp(int64_t v, int64_t limit) { return std::clamp(v, -limit, limit); }
 double Clamp(double v, double limit) { return std::clamp(v, -limit, limit); }
 
@@ -201,18 +198,18 @@ void Game_EventInterpreter::RunVariableOperation(const Game_EventCommand& c) {
 }
 
 void Game_EventInterpreter::RunVariableOperationRange(const Game_EventCommand& c) {
-  const uint32_t flags = static_cast<uint32_t>(Arg(c, 4));
-  const int64_t count = (flags & kFlagRange) ? std::max(Arg(c, 5), 0) : 0;
+  const uint32_t flags = static_cast<uint32_t>(c.IntOrZero(4));
+  const int64_t count = (flags & kFlagRange) ? std::max(c.IntOrZero(5), 0) : 0;
   // The database cell target names one cell for every k; its id wraps as the sum does.
-  const bool cell_target = Arg(c, 1) == kChangeableCellTarget;
+  const bool cell_target = c.IntOrZero(1) == kChangeableCellTarget;
   int32_t cell = 0;
   if (cell_target) {
-    cell = WrapToInt32(int64_t{kChangeableCellTarget} + int64_t{GetInt(Arg(c, 5))} * 1'000'000 +
-                       int64_t{GetInt(Arg(c, 6))} * 100 + GetInt(Arg(c, 7)));
+    cell = WrapToInt32(int64_t{kChangeableCellTarget} + int64_t{GetInt(c.IntOrZero(5))} * 1'000'000 +
+                       int64_t{GetInt(c.IntOrZero(6))} * 100 + GetInt(c.IntOrZero(7)));
   }
   for (int64_t k = 0; k <= count; ++k) {
     // A range ends at the largest id.
-    const int64_t id = cell_target ? cell : int64_t{Arg(c, 1)} + k;
+    const int64_t id = cell_target ? cell : int64_t{c.IntOrZero(1)} + k;
     if (id > INT32_MAX) break;
     int32_t t = static_cast<int32_t>(id);
     if (flags & kFlagTargetIndirect) t = GetInt(t);
@@ -225,10 +222,10 @@ void Game_EventInterpreter::RunVariableOperationRange(const Game_EventCommand& c
 }
 
 bool Game_EventInterpreter::RunVariableOperationOn(const Game_EventCommand& c, int32_t t) {
-  const uint32_t flags = static_cast<uint32_t>(Arg(c, 4));
+  const uint32_t flags = static_cast<uint32_t>(c.IntOrZero(4));
   const int64_t current = GetInt(t);
-  int64_t left = (flags & kFlagLeftLiteral) ? Arg(c, 2) : ReadVariableOperand(Arg(c, 2));
-  int64_t right = (flags & kFlagRightLiteral) ? Arg(c, 3) : ReadVariableOperand(Arg(c, 3));
+  int64_t left = (flags & kFlagLeftLiteral) ? c.IntOrZero(2) : ReadVariableOperand(c.IntOrZero(2));
+  int64_t right = (flags & kFlagRightLiteral) ? c.IntOrZero(3) : ReadVariableOperand(c.IntOrZero(3));
   if (flags & kFlagLeftIndirect) {
     if (left < kLowestIndirectId) {
       ReportError(FormatText(Localize("変数操作エラー：右辺１に999999以下の場所を読み込もうとしました > %d"), left),
@@ -277,11 +274,11 @@ bool Game_EventInterpreter::RunVariableOperationOn(const Game_EventCommand& c, i
 }
 
 void Game_EventInterpreter::RunVariableOperationOnText(const Game_EventCommand& c, int32_t t) {
-  const uint32_t flags = static_cast<uint32_t>(Arg(c, 4));
+  const uint32_t flags = static_cast<uint32_t>(c.IntOrZero(4));
   const int assignment = static_cast<int>((flags >> 8) & 15);
   std::string text = assignment == kAdd ? GetString(t) : std::string();
-  int32_t left = Arg(c, 2);
-  int32_t right = Arg(c, 3);
+  int32_t left = c.IntOrZero(2);
+  int32_t right = c.IntOrZero(3);
   if (flags & kFlagLeftIndirect) left = ReadVariableOperand(left);
   if (flags & kFlagRightIndirect) right = ReadVariableOperand(right);
 

@@ -29,7 +29,6 @@ constexpr int32_t kPictureShownProperty = 9;
 enum Kind { kCharacterValue = 1, kPositionValue = 2, kGameValue = 3, kPictureValue = 4 };
 enum Operator { kAssign, kAdd, kSubtract, kMultiply, kDivide, kRemainder, kLarger, kSmaller, kAbsolute };
 
-int32_t Arg(const Game_EventCommand& c, size_t k) { return k < c.Ints.size() ? c.Ints[k] : 0; }
 
 int64_t Limit(int64_t v) { return std::clamp(v, -kValueLimit, kValueLimit); }
 
@@ -73,11 +72,11 @@ int32_t PictureValue(int32_t number, int32_t property) {
 int32_t Game_EventInterpreter::CmdVariableOperationPlus() {
   const Game_EventCommand* c = CurrentCommand();
   if (c == nullptr) return 1;
-  const uint32_t flags = static_cast<uint32_t>(Arg(*c, 2));
+  const uint32_t flags = static_cast<uint32_t>(c->IntOrZero(2));
   const int kind = static_cast<int>((flags >> kKindShift) & 15);
   if (kind < kCharacterValue || kind > kPictureValue) return 1;
 
-  int32_t target = Arg(*c, 1);
+  int32_t target = c->IntOrZero(1);
   if (flags & kFlagIndirectTarget) {
     target = GetInt(target);
     if (target < kLowestVariableId) target += kNormalVariableBase;
@@ -87,22 +86,22 @@ int32_t Game_EventInterpreter::CmdVariableOperationPlus() {
   int32_t v = 0;
   switch (kind) {
     case kCharacterValue:
-      v = CharacterValue(ResolveCharacter(Arg(*c, 3)), Arg(*c, 4));
+      v = CharacterValue(ResolveCharacter(c->IntOrZero(3)), c->IntOrZero(4));
       break;
     case kPositionValue: {
       // Codes past the table give 0, after the position check all the same.
       const int32_t code = static_cast<int32_t>((flags >> kPositionCodeShift) & 0xFF);
       // X before Y: either may be a random number.
-      const int32_t x = GetInt(Arg(*c, 3));
-      const int32_t y = GetInt(Arg(*c, 4));
+      const int32_t x = GetInt(c->IntOrZero(3));
+      const int32_t y = GetInt(c->IntOrZero(4));
       v = PositionValue(x, y, (flags & kFlagHalfTiles) != 0, code);
       break;
     }
     case kGameValue:
-      v = GameValue(Arg(*c, 3), *this);
+      v = GameValue(c->IntOrZero(3), *this);
       break;
     default:
-      v = PictureValue(GetInt(Arg(*c, 3)), Arg(*c, 4));
+      v = PictureValue(GetInt(c->IntOrZero(3)), c->IntOrZero(4));
       break;
   }
 
