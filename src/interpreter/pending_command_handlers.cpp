@@ -5,5 +5,4 @@
 int32_t Game_EventInterpreter::CmdSaveLoad() { return 1; }
 int32_t Game_EventInterpreter::CmdReadSaveData() { return 1; }
 int32_t Game_EventInterpreter::CmdWriteSaveData() { return 1; }
-int32_t Game_EventInterpreter::CmdDownload() { return 1; }
 int32_t Game_EventInterpreter::CmdSpecial() { return 1; }
