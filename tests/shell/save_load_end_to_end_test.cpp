@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "headless_run.h"
 #include "support/common_event_writer.h"
 #include "support/demo_game_writer.h"
 #include "support/temp_folder.h"
@@ -58,25 +59,20 @@ testsupport::StoredCommonEvent WriteAndEnd() {
 TEST(SaveLoadEndToEnd, ALoadedSaveRunsOnFromItsValues) {
   const char* bin = std::getenv("GAME_BINARY_DIR");
   if (!bin) GTEST_SKIP() << "GAME_BINARY_DIR not set";
-  test_support::TempFolder root;
-  const std::string game = root / "game/";
-  ASSERT_TRUE(testsupport::WriteDemoGame(game));
-  std::filesystem::remove(game + "Save/SaveData01.sav");
+  test_support::TempFolder folder;
+  ASSERT_TRUE(testsupport::WriteDemoGame(folder.path()));
+  std::filesystem::remove(folder / "Save/SaveData01.sav");
   const std::vector<uint8_t> events = testsupport::CommonEventFile({SaveThenLoad(), WriteAndEnd()});
-  root.Write("game/Data/BasicData/CommonEvent.dat", std::string(events.begin(), events.end()));
-  root.Write("input.txt", "");
-  const std::string command = "cd " + game +
-                              " && ZELT_VIDEO=headless ZELT_AUDIO=null ZELT_CLOCK=frames "
-                              "ZELT_EXIT_AFTER_FRAMES=600 ZELT_INPUT=" +
-                              (root / "input.txt") + " timeout 120 " + bin + "/Game --game " + game + " > " +
-                              (root / "log.txt") + " 2>&1";
+  folder.Write("Data/BasicData/CommonEvent.dat", std::string(events.begin(), events.end()));
+  folder.Write("input.txt", "");
+  const std::string command = shell_test::HeadlessRunCommand(folder, bin, 600, "input.txt");
   const int status = std::system(command.c_str());
-  ASSERT_TRUE(WIFEXITED(status)) << root.Read("log.txt");
-  ASSERT_EQ(WEXITSTATUS(status), 0) << root.Read("log.txt");
+  ASSERT_TRUE(WIFEXITED(status)) << folder.Read("log.txt");
+  ASSERT_EQ(WEXITSTATUS(status), 0) << folder.Read("log.txt");
 
-  EXPECT_EQ(root.Read("game/out/loaded.txt"), "42");
-  EXPECT_TRUE(std::filesystem::exists(game + "Save/SaveData01.sav"));
-  EXPECT_EQ(root.Read("game/Game_ErrorLog.txt"), "");
+  EXPECT_EQ(folder.Read("out/loaded.txt"), "42");
+  EXPECT_TRUE(std::filesystem::exists(folder / "Save/SaveData01.sav"));
+  EXPECT_EQ(folder.Read("Game_ErrorLog.txt"), "");
 }
 
 }  // namespace
