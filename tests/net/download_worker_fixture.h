@@ -53,7 +53,8 @@ class WorkerTest : public DownloadTest {
               bool post = false, const std::string& post_text = "", bool convert = false) {
     Screen.DownloadStatus = 0;
     EXPECT_TRUE(download_.Start(url, destination, no_file, mode, nullptr, post, post_text, convert));
-    Finish(download_);
+    // A refused start has no worker to wait for.
+    if (download_.busy) Finish(download_);
     download_.Poll();
     Outcome outcome;
     outcome.result = download_.publishedStatus[Game_Download::kPublishedResult];

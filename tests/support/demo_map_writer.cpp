@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <utility>
 
 #include "map/game_tileset.h"
@@ -517,6 +518,28 @@ StoredEvent LoaderEvent() {
   return e;
 }
 
+StoredEvent NewsEvent() {
+  StoredEvent e;
+  e.id = kDemoNewsEventId;
+  e.name = "news";
+  e.x = kDemoNewsX;
+  e.y = kDemoNewsY;
+  StoredPage read;
+  constexpr int32_t kReadFileFromLiteral = 0x0500;
+  constexpr int32_t kWaitForTheDownload = 2;
+  constexpr int32_t kAddressAndResultAsUtf8 = 0x102;
+  const std::string url_variable = "\\s[" + std::to_string(kDemoNewsUrlVariable - 3000000) + "]";
+  read.commands = {
+      Command({122, kDemoNewsUrlVariable, kReadFileFromLiteral, 0}, 0, {std::string("Data/") + kDemoNewsUrlFile}),
+      Command({260, kWaitForTheDownload, kDemoNewsTextVariable, kAddressAndResultAsUtf8}, 0,
+              {url_variable, kDemoNewsFile}),
+      Command({101}, 0, {"\\s[" + std::to_string(kDemoNewsTextVariable - 3000000) + "]"}),
+      Command({0}),
+  };
+  e.pages = {read};
+  return e;
+}
+
 StoredEvent WanderEvent() { return MovingEvent(kDemoWanderEventId, "cat", kDemoWanderX, kDemoWanderY, 8, 2, 3); }
 
 StoredEvent TallyEvent() {
@@ -603,7 +626,7 @@ std::vector<uint8_t> MapFileBytes() {
   map.tiles = TileBlock(MapLayers());
   map.events = {SignEvent(), PatrolEvent(), WanderEvent(), BellEvent(), DresserEvent(), StageEvent(), OracleEvent(),
                 WellEvent(), PondSwitchEvent(), TallyEvent(), DoorEvent(), DebugLineEvent(), SavePointEvent(),
-                LoaderEvent()};
+                LoaderEvent(), NewsEvent()};
   DataFileOptions options;
   options.seeds = {5, 6, 7};
   options.scrambled = true;
@@ -634,6 +657,7 @@ std::map<std::string, std::vector<uint8_t>> DemoMapFiles(int tile_size) {
       {kDemoPanoramaFile, FarViewImage()},
       {kDemoFogFile, CloudImage()},
       {kDemoWellTextFile, WellText()},
+      {kDemoNewsUrlFile, std::vector<uint8_t>(kDemoNewsUrl, kDemoNewsUrl + std::strlen(kDemoNewsUrl))},
       {kDemoHallMapFile, HallMapBytes()},
       {kDemoBannerFile, BannerImage()},
   };

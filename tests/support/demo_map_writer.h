@@ -197,6 +197,19 @@ inline constexpr int kDemoLoadKey = 38;  // L
 inline constexpr int32_t kDemoLoadAskedVariable = 2000070;
 inline constexpr int32_t kDemoLoadKeyVariable = 2000071;
 
+// An unseen notice board by the top wall, read with the decide key while the hero
+// stands on it: it reads an address from a text file in the data folder, downloads
+// the text there into a string variable and a file (the script waits), and shows it.
+inline constexpr int32_t kDemoNewsEventId = 16;
+inline constexpr int kDemoNewsX = 7;
+inline constexpr int kDemoNewsY = 1;
+inline constexpr const char* kDemoNewsUrlFile = "Text/news_url.txt";
+// Replaced by whoever serves the news (a test writes its own server's address).
+inline constexpr const char* kDemoNewsUrl = "http://localhost:8080/news.txt";
+inline constexpr const char* kDemoNewsFile = "Text/news.txt";
+inline constexpr int32_t kDemoNewsUrlVariable = 3000090;
+inline constexpr int32_t kDemoNewsTextVariable = 3000091;
+
 // The files by path inside the data folder: the map, "BasicData/TileSetData.dat", the
 // two tile images, the villager's and the party's sheets, the far view and the fog, for a game
 // whose tiles are `tile_size`
