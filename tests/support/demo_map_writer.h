@@ -180,6 +180,24 @@ inline constexpr int kDemoDebugLineX = 2;
 inline constexpr int kDemoDebugLineY = 18;
 inline constexpr const char* kDemoDebugLineText = "The demo has started.";
 
+// An unseen parallel event that waits for the P key, then shows two pictures for the
+// test-play picture list: the banner image as picture 2 and a string picture as
+// picture 3 (the hall's banner is picture 1); then it rests.
+inline constexpr int32_t kDemoPicturesEventId = 15;
+inline constexpr int kDemoPicturesX = 27;
+inline constexpr int kDemoPicturesY = 18;
+inline constexpr int kDemoPicturesKey = 25;  // P
+inline constexpr int32_t kDemoImagePicture = 2;
+inline constexpr int32_t kDemoStringPicture = 3;
+inline constexpr int kDemoImagePictureX = 40;
+inline constexpr int kDemoImagePictureY = 300;
+inline constexpr int kDemoStringPictureX = 40;
+inline constexpr int kDemoStringPictureY = 380;
+inline constexpr const char* kDemoStringPictureText = "Pictures and variables";
+// Normal variables 80 and 81: the shown pictures, and the key waited for.
+inline constexpr int32_t kDemoPicturesShownVariable = 2000080;
+inline constexpr int32_t kDemoPicturesKeyVariable = 2000081;
+
 // The files by path inside the data folder: the map, "BasicData/TileSetData.dat", the
 // two tile images, the villager's and the party's sheets, the far view and the fog, for a game
 // whose tiles are `tile_size`
