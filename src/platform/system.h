@@ -50,8 +50,8 @@ bool WindowAskedToClose();
 // One turn of a loop that waits for the player without flipping (a test-play list, an
 // error panel). The harness counts it as a frame, as it counts a flip, so that
 // ZELT_INPUT lines and ZELT_EXIT_AFTER_FRAMES fall due while such a loop runs;
-// ZELT_SCREENSHOT_EVERY still counts flips only. Call it once per turn, before
-// message processing.
+// ZELT_SCREENSHOT_EVERY still counts flips only. Call it once per turn, between
+// message processing and the input step, where the frame loop flips.
 void ModalTick();
 
 // ---- Screen and window ---------------------------------------------------------

@@ -125,9 +125,9 @@ void AppendDebugText(const std::string& first, const std::string& second, const 
 bool WaitForAcknowledgement() {
   int held_polls = 0;
   for (;;) {
-    kit->ModalTick();
     kit->ProcessMessages();
     if (kit->ProcessMessages() != 0) return false;
+    kit->ModalTick();
     kit->UpdateInput();
     if (Input.F12Held || Input.F11Held) {
       kit->HandleFunctionKeys();

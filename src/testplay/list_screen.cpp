@@ -28,11 +28,11 @@ void DimWholeScreen() {
 }
 
 bool ListLoopTurn() {
-  platform::ModalTick();
   if (platform::ProcessMessages() != 0) {
     Screen.SceneState = -1;
     return false;
   }
+  platform::ModalTick();
   Game_Input::Update();
   return true;
 }
