@@ -196,6 +196,8 @@ struct Game_Picture {
   // A script's view of the picture: position, size, pattern, opacity, angle, zoom, the
   // hit test against the mouse (8), shown state, reveal state, corners and movie time.
   int32_t GetProperty(int32_t kind);
+  // The hit test of kind 8 at a given point in game pixels instead of the mouse.
+  bool LiesUnder(int32_t x, int32_t y);
 
   // Takes the image of its source from the cache again (loading it there when the
   // entry went), cut-out and filters included; a private copy is made anew.

@@ -74,7 +74,7 @@ class Properties {
         const double x = Shown(p_.zoomXTarget, p_.zoomXStart);
         return Truncated(x == 100 ? Shown(p_.zoomYTarget, p_.zoomYStart) : x);
       }
-      case kUnderMouse: return UnderMouse() ? 1 : 0;
+      case kUnderMouse: return UnderPoint(Input.MouseX, Input.MouseY) ? 1 : 0;
       case kShown: return p_.erased != 0 || (p_.erasing != 0 && p_.remainingFrames <= 0) ? 0 : 1;
       case kRevealed: return Revealed();
       case kZoomX: return Truncated(Shown(p_.zoomXTarget, p_.zoomXStart));
@@ -143,13 +143,13 @@ class Properties {
     return static_cast<int32_t>(position);
   }
 
-  bool UnderMouse() {
+ public:
+  bool UnderPoint(double mx, double my) {
     if (p_.erased != 0) return false;
     p_.Draw(false);
     const int32_t offset = picture_motion::ShownValue(p_.angleOffsetTarget, p_.angleOffsetStart,
                                                       p_.angleOffsetRemaining, p_.angleOffsetDuration);
     const double theta = (int64_t{Shown(p_.angleTarget, p_.angleStart)} + offset) * kPi / 1800;
-    const double mx = Input.MouseX, my = Input.MouseY;
     const bool outline = Game_Settings::GetValue(kSettingValueDataVersion) >= kOutlineTestVersion &&
                          p_.isShape == 0 && (p_.fourCorner != 0 || theta != 0);
     if (outline) return p_.fourCorner != 0 ? OnFourCorners(mx, my) : OnTurnedBox(theta, mx, my);
@@ -167,6 +167,7 @@ class Properties {
            my <= std::max(b[2], b[3]);
   }
 
+ private:
   // The drawn corners as top-left, top-right, bottom-right, bottom-left, split into
   // four triangles tried in turn.
   bool OnFourCorners(double mx, double my) const {
@@ -196,3 +197,5 @@ class Properties {
 }  // namespace
 
 int32_t Game_Picture::GetProperty(int32_t kind) { return Properties(*this).Get(kind); }
+
+bool Game_Picture::LiesUnder(int32_t x, int32_t y) { return Properties(*this).UnderPoint(x, y); }

@@ -4,10 +4,12 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <optional>
 #include <ctime>
 #include <thread>
 
 #include "platform/internal/clock_control.h"
+#include "platform/testing.h"
 
 namespace platform {
 namespace {
@@ -108,7 +110,18 @@ void WaitMillisecondsNoLaterThan(int ms, int64_t latest_us) {
 
 int64_t WallClockSeconds() { return static_cast<int64_t>(std::time(nullptr)); }
 
+namespace {
+// A local time that tests fixed; empty for the system's.
+std::optional<LocalDateTime>& FixedLocalTime() {
+  static std::optional<LocalDateTime> fixed;
+  return fixed;
+}
+}  // namespace
+
+void testing::SetLocalDateTime(std::optional<LocalDateTime> fixed) { FixedLocalTime() = fixed; }
+
 LocalDateTime GetLocalDateTime() {
+  if (FixedLocalTime()) return *FixedLocalTime();
   using namespace std::chrono;
   const auto now = system_clock::now();
   LocalDateTime d = DateTimeAt(static_cast<int64_t>(system_clock::to_time_t(now)), false);

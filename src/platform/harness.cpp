@@ -117,11 +117,11 @@ void RegisterScriptVerb(const std::string& verb, ScriptVerbHandler handler) {
   VerbHandlers()[verb] = std::move(handler);
 }
 
-bool RunDueScriptLines(int64_t flip_count) {
+bool RunDueScriptLines(int64_t frame_count) {
   Script& s = TheScript();
   if (!s.loaded) LoadScript(&s);
   bool close = false;
-  while (s.next < s.lines.size() && s.lines[s.next].frame <= flip_count) {
+  while (s.next < s.lines.size() && s.lines[s.next].frame <= frame_count) {
     const ScriptLine& l = s.lines[s.next++];
     if (l.verb == "close") {
       close = true;

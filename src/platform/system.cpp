@@ -82,6 +82,11 @@ std::vector<std::function<void()>>& FrameHooks() {
   static std::vector<std::function<void()>> h;
   return h;
 }
+// Turns of modal loops since the start of the process (see ModalTick).
+int64_t& ModalTicks() {
+  static int64_t ticks = 0;
+  return ticks;
+}
 
 bool DisplayAvailable() {
   const char* d = std::getenv("DISPLAY");
@@ -386,14 +391,21 @@ int ProcessMessages() {
   }
   internal::ApplyDueScriptLines();
   int exit_after = internal::Harness().exit_after_frames;
-  if (exit_after > 0 && FlipCount() >= exit_after) w.close_requested = true;
+  if (exit_after > 0 && internal::HarnessFrameCount() >= exit_after) w.close_requested = true;
   return w.close_requested ? -1 : 0;
 }
+
+void ModalTick() {
+  ++ModalTicks();
+  internal::ApplyDueScriptLines();
+}
+
+int64_t internal::HarnessFrameCount() { return FlipCount() + ModalTicks(); }
 
 bool WindowAskedToClose() { return W().window_asked_close; }
 
 void internal::ApplyDueScriptLines() {
-  if (internal::RunDueScriptLines(FlipCount())) {
+  if (internal::RunDueScriptLines(HarnessFrameCount())) {
     WindowState& w = W();
     w.close_requested = true;
     w.window_asked_close = true;
@@ -428,6 +440,7 @@ void SetWindowStyle(WindowStyle style) {
   W().style = style;
   ApplyWindowSize();
 }
+WindowStyle GetWindowStyle() { return W().style; }
 
 void SetWindowCaption(std::string_view utf8) {
   WindowState& w = W();
@@ -657,6 +670,7 @@ void SetExecutableFolder(const std::string& folder) {
 void SetCommandLineTokens(const std::vector<std::string>& tokens) { Process().tokens = tokens; }
 std::vector<std::string> TakeDesktopRequests() { return std::exchange(Process().desktop_requests, {}); }
 void SetExitAfterFrames(int frames) { internal::Harness().exit_after_frames = frames; }
+int64_t HarnessFrames() { return internal::HarnessFrameCount(); }
 void SetWindowActive(bool active) { W().active = active; }
 void RequestClose() {
   W().close_requested = true;

@@ -47,6 +47,12 @@ bool IsHeadless();
 int ProcessMessages();
 // True when the window itself asked to close (the close box, or a close line).
 bool WindowAskedToClose();
+// One turn of a loop that waits for the player without flipping (a test-play list, an
+// error panel). The harness counts it as a frame, as it counts a flip, so that
+// ZELT_INPUT lines and ZELT_EXIT_AFTER_FRAMES fall due while such a loop runs;
+// ZELT_SCREENSHOT_EVERY still counts flips only. Call it once per turn, between
+// message processing and the input step, where the frame loop flips.
+void ModalTick();
 
 // ---- Screen and window ---------------------------------------------------------
 
@@ -61,6 +67,7 @@ void SetWindowMode(bool windowed);
 bool IsWindowMode();
 enum class WindowStyle { kFramed, kBorderless };
 void SetWindowStyle(WindowStyle style);
+WindowStyle GetWindowStyle();
 void SetWindowCaption(std::string_view utf8);
 std::string WindowCaption();
 // A 32-bit ARGB icon.

@@ -3,9 +3,11 @@
 // list and the game folder. Only tests include this header.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "platform/system.h"
 
@@ -19,6 +21,8 @@ void SetFrameClock(bool on);
 void AdvanceClockMicroseconds(int64_t us);
 // Sets the clock so that GetNowHiPerformanceCount() returns `us`.
 void SetClockMicroseconds(int64_t us);
+// GetLocalDateTime gives this time from now on; nullopt gives the system's again.
+void SetLocalDateTime(std::optional<LocalDateTime> fixed);
 
 // ---- Message boxes ----
 struct RecordedMessageBox {
@@ -35,6 +39,9 @@ void SetDisplays(const std::vector<DisplayRect>& displays);
 void SetExecutableFolder(const std::string& folder);
 void SetCommandLineTokens(const std::vector<std::string>& tokens);
 void SetExitAfterFrames(int frames);  // 0 turns it off
+// The frames the harness has counted (flips and modal ticks): ZELT_INPUT frame numbers
+// and the exit counter compare with it.
+int64_t HarnessFrames();
 void SetWindowActive(bool active);
 void RequestClose();
 // The pixels shown by the last flip (empty before the first).

@@ -127,6 +127,7 @@ bool WaitForAcknowledgement() {
   for (;;) {
     kit->ProcessMessages();
     if (kit->ProcessMessages() != 0) return false;
+    kit->ModalTick();
     kit->UpdateInput();
     if (Input.F12Held || Input.F11Held) {
       kit->HandleFunctionKeys();
@@ -177,9 +178,10 @@ void Report(std::string first, std::string second, std::string third) {
 void ErrorReportKit::FlushPendingSaves() { SaveManager.FlushPending(); }
 bool ErrorReportKit::WindowAskedToClose() { return platform::WindowAskedToClose(); }
 void ErrorReportKit::Flip() { platform::ScreenFlip(); }
+void ErrorReportKit::ModalTick() { platform::ModalTick(); }
 int ErrorReportKit::ProcessMessages() { return platform::ProcessMessages(); }
 void ErrorReportKit::UpdateInput() { Game_Input::Update(); }
-void ErrorReportKit::HandleFunctionKeys() { ::HandleFunctionKeys(0); }
+void ErrorReportKit::HandleFunctionKeys() { ::HandleFunctionKeys(); }
 void ErrorReportKit::WaitMs(int ms) { platform::WaitMilliseconds(ms); }
 
 void SetErrorReportKitForTest(ErrorReportKit* test_kit) { kit = test_kit ? test_kit : &default_kit; }

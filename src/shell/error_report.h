@@ -26,6 +26,8 @@ class ErrorReportKit {
   virtual void FlushPendingSaves();
   virtual bool WindowAskedToClose();
   virtual void Flip();
+  // Once per turn of the wait, before the input step: the harness counts it as a frame.
+  virtual void ModalTick();
   // Non-zero when the program must end.
   virtual int ProcessMessages();
   virtual void UpdateInput();

@@ -23,7 +23,7 @@ void FrameLoopServices::ResetScene(Game_Scene& scene) { scene.Reset(); }
 void FrameLoopServices::Flip() { platform::Flip(); }
 void FrameLoopServices::UpdateInput() { Game_Input::Update(); }
 void FrameLoopServices::UpdateFrame(Game_Scene& scene) { scene.UpdateFrame(); }
-void FrameLoopServices::HandleFunctionKeys() { ::HandleFunctionKeys(0); }
+void FrameLoopServices::HandleFunctionKeys() { ::HandleFunctionKeys(); }
 void FrameLoopServices::UpdateFpsAndPlayTime() { ::UpdateFpsAndPlayTime(true); }
 
 void FrameLoopServices::CloseWindows(Game_Scene& scene) {

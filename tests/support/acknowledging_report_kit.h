@@ -12,6 +12,7 @@ class AcknowledgingReportKit : public ErrorReportKit {
   void FlushPendingSaves() override {}
   bool WindowAskedToClose() override { return false; }
   void Flip() override {}
+  void ModalTick() override {}
   int ProcessMessages() override { return 0; }
   void UpdateInput() override {
     Input.Buttons[kButtonDecide] = true;

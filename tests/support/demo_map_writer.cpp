@@ -540,6 +540,31 @@ StoredEvent NewsEvent() {
   return e;
 }
 
+StoredEvent PicturesEvent() {
+  StoredEvent e;
+  e.id = kDemoPicturesEventId;
+  e.name = "pictures";
+  e.x = kDemoPicturesX;
+  e.y = kDemoPicturesY;
+  StoredPage show;
+  show.start_type = 2;  // parallel
+  constexpr int32_t kWaitForAskedKey = 0x1000 | 0x100 | 0x80;
+  constexpr int32_t kShowImage = 0x00;
+  constexpr int32_t kShowText = 0x20;
+  show.commands = {
+      Command({123, kDemoPicturesKeyVariable, kWaitForAskedKey, 100 + kDemoPicturesKey}),
+      Command({150, kShowImage, kDemoImagePicture, 0, 1, 1, 1, 255, kDemoImagePictureX, kDemoImagePictureY, 100, 0}, 0,
+              {kDemoBannerFile}),
+      Command({150, kShowText, kDemoStringPicture, 0, 1, 1, 1, 255, kDemoStringPictureX, kDemoStringPictureY, 100, 0},
+              0, {kDemoStringPictureText}),
+      Command({121, kDemoPicturesShownVariable, 1, 0, 0}),
+      Command({0}),
+  };
+  StoredPage rest = PageWhileSet(kDemoPicturesShownVariable);
+  e.pages = {show, rest};
+  return e;
+}
+
 StoredEvent WanderEvent() { return MovingEvent(kDemoWanderEventId, "cat", kDemoWanderX, kDemoWanderY, 8, 2, 3); }
 
 StoredEvent TallyEvent() {
@@ -626,7 +651,7 @@ std::vector<uint8_t> MapFileBytes() {
   map.tiles = TileBlock(MapLayers());
   map.events = {SignEvent(), PatrolEvent(), WanderEvent(), BellEvent(), DresserEvent(), StageEvent(), OracleEvent(),
                 WellEvent(), PondSwitchEvent(), TallyEvent(), DoorEvent(), DebugLineEvent(), SavePointEvent(),
-                LoaderEvent(), NewsEvent()};
+                LoaderEvent(), PicturesEvent(), NewsEvent()};
   DataFileOptions options;
   options.seeds = {5, 6, 7};
   options.scrambled = true;

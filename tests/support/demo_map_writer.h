@@ -197,6 +197,24 @@ inline constexpr int kDemoLoadKey = 38;  // L
 inline constexpr int32_t kDemoLoadAskedVariable = 2000070;
 inline constexpr int32_t kDemoLoadKeyVariable = 2000071;
 
+// An unseen parallel event that waits for the P key, then shows two pictures for the
+// test-play picture list: the banner image as picture 2 and a string picture as
+// picture 3 (the hall's banner is picture 1); then it rests.
+inline constexpr int32_t kDemoPicturesEventId = 15;
+inline constexpr int kDemoPicturesX = 27;
+inline constexpr int kDemoPicturesY = 18;
+inline constexpr int kDemoPicturesKey = 25;  // P
+inline constexpr int32_t kDemoImagePicture = 2;
+inline constexpr int32_t kDemoStringPicture = 3;
+inline constexpr int kDemoImagePictureX = 40;
+inline constexpr int kDemoImagePictureY = 300;
+inline constexpr int kDemoStringPictureX = 40;
+inline constexpr int kDemoStringPictureY = 380;
+inline constexpr const char* kDemoStringPictureText = "Pictures and variables";
+// Normal variables 80 and 81: the shown pictures, and the key waited for.
+inline constexpr int32_t kDemoPicturesShownVariable = 2000080;
+inline constexpr int32_t kDemoPicturesKeyVariable = 2000081;
+
 // An unseen notice board by the top wall, read with the decide key while the hero
 // stands on it: it reads an address from a text file in the data folder, downloads
 // the text there into a string variable and a file (the script waits), and shows it.

@@ -10,7 +10,7 @@
 namespace test_support {
 
 // Writes the lines into "script.txt" of the folder, with frame numbers counted from
-// the flips done so far, and makes it the input script.
+// the frames the harness has counted so far, and makes it the input script.
 void UseInputScript(const TempFolder& folder, const std::vector<std::pair<int, std::string>>& lines);
 
 }  // namespace test_support

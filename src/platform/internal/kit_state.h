@@ -19,13 +19,15 @@ struct HarnessSettings {
 };
 HarnessSettings& Harness();
 
-// Runs the ZELT_INPUT lines due by the current flip count. Returns true when a
+// The frames the harness counts: flips and modal ticks since the start of the process.
+int64_t HarnessFrameCount();
+// Runs the ZELT_INPUT lines due by the current frame count. Returns true when a
 // "close" line was reached.
-bool RunDueScriptLines(int64_t flip_count);
+bool RunDueScriptLines(int64_t frame_count);
 void ResetScript();
 // Runs the lines due now and turns a "close" line into the program's end. Called by
-// every flip, so that a line for frame N reaches the input step that follows the N-th
-// flip, and by message processing, for lines due before the first flip.
+// every flip and modal tick, so that a line for frame N reaches the input step that
+// follows the N-th frame, and by message processing, for lines due before the first.
 void ApplyDueScriptLines();
 
 // Presents a finished frame in the window (no-op when headless).
