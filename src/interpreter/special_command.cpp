@@ -39,7 +39,8 @@ bool MayUse(const std::string& name) {
 }
 
 // Cuts `rest` at the first `mark`: the part before it is returned, `rest` keeps what
-// follows. Without a mark the whole is returned and `rest` becomes `rest_without`.
+// follows. Without a mark the whole is returned, and `rest` stays whole or, with
+// `empty_without`, becomes empty.
 std::string TakeUntil(std::string& rest, char mark, bool empty_without) {
   const size_t at = rest.find(mark);
   std::string part = rest.substr(0, at);
