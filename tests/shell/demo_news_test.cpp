@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "demo_game_fixture.h"
+#include "headless_run.h"
 #include "net/game_download.h"
 #include "platform/testing.h"
 #include "shell/scene_frame_services.h"
@@ -69,11 +70,7 @@ TEST_F(DemoNewsTest, TheRealProgramFetchesTheNewsWhenTheHeroReadsTheBoard) {
   // Up to the wall, three steps left onto the board, then the decide key.
   folder_.Write("input.txt", "5 key 200 down\n140 key 200 up\n150 key 203 down\n193 key 203 up\n"
                              "200 key 44 down\n203 key 44 up\n");
-  const std::string command = "cd " + folder_.path() +
-                              " && ZELT_VIDEO=headless ZELT_AUDIO=null ZELT_CLOCK=frames "
-                              "ZELT_EXIT_AFTER_FRAMES=1200 ZELT_INPUT=" +
-                              (folder_ / "input.txt") + " timeout 120 " + bin + "/Game --game " + folder_.path() +
-                              " > " + (folder_ / "log.txt") + " 2>&1";
+  const std::string command = shell_test::HeadlessRunCommand(folder_, bin, 1200, "input.txt");
   const int status = std::system(command.c_str());
   ASSERT_TRUE(WIFEXITED(status)) << folder_.Read("log.txt");
   ASSERT_EQ(WEXITSTATUS(status), 0) << folder_.Read("log.txt");
