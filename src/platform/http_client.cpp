@@ -221,6 +221,10 @@ bool Drive(Request& r, Ready ready) {
       }
     }
     if (ready() || r.finished) continue;
+    // Until the request goes out, the connect limit is the one that holds.
+    curl_off_t pretransfer_us = 0;
+    curl_easy_getinfo(r.easy, CURLINFO_PRETRANSFER_TIME_T, &pretransfer_us);
+    if (pretransfer_us == 0) r.lastByteMs = NowMs();
     const int64_t quiet_ms = NowMs() - r.lastByteMs;
     if (quiet_ms >= r.stallTimeoutMs) return false;
     const int wait_ms = static_cast<int>(std::min<int64_t>(r.stallTimeoutMs - quiet_ms, kLongestPollMs));
@@ -316,6 +320,8 @@ bool HttpContentLength(int handle, std::string* text) {
 int HttpRead(int handle, void* data, int size) {
   Request* r = Find(handle);
   if (!r || !r->headersDone || size < 0) return -1;
+  // The time the caller spent away from the transfer is not the server's silence.
+  if (r->readAt == r->buffered.size()) r->lastByteMs = NowMs();
   if (!Drive(*r, [r] { return r->readAt < r->buffered.size(); })) return -1;
   const size_t waiting = r->buffered.size() - r->readAt;
   if (waiting == 0) return r->finishCode == CURLE_OK && !r->redirectFailed ? 0 : -1;

@@ -109,6 +109,14 @@ TEST_F(HostileNamesTest, OtherNamesLandInsideTheGameFolder) {
   }
 }
 
+TEST_F(HostileNamesTest, ALinkInTheTemporaryFilesPlaceIsNotFollowed) {
+  ASSERT_EQ(symlink((temp_ / "sentinel/x").c_str(), (game_ + "f.txt_tmp").c_str()), 0);
+  EXPECT_EQ(Run(server_.Url("/f.txt"), "f.txt").result, 1);
+  EXPECT_EQ(ReadGameFile("f.txt"), "data");
+  EXPECT_TRUE(std::filesystem::is_symlink(game_ + "f.txt_tmp"));
+  EXPECT_FALSE(platform::FileExists(game_ + "f.txt_tmp1"));
+}
+
 TEST_F(HostileNamesTest, AFailedDownloadLeavesNothingForTheMerge) {
   using platform::testing::FileCall;
   DataFolderPath = game_ + "Data/";

@@ -525,6 +525,9 @@ StoredEvent NewsEvent() {
   e.x = kDemoNewsX;
   e.y = kDemoNewsY;
   StoredPage read;
+  // Reaches a half tile up and down, as the door does: the hero's steps by the wall
+  // may end between two tiles.
+  read.range_bytes = {0, 0, 1};
   constexpr int32_t kReadFileFromLiteral = 0x0500;
   constexpr int32_t kWaitForTheDownload = 2;
   constexpr int32_t kAddressAndResultAsUtf8 = 0x102;
