@@ -53,11 +53,24 @@ TEST(HandleTable, HoldsManyLiveObjects) {
   EXPECT_EQ(table.Get(handles[0]), nullptr);
 }
 
+TEST_F(KitTest, ModalTicksCountAsFramesWithoutFlipping) {
+  ASSERT_EQ(platform::Start(), 0);
+  const int64_t flips = platform::FlipCount();
+  platform::testing::SetExitAfterFrames(static_cast<int>(platform::testing::HarnessFrames()) + 3);
+  int loops = 0;
+  while (platform::ProcessMessages() == 0 && loops < 100) {
+    platform::ModalTick();
+    ++loops;
+  }
+  EXPECT_EQ(loops, 3);
+  EXPECT_EQ(platform::FlipCount(), flips);
+}
+
 TEST_F(KitTest, ExitAfterFramesEndsMessageProcessingAndKeepsTheFrame) {
   platform::SetScreenMode(64, 48);
   ASSERT_EQ(platform::Start(), 0);
   EXPECT_TRUE(platform::IsHeadless());
-  platform::testing::SetExitAfterFrames(static_cast<int>(platform::FlipCount()) + 3);
+  platform::testing::SetExitAfterFrames(static_cast<int>(platform::testing::HarnessFrames()) + 3);
   int loops = 0;
   while (platform::ProcessMessages() == 0 && loops < 100) {
     platform::ClearBackBuffer(0xFF112233u);

@@ -22,6 +22,7 @@
 #include "testplay/debug_overlay.h"
 #include "testplay/debug_window.h"
 #include "testplay/play_time_counter.h"
+#include "testplay/running_caption.h"
 
 namespace {
 
@@ -81,16 +82,18 @@ TEST_F(DemoTestPlayTest, F8DrawsTheOverlayWhileHeldAndTheDebugWindowShowsTheDemo
   test_support::UseInputScript(folder_, {{60, "key 66 down"}, {90, "key 66 up"}});
   static_assert(kF8 == 66);
   OverlayWatchKit kit(platform::FlipCount());
-  platform::testing::SetExitAfterFrames(static_cast<int>(platform::FlipCount()) + kFrames);
+  platform::testing::SetExitAfterFrames(static_cast<int>(platform::testing::HarnessFrames()) + kFrames);
   platform::testing::StartDrawLog();
   scene.Run(kit);
 
   std::vector<int64_t> held;
   for (int64_t f = 60; f < 90; ++f) held.push_back(f);
   EXPECT_EQ(kit.overlay_frames, held);
-  // The frame-rate caption from the fifth drawn frame on (the title start set it).
-  ASSERT_GT(kit.captions.size(), 10u);
-  for (size_t i = 5; i < kit.captions.size(); ++i) EXPECT_TRUE(kit.captions[i].starts_with("FPS[")) << i;
+  // The frame-rate caption from the fifth drawn frame on (the title start set it), until
+  // the F8 press switches to the plain caption.
+  ASSERT_GT(kit.captions.size(), 70u);
+  for (size_t i = 5; i <= 60; ++i) EXPECT_TRUE(kit.captions[i].starts_with("FPS[")) << i;
+  for (size_t i = 61; i < kit.captions.size(); ++i) EXPECT_EQ(kit.captions[i], PlainCaption()) << i;
   EXPECT_NE(platform::DebugWindowText().find(testsupport::kDemoDebugLineText), std::string::npos)
       << platform::DebugWindowText();
   EXPECT_TRUE(TakeReportedErrorsForTest().empty());

@@ -11,9 +11,11 @@
 #include <utility>
 #include <vector>
 
+#include "catalogue/localize.h"
 #include "data/game_settings.h"
 #include "pictures/game_picture_list.h"
 #include "platform/files.h"
+#include "platform/fonts_testing.h"
 #include "platform/graphics_testing.h"
 #include "platform/system.h"
 #include "platform/testing.h"
@@ -22,6 +24,7 @@
 #include "shell/game_screen.h"
 #include "shell/shell_globals.h"
 #include "shell/start_up_values.h"
+#include "shell/test_play_mode.h"
 #include "support/input_script_writer.h"
 #include "support/temp_folder.h"
 #include "testplay/debug_window.h"
@@ -103,6 +106,31 @@ class FunctionKeyTest : public InputStepTest {
 
   test_support::TempFolder folder_;
   std::string previous_folder_ = platform::GetCurrentFolder();
+};
+
+// The lists in test play on a 640 x 480 screen, their texts in Japanese.
+class TestPlayListTest : public FunctionKeyTest {
+ protected:
+  void SetUp() override {
+    FunctionKeyTest::SetUp();
+    TestPlayMode = 1;
+    language_ = LanguageIndex.load();
+    LanguageIndex = 0;
+    platform::SetScreenMode(640, 480);
+  }
+  void TearDown() override {
+    platform::testing::StopTextLog();
+    platform::testing::StopDrawLog();
+    LanguageIndex = language_;
+    TestPlayMode = 0;
+    ScreenWidth = 640;
+    ScreenHeight = 480;
+    ScreenScale = 1;
+    platform::SetScreenMode(640, 480);
+    FunctionKeyTest::TearDown();
+  }
+
+  int language_ = 1;
 };
 
 }  // namespace testplay_test

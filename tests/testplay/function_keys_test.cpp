@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 
+#include "data/database.h"
 #include "interpreter/game_variable_store.h"
 #include "net/download_fixture.h"
 #include "net/game_download.h"
@@ -210,6 +211,7 @@ TEST_F(FunctionKeyTest, F9TogglesAnAllowedLockAndOpensTheVariableListInTestPlayE
     int32_t lock_after;
     bool list;
   } cases[] = {{1, 0, 0, false}, {0, 0, 1, false}, {1, 1, 0, true}, {0, 1, 1, true}};
+  SystemDatabase = Game_Database();  // nothing to list: one page, one decide
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "allowed " << c.allowed << " test play " << c.test_play);
     Screen = Game_Screen();

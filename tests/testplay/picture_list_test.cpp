@@ -51,26 +51,17 @@ void UseCountOf(int n) {
   UsePictures(std::move(pictures));
 }
 
-class PictureListTest : public FunctionKeyTest {
+class PictureListTest : public TestPlayListTest {
  protected:
   void SetUp() override {
-    FunctionKeyTest::SetUp();
-    TestPlayMode = 1;
-    language_ = LanguageIndex.load();
-    LanguageIndex = 0;
+    TestPlayListTest::SetUp();
     SetPictureListPage(0);
     Map.ScrollX = Map.ScrollY = 0;
   }
   void TearDown() override {
-    platform::testing::StopTextLog();
     SetPictureListPage(0);
-    LanguageIndex = language_;
-    TestPlayMode = 0;
-    ScreenHeight = 480;
-    ScreenWidth = 640;
-    platform::SetScreenMode(640, 480);
     Map.ScrollX = Map.ScrollY = 0;
-    FunctionKeyTest::TearDown();
+    TestPlayListTest::TearDown();
   }
 
   // Opens the list with F7 (and the extra keys held), runs the script, and gives the
@@ -117,8 +108,6 @@ class PictureListTest : public FunctionKeyTest {
   }
 
   std::vector<std::pair<int, std::string>> CtrlSoon() { return {{3, "key 29 down"}, {4, "key 29 up"}}; }
-
-  int language_ = 1;
 };
 
 std::vector<int> Range(int from, int to) {

@@ -49,27 +49,12 @@ void UseNameCounts(int numbers, int strings, int system_variables, int system_st
   VariableStore.Reset();
 }
 
-class VariableListTest : public FunctionKeyTest {
+class VariableListTest : public TestPlayListTest {
  protected:
-  void SetUp() override {
-    FunctionKeyTest::SetUp();
-    TestPlayMode = 1;
-    language_ = LanguageIndex.load();
-    LanguageIndex = 0;
-    platform::SetScreenMode(640, 480);
-  }
   void TearDown() override {
-    platform::testing::StopTextLog();
-    platform::testing::StopDrawLog();
-    LanguageIndex = language_;
-    TestPlayMode = 0;
     SystemDatabase = Game_Database();
     VariableStore = Game_VariableStore();
-    ScreenWidth = 640;
-    ScreenHeight = 480;
-    ScreenScale = 1;
-    platform::SetScreenMode(640, 480);
-    FunctionKeyTest::TearDown();
+    TestPlayListTest::TearDown();
   }
 
   std::vector<platform::testing::DrawnText> Run(const std::vector<std::pair<int, std::string>>& script) {
@@ -100,8 +85,6 @@ class VariableListTest : public FunctionKeyTest {
     }
     return nullptr;
   }
-
-  int language_ = 1;
 };
 
 TEST_F(VariableListTest, OneHundredItemsFillTwoColumnsThenBreakThePageBeforeTheNinetyFirst) {
