@@ -239,8 +239,12 @@ StoredCommonEvent DemoStart() {
 
 }  // namespace
 
+std::vector<StoredCommonEvent> DemoCommonEventRecords(int32_t parallel_step) {
+  return {DemoCounter(), DemoParallel(parallel_step), DemoAdd(), DemoStart()};
+}
+
 std::vector<uint8_t> DemoCommonEvents(int32_t parallel_step) {
-  return CommonEventFile({DemoCounter(), DemoParallel(parallel_step), DemoAdd(), DemoStart()});
+  return CommonEventFile(DemoCommonEventRecords(parallel_step));
 }
 
 namespace {
