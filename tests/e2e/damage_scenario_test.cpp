@@ -41,11 +41,6 @@ struct DamageCase {
 // A tenth of full scale.
 constexpr int kAudible = 100;
 
-// Up onto the door, then the decide key, held: the report's panel waits for it, and
-// the run's frames stand still until it is acknowledged.
-const std::vector<std::string> kOpenTheDoorAndHoldDecide = {"5 key 200 down", "140 key 200 up", "150 key 44 down",
-                                                            "280 key 44 up"};
-
 std::vector<DamageCase> Cases() {
   const std::string data = "Data/";
   return {
@@ -53,14 +48,17 @@ std::vector<DamageCase> Cases() {
       {"map", data + testsupport::kDemoMapFile, FirstHalf, 60, {}, 0, "",
        "[マップ移動エラー] エラー：マップデータ Maps/field.map が破損しているか、  マップファイル形式ではありません。",
        false},
-      {"picture", data + testsupport::kDemoBannerFile, Garbled, 300, kOpenTheDoorAndHoldDecide, 0,
+      // The report's panel waits for the decide key, held here from the door on; the
+      // run's frames stand still until it is acknowledged.
+      {"picture", data + testsupport::kDemoBannerFile, Garbled, e2e::kDoorFrame + 150, e2e::NewGameToTheDoor(100), 0,
        "【ピクチャ表示】ファイル読み込みエラー\r\nData/Pictures/banner.png "
        "を読み込みましたが画像データにできませんでした。メモリ不足の疑いがあります。\r\n処理地点:【マップEv 10 行 2 "
        "】\r\n--------------------\r\n",
        "", false},
       // Sound data the mixer refuses is not reported: the game plays on without its
-      // music, and the bell's chime is still heard.
-      {"sound", data + testsupport::kDemoThemeFile, Garbled, 90, {}, 0, "", "", false, 50, 70},
+      // music, and once a new game is under way the bell's chime is still heard.
+      {"sound", data + testsupport::kDemoThemeFile, Garbled, 90, {"40 key 28 down", "42 key 28 up"}, 0, "", "", false,
+       50, 70},
   };
 }
 
@@ -84,6 +82,8 @@ TEST(DamageScenario, EachDamagedFileIsReportedAndNothingCrashes) {
     ASSERT_TRUE(run.WriteGame());
     const std::string intact = run.Read(c.file);
     ASSERT_FALSE(intact.empty()) << c.file;
+    const std::vector<uint8_t> save = testsupport::DemoSaveFile();
+    run.Write(testsupport::kDemoSaveFile, std::string(save.begin(), save.end()));
     run.Write(c.file, c.damage(intact));
     const e2e::RunResult result = run.Run(c.frames, c.input, 0);
     run.ExpectExited(result, c.exit_code);

@@ -42,6 +42,13 @@ std::string ShotName(int frame) {
 
 }  // namespace
 
+std::vector<std::string> NewGameToTheDoor(int hold) {
+  auto line = [](int frame, const std::string& what) { return std::to_string(frame) + " " + what; };
+  return {line(kNewGameFrame, "key 28 down"), line(kNewGameFrame + 2, "key 28 up"),
+          line(kNewGameFrame + 10, "key 200 down"), line(kDoorFrame - 10, "key 200 up"),
+          line(kDoorFrame, "key 44 down"), line(kDoorFrame + hold, "key 44 up")};
+}
+
 Scenario::Scenario(const std::string& label) : bin_(Env("GAME_BINARY_DIR")) {
   const fs::path base = bin_.empty() ? fs::temp_directory_path() : fs::path(bin_);
   const fs::path folder = base / "e2e_runs" / (label.empty() ? TestName() : TestName() + "." + label);
@@ -59,7 +66,7 @@ Scenario::~Scenario() {
   fs::remove_all(folder_, ignored);
 }
 
-bool Scenario::WriteGame() { return testsupport::WriteDemoGame(folder_); }
+bool Scenario::WriteGame() { return testsupport::WriteDemoGame(folder_, {.title = true}); }
 
 RunResult Scenario::Run(int frames, const std::vector<std::string>& input, int screenshot_every) {
   std::string script;

@@ -11,6 +11,14 @@
 
 namespace e2e {
 
+// Frames of the sample game's way through its title onto the field's door: decide on
+// the title's first line (a new game), up until the wall stops the hero on the door,
+// then the decide key opens it.
+inline constexpr int kNewGameFrame = 40;
+inline constexpr int kDoorFrame = 195;
+// The input of that way, the door's decide key held for `hold` frames.
+std::vector<std::string> NewGameToTheDoor(int hold = 3);
+
 struct RunResult {
   bool exited = false;  // false: ended by a signal (a crash or the time limit)
   int code = -1;        // the exit code, or the signal

@@ -37,7 +37,13 @@ inline constexpr const char* kDemoShadowFile = "CharaChip/shadow.png";
 std::vector<StoredCommonEvent> DemoCommonEventRecords(int32_t parallel_step);
 std::vector<uint8_t> DemoCommonEvents(int32_t parallel_step);
 
+struct DemoGameOptions {
+  // The game starts with its title (common events 20 on) and without a save; the
+  // demo tool writes it so, the tests of single behaviours start on the field.
+  bool title = false;
+};
+
 // Writes the demo game into `game_folder` (with its trailing "/"); false on failure.
-bool WriteDemoGame(const std::string& game_folder);
+bool WriteDemoGame(const std::string& game_folder, const DemoGameOptions& options = {});
 
 }  // namespace testsupport
