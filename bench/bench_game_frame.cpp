@@ -6,6 +6,8 @@
 // and draw.
 #include <benchmark/benchmark.h>
 
+#include <time.h>
+
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -67,8 +69,17 @@ bool WriteBusyGame(const std::filesystem::path& folder) {
 struct FrameTimes {
   int64_t last_seen = -1;
   Clock::time_point start, end;
+  double cpu_start = 0, cpu_end = 0;
   bool started = false, ended = false;
 };
+
+// This thread's processor time in seconds: on a busy machine the wall time between
+// flips also holds the time other programs had the processor.
+double ThreadSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
 
 FrameTimes& Times() {
   static FrameTimes times;
@@ -90,8 +101,8 @@ void WatchFlips() {
   if (flips == t.last_seen) return;
   t.last_seen = flips;
   if (flips == kSettleFrames / 2) TurnOnFilter();
-  if (flips == kSettleFrames) t.start = Clock::now(), t.started = true;
-  if (flips == kSettleFrames + kTimedFrames) t.end = Clock::now(), t.ended = true;
+  if (flips == kSettleFrames) t.start = Clock::now(), t.cpu_start = ThreadSeconds(), t.started = true;
+  if (flips == kSettleFrames + kTimedFrames) t.end = Clock::now(), t.cpu_end = ThreadSeconds(), t.ended = true;
 }
 
 void BM_BusiestGameFrame(benchmark::State& state) {
@@ -103,7 +114,8 @@ void BM_BusiestGameFrame(benchmark::State& state) {
   }
   ::setenv("ZELT_VIDEO", "headless", 1);
   ::setenv("ZELT_AUDIO", "null", 1);
-  ::setenv("ZELT_CLOCK", "frames", 1);
+  // The clock was read while the program's globals were built: turned on directly.
+  platform::testing::SetFrameClock(true);
   std::string game_folder = game.string();
   char program[] = "bench_game_frame", option[] = "--game";
   char* argv[] = {program, option, game_folder.data()};
@@ -122,6 +134,9 @@ void BM_BusiestGameFrame(benchmark::State& state) {
   const double per_frame = std::chrono::duration<double>(t.end - t.start).count() / kTimedFrames;
   state.counters["ms_per_frame"] = per_frame * 1000;
   state.counters["of_frame_budget"] = per_frame / kFrameBudgetSeconds;
+  const double cpu_per_frame = (t.cpu_end - t.cpu_start) / kTimedFrames;
+  state.counters["cpu_ms_per_frame"] = cpu_per_frame * 1000;
+  state.counters["cpu_of_frame_budget"] = cpu_per_frame / kFrameBudgetSeconds;
 }
 BENCHMARK(BM_BusiestGameFrame)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 

@@ -1,5 +1,5 @@
-// A long run of the sample game's field, whose parallel common event and parallel map
-// events run every frame, on the frame clock: the resident memory after the first
+// A long run of the sample game's field after a new game from its title, whose
+// parallel common event and parallel map events run every frame, on the frame clock: the resident memory after the first
 // 10,000 frames and after 200,000, which should differ by less than 1 MB. Needs the
 // demo game of the same build (build/<preset>/demo). Not a timed test: it reports.
 #include <benchmark/benchmark.h>
@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/input_testing.h"
 #include "platform/internal/event_hub.h"
 #include "platform/presentation.h"
 #include "platform/system.h"
@@ -64,11 +65,20 @@ void BM_ParallelEventSoak(benchmark::State& state) {
 
   ::setenv("ZELT_VIDEO", "headless", 1);
   ::setenv("ZELT_AUDIO", "null", 1);
-  ::setenv("ZELT_CLOCK", "frames", 1);
+  // The clock was read while the program's globals were built: turned on directly.
+  platform::testing::SetFrameClock(true);
   std::string game_folder = game.string();
   char program[] = "bench_soak", option[] = "--game";
   char* argv[] = {program, option, game_folder.data()};
   platform::InitProcess(3, argv);
+  // The decide key on the title's first line: a new game on the field.
+  const std::filesystem::path script = game / "new_game.txt";
+  std::FILE* out = std::fopen(script.c_str(), "w");
+  if (out) {
+    std::fputs("40 key 28 down\n42 key 28 up\n", out);
+    std::fclose(out);
+  }
+  platform::testing::SetInputScript(script.string());
   platform::testing::SetExitAfterFrames(static_cast<int>(kAllFrames + 1));
   platform::internal::AddFrameHook(WatchFlips);
 
