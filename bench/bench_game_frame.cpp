@@ -14,10 +14,8 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/internal/event_hub.h"
+#include "in_process_game.h"
 #include "platform/presentation.h"
-#include "platform/system.h"
-#include "platform/testing.h"
 #include "shell/game_main.h"
 #include "shell/game_system_state.h"
 #include "shell/screen_filter_steps.h"
@@ -112,16 +110,7 @@ void BM_BusiestGameFrame(benchmark::State& state) {
     state.SkipWithError("cannot write the game");
     return;
   }
-  ::setenv("ZELT_VIDEO", "headless", 1);
-  ::setenv("ZELT_AUDIO", "null", 1);
-  // The clock was read while the program's globals were built: turned on directly.
-  platform::testing::SetFrameClock(true);
-  std::string game_folder = game.string();
-  char program[] = "bench_game_frame", option[] = "--game";
-  char* argv[] = {program, option, game_folder.data()};
-  platform::InitProcess(3, argv);
-  platform::testing::SetExitAfterFrames(static_cast<int>(kSettleFrames + kTimedFrames + 1));
-  platform::internal::AddFrameHook(WatchFlips);
+  bench_support::PrepareGameInProcess("bench_game_frame", game, kSettleFrames + kTimedFrames + 1, true, WatchFlips);
 
   for (auto _ : state) GameMain("");
 

@@ -11,11 +11,9 @@
 #include <filesystem>
 #include <string>
 
+#include "in_process_game.h"
 #include "platform/input_testing.h"
-#include "platform/internal/event_hub.h"
 #include "platform/presentation.h"
-#include "platform/system.h"
-#include "platform/testing.h"
 #include "shell/game_main.h"
 
 namespace {
@@ -63,14 +61,7 @@ void BM_ParallelEventSoak(benchmark::State& state) {
   std::filesystem::remove_all(game);
   std::filesystem::copy(demo, game, std::filesystem::copy_options::recursive);
 
-  ::setenv("ZELT_VIDEO", "headless", 1);
-  ::setenv("ZELT_AUDIO", "null", 1);
-  // The clock was read while the program's globals were built: turned on directly.
-  platform::testing::SetFrameClock(true);
-  std::string game_folder = game.string();
-  char program[] = "bench_soak", option[] = "--game";
-  char* argv[] = {program, option, game_folder.data()};
-  platform::InitProcess(3, argv);
+  bench_support::PrepareGameInProcess("bench_soak", game, kAllFrames + 1, true, WatchFlips);
   // The decide key on the title's first line: a new game on the field.
   const std::filesystem::path script = game / "new_game.txt";
   std::FILE* out = std::fopen(script.c_str(), "w");
@@ -79,8 +70,6 @@ void BM_ParallelEventSoak(benchmark::State& state) {
     std::fclose(out);
   }
   platform::testing::SetInputScript(script.string());
-  platform::testing::SetExitAfterFrames(static_cast<int>(kAllFrames + 1));
-  platform::internal::AddFrameHook(WatchFlips);
 
   for (auto _ : state) GameMain("");
 
