@@ -5,14 +5,17 @@
 // command behind it, as the message command takes that over. The commands that read
 // and change the map run on a map of any size, down to none, whose layers may hold
 // fewer cells than its size says. No handler may reach outside its command and the
-// game state, and none may loop through a range's numbers.
+// game state, and none may loop through a range's numbers. The file commands work in
+// a temporary game folder; the restart is faked and downloads fail without connecting.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "data/database.h"
+#include "data/file_utilities.h"
 #include "data/database_files.h"
 #include "data/database_name_maps.h"
 #include "event_script_fuzz_input.h"
@@ -23,11 +26,16 @@
 #include "map/game_map.h"
 #include "map/game_player.h"
 #include "map/game_tilemap.h"
+#include "net/game_download.h"
 #include "pictures/game_picture_list.h"
+#include "save/deferred_load.h"
+#include "save/game_save_manager.h"
 #include "shell/game_input.h"
+#include "shell/game_input_replay.h"
 #include "shell/game_mask_screen.h"
 #include "shell/game_system_state.h"
 #include "shell/global_objects.h"
+#include "shell/restart_game.h"
 #include "shell/shell_globals.h"
 #include "sound/game_sound.h"
 #include "testplay/debug_text.h"
@@ -36,8 +44,8 @@ namespace {
 
 using event_script_fuzz::Bytes;
 
-constexpr int32_t kCodes[] = {101, 102, 104, 105, 106, 107, 122, 123, 124, 125, 126, 130, 140,
-                              150, 151, 162, 173, 201, 242, 250, 251, 252, 270, 281, 290};
+constexpr int32_t kCodes[] = {101, 102, 104, 105, 106, 107, 122, 123, 124, 125, 126, 130, 140, 150, 151,
+                              162, 173, 201, 220, 221, 222, 242, 250, 251, 252, 260, 270, 281, 290, 10001};
 // Codes whose commands read up to 26 integers: every count from 1 up is tried.
 constexpr int32_t kFirstLongCode = 130;
 constexpr int kMostIntegers = 26;
@@ -160,6 +168,32 @@ void ReadMap(Bytes& in) {
 
 event_script_fuzz::AcknowledgingKit kit;
 
+// The restart ends nothing here: every step is left out.
+class NoRestart : public RestartServices {
+ public:
+  bool DebugWindowOpen() override { return false; }
+  void AbortDownload() override {}
+  void ReleaseArchive(const std::string&) override {}
+  void DeleteKitResources() override {}
+  void EnsureMidiPlayer() override {}
+  void ClearMidiList() override {}
+  void WriteGameIni(int32_t, int32_t) override {}
+  void Sleep(int) override {}
+  void SetCurrentFolder(const std::string&) override {}
+  void RemovePrivateFont(const std::string&) override {}
+  void FlushPendingSaves() override {}
+  void EndKit() override {}
+  void StartAgain() override {}
+} no_restart;
+
+// Downloads fail at once, without a connection.
+void EndDownload() {
+  Download.Abort();
+  if (!Download.busy) return;
+  while (!Download.ended.load()) std::this_thread::yield();
+  Download.Poll();
+}
+
 }  // namespace
 
 // Reports draw their panel; the font library's first use keeps allocations that the
@@ -168,6 +202,9 @@ extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfi
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   event_script_fuzz::Initialize("/tmp/fuzz_event_command_XXXXXX", kit);
+  GameFolder = GetExeFolderUtf8();
+  SetRestartServicesForTest(&no_restart);
+  Game_Download::SetWorkerBodyForTest([](Game_Download& d) { d.result = -1; });
   return 0;
 }
 
@@ -216,6 +253,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     interpreter.DrawStringInput();
   }
 
+  EndDownload();
+  // A load that a command asked for is the frame's to run, which this target leaves out.
+  DropEventLoad();
+  SaveLoadedByEvent = 0;
+  SaveManager = Game_SaveManager();
+  ReplayPlaybackActive = 0;
+  InputReplay = Game_InputReplay();
   Screen = Game_Screen();
   SystemState = Game_SystemState();
   Input = Game_Input();

@@ -12,14 +12,13 @@
 #include "net/download_paths.h"
 #include "platform/clock.h"
 #include "platform/files.h"
+#include "platform/http_client.h"
 #include "shell/error_report.h"
 #include "shell/game_system_state.h"
 #include "shell/shell_globals.h"
 
 namespace {
 
-// Starts within this many play seconds of each other count as a burst.
-constexpr int64_t kThrottleWindowSeconds = 30;
 struct ThrottleStep {
   int stamp;
   int waitMs;
@@ -55,15 +54,11 @@ void Game_Download::SetWorkerBodyForTest(std::function<void(Game_Download&)> bod
 
 Game_Download::~Game_Download() {
   if (thread.joinable()) {
-    stopRequested.store(true);
+    RequestStop();
     thread.join();
   }
   if (tempFile != 0) platform::CloseFile(tempFile);
 }
-
-// Not built yet: the transfer comes later. Until then every download fails at once
-// and silently.
-void Game_Download::Worker() { result.store(-1, std::memory_order_relaxed); }
 
 bool Game_Download::Start(std::string_view url_text, std::string_view destination, bool no_file, int32_t result_mode,
                           DownloadWaitCell* status_cell, bool post_request, std::string_view post_text,
@@ -124,7 +119,7 @@ void Game_Download::Throttle() {
   for (const ThrottleStep& step : kThrottleSteps) {
     // Scripts may set the play time to any value: no overflow near its limits.
     const int64_t now = SystemState.PlaySeconds;
-    if (startStamps[step.stamp] >= now - kThrottleWindowSeconds) platform::WaitMilliseconds(step.waitMs);
+    if (startStamps[step.stamp] >= now - kBurstWindowSeconds) platform::WaitMilliseconds(step.waitMs);
   }
 }
 
@@ -186,7 +181,7 @@ void Game_Download::Abort() {
     MakeGameFolderCurrent();
     return;
   }
-  stopRequested.store(true);
+  RequestStop();
   JoinWorker();
   ReleaseTransfer();
   FinishAsIdle();
@@ -194,6 +189,13 @@ void Game_Download::Abort() {
   // Not through system variable 48: writing -1 there would abort again.
   publishedStatus[kPublishedResult] = -1;
   MakeGameFolderCurrent();
+}
+
+// The worker sees the request between its steps and in its waits; a cancelled request
+// ends a connect or read under way at once.
+void Game_Download::RequestStop() {
+  stopRequested.store(true);
+  platform::HttpCancel(requestHandle.load());
 }
 
 void Game_Download::JoinWorker() {

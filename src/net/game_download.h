@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "net/download_response.h"
 #include "net/download_wait_cell.h"
 
 class Game_Download {
@@ -23,8 +24,14 @@ class Game_Download {
   static constexpr int32_t kChunkSize = 4096;
   static constexpr int32_t kStampCount = 6;
   static constexpr int32_t kNoStamp = -100;
+  // Starts within this many play seconds of each other count as a burst.
+  static constexpr int64_t kBurstWindowSeconds = 30;
   // The length the worker sets when the server announces none.
   static constexpr int32_t kUnknownLength = 100'000'000;
+  // The most a download may hold; a server may send without end.
+  static constexpr int64_t kMaxDownloadBytes = 256 * 1024 * 1024;
+  // The receive buffer never reserves more than this ahead of the data.
+  static constexpr int64_t kMaxReserveAhead = 1024 * 1024;
   // The values of system variables 43 to 48, in order.
   static constexpr int kPublishedCount = 6;
   static constexpr int kPublishedResult = 5;
@@ -47,9 +54,17 @@ class Game_Download {
   void Abort();
   // The worker thread's body.
   void Worker();
+  // The worker's part from the response's status to the text result: the progress,
+  // the data in `buffer` and `textResult`. False when the worker must end here (a
+  // failure, with `result` -1, or a stop request).
+  bool ReceiveResponse(DownloadResponse& response);
 
   // Replaces the worker thread's body (nullptr: the real one).
   static void SetWorkerBodyForTest(std::function<void(Game_Download&)> body);
+  // Replaces the worker's real-time waits (nullptr: real waits).
+  static void SetWorkerWaitForTest(std::function<void(int ms)> wait);
+  // Lowers kMaxDownloadBytes (0 restores it).
+  static void SetMaxBytesForTest(int64_t bytes);
 
   bool busy = false;
   bool post = false;
@@ -78,8 +93,8 @@ class Game_Download {
   bool convert = false;
   bool local = false;
   uint32_t bytesRead = 0;
-  // The worker's HTTP request; 0 none.
-  int32_t requestHandle = 0;
+  // The worker's HTTP request; 0 none. The main thread cancels it to stop the worker.
+  std::atomic<int32_t> requestHandle{0};
   // The open temporary file; 0 none.
   int tempFile = 0;
   std::string body;
@@ -111,6 +126,17 @@ class Game_Download {
   std::array<int32_t, kPublishedCount> publishedStatus{0, 0, 0, 0, 0, -1};
 
  private:
+  bool CreateTemporaryFile(const std::string& target);
+  bool PrepareRequest();
+  bool Stopped() const { return stopRequested.load(); }
+  // Waits ms in real time; false when a stop request ended it.
+  bool WorkerWait(int ms);
+  void AfterTransferWaits();
+  void Interrupted();
+  bool WriteTemporaryFile(const std::string& target);
+  void CloseRequest();
+  void DeliverFile(const std::string& target);
+  void RequestStop();
   bool RefuseStart(std::string_view line1, std::string_view line2, std::string_view line3);
   void Throttle();
   void StartWorker();

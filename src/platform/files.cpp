@@ -453,18 +453,23 @@ bool CopyFile(std::string_view from, std::string_view to) {
   std::vector<uint8_t> bytes;
   if (!ReadWholeFile(from, &bytes)) return false;
   std::string target = ResolvePath(to);
+  mode_t mode = 0644;
+  if (TargetRefusesWrite(target, &mode)) return false;
   // The leading dot keeps a half-copied file out of every later merge of a folder,
   // which passes over dot names; the sync makes the rename publish whole contents.
   const size_t name_at = target.find_last_of('/') + 1;
   std::string temp = target.substr(0, name_at) + "." + target.substr(name_at) + ".copy-tmp";
-  int fd = ::open(temp.c_str(), O_CREAT | O_TRUNC | O_WRONLY | O_CLOEXEC, 0644);
+  int fd = InjectedFailure(FileCall::kCreate) ? -1 : ::open(temp.c_str(), O_CREAT | O_TRUNC | O_WRONLY | O_CLOEXEC, 0644);
   if (fd < 0) return false;
-  bool ok = WriteAll(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
-  if (::close(fd) != 0) ok = false;
-  if (!ok || ::rename(temp.c_str(), target.c_str()) != 0) {
+  ::fchmod(fd, mode);
+  bool ok = WriteAllChecked(fd, bytes.data(), bytes.size()) && !InjectedFailure(FileCall::kSync) && ::fsync(fd) == 0;
+  if (::close(fd) != 0 || InjectedFailure(FileCall::kClose)) ok = false;
+  if (!ok || InjectedFailure(FileCall::kRename) || ::rename(temp.c_str(), target.c_str()) != 0) {
     ::unlink(temp.c_str());
     return false;
   }
+  // The copy is in place; a folder that cannot be synced does not undo it.
+  SyncFolder(ParentFolder(target));
   return true;
 }
 
@@ -522,7 +527,10 @@ bool AppendTextFile(std::string_view path, std::string_view text) {
 
 int OpenFileForWriting(std::string_view path) {
   std::string p = ResolvePath(path);
-  int fd = ::open(p.c_str(), O_CREAT | O_TRUNC | O_WRONLY | O_CLOEXEC, 0644);
+  // A link in the file's place is not followed out of its folder.
+  int fd = InjectedFailure(FileCall::kCreate)
+               ? -1
+               : ::open(p.c_str(), O_CREAT | O_TRUNC | O_WRONLY | O_CLOEXEC | O_NOFOLLOW, 0644);
   if (fd < 0) return 0;
   auto f = std::make_unique<OpenFile>();
   f->fd = fd;
@@ -531,26 +539,37 @@ int OpenFileForWriting(std::string_view path) {
   return h < 0 ? 0 : h;
 }
 
-bool WriteToFile(int handle, const void* data, size_t size) {
+namespace {
+// The descriptor of an open file, or -1.
+int OpenFileDescriptor(int handle) {
   std::lock_guard<std::mutex> lock(g_open_mutex);
   OpenFile* f = OpenFiles().Get(handle);
-  return f && WriteAll(f->fd, data, size);
+  return f ? f->fd : -1;
+}
+}  // namespace
+
+// One thread uses a handle at a time, so its descriptor stays open while it is used
+// outside the table's lock.
+bool WriteToFile(int handle, const void* data, size_t size) {
+  const int fd = OpenFileDescriptor(handle);
+  return fd >= 0 && WriteAllChecked(fd, data, size);
 }
 
 bool FlushFile(int handle) {
-  std::lock_guard<std::mutex> lock(g_open_mutex);
-  OpenFile* f = OpenFiles().Get(handle);
-  return f && ::fsync(f->fd) == 0;
+  const int fd = OpenFileDescriptor(handle);
+  return fd >= 0 && !InjectedFailure(FileCall::kSync) && ::fsync(fd) == 0;
 }
 
 bool CloseFile(int handle) {
-  std::lock_guard<std::mutex> lock(g_open_mutex);
-  OpenFile* f = OpenFiles().Get(handle);
+  std::unique_ptr<OpenFile> f;
+  {
+    std::lock_guard<std::mutex> lock(g_open_mutex);
+    f = OpenFiles().Remove(handle);
+  }
   if (!f) return false;
   bool ok = ::close(f->fd) == 0;
   f->fd = -1;
-  OpenFiles().Remove(handle);
-  return ok;
+  return !InjectedFailure(FileCall::kClose) && ok;
 }
 
 bool SyncFolder(std::string_view path) {

@@ -55,7 +55,8 @@ bool CreateFolder(std::string_view path);
 bool RemoveFolder(std::string_view path);
 bool DeleteFile(std::string_view path);
 // Copies, overwriting the target, through a synced temporary file (a dot name beside
-// the target) and a rename.
+// the target) and a rename, then syncs the folder. A target that is a folder or a file
+// that may not be written (see WriteWholeFileSafely) is not replaced.
 bool CopyFile(std::string_view from, std::string_view to);
 // Renames; fails when the target exists.
 bool RenameNoReplace(std::string_view from, std::string_view to);
@@ -68,7 +69,8 @@ bool WriteBinaryFile(std::string_view path, const void* data, size_t size);
 bool WriteTextFile(std::string_view path, std::string_view text);
 bool AppendTextFile(std::string_view path, std::string_view text);
 
-// A file written piece by piece (the download worker's temporary file).
+// A file written piece by piece (the download worker's temporary file); a link in
+// its place is not followed. Each call is checked.
 // Handles are >= 1; 0 means failure, as for the system's file handles.
 int OpenFileForWriting(std::string_view path);
 bool WriteToFile(int handle, const void* data, size_t size);

@@ -8,8 +8,8 @@
 
 namespace platform::testing {
 
-// The system calls that the safe whole-file write makes (and, for kRename, the
-// no-replace rename too).
+// The system calls that the safe whole-file write, the copy and the file written
+// piece by piece make (and, for kRename, the no-replace rename too).
 enum class FileCall { kCreate, kWrite, kSync, kClose, kRename };
 
 // Calls of `call` numbered `first` to `first + count - 1` (from 1, counted since the

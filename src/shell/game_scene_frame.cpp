@@ -9,6 +9,7 @@
 #include "interpreter/common_events.h"
 #include "map/game_map.h"
 #include "platform/graphics.h"
+#include "save/deferred_load.h"
 #include "shell/data_folder.h"
 #include "shell/game_scene.h"
 #include "shell/game_screen.h"
@@ -93,6 +94,8 @@ void UpdateInterpreters(SceneFrameServices& s) {
   s.UpdateInterpreter(SystemState.MainInterpreter);
   // A script may add or remove slots while it runs.
   for (size_t n = 0; n < Map.ParallelSlots.size(); ++n) s.RunParallelSlot(Map.ParallelSlots[n]);
+  // Now that no script runs, a load a script asked for may replace them all.
+  if (EventLoadPending()) s.ApplyEventLoad();
 }
 
 bool FrameEndsEarly() { return SaveLoadedByEvent || Screen.ResetPending || Screen.SceneState == -1; }

@@ -9,6 +9,7 @@
 #include "pictures/game_picture_list.h"
 #include "platform/clock.h"
 #include "platform/system.h"
+#include "save/deferred_load.h"
 #include "save/game_save_manager.h"
 #include "shell/game_scene.h"
 #include "shell/game_screen.h"
@@ -51,6 +52,7 @@ void SceneFrameServices::UpdateFog(Game_Scene& scene) { scene.Fog.UpdateScroll()
 void SceneFrameServices::PollDownload() { Download.Poll(); }
 void SceneFrameServices::UpdateInterpreter(Game_EventInterpreter& interpreter) { interpreter.Update(); }
 void SceneFrameServices::RunParallelSlot(Game_ParallelCommonEventSlot& slot) { slot.RunFrame(); }
+void SceneFrameServices::ApplyEventLoad() { ::ApplyEventLoad(); }
 void SceneFrameServices::UpdateChoiceWindow(Game_Scene& scene) { scene.ChoiceWindow.Update(); }
 void SceneFrameServices::UpdateMessageWindow(Game_Scene& scene) { scene.MessageWindow.Update(); }
 void SceneFrameServices::UpdatePictures() { PictureList.Update(); }

@@ -44,6 +44,8 @@ class SceneFrameServices {
   virtual void PollDownload();
   virtual void UpdateInterpreter(Game_EventInterpreter& interpreter);
   virtual void RunParallelSlot(Game_ParallelCommonEventSlot& slot);
+  // The load a script asked for, after every interpreter of the frame has run.
+  virtual void ApplyEventLoad();
   virtual void UpdateChoiceWindow(Game_Scene& scene);
   virtual void UpdateMessageWindow(Game_Scene& scene);
   virtual void UpdatePictures();

@@ -62,6 +62,8 @@ class DownloadTest : public ::testing::Test {
     TestPlayMode = 1;
     SystemState.PlaySeconds = 100;
     TakeReportedErrorsForTest();
+    // The start's tests name hosts that must never be looked up.
+    Game_Download::SetWorkerBodyForTest(Fails());
   }
   void TearDown() override {
     download_.Abort();

@@ -18,6 +18,7 @@
 #include "shell/game_scene.h"
 #include "shell/game_screen.h"
 #include "shell/game_system_state.h"
+#include "save/deferred_load.h"
 #include "shell/scene_frame_services.h"
 #include "shell_fixture.h"
 #include "testplay/debug_text.h"
@@ -87,6 +88,10 @@ class LoggingFrameServices : public SceneFrameServices {
   void UpdatePanorama(Game_Scene&) override { Note("panorama"); }
   void UpdateFog(Game_Scene&) override { Note("fog"); }
   void PollDownload() override { Note("download poll"); }
+  void ApplyEventLoad() override {
+    Note("event load");
+    DropEventLoad();
+  }
   void UpdateInterpreter(Game_EventInterpreter& interpreter) override {
     if (&interpreter == &SystemState.MainInterpreter) {
       Note("main interpreter");
@@ -192,6 +197,8 @@ TEST_F(SceneFrameTest, UpdateOrderFollowsTheDataVersionAndAnEarlyEndStopsAfterTh
     int16_t data_version;
     bool save_loaded;
     Log expected;
+    // A script asked for a load, which the frame runs once every script has run.
+    bool load_requested = false;
   };
   const Case cases[] = {
       {231, false, Join({kNewerOrderHead, {"hero input"}, kAfterHero, {"flush saves"}})},
@@ -206,14 +213,20 @@ TEST_F(SceneFrameTest, UpdateOrderFollowsTheDataVersionAndAnEarlyEndStopsAfterTh
       // sound, countdowns or save writes; the newer order has scrolled already.
       {231, true, kNewerOrderHead},
       {230, true, {"map update", "main interpreter"}},
+      {231, true, Join({kNewerOrderHead, {"event load"}}), true},
+      {230, true, {"map update", "main interpreter", "event load"}, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "data version " << c.data_version << " save loaded " << c.save_loaded);
     Game_Settings::SetValue(kSettingValueDataVersion, c.data_version);
     services_ = LoggingFrameServices();
     SaveLoadedByEvent = 0;
-    services_.during_interpreters = [&] { SaveLoadedByEvent = c.save_loaded; };
+    services_.during_interpreters = [&] {
+      SaveLoadedByEvent = c.save_loaded;
+      if (c.load_requested) RequestEventLoad(1, "Save/SaveData");
+    };
     EXPECT_EQ(RunFrame(), c.expected);
+    EXPECT_FALSE(EventLoadPending());
   }
 }
 

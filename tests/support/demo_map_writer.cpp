@@ -476,6 +476,47 @@ StoredEvent DebugLineEvent() {
   return e;
 }
 
+StoredEvent SavePointEvent() {
+  StoredEvent e;
+  e.id = kDemoSavePointEventId;
+  e.name = "save point";
+  e.x = kDemoSavePointX;
+  e.y = kDemoSavePointY;
+  StoredPage save;
+  save.commands = {
+      Command({220, 0, kDemoSaveSlot}),
+      Command({101}, 0, {kDemoSavedMessage}),
+      Command({0}),
+  };
+  e.pages = {save};
+  return e;
+}
+
+StoredEvent LoaderEvent() {
+  StoredEvent e;
+  e.id = kDemoLoaderEventId;
+  e.name = "loader";
+  e.x = kDemoLoaderX;
+  e.y = kDemoLoaderY;
+  StoredPage wait;
+  wait.start_type = 2;  // parallel
+  constexpr int32_t kWaitForAskedKey = 0x1000 | 0x100 | 0x80;
+  wait.commands = {
+      Command({123, kDemoLoadKeyVariable, kWaitForAskedKey, 100 + kDemoLoadKey}),
+      Command({121, kDemoLoadAskedVariable, 1, 0, 0}),
+      Command({0}),
+  };
+  StoredPage load = PageWhileSet(kDemoLoadAskedVariable);
+  load.start_type = 1;  // automatic: runs on the main script, which may load
+  load.commands = {
+      Command({121, kDemoLoadAskedVariable, 0, 0, 0}),
+      Command({220, 1, kDemoSaveSlot}),
+      Command({0}),
+  };
+  e.pages = {wait, load};
+  return e;
+}
+
 StoredEvent WanderEvent() { return MovingEvent(kDemoWanderEventId, "cat", kDemoWanderX, kDemoWanderY, 8, 2, 3); }
 
 StoredEvent TallyEvent() {
@@ -561,7 +602,8 @@ std::vector<uint8_t> MapFileBytes() {
   map.height = kDemoMapHeight;
   map.tiles = TileBlock(MapLayers());
   map.events = {SignEvent(), PatrolEvent(), WanderEvent(), BellEvent(), DresserEvent(), StageEvent(), OracleEvent(),
-                WellEvent(), PondSwitchEvent(), TallyEvent(), DoorEvent(), DebugLineEvent()};
+                WellEvent(), PondSwitchEvent(), TallyEvent(), DoorEvent(), DebugLineEvent(), SavePointEvent(),
+                LoaderEvent()};
   DataFileOptions options;
   options.seeds = {5, 6, 7};
   options.scrambled = true;

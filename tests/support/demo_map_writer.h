@@ -180,6 +180,23 @@ inline constexpr int kDemoDebugLineX = 2;
 inline constexpr int kDemoDebugLineY = 18;
 inline constexpr const char* kDemoDebugLineText = "The demo has started.";
 
+// An unseen save point two tiles east of the start: the decide key saves the game
+// into slot 2 (slot 1 holds the demo's own save) and says so.
+inline constexpr int32_t kDemoSavePointEventId = 13;
+inline constexpr int kDemoSavePointX = 12;
+inline constexpr int kDemoSavePointY = 7;
+inline constexpr int32_t kDemoSaveSlot = 2;
+inline constexpr const char* kDemoSavedMessage = "The journey is saved.";
+// An unseen parallel event that waits for the L key, then has the game loaded from
+// the save point's slot by an automatic page (a parallel script may not load).
+inline constexpr int32_t kDemoLoaderEventId = 14;
+inline constexpr int kDemoLoaderX = 4;
+inline constexpr int kDemoLoaderY = 18;
+inline constexpr int kDemoLoadKey = 38;  // L
+// Normal variable 70 asks for the load; 71 takes the key.
+inline constexpr int32_t kDemoLoadAskedVariable = 2000070;
+inline constexpr int32_t kDemoLoadKeyVariable = 2000071;
+
 // The files by path inside the data folder: the map, "BasicData/TileSetData.dat", the
 // two tile images, the villager's and the party's sheets, the far view and the fog, for a game
 // whose tiles are `tile_size`

@@ -1,0 +1,281 @@
+// The save commands on the running demo game with the real save manager: the file a
+// command names, hostile names, values read from and written into save files, and the
+// load, which the frame carries out once no script runs.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "../shell/demo_game_fixture.h"
+#include "catalogue/localize.h"
+#include "data/file_utilities.h"
+#include "interpreter/common_events.h"
+#include "interpreter/game_event_interpreter.h"
+#include "platform/testing.h"
+#include "save/deferred_load.h"
+#include "save/game_save_manager.h"
+#include "save/save_file_testing.h"
+#include "shell/error_report.h"
+#include "shell/scene_frame_services.h"
+#include "support/acknowledging_report_kit.h"
+#include "support/hostile_paths.h"
+#include "support/script_builder.h"
+
+namespace {
+
+using test_support::ScriptBuilder;
+
+constexpr int32_t Nv(int32_t n) { return 2'000'000 + n; }
+constexpr int32_t Sv(int32_t n) { return 3'000'000 + n; }
+constexpr int32_t kSave = 0;
+constexpr int32_t kLoad = 1;
+constexpr int32_t kOtherMode = 3;
+// Normal variables that no demo event reads.
+constexpr int32_t kValue = 75;
+constexpr int32_t kProbe = 76;
+constexpr int32_t kSlotHolder = 77;
+constexpr const char* kOutside = "エラー：ゲームフォルダ外部にはファイル出力/読込はできません([./]も使えません)";
+constexpr const char* kParallelLoad = "【エラー】クラッシュの危険があるため、並列実行イベント内でのロードはできません！";
+
+Game_EventCommand Cmd(std::vector<int32_t> ints, std::vector<std::string> strings = {}) {
+  Game_EventCommand c;
+  c.Ints = std::move(ints);
+  c.Strings = std::move(strings);
+  return c;
+}
+
+class SaveLoadCommandsTest : public shell_test::DemoGameTest {
+ protected:
+  void SetUp() override {
+    DemoGameTest::SetUp();
+    SetErrorReportKitForTest(&kit_);
+    SetSaveClockForTest([] { return int64_t{9}; });
+    ASSERT_NO_FATAL_FAILURE(StartDemo(scene_));
+    platform::testing::SetExecutableFolder(folder_.path());
+    SceneMessageWindow = &scene_.MessageWindow;
+    SceneChoiceWindow = &scene_.ChoiceWindow;
+    std::filesystem::remove_all(folder_ / "Save");
+    Frames(3);
+    TakeReportedErrorsForTest();
+  }
+  void TearDown() override {
+    DropEventLoad();
+    SaveLoadedByEvent = 0;
+    SaveManager = Game_SaveManager();
+    SceneMessageWindow = nullptr;
+    SceneChoiceWindow = nullptr;
+    SetSaveClockForTest(nullptr);
+    SetErrorReportKitForTest(nullptr);
+    platform::testing::SetExecutableFolder("");
+    DemoGameTest::TearDown();
+  }
+
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) scene_.UpdateFrame(services_);
+  }
+  // Runs `list` for one frame as a script of its own (a map event's, not parallel).
+  static void Run(std::vector<Game_EventCommand> list, int32_t parallel = 0) {
+    Game_EventInterpreter in;
+    in.OwnCommands = std::move(list);
+    in.OwnCommands.push_back(Cmd({0}));
+    in.StartList(Game_CommandListRef::Own(), 0, -1);
+    in.ParallelFlag = parallel;
+    in.Update();
+  }
+  // Starts `list` on the main interpreter, to run in the next frame.
+  static void StartOnMain(std::vector<Game_EventCommand> list) {
+    Game_EventInterpreter& main = SystemState.MainInterpreter;
+    main.OwnCommands = std::move(list);
+    main.OwnCommands.push_back(Cmd({0}));
+    main.StartList(Game_CommandListRef::Own(), -1, -1);
+  }
+  bool Exists(const std::string& relative) const { return std::filesystem::exists(folder_ / relative); }
+  static int32_t Get(int32_t n) { return VariableStore.GetInt(Nv(n)); }
+  static void Set(int32_t n, int32_t v) { VariableStore.SetInt(Nv(n), v); }
+  static std::vector<std::string> Firsts() {
+    std::vector<std::string> out;
+    for (const ReportedError& r : TakeReportedErrorsForTest()) out.push_back(r.first);
+    return out;
+  }
+
+  Game_Scene scene_;
+  SceneFrameServices services_;
+  test_support::AcknowledgingReportKit kit_;
+};
+
+TEST_F(SaveLoadCommandsTest, TheSlotArgumentNamesTheFile) {
+  Set(kSlotHolder, 12);
+  VariableStore.SetString(Sv(1), "Save\\\\Slot.sav");
+  VariableStore.SetString(Sv(2), std::string("Save\x01\x02\x01") + "Lit.sav");
+  struct Row {
+    int32_t slot_argument;
+    const char* file;
+  };
+  const Row rows[] = {
+      {3, "Save/SaveData03.sav"},
+      {Nv(kSlotHolder), "Save/SaveData12.sav"},
+      {0, "Save/SaveData"},
+      // Two backslashes become one, which is a folder separator in the game folder.
+      {Sv(1), "Save/Slot.sav"},
+      {Sv(2), "Save/Lit.sav"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.file);
+    Run({Cmd({220, kSave, row.slot_argument})});
+    EXPECT_TRUE(Exists(row.file));
+  }
+  // Other modes do nothing at all.
+  Run({Cmd({220, kOtherMode, 5})});
+  EXPECT_FALSE(Exists("Save/SaveData05.sav"));
+  EXPECT_TRUE(Firsts().empty());
+}
+
+TEST_F(SaveLoadCommandsTest, SaveAndReadCommandsTellNumbersFromTextsTheirOwnWay) {
+  // A cell of a user-database type that does not exist: its text reads as the error
+  // text, so the save command takes it as a slot number, while the value commands ask
+  // the id's kind and take it as a file name.
+  constexpr int32_t kMissingTypeCell = 1'000'000'000 + 90 * 1'000'000 + 5;
+  ASSERT_FALSE(VariableId_IsNumber(kMissingTypeCell));
+  Game_EventInterpreter probe;
+  ASSERT_EQ(probe.GetString(kMissingTypeCell), "<<ERROR>>");
+  TakeReportedErrorsForTest();
+  Run({Cmd({220, kSave, kMissingTypeCell})});
+  EXPECT_TRUE(Exists("Save/SaveData"));  // slot 0: the bare prefix
+  // The value command took the cell's text as the file's whole name.
+  Run({Cmd({222, Nv(kValue), kMissingTypeCell, Nv(kValue)})});
+  SaveManager.FlushPending();
+  EXPECT_TRUE(Exists("<<ERROR>>"));
+}
+
+TEST_F(SaveLoadCommandsTest, WrittenValuesWaitForTheFlushAndReadBack) {
+  Set(kValue, 5);
+  VariableStore.SetString(Sv(3), "old");
+  Run({Cmd({220, kSave, 4})});
+  const std::string file = (folder_ / "Save/SaveData04.sav");
+  std::vector<uint8_t> before;
+  ASSERT_TRUE(platform::ReadWholeFile(file, &before));
+
+  Set(kValue, 77);
+  VariableStore.SetString(Sv(3), "note");
+  Set(kSlotHolder, Nv(kValue));  // the id inside the file, named indirectly
+  Run({Cmd({222, Nv(kValue), 4, Nv(kValue)}), Cmd({222, Sv(3), 4, Sv(3)})});
+  std::vector<uint8_t> after;
+  ASSERT_TRUE(platform::ReadWholeFile(file, &after));
+  EXPECT_EQ(after, before);
+
+  Set(kValue, 0);
+  VariableStore.SetString(Sv(3), "");
+  Run({Cmd({221, Nv(kProbe), 4, Nv(kSlotHolder), 1}), Cmd({221, Sv(2), 4, Sv(3), 0})});
+  EXPECT_EQ(Get(kProbe), 77);
+  EXPECT_EQ(VariableStore.GetString(Sv(2)), "note");
+  // Integer 4 is read only from a command that has five integers.
+  Run({Cmd({221, Nv(kProbe), 4, Nv(kSlotHolder)})});
+  EXPECT_EQ(Get(kProbe), 0);
+
+  // The next save command writes the file first, whatever its mode.
+  Run({Cmd({220, kOtherMode, 4})});
+  ASSERT_TRUE(platform::ReadWholeFile(file, &after));
+  EXPECT_NE(after, before);
+  SaveManager = Game_SaveManager();
+  Run({Cmd({221, Nv(kProbe), 4, Nv(kValue)})});
+  EXPECT_EQ(Get(kProbe), 77);
+  EXPECT_TRUE(Firsts().empty());
+}
+
+TEST_F(SaveLoadCommandsTest, HostileNamesAreRefusedByEveryCommand) {
+  test_support::HostilePaths paths;
+  platform::testing::SetExecutableFolder(paths.game_folder());
+  ASSERT_TRUE(platform::SetCurrentFolder(paths.game_folder()));
+  const std::vector<std::vector<int32_t>> commands = {
+      {220, kSave, Sv(0)}, {220, kLoad, Sv(0)}, {220, 2, Sv(0)}, {221, Nv(kProbe), Sv(0), Nv(1)},
+      {222, Nv(kValue), Sv(0), Nv(1)}};
+  for (const std::string& name : paths.RefusedNames()) {
+    VariableStore.SetString(Sv(0), name);
+    for (const std::vector<int32_t>& ints : commands) {
+      SCOPED_TRACE(name + " " + std::to_string(ints[0]) + "/" + std::to_string(ints[1]));
+      Run({Cmd(ints)});
+      const std::vector<ReportedError> reports = TakeReportedErrorsForTest();
+      ASSERT_EQ(reports.size(), 1u);
+      EXPECT_EQ(reports[0].first, Localize(kOutside));
+      EXPECT_EQ(reports[0].second, ReplaceAll(name, "\\\\", "\\"));  // the name as unescaped
+      EXPECT_FALSE(EventLoadPending());
+      EXPECT_EQ(SaveLoadedByEvent, 0);
+    }
+  }
+  SaveManager.FlushPending();
+  EXPECT_EQ(paths.Changes(), std::vector<std::string>{});
+}
+
+TEST_F(SaveLoadCommandsTest, ALoadFromTheMainScriptRunsAtTheFramesEnd) {
+  Set(kValue, 5);
+  ASSERT_TRUE(SaveManager.SaveSlot(2, "Save/SaveData"));
+  Set(kValue, 6);
+  // Depth 0, and from a common event the main script called.
+  for (bool called : {false, true}) {
+    SCOPED_TRACE(called ? "called" : "depth 0");
+    // The reset after a load reads the common events again.
+    CommonEventTable.resize(std::max<size_t>(CommonEventTable.size(), 40));
+    CommonEventTable[39].Commands = {Cmd({220, kLoad, 2}), ScriptBuilder().AddOne(kProbe).Build()[0], Cmd({0})};
+    Set(kValue, 6);
+    Set(kProbe, 0);
+    StartOnMain(called ? std::vector<Game_EventCommand>{Cmd({210, 500039})}
+                       : std::vector<Game_EventCommand>{Cmd({220, kLoad, 2}), ScriptBuilder().AddOne(kProbe).Build()[0]});
+    Frames(1);
+      EXPECT_EQ(Get(kValue), 5);
+    EXPECT_EQ(Get(kProbe), 0);
+    EXPECT_EQ(SaveLoadedByEvent, 1);
+    EXPECT_EQ(Screen.ResetPending, 1);
+    EXPECT_FALSE(SystemState.MainInterpreter.CommandList.IsSet());
+    EXPECT_EQ(Screen.TransitionRunning, 1);
+    EXPECT_FALSE(EventLoadPending());
+    // The next frame runs the reset, and the game goes on.
+    Frames(1);
+    EXPECT_EQ(SaveLoadedByEvent, 0);
+    EXPECT_EQ(Screen.ResetPending, 0);
+    Frames(30);
+    EXPECT_EQ(Get(kProbe), 0);
+    EXPECT_EQ(Get(kValue), 5);
+  }
+  EXPECT_TRUE(Firsts().empty());
+}
+
+TEST_F(SaveLoadCommandsTest, AParallelScriptMayNotLoad) {
+  Set(kValue, 5);
+  ASSERT_TRUE(SaveManager.SaveSlot(2, "Save/SaveData"));
+  Set(kValue, 6);
+  Run({Cmd({220, kLoad, 2}), ScriptBuilder().AddOne(kProbe).Build()[0]}, 1);
+  const std::vector<ReportedError> reports = TakeReportedErrorsForTest();
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_EQ(reports[0].first, Localize(kParallelLoad));
+  EXPECT_EQ(reports[0].third, "");
+  EXPECT_EQ(Get(kProbe), 1);
+  EXPECT_FALSE(EventLoadPending());
+  Frames(1);
+  EXPECT_EQ(Get(kValue), 6);
+}
+
+TEST_F(SaveLoadCommandsTest, AMissingFileLetsTheScriptGoOnInTheSameFrame) {
+  StartOnMain({Cmd({220, kLoad, 9}), ScriptBuilder().AddOne(kProbe).Build()[0]});
+  Frames(1);
+  EXPECT_EQ(Get(kProbe), 1);
+  EXPECT_EQ(SaveLoadedByEvent, 0);
+  EXPECT_FALSE(EventLoadPending());
+}
+
+TEST_F(SaveLoadCommandsTest, AFileThatFailsAtTheFramesEndLetsTheGameGoOn) {
+  ASSERT_TRUE(SaveManager.SaveSlot(2, "Save/SaveData"));
+  Run({Cmd({220, kLoad, 2})});
+  ASSERT_TRUE(EventLoadPending());
+  // Gone before the frame loads it.
+  std::filesystem::remove(folder_ / "Save/SaveData02.sav");
+  SaveManager = Game_SaveManager();
+  Set(kValue, 6);
+  Frames(1);
+  EXPECT_EQ(SaveLoadedByEvent, 0);
+  EXPECT_EQ(Screen.ResetPending, 0);
+  EXPECT_EQ(Get(kValue), 6);
+  EXPECT_FALSE(EventLoadPending());
+}
+
+}  // namespace
