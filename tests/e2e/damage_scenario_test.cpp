@@ -1,6 +1,7 @@
-// The sample game's start with one damaged file at a time: each is reported the way
-// the subsystem that reads it reports damage, and the program ends in order or plays
-// on, never crashes.
+// The sample game's start with one damaged file at a time, slot 1 holding a save: each
+// is reported the way the subsystem that reads it reports damage, the program ends in
+// order or plays on, never crashes, and slot 1 is still whole; with slot 2 damaged,
+// the title loads slot 1 after the failed load.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -11,6 +12,7 @@
 #include "support/demo_game_writer.h"
 #include "support/demo_map_writer.h"
 #include "support/demo_save_writer.h"
+#include "support/demo_title_writer.h"
 
 namespace {
 
@@ -22,6 +24,16 @@ std::string Garbled(const std::string& intact) {
   for (size_t i = 0; i < 64 && i < bytes.size(); ++i) bytes[i] = 'Z';
   return bytes;
 }
+// Flips bits in the middle third of the file: a save's scrambled blocks no longer
+// read as they were written.
+std::string MiddleFlipped(const std::string& intact) {
+  std::string bytes = intact;
+  for (size_t i = bytes.size() / 3; i < 2 * bytes.size() / 3; ++i) bytes[i] = static_cast<char>(bytes[i] ^ 0x5A);
+  return bytes;
+}
+
+// A tenth of full scale.
+constexpr int kAudible = 100;
 
 struct DamageCase {
   const char* name;
@@ -37,9 +49,6 @@ struct DamageCase {
   int quiet_until = 0;
   int heard_by = 0;
 };
-
-// A tenth of full scale.
-constexpr int kAudible = 100;
 
 std::vector<DamageCase> Cases() {
   const std::string data = "Data/";
@@ -80,10 +89,10 @@ TEST(DamageScenario, EachDamagedFileIsReportedAndNothingCrashes) {
     e2e::Scenario run(c.name);
     if (!run.HasProgram()) GTEST_SKIP() << "GAME_BINARY_DIR not set";
     ASSERT_TRUE(run.WriteGame());
-    const std::string intact = run.Read(c.file);
-    ASSERT_FALSE(intact.empty()) << c.file;
     const std::vector<uint8_t> save = testsupport::DemoSaveFile();
     run.Write(testsupport::kDemoSaveFile, std::string(save.begin(), save.end()));
+    const std::string intact = run.Read(c.file);
+    ASSERT_FALSE(intact.empty()) << c.file;
     run.Write(c.file, c.damage(intact));
     const e2e::RunResult result = run.Run(c.frames, c.input, 0);
     run.ExpectExited(result, c.exit_code);
@@ -98,6 +107,54 @@ TEST(DamageScenario, EachDamagedFileIsReportedAndNothingCrashes) {
     if (c.heard_by > 0) run.ExpectSoundBetween(c.quiet_until + 1, c.heard_by, kAudible);
     ExpectSlotOneIntact(run);
   }
+}
+
+// The save point's slot, written by the game in a first run, and the same save copied
+// into slot 1.
+constexpr const char* kSlotTwo = "Save/SaveData02.sav";
+// A new game, right onto the save point, the decide key: slot 2 is written.
+const std::vector<std::string> kSaveAtTheSavePoint = {"40 key 28 down", "42 key 28 up", "60 key 205 down",
+                                                      "88 key 205 up",  "120 key 44 down", "123 key 44 up"};
+// On the title: continue and slot 2 with the decide key held (the failed load's report
+// waits for it), then, once the title asks again, continue and slot 1.
+const std::vector<std::string> kContinueSlotTwoThenSlotOne = {
+    "30 key 208 down", "32 key 208 up",    "40 key 28 down", "42 key 28 up",    "60 key 208 down",
+    "62 key 208 up",   "70 key 28 down",   "160 key 28 up",  "180 key 208 down", "182 key 208 up",
+    "190 key 28 down", "192 key 28 up",    "210 key 28 down", "212 key 28 up"};
+constexpr int kContinueFrames = 300;
+
+// What the save point's save holds, read back field by field.
+void ExpectSavedAtTheSavePoint(const e2e::Scenario& run, const std::string& slot) {
+  std::unique_ptr<Game_SaveState> saved = e2e::ReadSaveFile(run.Folder(), slot);
+  ASSERT_NE(saved, nullptr) << "save: the reader refused " << slot;
+  EXPECT_EQ(saved->MapState.CurrentMapNumber, 1) << slot;
+  EXPECT_EQ(saved->Hero.X, 2 * testsupport::kDemoSavePointX) << slot;
+  EXPECT_EQ(saved->Hero.Y, 2 * testsupport::kDemoSavePointY) << slot;
+  EXPECT_EQ(saved->Variables.GetInt(testsupport::kDemoTitleDoneVariable, 0, &saved->Database), 1) << slot;
+  EXPECT_EQ(saved->System.CurrentBgm, testsupport::kDemoFieldMusic) << slot;
+}
+
+TEST(DamageScenario, ADamagedSaveIsSetAsideAndTheOtherSlotStillLoads) {
+  e2e::Scenario run;
+  if (!run.HasProgram()) GTEST_SKIP() << "GAME_BINARY_DIR not set";
+  ASSERT_TRUE(run.WriteGame());
+  run.ExpectExited(run.Run(180, kSaveAtTheSavePoint, 0), 0);
+  run.ExpectNoFile("Game_ErrorLog.txt");
+  ASSERT_NO_FATAL_FAILURE(ExpectSavedAtTheSavePoint(run, kSlotTwo));
+  const std::string save = run.Read(kSlotTwo);
+  run.Write(testsupport::kDemoSaveFile, save);
+  run.Write(kSlotTwo, MiddleFlipped(save));
+
+  const e2e::RunResult result = run.Run(kContinueFrames, kContinueSlotTwoThenSlotOne, kContinueFrames);
+  run.ExpectExited(result, 0);
+  run.ExpectFileText("Game_ErrorLog.txt",
+                     "セーブデータが破損しています、.brokenファイルに置き換えました\r\nSave/SaveData02.sav\r\n\r\n"
+                     "--------------------\r\n");
+  EXPECT_TRUE(run.Exists(std::string(kSlotTwo) + ".broken"));
+  EXPECT_FALSE(run.Exists(kSlotTwo));
+  // Slot 1 loaded: the hero stands on the save point, the title is gone.
+  run.ExpectScreenshot(kContinueFrames, "e2e_continue_slot_one");
+  ExpectSavedAtTheSavePoint(run, testsupport::kDemoSaveFile);
 }
 
 }  // namespace
