@@ -27,6 +27,7 @@ constexpr double kGoalMegabytes = 64;
 struct Outcome {
   bool ok = false;
   double seconds = 0;
+  double cpu_seconds = 0;
   double peak_megabytes = 0;
 };
 
@@ -60,6 +61,8 @@ Outcome RunGame(const std::filesystem::path& game, int frames) {
   if (wait4(pid, &status, 0, &usage) != pid) return outcome;
   outcome.seconds = std::chrono::duration<double>(Clock::now() - start).count();
   outcome.peak_megabytes = static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
+  auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6; };
+  outcome.cpu_seconds = seconds(usage.ru_utime) + seconds(usage.ru_stime);
   outcome.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
   return outcome;
 }
@@ -89,7 +92,7 @@ void BM_StartToFirstFrame(benchmark::State& state) {
     state.SkipWithError("the demo game is missing: build the whole preset first");
     return;
   }
-  double total = 0;
+  double total = 0, cpu = 0;
   for (auto _ : state) {
     const Outcome run = RunGame(game.path(), 1);
     if (!run.ok) {
@@ -98,10 +101,13 @@ void BM_StartToFirstFrame(benchmark::State& state) {
     }
     state.SetIterationTime(run.seconds);
     total += run.seconds;
+    cpu += run.cpu_seconds;
   }
   const double mean = total / static_cast<double>(state.iterations());
   state.counters["ms_to_first_frame"] = mean * 1000;
   state.counters["of_100ms_goal"] = mean / kGoalSeconds;
+  // On a busy machine the wall time also holds the time other programs had the processor.
+  state.counters["cpu_ms"] = cpu / static_cast<double>(state.iterations()) * 1000;
 }
 BENCHMARK(BM_StartToFirstFrame)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
 
