@@ -10,10 +10,8 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/internal/event_hub.h"
+#include "in_process_game.h"
 #include "platform/presentation.h"
-#include "platform/system.h"
-#include "platform/testing.h"
 #include "shell/game_main.h"
 #include "shell/frame_pacing.h"
 
@@ -58,15 +56,7 @@ void BM_RealClockFrameRate(benchmark::State& state) {
   std::filesystem::remove_all(game);
   std::filesystem::copy(demo, game, std::filesystem::copy_options::recursive);
 
-  ::setenv("ZELT_VIDEO", "headless", 1);
-  ::setenv("ZELT_AUDIO", "null", 1);
-  ::unsetenv("ZELT_CLOCK");
-  std::string game_folder = game.string();
-  char program[] = "bench_pacing", option[] = "--game";
-  char* argv[] = {program, option, game_folder.data()};
-  platform::InitProcess(3, argv);
-  platform::testing::SetExitAfterFrames(static_cast<int>(kSettleFrames + kTimedFrames + 1));
-  platform::internal::AddFrameHook(WatchFlips);
+  bench_support::PrepareGameInProcess("bench_pacing", game, kSettleFrames + kTimedFrames + 1, false, WatchFlips);
 
   for (auto _ : state) GameMain("");
 

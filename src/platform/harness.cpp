@@ -108,6 +108,7 @@ HarnessSettings& Harness() {
     h.screenshot_every = std::atoi(Env("ZELT_SCREENSHOT_EVERY").c_str());
     h.screenshot_dir = Env("ZELT_SCREENSHOT_DIR");
     h.input_script_path = Env("ZELT_INPUT");
+    h.audio_peaks_path = Env("ZELT_AUDIO_PEAKS");
     return h;
   }();
   return settings;

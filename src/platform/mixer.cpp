@@ -11,6 +11,7 @@
 #include "platform/clock.h"
 #include "platform/internal/event_hub.h"
 #include "platform/internal/kit_state.h"
+#include "platform/presentation.h"
 
 namespace platform::sound_internal {
 namespace {
@@ -23,6 +24,19 @@ void AudioCallback(void* user, Uint8* stream, int length) {
   auto* mixer = static_cast<Mixer*>(user);
   std::lock_guard<std::mutex> hold(mixer->lock);
   MixLocked(*mixer, reinterpret_cast<float*>(stream), length / static_cast<int>(2 * sizeof(float)));
+}
+
+// ZELT_AUDIO_PEAKS: one line "<flip> <loudest sample in thousandths>" for each frame
+// the mixer ran without a device, so that a test of the whole program can tell
+// whether anything was heard. The file is opened on the first line and never closed.
+void WritePeakLine(float peak) {
+  static std::FILE* file = [] {
+    const std::string& path = internal::Harness().audio_peaks_path;
+    return path.empty() ? nullptr : std::fopen(path.c_str(), "w");
+  }();
+  if (!file) return;
+  std::fprintf(file, "%lld %ld\n", static_cast<long long>(FlipCount()), std::lround(peak * 1000.0f));
+  std::fflush(file);
 }
 
 // Runs the mixer as far as the clock has gone since it started.
@@ -42,13 +56,17 @@ void AdvanceByClock(Mixer& mixer) {
     mixer.clock_frames = 0;
     return;
   }
+  if (due <= 0) return;
   std::vector<float> scratch(2 * kDeviceBufferFrames);
+  float peak = 0.0f;
   while (due > 0) {
     int n = static_cast<int>(std::min<int64_t>(due, kDeviceBufferFrames));
     MixLocked(mixer, scratch.data(), n);
+    for (int i = 0; i < 2 * n; ++i) peak = std::max(peak, std::abs(scratch[static_cast<size_t>(i)]));
     due -= n;
     mixer.clock_frames += n;
   }
+  WritePeakLine(peak);
 }
 
 }  // namespace

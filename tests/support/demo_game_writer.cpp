@@ -12,6 +12,7 @@
 #include "support/database_writer.h"
 #include "support/demo_map_writer.h"
 #include "support/demo_save_writer.h"
+#include "support/demo_title_writer.h"
 #include "support/game_folder_writer.h"
 #include "support/image_files.h"
 #include "support/map_list_writer.h"
@@ -110,8 +111,8 @@ database_writer::StoredType TextColours() {
 }
 
 // The system database with the map list, the sound lists and a start position, so a
-// new game knows where it begins, and 100 normal variables for its scripts.
-bool WriteSystemDatabase(const std::string& data_folder) {
+// new game knows where it begins, and the normal variables for its scripts.
+bool WriteSystemDatabase(const std::string& data_folder, int normal_variables) {
   std::vector<database_writer::StoredType> types(kSystemTypes, SoundList({}));
   types[1] = SoundList({{kDemoThemeFile}, {kDemoMarchFile}});
   types[3] = SoundList({{kDemoChimeFile}});
@@ -122,7 +123,7 @@ bool WriteSystemDatabase(const std::string& data_folder) {
   for (int t = kStartPositionType + 1; t < kSystemTypes; ++t) types[t] = database_writer::StoredType();
   database_writer::StoredType variables;
   variables.field_codes = {1000};
-  variables.items.assign(kNormalVariables, {{0}, {}});
+  variables.items.assign(normal_variables, {{0}, {}});
   types[kNormalVariablesType] = variables;
   database_writer::StoredType shadows;
   shadows.field_codes = {2000};
@@ -239,8 +240,12 @@ StoredCommonEvent DemoStart() {
 
 }  // namespace
 
+std::vector<StoredCommonEvent> DemoCommonEventRecords(int32_t parallel_step) {
+  return {DemoCounter(), DemoParallel(parallel_step), DemoAdd(), DemoStart()};
+}
+
 std::vector<uint8_t> DemoCommonEvents(int32_t parallel_step) {
-  return CommonEventFile({DemoCounter(), DemoParallel(parallel_step), DemoAdd(), DemoStart()});
+  return CommonEventFile(DemoCommonEventRecords(parallel_step));
 }
 
 namespace {
@@ -277,10 +282,15 @@ bool WriteDemoSave(const std::string& game_folder) {
 
 }  // namespace
 
-bool WriteDemoGame(const std::string& game_folder) {
+bool WriteDemoGame(const std::string& game_folder, const DemoGameOptions& options) {
   GameFolderContents game;
   game.game_dat.strings[kSettingStringTitle] = kDemoTitle;
-  game.extra_files["BasicData/CommonEvent.dat"] = DemoCommonEvents(1);
+  std::vector<StoredCommonEvent> common_events = DemoCommonEventRecords(1);
+  if (options.title) {
+    AppendDemoTitle(common_events);
+    game.extra_files[kDemoTitleImage] = DemoTitleImage();
+  }
+  game.extra_files["BasicData/CommonEvent.dat"] = CommonEventFile(common_events);
   game.extra_files["BasicData/icon001.png"] = IconPng(InCoin, 0xFFF0C030, 0xFF906010);
   game.extra_files["BasicData/icon002.png"] = IconPng(InGem, 0xFF40D080, 0xFF107040);
   game.extra_files[kDemoThemeFile] = ThemeMusic();
@@ -298,8 +308,10 @@ bool WriteDemoGame(const std::string& game_folder) {
   game.extra_files[kDemoShadowFile] = Bytes(test_support::ShadowSheetPng(6, tile, tile / 2));
   game.extra_files.merge(DemoMapFiles(tile));
   const std::string data_folder = game_folder + game.data_folder_name + "/";
-  return WriteGameFolder(game_folder, game) && WriteSystemDatabase(data_folder) && WriteUserDatabase(data_folder) &&
-         WriteChangeableDatabase(data_folder) && WriteDemoSave(game_folder);
+  const int normal_variables = options.title ? kDemoTitleVariableCount : kNormalVariables;
+  return WriteGameFolder(game_folder, game) && WriteSystemDatabase(data_folder, normal_variables) &&
+         WriteUserDatabase(data_folder) && WriteChangeableDatabase(data_folder) &&
+         (options.title || WriteDemoSave(game_folder));
 }
 
 }  // namespace testsupport

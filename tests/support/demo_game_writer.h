@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "support/common_event_writer.h"
+
 namespace testsupport {
 
 inline constexpr const char* kDemoTitle = "Demo game";
@@ -29,11 +31,19 @@ inline constexpr int kDemoCursorFrames = 2;
 inline constexpr const char* kDemoHeroFile = "CharaChip/hero.png";
 inline constexpr const char* kDemoShadowFile = "CharaChip/shadow.png";
 
-// The demo's "BasicData/CommonEvent.dat", its parallel event adding `parallel_step` a
-// frame to normal variable 10 (1 in the demo itself).
+// The demo's common events in their order, its parallel event adding `parallel_step` a
+// frame to normal variable 10 (1 in the demo itself), and its
+// "BasicData/CommonEvent.dat" holding them.
+std::vector<StoredCommonEvent> DemoCommonEventRecords(int32_t parallel_step);
 std::vector<uint8_t> DemoCommonEvents(int32_t parallel_step);
 
+struct DemoGameOptions {
+  // The game starts with its title (common events 20 on) and without a save; the
+  // demo tool writes it so, the tests of single behaviours start on the field.
+  bool title = false;
+};
+
 // Writes the demo game into `game_folder` (with its trailing "/"); false on failure.
-bool WriteDemoGame(const std::string& game_folder);
+bool WriteDemoGame(const std::string& game_folder, const DemoGameOptions& options = {});
 
 }  // namespace testsupport

@@ -32,7 +32,7 @@ std::string CompareWithGolden(const std::string& name, const std::vector<uint32_
   std::ostringstream why;
   if (!platform::ReadWholeFile(golden, &bytes) ||
       !platform::internal::DecodePng(bytes.data(), bytes.size(), &expected)) {
-    why << "no golden " << golden << " (run with GAME_UPDATE_GOLDENS=1)";
+    why << "no golden " << golden << " (scripts/update-goldens writes it for review)";
   } else if (expected.width != width || expected.height != height) {
     why << "size " << width << "x" << height << ", golden " << expected.width << "x" << expected.height;
   } else {

@@ -1,7 +1,7 @@
 #pragma once
 // Golden images: small PNG files under tests/goldens/ that drawing results are compared
-// with. Run a test with GAME_UPDATE_GOLDENS=1 to write its goldens afresh; look at the
-// new files before committing them.
+// with. scripts/update-goldens runs tests with GAME_UPDATE_GOLDENS=1 to write their
+// goldens afresh; look at the new files before committing them.
 
 #include <cstdint>
 #include <string>

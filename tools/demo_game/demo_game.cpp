@@ -1,4 +1,4 @@
-// Writes the demo game into the folder named on the command line.
+// Writes the demo game, with its title, into the folder named on the command line.
 #include <cstdio>
 #include <string>
 
@@ -11,7 +11,8 @@ int main(int argc, char** argv) {
   }
   std::string folder = argv[1];
   if (folder.back() != '/') folder += '/';
-  if (!testsupport::WriteDemoGame(folder)) {
+  // The player meets the game through its title.
+  if (!testsupport::WriteDemoGame(folder, {.title = true})) {
     std::fprintf(stderr, "demo_game: cannot write %s\n", folder.c_str());
     return 1;
   }

@@ -16,6 +16,8 @@ struct HarnessSettings {
   int screenshot_every = 0;
   std::string screenshot_dir;
   std::string input_script_path;
+  // Without a device: each frame's loudest mixed sample, for tests that check sound plays.
+  std::string audio_peaks_path;
 };
 HarnessSettings& Harness();
 

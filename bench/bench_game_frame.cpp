@@ -1,0 +1,132 @@
+// One frame of the sample game's busiest scene through the game's own frame loop, as a
+// share of the 16.6 ms frame budget: the field with all its events walking and its
+// parallel events running, ten pictures shown by a script, the message window open
+// and a colour filter over the whole screen. The program runs in this process on the
+// frame clock, so no frame waits; the time between two flips is one frame's update
+// and draw.
+#include <benchmark/benchmark.h>
+
+#include <time.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "in_process_game.h"
+#include "platform/presentation.h"
+#include "shell/game_main.h"
+#include "shell/game_system_state.h"
+#include "shell/screen_filter_steps.h"
+#include "support/common_event_writer.h"
+#include "support/data_file_writer.h"
+#include "support/demo_game_writer.h"
+#include "support/demo_map_writer.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr double kFrameBudgetSeconds = 0.0166;
+// The scene is set up by then: the demo's own automatic events have run, the pictures
+// stand and the message has opened.
+constexpr int64_t kSettleFrames = 120;
+constexpr int64_t kTimedFrames = 600;
+constexpr int kPictures = 10;
+// A normal variable the demo leaves alone, which ends the busy event's condition.
+constexpr int32_t kBusyDoneVariable = 2000095;
+
+// Shows ten pictures over the field, then opens a message that waits for a key which
+// never comes.
+testsupport::StoredCommonEvent BusyScene() {
+  testsupport::StoredCommonEvent busy;
+  busy.name = "BusyScene";
+  busy.start_byte = 0x21;  // by itself while the variable is 0
+  busy.condition_variable = kBusyDoneVariable;
+  busy.commands.clear();
+  busy.commands.push_back(testsupport::Command({121, kBusyDoneVariable, 1, 0, 0}));
+  for (int i = 1; i <= kPictures; ++i) {
+    const char* file = i % 2 ? testsupport::kDemoBannerFile : testsupport::kDemoFaceFile;
+    busy.commands.push_back(
+        testsupport::Command({150, 0x00, i, 0, 1, 1, 1, 160 + 8 * i, 20 + 56 * i, 30 + 36 * i, 100, 0}, 0, {file}));
+  }
+  busy.commands.push_back(testsupport::Command({101}, 0, {"Ten pictures, a filter and this window."}));
+  busy.commands.push_back(testsupport::Command({0}));
+  return busy;
+}
+
+bool WriteBusyGame(const std::filesystem::path& folder) {
+  const std::string path = folder.string() + "/";
+  if (!testsupport::WriteDemoGame(path)) return false;
+  std::vector<testsupport::StoredCommonEvent> records = testsupport::DemoCommonEventRecords(1);
+  records.push_back(BusyScene());
+  return testsupport::WriteFileBytes(path + "Data/BasicData/CommonEvent.dat", testsupport::CommonEventFile(records));
+}
+
+struct FrameTimes {
+  int64_t last_seen = -1;
+  Clock::time_point start, end;
+  double cpu_start = 0, cpu_end = 0;
+  bool started = false, ended = false;
+};
+
+// This thread's processor time in seconds: on a busy machine the wall time between
+// flips also holds the time other programs had the processor.
+double ThreadSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+FrameTimes& Times() {
+  static FrameTimes times;
+  return times;
+}
+
+// No script command sets a screen filter yet, so the scene turns one on itself: a hue
+// turn over everything drawn.
+void TurnOnFilter() {
+  SystemState.FilterActive = 1;
+  SystemState.LastHueMode = kHueRelative;
+  SystemState.LastHue = 40;
+  SystemState.LastSaturation = -20;
+}
+
+void WatchFlips() {
+  FrameTimes& t = Times();
+  const int64_t flips = platform::FlipCount();
+  if (flips == t.last_seen) return;
+  t.last_seen = flips;
+  if (flips == kSettleFrames / 2) TurnOnFilter();
+  if (flips == kSettleFrames) t.start = Clock::now(), t.cpu_start = ThreadSeconds(), t.started = true;
+  if (flips == kSettleFrames + kTimedFrames) t.end = Clock::now(), t.cpu_end = ThreadSeconds(), t.ended = true;
+}
+
+void BM_BusiestGameFrame(benchmark::State& state) {
+  const std::filesystem::path game = std::filesystem::temp_directory_path() / "bench_game_frame_game";
+  std::filesystem::remove_all(game);
+  if (!WriteBusyGame(game)) {
+    state.SkipWithError("cannot write the game");
+    return;
+  }
+  bench_support::PrepareGameInProcess("bench_game_frame", game, kSettleFrames + kTimedFrames + 1, true, WatchFlips);
+
+  for (auto _ : state) GameMain("");
+
+  std::filesystem::remove_all(game);
+  const FrameTimes& t = Times();
+  if (!t.started || !t.ended) {
+    state.SkipWithError("the game ended before the timed frames");
+    return;
+  }
+  const double per_frame = std::chrono::duration<double>(t.end - t.start).count() / kTimedFrames;
+  state.counters["ms_per_frame"] = per_frame * 1000;
+  state.counters["of_frame_budget"] = per_frame / kFrameBudgetSeconds;
+  const double cpu_per_frame = (t.cpu_end - t.cpu_start) / kTimedFrames;
+  state.counters["cpu_ms_per_frame"] = cpu_per_frame * 1000;
+  state.counters["cpu_of_frame_budget"] = cpu_per_frame / kFrameBudgetSeconds;
+}
+BENCHMARK(BM_BusiestGameFrame)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+}  // namespace

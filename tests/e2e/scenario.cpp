@@ -1,0 +1,186 @@
+#include "scenario.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/internal/image_codecs.h"
+#include "support/demo_game_writer.h"
+#include "support/golden_images.h"
+
+namespace e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Long enough for the slowest scenario in the sanitizer build, short of ctest's limit.
+constexpr int kRunSeconds = 150;
+// What `timeout` ends with when the time is up.
+constexpr int kTimedOut = 124;
+
+std::string Env(const char* name) {
+  const char* v = std::getenv(name);
+  return v ? v : "";
+}
+
+std::string TestName() {
+  const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  return info ? std::string(info->test_suite_name()) + "." + info->name() : "scenario";
+}
+
+std::string ShotName(int frame) {
+  char name[32];
+  std::snprintf(name, sizeof name, "shots/frame_%06d.png", frame);
+  return name;
+}
+
+}  // namespace
+
+std::vector<std::string> NewGameToTheDoor(int hold) {
+  auto line = [](int frame, const std::string& what) { return std::to_string(frame) + " " + what; };
+  return {line(kNewGameFrame, "key 28 down"), line(kNewGameFrame + 2, "key 28 up"),
+          line(kNewGameFrame + 10, "key 200 down"), line(kDoorFrame - 10, "key 200 up"),
+          line(kDoorFrame, "key 44 down"), line(kDoorFrame + hold, "key 44 up")};
+}
+
+Scenario::Scenario(const std::string& label) : bin_(Env("GAME_BINARY_DIR")) {
+  const fs::path base = bin_.empty() ? fs::temp_directory_path() : fs::path(bin_);
+  const fs::path folder = base / "e2e_runs" / (label.empty() ? TestName() : TestName() + "." + label);
+  fs::remove_all(folder);
+  fs::create_directories(folder / "shots");
+  folder_ = folder.string() + "/";
+}
+
+Scenario::~Scenario() {
+  if (::testing::Test::HasFailure()) {
+    std::printf("run folder kept: %s\n", folder_.c_str());
+    return;
+  }
+  std::error_code ignored;
+  fs::remove_all(folder_, ignored);
+}
+
+bool Scenario::WriteGame() { return testsupport::WriteDemoGame(folder_, {.title = true}); }
+
+RunResult Scenario::Run(int frames, const std::vector<std::string>& input, int screenshot_every) {
+  std::string script;
+  for (const std::string& line : input) script += line + "\n";
+  Write("input.txt", script);
+  std::string command = "cd " + folder_ +
+                        " && ZELT_VIDEO=headless ZELT_AUDIO=null ZELT_CLOCK=frames ZELT_EXIT_AFTER_FRAMES=" +
+                        std::to_string(frames) + " ZELT_INPUT=" + Path("input.txt") +
+                        " ZELT_AUDIO_PEAKS=" + Path("peaks.txt");
+  if (screenshot_every > 0) {
+    command += " ZELT_SCREENSHOT_EVERY=" + std::to_string(screenshot_every) + " ZELT_SCREENSHOT_DIR=" + Path("shots");
+  }
+  command += " timeout " + std::to_string(kRunSeconds) + " " + bin_ + "/Game --game " + folder_ + " > " +
+             Path("log.txt") + " 2>&1";
+  const int status = std::system(command.c_str());
+  RunResult result;
+  result.exited = WIFEXITED(status);
+  result.code = result.exited ? WEXITSTATUS(status) : WTERMSIG(status);
+  return result;
+}
+
+std::string Scenario::Where() const { return "; run folder kept: " + folder_; }
+
+void Scenario::ExpectExited(const RunResult& result, int code) const {
+  if (!result.exited) {
+    ADD_FAILURE() << "exit: the program ended by signal " << result.code << " (log.txt:\n"
+                  << Read("log.txt") << ")" << Where();
+  } else if (result.code == kTimedOut && code != kTimedOut) {
+    // An error panel waits for a key without flipping, so the frame limit never comes.
+    ADD_FAILURE() << "exit: the run was stopped after " << kRunSeconds
+                  << " s; did a report wait for the decide key? (log.txt:\n"
+                  << Read("log.txt") << ")" << Where();
+  } else if (result.code != code) {
+    ADD_FAILURE() << "exit: code " << result.code << ", expected " << code << " (log.txt:\n"
+                  << Read("log.txt") << ")" << Where();
+  }
+}
+
+void Scenario::ExpectScreenshot(int frame, const std::string& golden) const {
+  const std::string shot = ShotName(frame);
+  const std::string png = Read(shot);
+  platform::internal::DecodedImage image;
+  if (!platform::internal::DecodePng(reinterpret_cast<const uint8_t*>(png.data()), png.size(), &image)) {
+    ADD_FAILURE() << "frame " << frame << ": no screenshot " << shot << Where();
+    return;
+  }
+  const std::string why = test_support::CompareWithGolden(golden, image.pixels, image.width, image.height);
+  if (!why.empty()) {
+    ADD_FAILURE() << "frame " << frame << ": screenshot " << shot << " differs from golden tests/goldens/" << golden
+                  << ".png: " << why << Where();
+  }
+}
+
+void Scenario::ExpectFileText(const std::string& relative, const std::string& expected) const {
+  if (!Exists(relative)) {
+    ADD_FAILURE() << "file text: " << relative << " is missing" << Where();
+    return;
+  }
+  const std::string text = Read(relative);
+  if (text != expected) {
+    ADD_FAILURE() << "file text: " << relative << " holds\n" << text << "\nexpected\n" << expected << Where();
+  }
+}
+
+void Scenario::ExpectNoFile(const std::string& relative) const {
+  if (Exists(relative)) ADD_FAILURE() << "no file: " << relative << " exists, holding\n" << Read(relative) << Where();
+}
+
+// The loudest sample over frames [first, last], in thousandths of full scale.
+long long Scenario::PeakBetween(int first, int last) const {
+  std::istringstream lines(Read("peaks.txt"));
+  long long frame = 0, peak = 0, loudest = 0;
+  while (lines >> frame >> peak) {
+    if (frame >= first && frame <= last) loudest = std::max(loudest, peak);
+  }
+  return loudest;
+}
+
+void Scenario::ExpectSoundBetween(int first, int last, int thousandths) const {
+  const long long loudest = PeakBetween(first, last);
+  if (loudest < thousandths) {
+    ADD_FAILURE() << "frames " << first << " to " << last << ": sound peaks at " << loudest
+                  << " thousandths, expected at least " << thousandths << " (peaks.txt)" << Where();
+  }
+}
+
+void Scenario::ExpectQuietBetween(int first, int last) const {
+  const long long loudest = PeakBetween(first, last);
+  if (loudest != 0) {
+    ADD_FAILURE() << "frames " << first << " to " << last << ": sound peaks at " << loudest
+                  << " thousandths, expected silence (peaks.txt)" << Where();
+  }
+}
+
+void Scenario::ExpectLogLine(const std::string& line) const {
+  const std::string log = "\n" + Read("log.txt");
+  if (log.find("\n" + line + "\n") == std::string::npos) {
+    ADD_FAILURE() << "output: log.txt lacks the line \"" << line << "\"; it holds\n" << log << Where();
+  }
+}
+
+std::string Scenario::Read(const std::string& relative) const {
+  std::ifstream in(Path(relative), std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+bool Scenario::Exists(const std::string& relative) const { return fs::exists(Path(relative)); }
+
+void Scenario::Write(const std::string& relative, const std::string& bytes) const {
+  const fs::path path = Path(relative);
+  fs::create_directories(path.parent_path());
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+}  // namespace e2e

@@ -1,0 +1,79 @@
+#pragma once
+// One end-to-end scenario: the built program run headless on a fresh copy of the sample
+// game in a run folder of its own, on the frame clock, with an input script, and the
+// checks made on what the run left behind. Every failed check names the frame, the
+// check and the file; a scenario that failed keeps its run folder for inspection.
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace e2e {
+
+// Frames of the sample game's way through its title onto the field's door: decide on
+// the title's first line (a new game), up until the wall stops the hero on the door,
+// then the decide key opens it.
+inline constexpr int kNewGameFrame = 40;
+inline constexpr int kDoorFrame = 195;
+// The input of that way, the door's decide key held for `hold` frames.
+std::vector<std::string> NewGameToTheDoor(int hold = 3);
+
+struct RunResult {
+  bool exited = false;  // false: ended by a signal (a crash or the time limit)
+  int code = -1;        // the exit code, or the signal
+};
+
+class Scenario {
+ public:
+  // The run folder is named for the running test and the label, under the build's
+  // "e2e_runs".
+  explicit Scenario(const std::string& label = "");
+  // Removes the run folder unless the test has failed.
+  ~Scenario();
+  Scenario(const Scenario&) = delete;
+  Scenario& operator=(const Scenario&) = delete;
+
+  // Whether the test can run at all: the built program is known (GAME_BINARY_DIR).
+  bool HasProgram() const { return !bin_.empty(); }
+  // The run folder with a trailing "/", and a path inside it.
+  const std::string& Folder() const { return folder_; }
+  std::string Path(const std::string& relative) const { return folder_ + relative; }
+
+  // Writes the sample game into the run folder.
+  bool WriteGame();
+
+  // Runs the program for `frames` flips with the input lines ("<frame> key 200 down"),
+  // saving every `screenshot_every`th frame (0: none). Standard output and error go to
+  // "log.txt", screenshots to "shots/", the mixer's peaks to "peaks.txt".
+  RunResult Run(int frames, const std::vector<std::string>& input, int screenshot_every);
+
+  // The checks. Each adds a failure that says what differed and where.
+  void ExpectExited(const RunResult& result, int code) const;
+  // The screenshot of `frame` against the reviewed golden `golden` (tests/goldens/).
+  void ExpectScreenshot(int frame, const std::string& golden) const;
+  // A file of the run folder holds exactly this text ("" and missing are told apart).
+  void ExpectFileText(const std::string& relative, const std::string& expected) const;
+  void ExpectNoFile(const std::string& relative) const;
+  // The mixer's loudest sample over frames [first, last] is at least `thousandths`
+  // of full scale.
+  void ExpectSoundBetween(int first, int last, int thousandths) const;
+  // Nothing at all was heard over frames [first, last].
+  void ExpectQuietBetween(int first, int last) const;
+  // The program's output holds this line.
+  void ExpectLogLine(const std::string& line) const;
+
+  // A file of the run folder; "" when missing.
+  std::string Read(const std::string& relative) const;
+  bool Exists(const std::string& relative) const;
+  void Write(const std::string& relative, const std::string& bytes) const;
+
+ private:
+  std::string Where() const;
+  long long PeakBetween(int first, int last) const;
+
+  std::string bin_;
+  std::string folder_;
+};
+
+}  // namespace e2e
