@@ -122,6 +122,9 @@ const std::vector<std::string> kContinueSlotTwoThenSlotOne = {
     "62 key 208 up",   "70 key 28 down",   "160 key 28 up",  "180 key 208 down", "182 key 208 up",
     "190 key 28 down", "192 key 28 up",    "210 key 28 down", "212 key 28 up"};
 constexpr int kContinueFrames = 300;
+// The error panel's wait counts as harness frames (its script lines and the exit count
+// go on while it waits) but draws no screenshot: run a little past the shot.
+constexpr int kContinueExitFrames = kContinueFrames + 40;
 
 // What the save point's save holds, read back field by field.
 void ExpectSavedAtTheSavePoint(const e2e::Scenario& run, const std::string& slot) {
@@ -145,7 +148,7 @@ TEST(DamageScenario, ADamagedSaveIsSetAsideAndTheOtherSlotStillLoads) {
   run.Write(testsupport::kDemoSaveFile, save);
   run.Write(kSlotTwo, MiddleFlipped(save));
 
-  const e2e::RunResult result = run.Run(kContinueFrames, kContinueSlotTwoThenSlotOne, kContinueFrames);
+  const e2e::RunResult result = run.Run(kContinueExitFrames, kContinueSlotTwoThenSlotOne, kContinueFrames);
   run.ExpectExited(result, 0);
   run.ExpectFileText("Game_ErrorLog.txt",
                      "セーブデータが破損しています、.brokenファイルに置き換えました\r\nSave/SaveData02.sav\r\n\r\n"
