@@ -322,10 +322,14 @@ void DrawSampled(const Target& t, const Rect& area, Image& image, const Sampling
   // Sampling starts at the area's corner, so pixman sees area-relative coordinates.
   pixman_transform_t transform = FixedFrom(sampling.transform, area.x, area.y);
   if (OwnSampling(sampling, transform, b)) {
-    // The samples come brightened, so they composite at full brightness.
-    pixman_image_t* sampled = ScratchImage(kSampledSlot, area.w, area.h);
-    SampleBilinear(area, transform, image, opaque, sampling.repeat, b.bright, pixman_image_get_data(sampled),
-                   pixman_image_get_stride(sampled) / 4);
+    // The samples are brightened here, so they composite at full brightness.
+    pixman_image_t* sampled = UntintedSamples(area, transform, image, opaque, sampling.repeat);
+    if (!FullBrightness(b)) {
+      pixman_image_t* untinted = sampled;
+      sampled = ScratchImage(kSampledSlot, area.w, area.h);
+      TintSamples(pixman_image_get_data(untinted), pixman_image_get_stride(untinted) / 4, area.w, area.h, b.bright,
+                  pixman_image_get_data(sampled), pixman_image_get_stride(sampled) / 4);
+    }
     Blend full = b;
     full.bright[0] = full.bright[1] = full.bright[2] = 255;
     if (coverage && !FullBrightness(b)) {

@@ -69,6 +69,20 @@ class Tint {
     const __m128i v = Apply(_mm_packs_epi32(a, b));
     _mm_storel_epi64(reinterpret_cast<__m128i*>(at), _mm_packus_epi16(v, v));
   }
+  // `n` pixels read as they are (or-ed with `fill`), four at a time.
+  void Row(uint32_t* to, const uint32_t* from, int64_t n, uint32_t fill) const {
+    const __m128i f = _mm_set1_epi32(static_cast<int>(fill)), zero = _mm_setzero_si128();
+    int64_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+      __m128i v = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i)), f);
+      if (on_) v = _mm_packus_epi16(Apply(_mm_unpacklo_epi8(v, zero)), Apply(_mm_unpackhi_epi8(v, zero)));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), v);
+    }
+    for (; i < n; ++i) {
+      const __m128i v = Apply(_mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(from[i] | fill)), zero));
+      to[i] = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(v, v)));
+    }
+  }
 
  private:
   __m128i Apply(__m128i v) const {
@@ -107,6 +121,9 @@ class Tint {
   void StorePair(uint32_t* at, Lanes a, Lanes b) const {
     Store(at, a);
     Store(at + 1, b);
+  }
+  void Row(uint32_t* to, const uint32_t* from, int64_t n, uint32_t fill) const {
+    for (int64_t i = 0; i < n; ++i) Store(to + i, from[i] | fill);
   }
 
  private:
@@ -250,6 +267,20 @@ void SampleRowPadded(const Source& s, const Tint& tint, uint32_t* row, int end, 
   }
 }
 
+// An unturned draw at scale 1 whose sample points sit on whole pixels of the image: every
+// weight is 0, so each sample is its top-left tap, (x1 + i, y1 + j) for pixel (i, j).
+bool CopiesTaps(const Source& s, int width, int height, const Point& first) {
+  return first.dx == 0 && first.dy == 0 && first.x1 >= 0 && first.x1 + width <= s.width && first.y1 >= 0 &&
+         first.y1 + height <= s.height;
+}
+
+void CopyTaps(const Source& s, const Tint& tint, int width, int height, const Point& first, uint32_t* out,
+              int out_stride) {
+  for (int j = 0; j < height; ++j) {
+    tint.Row(out + static_cast<size_t>(j) * out_stride, s.Row(first.y1 + j) + first.x1, width, s.fill);
+  }
+}
+
 #if defined(__SSE2__)
 // An unturned padded draw: every row takes its taps from the same columns with the same
 // weights, and each row's two image rows are mixed once per image column (exactly, as
@@ -325,6 +356,13 @@ void SampleBilinear(const Rect& area, const pixman_transform_t& transform, Image
                         int64_t{transform.matrix[r][2]} * pixman_fixed_1;
     return (sum + kHalf) >> 16;
   };
+  if (ux == pixman_fixed_1 && uy == 0 && transform.matrix[0][1] == 0 && transform.matrix[1][1] == pixman_fixed_1) {
+    const Point first(point(0, 0), point(1, 0));
+    if (CopiesTaps(source, area.w, area.h, first)) {
+      CopyTaps(source, tint, area.w, area.h, first, out, out_stride);
+      return;
+    }
+  }
 #if defined(__SSE2__)
   if (repeat == PIXMAN_REPEAT_PAD && uy == 0 && transform.matrix[0][1] == 0) {
     ScaledPadded scaled(source, tint, area.w, point(0, 0), ux);
@@ -343,10 +381,22 @@ void SampleBilinear(const Rect& area, const pixman_transform_t& transform, Image
     double lo = 0, hi = area.w;
     KeepWithin(x0, ux, from.w, lo, hi);
     KeepWithin(y0, uy, from.h, lo, hi);
-    std::fill(row, row + area.w, 0u);
-    if (!(lo < hi)) continue;
+    if (!(lo < hi)) {
+      std::fill(row, row + area.w, 0u);
+      continue;
+    }
     const int begin = static_cast<int>(lo), end = static_cast<int>(hi);
+    std::fill(row, row + begin, 0u);
+    std::fill(row + end, row + area.w, 0u);
     SampleRowUnrepeated(source, tint, row, begin, end, x0 + ux * begin, y0 + uy * begin, ux, uy);
+  }
+}
+
+void TintSamples(const uint32_t* from, int from_stride, int width, int height, const int* bright, uint32_t* to,
+                 int to_stride) {
+  const Tint tint(bright);
+  for (int j = 0; j < height; ++j) {
+    tint.Row(to + static_cast<size_t>(j) * to_stride, from + static_cast<size_t>(j) * from_stride, width, 0);
   }
 }
 
