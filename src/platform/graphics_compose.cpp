@@ -197,18 +197,29 @@ void BrightenedComposite(const Target& t, const Rect& area, pixman_image_t* src,
 void CombineOnto(const Target& t, const Rect& area, const uint32_t* src, int src_stride,
                  const uint8_t* coverage, const Blend& b) {
   bool brighten = !FullBrightness(b);
-  for (int y = 0; y < area.h; ++y) {
-    uint32_t* d = t.pixels + static_cast<size_t>(area.y + y) * t.stride + area.x;
-    const uint32_t* s = src + static_cast<size_t>(y) * src_stride;
-    const uint8_t* c = coverage ? coverage + static_cast<size_t>(y) * area.w : nullptr;
-    for (int x = 0; x < area.w; ++x) {
-      uint32_t p = b.transparent ? s[x] : (s[x] | 0xFF000000u);
-      if (brighten) p = Brighten(p, b.bright);
-      if (c) {
-        if (c[x] == 0) continue;
-        if (c[x] != 255) p = MulPixel(p, c[x]);
+  if (!coverage && src_stride >= area.w && (PixmanMode(b) || BrightenedPixmanMode(b, nullptr))) {
+    // The same pixels as the loop below, by pixman's faster composites.
+    pixman_image_t* from = pixman_image_create_bits(b.transparent ? PIXMAN_a8r8g8b8 : PIXMAN_x8r8g8b8, area.w,
+                                                    area.h, const_cast<uint32_t*>(src), src_stride * 4);
+    if (brighten)
+      BrightenedComposite(t, area, from, 0, 0, b);
+    else
+      PixmanComposite(t, area, from, 0, 0, !b.transparent, nullptr, b);
+    pixman_image_unref(from);
+  } else {
+    for (int y = 0; y < area.h; ++y) {
+      uint32_t* d = t.pixels + static_cast<size_t>(area.y + y) * t.stride + area.x;
+      const uint32_t* s = src + static_cast<size_t>(y) * src_stride;
+      const uint8_t* c = coverage ? coverage + static_cast<size_t>(y) * area.w : nullptr;
+      for (int x = 0; x < area.w; ++x) {
+        uint32_t p = b.transparent ? s[x] : (s[x] | 0xFF000000u);
+        if (brighten) p = Brighten(p, b.bright);
+        if (c) {
+          if (c[x] == 0) continue;
+          if (c[x] != 255) p = MulPixel(p, c[x]);
+        }
+        d[x] = CombinePixel(d[x], p, b);
       }
-      d[x] = CombinePixel(d[x], p, b);
     }
   }
   // Targets without alpha stay opaque whatever was drawn.
