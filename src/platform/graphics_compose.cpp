@@ -329,9 +329,15 @@ void DrawSampled(const Target& t, const Rect& area, Image& image, const Sampling
   bool opaque = !b.transparent || !image.surface().has_alpha;
   pixman_image_t* src = image.Pixman(opaque);
   if (!src) return;
-  coverage = MergedCoverage(area, coverage);
   // Sampling starts at the area's corner, so pixman sees area-relative coordinates.
   pixman_transform_t transform = FixedFrom(sampling.transform, area.x, area.y);
+  int64_t x1 = 0, y1 = 0;
+  if (!coverage && OwnSampling(sampling, transform, b) && SamplesWholePixels(area, transform, image, &x1, &y1)) {
+    // Bilinear in name only: each sample is a pixel of the image.
+    DrawUnscaled(t, area, image, static_cast<int>(x1), static_cast<int>(y1), b);
+    return;
+  }
+  coverage = MergedCoverage(area, coverage);
   if (OwnSampling(sampling, transform, b)) {
     // The samples are brightened here, so they composite at full brightness.
     pixman_image_t* sampled = UntintedSamples(area, transform, image, opaque, sampling.repeat);

@@ -267,17 +267,11 @@ void SampleRowPadded(const Source& s, const Tint& tint, uint32_t* row, int end, 
   }
 }
 
-// An unturned draw at scale 1 whose sample points sit on whole pixels of the image: every
-// weight is 0, so each sample is its top-left tap, (x1 + i, y1 + j) for pixel (i, j).
-bool CopiesTaps(const Source& s, int width, int height, const Point& first) {
-  return first.dx == 0 && first.dy == 0 && first.x1 >= 0 && first.x1 + width <= s.width && first.y1 >= 0 &&
-         first.y1 + height <= s.height;
-}
-
-void CopyTaps(const Source& s, const Tint& tint, int width, int height, const Point& first, uint32_t* out,
+// Each sample a single tap: see SamplesWholePixels.
+void CopyTaps(const Source& s, const Tint& tint, int width, int height, int64_t x1, int64_t y1, uint32_t* out,
               int out_stride) {
   for (int j = 0; j < height; ++j) {
-    tint.Row(out + static_cast<size_t>(j) * out_stride, s.Row(first.y1 + j) + first.x1, width, s.fill);
+    tint.Row(out + static_cast<size_t>(j) * out_stride, s.Row(y1 + j) + x1, width, s.fill);
   }
 }
 
@@ -339,7 +333,30 @@ class ScaledPadded {
 };
 #endif
 
+// Pixel (0, j)'s centre through the transform, rounded as pixman rounds: coordinate r.
+int64_t RowStart(const pixman_transform_t& transform, int r, int j) {
+  const int64_t py = pixman_int_to_fixed(j) + kHalf;
+  const int64_t sum = int64_t{transform.matrix[r][0]} * kHalf + int64_t{transform.matrix[r][1]} * py +
+                      int64_t{transform.matrix[r][2]} * pixman_fixed_1;
+  return (sum + kHalf) >> 16;
+}
+
 }  // namespace
+
+bool SamplesWholePixels(const Rect& area, const pixman_transform_t& transform, Image& image, int64_t* x1,
+                        int64_t* y1) {
+  const auto& m = transform.matrix;
+  if (m[0][0] != pixman_fixed_1 || m[0][1] != 0 || m[1][0] != 0 || m[1][1] != pixman_fixed_1) return false;
+  const Point first(RowStart(transform, 0, 0), RowStart(transform, 1, 0));
+  const Rect from = image.Area();
+  if (first.dx != 0 || first.dy != 0 || first.x1 < 0 || first.x1 + area.w > from.w || first.y1 < 0 ||
+      first.y1 + area.h > from.h) {
+    return false;
+  }
+  *x1 = first.x1;
+  *y1 = first.y1;
+  return true;
+}
 
 void SampleBilinear(const Rect& area, const pixman_transform_t& transform, Image& image, bool opaque,
                     pixman_repeat_t repeat, const int* bright, uint32_t* out, int out_stride) {
@@ -349,19 +366,11 @@ void SampleBilinear(const Rect& area, const pixman_transform_t& transform, Image
                       surface.width, opaque ? 0xff000000u : 0u};
   const Tint tint(bright);
   const int64_t ux = transform.matrix[0][0], uy = transform.matrix[1][0];
-  auto point = [&](int r, int j) {
-    // Pixel (0, j)'s centre through the transform, rounded as pixman rounds.
-    const int64_t py = pixman_int_to_fixed(j) + kHalf;
-    const int64_t sum = int64_t{transform.matrix[r][0]} * kHalf + int64_t{transform.matrix[r][1]} * py +
-                        int64_t{transform.matrix[r][2]} * pixman_fixed_1;
-    return (sum + kHalf) >> 16;
-  };
-  if (ux == pixman_fixed_1 && uy == 0 && transform.matrix[0][1] == 0 && transform.matrix[1][1] == pixman_fixed_1) {
-    const Point first(point(0, 0), point(1, 0));
-    if (CopiesTaps(source, area.w, area.h, first)) {
-      CopyTaps(source, tint, area.w, area.h, first, out, out_stride);
-      return;
-    }
+  auto point = [&](int r, int j) { return RowStart(transform, r, j); };
+  int64_t x1 = 0, y1 = 0;
+  if (SamplesWholePixels(area, transform, image, &x1, &y1)) {
+    CopyTaps(source, tint, area.w, area.h, x1, y1, out, out_stride);
+    return;
   }
 #if defined(__SSE2__)
   if (repeat == PIXMAN_REPEAT_PAD && uy == 0 && transform.matrix[0][1] == 0) {

@@ -142,6 +142,11 @@ void DrawSampled(const Target& target, const Rect& area, Image& image, const Sam
 // PAD; pixels no tap reaches are transparent.
 void SampleBilinear(const Rect& area, const pixman_transform_t& transform, Image& image, bool opaque,
                     pixman_repeat_t repeat, const int* bright, uint32_t* out, int out_stride);
+// True when every bilinear sample of the draw is one pixel of the image: unturned, at scale
+// 1, on whole pixels (both weights 0) and inside it. Pixel (i, j) of `area` then shows image
+// pixel (x1 + i, y1 + j).
+bool SamplesWholePixels(const Rect& area, const pixman_transform_t& transform, Image& image, int64_t* x1,
+                        int64_t* y1);
 // For tests: off leaves all sampling to pixman, the reference our own sampling must match.
 void SetOwnSampling(bool on);
 // `from` (width x height) times the brightness, with SampleBilinear's rounding, into `to`.
