@@ -282,16 +282,14 @@ pixman_transform_t FixedFrom(const AffineMap& a, double ox, double oy) {
   return t;
 }
 
-bool Turned(const pixman_transform_t& t) { return t.matrix[0][1] != 0 || t.matrix[1][0] != 0; }
-
 bool g_own_sampling = true;
 
-// Bilinear draws that do not repeat are sampled by our own loop, except where pixman has
-// a fast path of its own: unturned, full brightness, copied or laid over.
-bool OwnSampling(const Sampling& s, const pixman_transform_t& t, const Blend& b) {
+// Bilinear draws that do not repeat are sampled by our own loop. Even where pixman has a
+// fast path (unturned, full brightness, copied or laid over), ours lets a brighter picture's
+// second pass reuse the samples.
+bool OwnSampling(const Sampling& s) {
   if (!g_own_sampling || !s.bilinear) return false;
-  if (s.repeat != PIXMAN_REPEAT_NONE && s.repeat != PIXMAN_REPEAT_PAD) return false;
-  return Turned(t) || !PixmanMode(b) || b.mode == 2;
+  return s.repeat == PIXMAN_REPEAT_NONE || s.repeat == PIXMAN_REPEAT_PAD;
 }
 
 // Composites samples (transparent where nothing was sampled) by the path the blend takes.
@@ -332,13 +330,13 @@ void DrawSampled(const Target& t, const Rect& area, Image& image, const Sampling
   // Sampling starts at the area's corner, so pixman sees area-relative coordinates.
   pixman_transform_t transform = FixedFrom(sampling.transform, area.x, area.y);
   int64_t x1 = 0, y1 = 0;
-  if (!coverage && OwnSampling(sampling, transform, b) && SamplesWholePixels(area, transform, image, &x1, &y1)) {
+  if (!coverage && OwnSampling(sampling) && SamplesWholePixels(area, transform, image, &x1, &y1)) {
     // Bilinear in name only: each sample is a pixel of the image.
     DrawUnscaled(t, area, image, static_cast<int>(x1), static_cast<int>(y1), b);
     return;
   }
   coverage = MergedCoverage(area, coverage);
-  if (OwnSampling(sampling, transform, b)) {
+  if (OwnSampling(sampling)) {
     // The samples are brightened here, so they composite at full brightness.
     pixman_image_t* sampled = UntintedSamples(area, transform, image, opaque, sampling.repeat);
     if (!FullBrightness(b)) {

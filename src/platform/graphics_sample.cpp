@@ -133,13 +133,14 @@ class Tint {
 
 // The pixels of a row whose taps can touch an image `limit` pixels long on an axis where
 // the sample point starts at `start` and moves `step` per pixel narrow [lo, hi).
-void KeepWithin(int64_t start, int64_t step, int64_t limit, double& lo, double& hi) {
+// `inverse` is 1 / step: the margin of a pixel on each side outweighs its rounding.
+void KeepWithin(int64_t start, int64_t step, double inverse, int64_t limit, double& lo, double& hi) {
   const double first = double(-kHalf - start), last = double(limit * pixman_fixed_1 + kHalf - start);
   if (step == 0) {
     if (!(first <= 0 && 0 < last)) hi = lo;
     return;
   }
-  double a = first / double(step), b = last / double(step);
+  double a = first * inverse, b = last * inverse;
   if (a > b) std::swap(a, b);
   lo = std::max(lo, std::floor(a) - 1);
   hi = std::min(hi, std::ceil(b) + 1);
@@ -173,23 +174,25 @@ inline Lanes MixAtEdge(const Source& s, const Point& p) {
 
 // The pixels of [begin, end) whose four taps all lie inside the image, for a sample
 // point moving (ux, uy) per pixel from (x, y) at `begin`: one interval, as each tap bound
-// is linear in the pixel. Estimated, then its ends checked exactly.
-std::pair<int, int> InsideSpan(const Source& s, int begin, int end, int64_t x, int64_t y, int64_t ux, int64_t uy) {
+// is linear in the pixel. Estimated, then its ends checked exactly; a pixel the estimate
+// misses is sampled as an edge pixel, with the same result.
+std::pair<int, int> InsideSpan(const Source& s, int begin, int end, int64_t x, int64_t y, int64_t ux, int64_t uy,
+                               const double inverse[2]) {
   double lo = begin, hi = end;
-  auto keep = [&](int64_t start, int64_t step, int64_t limit) {
+  auto keep = [&](int64_t start, int64_t step, double inv, int64_t limit) {
     // 0 <= start - kHalf + k * step < (limit - 1) * 65536 for the k-th pixel from `begin`
     const double first = double(kHalf - start), last = double((limit - 1) * pixman_fixed_1 + kHalf - start);
     if (step == 0) {
       if (!(first <= 0 && 0 < last)) hi = lo;
       return;
     }
-    double a = first / double(step), b = last / double(step);
+    double a = first * inv, b = last * inv;
     if (a > b) std::swap(a, b);
     lo = std::max(lo, begin + std::ceil(a));
     hi = std::min(hi, begin + std::floor(b) + 1);
   };
-  keep(x, ux, s.width);
-  keep(y, uy, s.height);
+  keep(x, ux, inverse[0], s.width);
+  keep(y, uy, inverse[1], s.height);
   if (!(lo < hi)) return {begin, begin};
   int a = static_cast<int>(lo), b = static_cast<int>(hi);
   auto inside = [&](int i) { return Point(x + ux * (i - begin), y + uy * (i - begin)).Inside(s); };
@@ -240,8 +243,8 @@ inline void StoreInsidePair(const Source& s, const Tint& tint, uint32_t* at, con
 // A row of an unrepeated draw over [begin, end): the edges tap by tap, the inside two
 // pixels at a time.
 void SampleRowUnrepeated(const Source& s, const Tint& tint, uint32_t* row, int begin, int end, int64_t x, int64_t y,
-                         int64_t ux, int64_t uy) {
-  const auto [inside_begin, inside_end] = InsideSpan(s, begin, end, x, y, ux, uy);
+                         int64_t ux, int64_t uy, const double inverse[2]) {
+  const auto [inside_begin, inside_end] = InsideSpan(s, begin, end, x, y, ux, uy, inverse);
   auto at = [&](int i) { return Point(x + ux * (i - begin), y + uy * (i - begin)); };
   for (int i = begin; i < inside_begin; ++i) tint.Store(row + i, MixAtEdge(s, at(i)));
   int i = inside_begin;
@@ -285,9 +288,10 @@ class ScaledPadded {
     columns_.resize(static_cast<size_t>(width));
     for (int i = 0; i < width; ++i, x0 += ux) {
       const Point p(x0, 0);
-      columns_[i] = {_mm_set1_epi32((p.dx << 16) | (kWeightOne - p.dx)), Pad(p.x1, s.width), Pad(p.x1 + 1, s.width)};
+      columns_[i] = {_mm_set1_epi32((p.dx << 16) | (kWeightOne - p.dx)),
+                     static_cast<size_t>(std::clamp<int64_t>(p.x1, -1, s.width - 1) + 1)};
     }
-    mixed_.resize(static_cast<size_t>(s.width) + 1);
+    mixed_.resize(static_cast<size_t>(s.width) + 2);
   }
 
   void Row(uint32_t* row, int64_t y) {
@@ -297,16 +301,26 @@ class ScaledPadded {
     const __m128i wt = _mm_set1_epi16(static_cast<short>(kWeightOne - p.dy));
     const __m128i wb = _mm_set1_epi16(static_cast<short>(p.dy));
     const __m128i zero = _mm_setzero_si128(), fill = _mm_set1_epi32(static_cast<int>(s_.fill));
-    for (int64_t c = 0; c < s_.width; c += 2) {
-      // Two image columns at a time; an odd width reads its last column twice.
-      const int64_t next = std::min(c + 1, s_.width - 1);
-      auto two = [&](const uint32_t* r) {
-        return _mm_unpacklo_epi8(
-            _mm_or_si128(_mm_set_epi32(0, 0, static_cast<int>(r[next]), static_cast<int>(r[c])), fill), zero);
-      };
-      const __m128i v = _mm_add_epi16(_mm_mullo_epi16(two(top), wt), _mm_mullo_epi16(two(bottom), wb));
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(&mixed_[static_cast<size_t>(c)]), v);
+    auto mix = [&](__m128i t, __m128i b) { return _mm_add_epi16(_mm_mullo_epi16(t, wt), _mm_mullo_epi16(b, wb)); };
+    uint64_t* m = mixed_.data() + 1;
+    int64_t c = 0;
+    for (; c + 4 <= s_.width; c += 4) {
+      const __m128i t = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(top + c)), fill);
+      const __m128i b = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bottom + c)), fill);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(m + c),
+                       mix(_mm_unpacklo_epi8(t, zero), _mm_unpacklo_epi8(b, zero)));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(m + c + 2),
+                       mix(_mm_unpackhi_epi8(t, zero), _mm_unpackhi_epi8(b, zero)));
     }
+    for (; c < s_.width; ++c) {
+      auto one = [&](const uint32_t* r) {
+        return _mm_unpacklo_epi8(_mm_or_si128(_mm_cvtsi32_si128(static_cast<int>(r[c])), fill), zero);
+      };
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(m + c), mix(one(top), one(bottom)));
+    }
+    // Padding: the columns left and right of the image repeat its edge columns.
+    m[-1] = m[0];
+    m[s_.width] = m[s_.width - 1];
     const int width = static_cast<int>(columns_.size());
     int i = 0;
     for (; i + 1 < width; i += 2) tint_.StorePair(row + i, Across(columns_[i]), Across(columns_[i + 1]));
@@ -316,12 +330,11 @@ class ScaledPadded {
  private:
   struct Column {
     __m128i weights;  // the right tap's weight in the high halves, the left's in the low
-    int64_t left, right;
+    size_t left;      // the left tap's entry in `mixed_`; the right tap's follows it
   };
 
   Lanes Across(const Column& c) const {
-    const __m128i v = _mm_set_epi64x(static_cast<int64_t>(mixed_[static_cast<size_t>(c.right)]),
-                                     static_cast<int64_t>(mixed_[static_cast<size_t>(c.left)]));
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&mixed_[c.left]));
     const __m128i pairs = _mm_unpacklo_epi16(v, _mm_shuffle_epi32(v, _MM_SHUFFLE(1, 0, 3, 2)));
     return _mm_srli_epi32(_mm_madd_epi16(pairs, c.weights), 2 * kWeightBits);
   }
@@ -329,7 +342,9 @@ class ScaledPadded {
   const Source& s_;
   const Tint& tint_;
   std::vector<Column> columns_;
-  std::vector<uint64_t> mixed_;  // a row's mixed channels per image column
+  // A row's mixed channels per image column, from the column left of the image to the one
+  // right of it.
+  std::vector<uint64_t> mixed_;
 };
 #endif
 
@@ -379,6 +394,7 @@ void SampleBilinear(const Rect& area, const pixman_transform_t& transform, Image
     return;
   }
 #endif
+  const double inverse[2] = {ux == 0 ? 0.0 : 1.0 / double(ux), uy == 0 ? 0.0 : 1.0 / double(uy)};
   for (int j = 0; j < area.h; ++j) {
     uint32_t* row = out + static_cast<size_t>(j) * out_stride;
     const int64_t x0 = point(0, j), y0 = point(1, j);
@@ -388,8 +404,8 @@ void SampleBilinear(const Rect& area, const pixman_transform_t& transform, Image
     }
     // Only the pixels some tap of which reaches the image are sampled: x and y are linear in i.
     double lo = 0, hi = area.w;
-    KeepWithin(x0, ux, from.w, lo, hi);
-    KeepWithin(y0, uy, from.h, lo, hi);
+    KeepWithin(x0, ux, inverse[0], from.w, lo, hi);
+    KeepWithin(y0, uy, inverse[1], from.h, lo, hi);
     if (!(lo < hi)) {
       std::fill(row, row + area.w, 0u);
       continue;
@@ -397,7 +413,7 @@ void SampleBilinear(const Rect& area, const pixman_transform_t& transform, Image
     const int begin = static_cast<int>(lo), end = static_cast<int>(hi);
     std::fill(row, row + begin, 0u);
     std::fill(row + end, row + area.w, 0u);
-    SampleRowUnrepeated(source, tint, row, begin, end, x0 + ux * begin, y0 + uy * begin, ux, uy);
+    SampleRowUnrepeated(source, tint, row, begin, end, x0 + ux * begin, y0 + uy * begin, ux, uy, inverse);
   }
 }
 
