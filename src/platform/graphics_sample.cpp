@@ -9,6 +9,11 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+// A wider path for processors with 256-bit integer lanes, chosen at run time.
+#include <immintrin.h>
+#define GAME_SAMPLE_AVX2 1
+#endif
 
 #include "platform/internal/graphics_internal.h"
 
@@ -55,6 +60,7 @@ inline Lanes Mix(uint32_t tl, uint32_t tr, uint32_t bl, uint32_t br, int dx, int
 // with the rounding of the compositing path.
 class Tint {
  public:
+  bool On() const { return on_; }
   explicit Tint(const int* bright)
       : on_(bright[0] != 255 || bright[1] != 255 || bright[2] != 255),
         factors_(_mm_set_epi16(255, static_cast<short>(bright[0]), static_cast<short>(bright[1]),
@@ -240,6 +246,52 @@ inline void StoreInsidePair(const Source& s, const Tint& tint, uint32_t* at, con
 }
 #endif
 
+#if defined(GAME_SAMPLE_AVX2)
+bool HasAvx2() {
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has;
+}
+
+__attribute__((target("avx2"))) inline __m256i Both(__m128i low, __m128i high) {
+  return _mm256_inserti128_si256(_mm256_castsi128_si256(low), high, 1);
+}
+
+__attribute__((target("avx2"))) inline __m256i TapPairs(const uint32_t* a, const uint32_t* b, __m256i fill) {
+  const __m256i two = Both(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(a)),
+                           _mm_loadl_epi64(reinterpret_cast<const __m128i*>(b)));
+  return _mm256_unpacklo_epi8(_mm256_or_si256(two, fill), _mm256_setzero_si256());
+}
+
+// StoreInsidePair's mix for two pixels at once, one per 128-bit lane.
+__attribute__((target("avx2"))) inline __m256i MixTwo(const Source& s, const Point& a, const Point& b, __m256i fill) {
+  const WeightTables& w = Weights();
+  const uint32_t* ta = s.Row(a.y1) + a.x1;
+  const uint32_t* tb = s.Row(b.y1) + b.x1;
+  const __m256i t = TapPairs(ta, tb, fill), u = TapPairs(ta + s.stride, tb + s.stride, fill);
+  const __m256i rows = _mm256_add_epi16(_mm256_mullo_epi16(t, Both(w.upper[a.dy], w.upper[b.dy])),
+                                        _mm256_mullo_epi16(u, Both(w.lower[a.dy], w.lower[b.dy])));
+  const __m256i pairs = _mm256_unpacklo_epi16(rows, _mm256_shuffle_epi32(rows, _MM_SHUFFLE(1, 0, 3, 2)));
+  return _mm256_srli_epi32(_mm256_madd_epi16(pairs, Both(w.across[a.dx], w.across[b.dx])), 2 * kWeightBits);
+}
+
+// Untinted pixels [i, end) of a row whose taps all lie inside the image, four at a time,
+// from the sample point (px, py) at i. Returns the first pixel left over.
+__attribute__((target("avx2"))) int StoreInsideQuads(const Source& s, uint32_t* row, int i, int end, int64_t px,
+                                                     int64_t py, int64_t ux, int64_t uy) {
+  const __m256i fill = _mm256_set1_epi32(static_cast<int>(s.fill));
+  for (; i + 3 < end; i += 4, px += 4 * ux, py += 4 * uy) {
+    const Point p0(px, py), p1(px + ux, py + uy), p2(px + 2 * ux, py + 2 * uy), p3(px + 3 * ux, py + 3 * uy);
+    // The lanes hold pixels 0 and 2, then 1 and 3, so that packing leaves each lane's
+    // two pixels in order.
+    const __m256i packed = _mm256_packus_epi16(_mm256_packs_epi32(MixTwo(s, p0, p2, fill), MixTwo(s, p1, p3, fill)),
+                                               _mm256_setzero_si256());
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(row + i),
+                     _mm256_castsi256_si128(_mm256_permute4x64_epi64(packed, _MM_SHUFFLE(3, 1, 2, 0))));
+  }
+  return i;
+}
+#endif
+
 // A row of an unrepeated draw over [begin, end): the edges tap by tap, the inside two
 // pixels at a time.
 void SampleRowUnrepeated(const Source& s, const Tint& tint, uint32_t* row, int begin, int end, int64_t x, int64_t y,
@@ -248,6 +300,11 @@ void SampleRowUnrepeated(const Source& s, const Tint& tint, uint32_t* row, int b
   auto at = [&](int i) { return Point(x + ux * (i - begin), y + uy * (i - begin)); };
   for (int i = begin; i < inside_begin; ++i) tint.Store(row + i, MixAtEdge(s, at(i)));
   int i = inside_begin;
+#if defined(GAME_SAMPLE_AVX2)
+  if (!tint.On() && HasAvx2()) {
+    i = StoreInsideQuads(s, row, i, inside_end, x + ux * (i - begin), y + uy * (i - begin), ux, uy);
+  }
+#endif
   int64_t px = x + ux * (i - begin), py = y + uy * (i - begin);
   for (; i + 1 < inside_end; i += 2, px += 2 * ux, py += 2 * uy) {
     StoreInsidePair(s, tint, row + i, Point(px, py), Point(px + ux, py + uy));

@@ -186,6 +186,10 @@ TEST_F(GraphicsTest, OwnBilinearSamplingMatchesPixman) {
       {"turned", [&] { platform::DrawImageRotatedAbout(31.3f, 30.6f, 11.5f, 8.5f, 2.5, 1.5, 0.7, image, true); }},
       {"half turn over the edge", [&] { platform::DrawImageRotated(66, 60, 1.0, kPi, image, true); }},
       {"turned opaque", [&] { platform::DrawImageRotated(30, 30, 0.6, -2.2, image, false); }},
+      {"turned a hair", [&] { platform::DrawImageRotated(35.2f, 29.9f, 2.0, 1e-4, image, true); }},
+      {"turned almost a quarter", [&] { platform::DrawImageRotated(33.7f, 31.1f, 2.7, kPi / 2 - 1e-5, image, true); }},
+      {"turned, much enlarged past the corner", [&] { platform::DrawImageRotated(8, 6, 6.3, 2.9, image, true); }},
+      {"turned, much reduced", [&] { platform::DrawImageRotatedAbout(40.5f, 20.25f, 3, 14, 0.07, 0.3, -0.9, image, true); }},
       {"four corners", [&] { platform::DrawImageCorners(5, 3, 60, 9, 50, 58, -4, 40, image, true); }},
       // One image pixel per target pixel on whole pixels: every sample is a single tap.
       {"one to one", [&] { platform::DrawImageStretched(12, 9, 35, 26, image, true); }},
