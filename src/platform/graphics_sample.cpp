@@ -61,6 +61,7 @@ inline Lanes Mix(uint32_t tl, uint32_t tr, uint32_t bl, uint32_t br, int dx, int
 class Tint {
  public:
   bool On() const { return on_; }
+  __m128i Factors() const { return factors_; }
   explicit Tint(const int* bright)
       : on_(bright[0] != 255 || bright[1] != 255 || bright[2] != 255),
         factors_(_mm_set_epi16(255, static_cast<short>(bright[0]), static_cast<short>(bright[1]),
@@ -339,6 +340,55 @@ void CopyTaps(const Source& s, const Tint& tint, int width, int height, int64_t 
 // An unturned padded draw: every row takes its taps from the same columns with the same
 // weights, and each row's two image rows are mixed once per image column (exactly, as
 // 16-bit channels) before the columns are mixed per pixel, two pixels at a time.
+struct PaddedColumn {
+  __m128i weights;  // the right tap's weight in the high halves, the left's in the low
+  size_t left;      // the left tap's entry in a row's mixed columns; the right tap's follows it
+};
+
+#if defined(GAME_SAMPLE_AVX2)
+__attribute__((target("avx2"))) inline __m256i AcrossTwo(const uint64_t* mixed, const PaddedColumn& a,
+                                                        const PaddedColumn& b) {
+  const __m256i v = Both(_mm_loadu_si128(reinterpret_cast<const __m128i*>(mixed + a.left)),
+                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(mixed + b.left)));
+  const __m256i pairs = _mm256_unpacklo_epi16(v, _mm256_shuffle_epi32(v, _MM_SHUFFLE(1, 0, 3, 2)));
+  return _mm256_srli_epi32(_mm256_madd_epi16(pairs, Both(a.weights, b.weights)), 2 * kWeightBits);
+}
+
+// Tint::Apply on 16 channels.
+__attribute__((target("avx2"))) inline __m256i TintChannels(__m256i v, __m256i factors) {
+  const __m256i t = _mm256_adds_epu16(_mm256_mullo_epi16(v, factors), _mm256_set1_epi16(0x80));
+  return _mm256_mulhi_epu16(t, _mm256_set1_epi16(0x0101));
+}
+
+// Tint::Row eight pixels at a time; returns the first pixel left over.
+__attribute__((target("avx2"))) int TintOctets(const uint32_t* from, uint32_t* to, int n, __m128i factors) {
+  const __m256i f = Both(factors, factors), zero = _mm256_setzero_si256();
+  int i = 0;
+  for (; i + 7 < n; i += 8) {
+    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + i));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + i),
+                        _mm256_packus_epi16(TintChannels(_mm256_unpacklo_epi8(v, zero), f),
+                                            TintChannels(_mm256_unpackhi_epi8(v, zero), f)));
+  }
+  return i;
+}
+
+// ScaledPadded's columns mixed across four pixels at a time, untinted, as StoreInsideQuads
+// does. Returns the first pixel left over.
+__attribute__((target("avx2"))) int AcrossQuads(const uint64_t* mixed, const PaddedColumn* columns, uint32_t* row,
+                                                int width) {
+  int i = 0;
+  for (; i + 3 < width; i += 4) {
+    const PaddedColumn* c = columns + i;
+    const __m256i packed = _mm256_packus_epi16(
+        _mm256_packs_epi32(AcrossTwo(mixed, c[0], c[2]), AcrossTwo(mixed, c[1], c[3])), _mm256_setzero_si256());
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(row + i),
+                     _mm256_castsi256_si128(_mm256_permute4x64_epi64(packed, _MM_SHUFFLE(3, 1, 2, 0))));
+  }
+  return i;
+}
+#endif
+
 class ScaledPadded {
  public:
   ScaledPadded(const Source& s, const Tint& tint, int width, int64_t x0, int64_t ux) : s_(s), tint_(tint) {
@@ -380,15 +430,15 @@ class ScaledPadded {
     m[s_.width] = m[s_.width - 1];
     const int width = static_cast<int>(columns_.size());
     int i = 0;
+#if defined(GAME_SAMPLE_AVX2)
+    if (!tint_.On() && HasAvx2()) i = AcrossQuads(mixed_.data(), columns_.data(), row, width);
+#endif
     for (; i + 1 < width; i += 2) tint_.StorePair(row + i, Across(columns_[i]), Across(columns_[i + 1]));
     if (i < width) tint_.Store(row + i, Across(columns_[i]));
   }
 
  private:
-  struct Column {
-    __m128i weights;  // the right tap's weight in the high halves, the left's in the low
-    size_t left;      // the left tap's entry in `mixed_`; the right tap's follows it
-  };
+  using Column = PaddedColumn;
 
   Lanes Across(const Column& c) const {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&mixed_[c.left]));
@@ -478,7 +528,13 @@ void TintSamples(const uint32_t* from, int from_stride, int width, int height, c
                  int to_stride) {
   const Tint tint(bright);
   for (int j = 0; j < height; ++j) {
-    tint.Row(to + static_cast<size_t>(j) * to_stride, from + static_cast<size_t>(j) * from_stride, width, 0);
+    const uint32_t* in = from + static_cast<size_t>(j) * from_stride;
+    uint32_t* out = to + static_cast<size_t>(j) * to_stride;
+    int i = 0;
+#if defined(GAME_SAMPLE_AVX2)
+    if (tint.On() && HasAvx2()) i = TintOctets(in, out, width, tint.Factors());
+#endif
+    tint.Row(out + i, in + i, width - i, 0);
   }
 }
 
