@@ -342,8 +342,8 @@ void DrawSampled(const Target& t, const Rect& area, Image& image, const Sampling
     if (!FullBrightness(b)) {
       pixman_image_t* untinted = sampled;
       sampled = ScratchImage(kSampledSlot, area.w, area.h);
-      TintSamples(pixman_image_get_data(untinted), pixman_image_get_stride(untinted) / 4, area.w, area.h, b.bright,
-                  pixman_image_get_data(sampled), pixman_image_get_stride(sampled) / 4);
+      TintSamples(pixman_image_get_data(untinted), pixman_image_get_stride(untinted) / 4, area.w, area.h,
+                  b.bright, pixman_image_get_data(sampled), pixman_image_get_stride(sampled) / 4);
     }
     Blend full = b;
     full.bright[0] = full.bright[1] = full.bright[2] = 255;

@@ -183,8 +183,8 @@ inline Lanes MixAtEdge(const Source& s, const Point& p) {
 // point moving (ux, uy) per pixel from (x, y) at `begin`: one interval, as each tap bound
 // is linear in the pixel. Estimated, then its ends checked exactly; a pixel the estimate
 // misses is sampled as an edge pixel, with the same result.
-std::pair<int, int> InsideSpan(const Source& s, int begin, int end, int64_t x, int64_t y, int64_t ux, int64_t uy,
-                               const double inverse[2]) {
+std::pair<int, int> InsideSpan(const Source& s, int begin, int end, int64_t x, int64_t y, int64_t ux,
+                               int64_t uy, const double inverse[2]) {
   double lo = begin, hi = end;
   auto keep = [&](int64_t start, int64_t step, double inv, int64_t limit) {
     // 0 <= start - kHalf + k * step < (limit - 1) * 65536 for the k-th pixel from `begin`
@@ -264,8 +264,8 @@ __attribute__((target("avx2"))) inline __m256i TapPairs(const uint32_t* a, const
 }
 
 // StoreInsidePair's mix for two pixels at once, one per 128-bit lane.
-__attribute__((target("avx2"))) inline __m256i MixTwo(const Source& s, const Point& a, const Point& b, __m256i fill) {
-  const WeightTables& w = Weights();
+__attribute__((target("avx2"))) inline __m256i MixTwo(const Source& s, const WeightTables& w, const Point& a,
+                                                      const Point& b, __m256i fill) {
   const uint32_t* ta = s.Row(a.y1) + a.x1;
   const uint32_t* tb = s.Row(b.y1) + b.x1;
   const __m256i t = TapPairs(ta, tb, fill), u = TapPairs(ta + s.stride, tb + s.stride, fill);
@@ -277,15 +277,16 @@ __attribute__((target("avx2"))) inline __m256i MixTwo(const Source& s, const Poi
 
 // Untinted pixels [i, end) of a row whose taps all lie inside the image, four at a time,
 // from the sample point (px, py) at i. Returns the first pixel left over.
-__attribute__((target("avx2"))) int StoreInsideQuads(const Source& s, uint32_t* row, int i, int end, int64_t px,
-                                                     int64_t py, int64_t ux, int64_t uy) {
+__attribute__((target("avx2"))) int StoreInsideQuads(const Source& s, uint32_t* row, int i, int end,
+                                                     int64_t px, int64_t py, int64_t ux, int64_t uy) {
   const __m256i fill = _mm256_set1_epi32(static_cast<int>(s.fill));
+  const WeightTables& w = Weights();
   for (; i + 3 < end; i += 4, px += 4 * ux, py += 4 * uy) {
     const Point p0(px, py), p1(px + ux, py + uy), p2(px + 2 * ux, py + 2 * uy), p3(px + 3 * ux, py + 3 * uy);
     // The lanes hold pixels 0 and 2, then 1 and 3, so that packing leaves each lane's
     // two pixels in order.
-    const __m256i packed = _mm256_packus_epi16(_mm256_packs_epi32(MixTwo(s, p0, p2, fill), MixTwo(s, p1, p3, fill)),
-                                               _mm256_setzero_si256());
+    const __m256i packed = _mm256_packus_epi16(
+        _mm256_packs_epi32(MixTwo(s, w, p0, p2, fill), MixTwo(s, w, p1, p3, fill)), _mm256_setzero_si256());
     _mm_storeu_si128(reinterpret_cast<__m128i*>(row + i),
                      _mm256_castsi256_si128(_mm256_permute4x64_epi64(packed, _MM_SHUFFLE(3, 1, 2, 0))));
   }
@@ -295,8 +296,8 @@ __attribute__((target("avx2"))) int StoreInsideQuads(const Source& s, uint32_t* 
 
 // A row of an unrepeated draw over [begin, end): the edges tap by tap, the inside two
 // pixels at a time.
-void SampleRowUnrepeated(const Source& s, const Tint& tint, uint32_t* row, int begin, int end, int64_t x, int64_t y,
-                         int64_t ux, int64_t uy, const double inverse[2]) {
+void SampleRowUnrepeated(const Source& s, const Tint& tint, uint32_t* row, int begin, int end, int64_t x,
+                         int64_t y, int64_t ux, int64_t uy, const double inverse[2]) {
   const auto [inside_begin, inside_end] = InsideSpan(s, begin, end, x, y, ux, uy, inverse);
   auto at = [&](int i) { return Point(x + ux * (i - begin), y + uy * (i - begin)); };
   for (int i = begin; i < inside_begin; ++i) tint.Store(row + i, MixAtEdge(s, at(i)));
@@ -347,7 +348,7 @@ struct PaddedColumn {
 
 #if defined(GAME_SAMPLE_AVX2)
 __attribute__((target("avx2"))) inline __m256i AcrossTwo(const uint64_t* mixed, const PaddedColumn& a,
-                                                        const PaddedColumn& b) {
+                                                         const PaddedColumn& b) {
   const __m256i v = Both(_mm_loadu_si128(reinterpret_cast<const __m128i*>(mixed + a.left)),
                          _mm_loadu_si128(reinterpret_cast<const __m128i*>(mixed + b.left)));
   const __m256i pairs = _mm256_unpacklo_epi16(v, _mm256_shuffle_epi32(v, _MM_SHUFFLE(1, 0, 3, 2)));
@@ -375,13 +376,14 @@ __attribute__((target("avx2"))) int TintOctets(const uint32_t* from, uint32_t* t
 
 // ScaledPadded's columns mixed across four pixels at a time, untinted, as StoreInsideQuads
 // does. Returns the first pixel left over.
-__attribute__((target("avx2"))) int AcrossQuads(const uint64_t* mixed, const PaddedColumn* columns, uint32_t* row,
-                                                int width) {
+__attribute__((target("avx2"))) int AcrossQuads(const uint64_t* mixed, const PaddedColumn* columns,
+                                                uint32_t* row, int width) {
   int i = 0;
   for (; i + 3 < width; i += 4) {
     const PaddedColumn* c = columns + i;
-    const __m256i packed = _mm256_packus_epi16(
-        _mm256_packs_epi32(AcrossTwo(mixed, c[0], c[2]), AcrossTwo(mixed, c[1], c[3])), _mm256_setzero_si256());
+    const __m256i packed =
+        _mm256_packus_epi16(_mm256_packs_epi32(AcrossTwo(mixed, c[0], c[2]), AcrossTwo(mixed, c[1], c[3])),
+                            _mm256_setzero_si256());
     _mm_storeu_si128(reinterpret_cast<__m128i*>(row + i),
                      _mm256_castsi256_si128(_mm256_permute4x64_epi64(packed, _MM_SHUFFLE(3, 1, 2, 0))));
   }
@@ -408,7 +410,9 @@ class ScaledPadded {
     const __m128i wt = _mm_set1_epi16(static_cast<short>(kWeightOne - p.dy));
     const __m128i wb = _mm_set1_epi16(static_cast<short>(p.dy));
     const __m128i zero = _mm_setzero_si128(), fill = _mm_set1_epi32(static_cast<int>(s_.fill));
-    auto mix = [&](__m128i t, __m128i b) { return _mm_add_epi16(_mm_mullo_epi16(t, wt), _mm_mullo_epi16(b, wb)); };
+    auto mix = [&](__m128i t, __m128i b) {
+      return _mm_add_epi16(_mm_mullo_epi16(t, wt), _mm_mullo_epi16(b, wb));
+    };
     uint64_t* m = mixed_.data() + 1;
     int64_t c = 0;
     for (; c + 4 <= s_.width; c += 4) {
@@ -524,8 +528,8 @@ void SampleBilinear(const Rect& area, const pixman_transform_t& transform, Image
   }
 }
 
-void TintSamples(const uint32_t* from, int from_stride, int width, int height, const int* bright, uint32_t* to,
-                 int to_stride) {
+void TintSamples(const uint32_t* from, int from_stride, int width, int height, const int* bright,
+                 uint32_t* to, int to_stride) {
   const Tint tint(bright);
   for (int j = 0; j < height; ++j) {
     const uint32_t* in = from + static_cast<size_t>(j) * from_stride;

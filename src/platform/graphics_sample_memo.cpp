@@ -54,7 +54,8 @@ class SampleMemo {
   bool SamePixels(const uint32_t* pixels, int stride) const {
     const size_t w = static_cast<size_t>(key_.from_w);
     for (int y = 0; y < key_.from_h; ++y) {
-      if (std::memcmp(pixels + static_cast<size_t>(y) * stride, &copy_[y * w], w * sizeof(uint32_t)) != 0) return false;
+      if (std::memcmp(pixels + static_cast<size_t>(y) * stride, &copy_[y * w], w * sizeof(uint32_t)) != 0)
+        return false;
     }
     return true;
   }
@@ -62,7 +63,8 @@ class SampleMemo {
   void Keep(const uint32_t* pixels, int stride) {
     const size_t w = static_cast<size_t>(key_.from_w);
     copy_.resize(w * static_cast<size_t>(key_.from_h));
-    for (int y = 0; y < key_.from_h; ++y) std::copy_n(pixels + static_cast<size_t>(y) * stride, w, &copy_[y * w]);
+    for (int y = 0; y < key_.from_h; ++y)
+      std::copy_n(pixels + static_cast<size_t>(y) * stride, w, &copy_[y * w]);
   }
 
   // The samples' image grows to the largest draw; its pixels are its own.
@@ -85,8 +87,8 @@ class SampleMemo {
 
 }  // namespace
 
-pixman_image_t* UntintedSamples(const Rect& area, const pixman_transform_t& transform, Image& image, bool opaque,
-                                pixman_repeat_t repeat) {
+pixman_image_t* UntintedSamples(const Rect& area, const pixman_transform_t& transform, Image& image,
+                                bool opaque, pixman_repeat_t repeat) {
   static SampleMemo memo;
   return memo.Samples(area, transform, image, opaque, repeat);
 }

@@ -183,22 +183,30 @@ TEST_F(GraphicsTest, OwnBilinearSamplingMatchesPixman) {
       {"reduced, off the corner", [&] { platform::DrawImageStretched(-7, -5, 9, 6, image, true); }},
       {"mirrored", [&] { platform::DrawImageStretched(70, 60, 20, 10, image, true); }},
       {"opaque", [&] { platform::DrawImageStretchedF(10.5f, 1.25f, 61.0f, 30.0f, image, false); }},
-      {"turned", [&] { platform::DrawImageRotatedAbout(31.3f, 30.6f, 11.5f, 8.5f, 2.5, 1.5, 0.7, image, true); }},
+      {"turned",
+       [&] { platform::DrawImageRotatedAbout(31.3f, 30.6f, 11.5f, 8.5f, 2.5, 1.5, 0.7, image, true); }},
       {"half turn over the edge", [&] { platform::DrawImageRotated(66, 60, 1.0, kPi, image, true); }},
       {"turned opaque", [&] { platform::DrawImageRotated(30, 30, 0.6, -2.2, image, false); }},
       {"turned a hair", [&] { platform::DrawImageRotated(35.2f, 29.9f, 2.0, 1e-4, image, true); }},
-      {"turned almost a quarter", [&] { platform::DrawImageRotated(33.7f, 31.1f, 2.7, kPi / 2 - 1e-5, image, true); }},
-      {"turned, much enlarged past the corner", [&] { platform::DrawImageRotated(8, 6, 6.3, 2.9, image, true); }},
-      {"turned, much reduced", [&] { platform::DrawImageRotatedAbout(40.5f, 20.25f, 3, 14, 0.07, 0.3, -0.9, image, true); }},
+      {"turned almost a quarter",
+       [&] { platform::DrawImageRotated(33.7f, 31.1f, 2.7, kPi / 2 - 1e-5, image, true); }},
+      {"turned, much enlarged past the corner",
+       [&] { platform::DrawImageRotated(8, 6, 6.3, 2.9, image, true); }},
+      {"turned, much reduced",
+       [&] { platform::DrawImageRotatedAbout(40.5f, 20.25f, 3, 14, 0.07, 0.3, -0.9, image, true); }},
       {"four corners", [&] { platform::DrawImageCorners(5, 3, 60, 9, 50, 58, -4, 40, image, true); }},
       // One image pixel per target pixel on whole pixels: every sample is a single tap.
       {"one to one", [&] { platform::DrawImageStretched(12, 9, 35, 26, image, true); }},
       {"one to one, off the corner", [&] { platform::DrawImageStretched(-5, -3, 18, 14, image, true); }},
-      {"one to one, 1/128 pixel off whole pixels", [&] { platform::DrawImageStretchedF(10.9921875f, 9, 33.9921875f, 26, image, true); }},
-      {"one to one opaque, off the far edge", [&] { platform::DrawImageStretched(60, 50, 83, 67, image, false); }},
+      {"one to one, 1/128 pixel off whole pixels",
+       [&] { platform::DrawImageStretchedF(10.9921875f, 9, 33.9921875f, 26, image, true); }},
+      {"one to one opaque, off the far edge",
+       [&] { platform::DrawImageStretched(60, 50, 83, 67, image, false); }},
       {"unturned at rate 1", [&] { platform::DrawImageRotated(30.5f, 20.5f, 1.0, 0.0, image, true); }},
-      {"unturned at rate 1 over the edge", [&] { platform::DrawImageRotated(-3.5f, 60.5f, 1.0, 0.0, image, true); }},
-      {"four corners one to one", [&] { platform::DrawImageCorners(3, 4, 26, 4, 26, 21, 3, 21, image, true); }},
+      {"unturned at rate 1 over the edge",
+       [&] { platform::DrawImageRotated(-3.5f, 60.5f, 1.0, 0.0, image, true); }},
+      {"four corners one to one",
+       [&] { platform::DrawImageCorners(3, 4, 26, 4, 26, 21, 3, 21, image, true); }},
   };
   const struct {
     int mode, param;
@@ -246,7 +254,8 @@ TEST_F(GraphicsTest, OwnBilinearSamplingMatchesPixman) {
 TEST_F(GraphicsTest, SecondDrawsSeeTheImageAsItIsNow) {
   auto pattern = [](uint32_t seed) {
     std::vector<uint32_t> p;
-    for (uint32_t i = 0; i < 23 * 17; ++i) p.push_back(i % 4 == 0 ? 0x80402010u : 0xFF000000u | ((i + seed) * 2654435761u >> 8));
+    for (uint32_t i = 0; i < 23 * 17; ++i)
+      p.push_back(i % 4 == 0 ? 0x80402010u : 0xFF000000u | ((i + seed) * 2654435761u >> 8));
     return p;
   };
   const std::vector<uint32_t> first = pattern(0), second = pattern(7);
@@ -265,13 +274,17 @@ TEST_F(GraphicsTest, SecondDrawsSeeTheImageAsItIsNow) {
          platform::DrawBox(22, 16, 23, 17, platform::ColorOf(1, 2, 3), true);
          platform::SetDrawTarget(canvas);
        }},
-      {"drawn onto the canvas", [](int, int) { platform::DrawBox(0, 0, 72, 64, platform::ColorOf(9, 9, 9), true); }},
+      {"drawn onto the canvas",
+       [](int, int) { platform::DrawBox(0, 0, 72, 64, platform::ColorOf(9, 9, 9), true); }},
   };
   const struct {
     const char* name;
     std::function<void(int image)> draw;
   } draws[] = {
-      {"turned", [](int image) { platform::DrawImageRotatedAbout(31.3f, 30.6f, 11.5f, 8.5f, 2.5, 1.5, 0.7, image, true); }},
+      {"turned",
+       [](int image) {
+         platform::DrawImageRotatedAbout(31.3f, 30.6f, 11.5f, 8.5f, 2.5, 1.5, 0.7, image, true);
+       }},
       {"enlarged", [](int image) { platform::DrawImageStretchedF(2.3f, 3.7f, 50.2f, 40.1f, image, true); }},
       {"one to one", [](int image) { platform::DrawImageStretched(12, 9, 35, 26, image, true); }},
   };
