@@ -197,18 +197,29 @@ void BrightenedComposite(const Target& t, const Rect& area, pixman_image_t* src,
 void CombineOnto(const Target& t, const Rect& area, const uint32_t* src, int src_stride,
                  const uint8_t* coverage, const Blend& b) {
   bool brighten = !FullBrightness(b);
-  for (int y = 0; y < area.h; ++y) {
-    uint32_t* d = t.pixels + static_cast<size_t>(area.y + y) * t.stride + area.x;
-    const uint32_t* s = src + static_cast<size_t>(y) * src_stride;
-    const uint8_t* c = coverage ? coverage + static_cast<size_t>(y) * area.w : nullptr;
-    for (int x = 0; x < area.w; ++x) {
-      uint32_t p = b.transparent ? s[x] : (s[x] | 0xFF000000u);
-      if (brighten) p = Brighten(p, b.bright);
-      if (c) {
-        if (c[x] == 0) continue;
-        if (c[x] != 255) p = MulPixel(p, c[x]);
+  if (!coverage && src_stride >= area.w && (PixmanMode(b) || BrightenedPixmanMode(b, nullptr))) {
+    // The same pixels as the loop below, by pixman's faster composites.
+    pixman_image_t* from = pixman_image_create_bits(b.transparent ? PIXMAN_a8r8g8b8 : PIXMAN_x8r8g8b8, area.w,
+                                                    area.h, const_cast<uint32_t*>(src), src_stride * 4);
+    if (brighten)
+      BrightenedComposite(t, area, from, 0, 0, b);
+    else
+      PixmanComposite(t, area, from, 0, 0, !b.transparent, nullptr, b);
+    pixman_image_unref(from);
+  } else {
+    for (int y = 0; y < area.h; ++y) {
+      uint32_t* d = t.pixels + static_cast<size_t>(area.y + y) * t.stride + area.x;
+      const uint32_t* s = src + static_cast<size_t>(y) * src_stride;
+      const uint8_t* c = coverage ? coverage + static_cast<size_t>(y) * area.w : nullptr;
+      for (int x = 0; x < area.w; ++x) {
+        uint32_t p = b.transparent ? s[x] : (s[x] | 0xFF000000u);
+        if (brighten) p = Brighten(p, b.bright);
+        if (c) {
+          if (c[x] == 0) continue;
+          if (c[x] != 255) p = MulPixel(p, c[x]);
+        }
+        d[x] = CombinePixel(d[x], p, b);
       }
-      d[x] = CombinePixel(d[x], p, b);
     }
   }
   // Targets without alpha stay opaque whatever was drawn.
@@ -271,16 +282,14 @@ pixman_transform_t FixedFrom(const AffineMap& a, double ox, double oy) {
   return t;
 }
 
-bool Turned(const pixman_transform_t& t) { return t.matrix[0][1] != 0 || t.matrix[1][0] != 0; }
-
 bool g_own_sampling = true;
 
-// Bilinear draws that do not repeat are sampled by our own loop, except where pixman has
-// a fast path of its own: unturned, full brightness, copied or laid over.
-bool OwnSampling(const Sampling& s, const pixman_transform_t& t, const Blend& b) {
+// Bilinear draws that do not repeat are sampled by our own loop. Even where pixman has a
+// fast path (unturned, full brightness, copied or laid over), ours lets a brighter picture's
+// second pass reuse the samples.
+bool OwnSampling(const Sampling& s) {
   if (!g_own_sampling || !s.bilinear) return false;
-  if (s.repeat != PIXMAN_REPEAT_NONE && s.repeat != PIXMAN_REPEAT_PAD) return false;
-  return Turned(t) || !PixmanMode(b) || b.mode == 2;
+  return s.repeat == PIXMAN_REPEAT_NONE || s.repeat == PIXMAN_REPEAT_PAD;
 }
 
 // Composites samples (transparent where nothing was sampled) by the path the blend takes.
@@ -318,14 +327,24 @@ void DrawSampled(const Target& t, const Rect& area, Image& image, const Sampling
   bool opaque = !b.transparent || !image.surface().has_alpha;
   pixman_image_t* src = image.Pixman(opaque);
   if (!src) return;
-  coverage = MergedCoverage(area, coverage);
   // Sampling starts at the area's corner, so pixman sees area-relative coordinates.
   pixman_transform_t transform = FixedFrom(sampling.transform, area.x, area.y);
-  if (OwnSampling(sampling, transform, b)) {
-    // The samples come brightened, so they composite at full brightness.
-    pixman_image_t* sampled = ScratchImage(kSampledSlot, area.w, area.h);
-    SampleBilinear(area, transform, image, opaque, sampling.repeat, b.bright, pixman_image_get_data(sampled),
-                   pixman_image_get_stride(sampled) / 4);
+  int64_t x1 = 0, y1 = 0;
+  if (!coverage && OwnSampling(sampling) && SamplesWholePixels(area, transform, image, &x1, &y1)) {
+    // Bilinear in name only: each sample is a pixel of the image.
+    DrawUnscaled(t, area, image, static_cast<int>(x1), static_cast<int>(y1), b);
+    return;
+  }
+  coverage = MergedCoverage(area, coverage);
+  if (OwnSampling(sampling)) {
+    // The samples are brightened here, so they composite at full brightness.
+    pixman_image_t* sampled = UntintedSamples(area, transform, image, opaque, sampling.repeat);
+    if (!FullBrightness(b)) {
+      pixman_image_t* untinted = sampled;
+      sampled = ScratchImage(kSampledSlot, area.w, area.h);
+      TintSamples(pixman_image_get_data(untinted), pixman_image_get_stride(untinted) / 4, area.w, area.h,
+                  b.bright, pixman_image_get_data(sampled), pixman_image_get_stride(sampled) / 4);
+    }
     Blend full = b;
     full.bright[0] = full.bright[1] = full.bright[2] = 255;
     if (coverage && !FullBrightness(b)) {

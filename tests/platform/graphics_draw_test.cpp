@@ -107,6 +107,15 @@ TEST_F(GraphicsTest, RotationAboutAPointOfTheImage) {
   });
 }
 
+// Reports the first pixel where our own sampling differs from pixman's.
+void ExpectSamePixels(const std::vector<uint32_t>& pixman, const std::vector<uint32_t>& own, int width) {
+  auto differs = std::mismatch(pixman.begin(), pixman.end(), own.begin());
+  if (differs.first == pixman.end()) return;
+  const auto at = differs.first - pixman.begin();
+  ADD_FAILURE() << "at " << at % width << "," << at / width << std::hex << ": pixman 0x" << *differs.first
+                << ", own 0x" << *differs.second;
+}
+
 // A turned bilinear draw is sampled by our own loop, and under a brightness composited
 // through pixman; an open mask sends it through pixman's sampling and the per-pixel loop
 // instead, so both must give the same pixels, edges included, with and without alpha.
@@ -174,10 +183,30 @@ TEST_F(GraphicsTest, OwnBilinearSamplingMatchesPixman) {
       {"reduced, off the corner", [&] { platform::DrawImageStretched(-7, -5, 9, 6, image, true); }},
       {"mirrored", [&] { platform::DrawImageStretched(70, 60, 20, 10, image, true); }},
       {"opaque", [&] { platform::DrawImageStretchedF(10.5f, 1.25f, 61.0f, 30.0f, image, false); }},
-      {"turned", [&] { platform::DrawImageRotatedAbout(31.3f, 30.6f, 11.5f, 8.5f, 2.5, 1.5, 0.7, image, true); }},
+      {"turned",
+       [&] { platform::DrawImageRotatedAbout(31.3f, 30.6f, 11.5f, 8.5f, 2.5, 1.5, 0.7, image, true); }},
       {"half turn over the edge", [&] { platform::DrawImageRotated(66, 60, 1.0, kPi, image, true); }},
       {"turned opaque", [&] { platform::DrawImageRotated(30, 30, 0.6, -2.2, image, false); }},
+      {"turned a hair", [&] { platform::DrawImageRotated(35.2f, 29.9f, 2.0, 1e-4, image, true); }},
+      {"turned almost a quarter",
+       [&] { platform::DrawImageRotated(33.7f, 31.1f, 2.7, kPi / 2 - 1e-5, image, true); }},
+      {"turned, much enlarged past the corner",
+       [&] { platform::DrawImageRotated(8, 6, 6.3, 2.9, image, true); }},
+      {"turned, much reduced",
+       [&] { platform::DrawImageRotatedAbout(40.5f, 20.25f, 3, 14, 0.07, 0.3, -0.9, image, true); }},
       {"four corners", [&] { platform::DrawImageCorners(5, 3, 60, 9, 50, 58, -4, 40, image, true); }},
+      // One image pixel per target pixel on whole pixels: every sample is a single tap.
+      {"one to one", [&] { platform::DrawImageStretched(12, 9, 35, 26, image, true); }},
+      {"one to one, off the corner", [&] { platform::DrawImageStretched(-5, -3, 18, 14, image, true); }},
+      {"one to one, 1/128 pixel off whole pixels",
+       [&] { platform::DrawImageStretchedF(10.9921875f, 9, 33.9921875f, 26, image, true); }},
+      {"one to one opaque, off the far edge",
+       [&] { platform::DrawImageStretched(60, 50, 83, 67, image, false); }},
+      {"unturned at rate 1", [&] { platform::DrawImageRotated(30.5f, 20.5f, 1.0, 0.0, image, true); }},
+      {"unturned at rate 1 over the edge",
+       [&] { platform::DrawImageRotated(-3.5f, 60.5f, 1.0, 0.0, image, true); }},
+      {"four corners one to one",
+       [&] { platform::DrawImageCorners(3, 4, 26, 4, 26, 21, 3, 21, image, true); }},
   };
   const struct {
     int mode, param;
@@ -213,13 +242,73 @@ TEST_F(GraphicsTest, OwnBilinearSamplingMatchesPixman) {
           results[own] = ReadImagePixels(canvas);
         }
         EXPECT_NE(results[1], below);
-        auto differs = std::mismatch(results[0].begin(), results[0].end(), results[1].begin());
-        if (differs.first != results[0].end()) {
-          const auto at = differs.first - results[0].begin();
-          ADD_FAILURE() << "at " << at % 72 << "," << at / 72 << std::hex << ": pixman 0x" << *differs.first
-                        << ", own 0x" << *differs.second;
-        }
+        ExpectSamePixels(results[0], results[1], 72);
       }
+    }
+  }
+}
+
+// A picture brighter than normal draws twice through the same transform; the second draw
+// reuses the first one's samples. Whatever happened to the image in between must show,
+// in sampled draws of every kind.
+TEST_F(GraphicsTest, SecondDrawsSeeTheImageAsItIsNow) {
+  auto pattern = [](uint32_t seed) {
+    std::vector<uint32_t> p;
+    for (uint32_t i = 0; i < 23 * 17; ++i)
+      p.push_back(i % 4 == 0 ? 0x80402010u : 0xFF000000u | ((i + seed) * 2654435761u >> 8));
+    return p;
+  };
+  const std::vector<uint32_t> first = pattern(0), second = pattern(7);
+  std::vector<uint32_t> below;
+  for (int i = 0; i < 72 * 64; ++i) below.push_back(0xFF000000u | (i * 40503u & 0xFFFFFFu));
+  const struct {
+    const char* name;
+    std::function<void(int image, int canvas)> between;
+  } changes[] = {
+      {"nothing", [](int, int) {}},
+      {"pixels written", [&](int image, int) { platform::testing::WriteImagePixels(image, second); }},
+      {"one pixel drawn",
+       [](int image, int canvas) {
+         platform::SetDrawTarget(image);
+         platform::SetBlendMode(platform::kBlendNone, 255);
+         platform::DrawBox(22, 16, 23, 17, platform::ColorOf(1, 2, 3), true);
+         platform::SetDrawTarget(canvas);
+       }},
+      {"drawn onto the canvas",
+       [](int, int) { platform::DrawBox(0, 0, 72, 64, platform::ColorOf(9, 9, 9), true); }},
+  };
+  const struct {
+    const char* name;
+    std::function<void(int image)> draw;
+  } draws[] = {
+      {"turned",
+       [](int image) {
+         platform::DrawImageRotatedAbout(31.3f, 30.6f, 11.5f, 8.5f, 2.5, 1.5, 0.7, image, true);
+       }},
+      {"enlarged", [](int image) { platform::DrawImageStretchedF(2.3f, 3.7f, 50.2f, 40.1f, image, true); }},
+      {"one to one", [](int image) { platform::DrawImageStretched(12, 9, 35, 26, image, true); }},
+  };
+  for (const auto& c : changes) {
+    for (const auto& d : draws) {
+      SCOPED_TRACE(std::string(d.name) + ", " + c.name);
+      std::vector<uint32_t> results[2];
+      for (int own = 0; own < 2; ++own) {
+        const int image = ImageOf(first, 23, 17);
+        const int canvas = Canvas(72, 64);
+        platform::testing::WriteImagePixels(canvas, below);
+        platform::internal::SetOwnSampling(own == 1);
+        platform::SetDrawMode(platform::kDrawBilinear);
+        platform::SetBlendMode(platform::kBlendAlpha, 230);
+        platform::SetDrawBrightness(199, 91, 254);
+        d.draw(image);
+        c.between(image, canvas);
+        platform::SetBlendMode(platform::kBlendAdd, 230);
+        platform::SetDrawBrightness(60, 0, 131);
+        d.draw(image);
+        platform::SetDrawBrightness(255, 255, 255);
+        results[own] = ReadImagePixels(canvas);
+      }
+      ExpectSamePixels(results[0], results[1], 72);
     }
   }
 }

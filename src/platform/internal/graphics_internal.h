@@ -142,8 +142,21 @@ void DrawSampled(const Target& target, const Rect& area, Image& image, const Sam
 // PAD; pixels no tap reaches are transparent.
 void SampleBilinear(const Rect& area, const pixman_transform_t& transform, Image& image, bool opaque,
                     pixman_repeat_t repeat, const int* bright, uint32_t* out, int out_stride);
+// True when every bilinear sample of the draw is one pixel of the image: unturned, at scale
+// 1, on whole pixels (both weights 0) and inside it. Pixel (i, j) of `area` then shows image
+// pixel (x1 + i, y1 + j).
+bool SamplesWholePixels(const Rect& area, const pixman_transform_t& transform, Image& image, int64_t* x1,
+                        int64_t* y1);
 // For tests: off leaves all sampling to pixman, the reference our own sampling must match.
 void SetOwnSampling(bool on);
+// `from` (width x height) times the brightness, with SampleBilinear's rounding, into `to`.
+void TintSamples(const uint32_t* from, int from_stride, int width, int height, const int* bright,
+                 uint32_t* to, int to_stride);
+// SampleBilinear's samples at full brightness, as a pixman image whose top-left area.w x
+// area.h pixels hold them. A draw that samples the same pixels the same way as the one
+// before it (a picture's brighter second pass) gets that draw's samples again.
+pixman_image_t* UntintedSamples(const Rect& area, const pixman_transform_t& transform, Image& image,
+                                bool opaque, pixman_repeat_t repeat);
 
 // Draws the image's pixels from (src_x, src_y) one to one onto `area`.
 void DrawUnscaled(const Target& target, const Rect& area, Image& image, int src_x, int src_y,
