@@ -103,7 +103,7 @@ inline constexpr int kDemoAppleStockVariable = 121;
 // The clock's first hour on the first visit, and the string picture that shows it.
 inline constexpr int kDemoClockStartHour = 8;
 inline constexpr int32_t kDemoClockPicture = 10;
-inline constexpr int kDemoClockX = 540;
+inline constexpr int kDemoClockX = 520;
 inline constexpr int kDemoClockY = 8;
 
 // The field's road (demo event 11) and the hall's way out.
