@@ -4,6 +4,7 @@
 // asks for a number that the common event hands back.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 
 #include "data/database.h"
@@ -13,13 +14,19 @@
 #include "platform/sound_testing.h"
 #include "platform/system.h"
 #include "platform/testing.h"
+#include "platform/fonts.h"
+#include "platform/fonts_testing.h"
+#include "platform/graphics_testing.h"
 #include "shell/error_report.h"
+#include "shell/start_up_values.h"
 #include "shell/game_input.h"
 #include "shell/scene_frame_services.h"
 #include "sound/game_sound.h"
 #include "support/demo_map_writer.h"
 #include "support/demo_story_events.h"
 #include "support/demo_town_writer.h"
+#include "support/golden_images.h"
+#include "support/text_fonts.h"
 
 namespace {
 
@@ -214,6 +221,66 @@ TEST_F(DemoTownTest, CancellingTheChoiceTakesTheCancelBranch) {
   Frames(10);
   EXPECT_EQ(Screen.LastMessageText, kDemoElderCancelText);
   EXPECT_EQ(Normal(kDemoBoughtVariable), 0);
+}
+
+const Game_Picture* Picture(int32_t number) {
+  for (const Game_Picture& p : PictureList.records) {
+    if (p.number == number && p.erased == 0) return &p;
+  }
+  return nullptr;
+}
+
+class DemoTownPicturesTest : public DemoTownTest {
+ protected:
+  void SetUp() override {
+    DemoTownTest::SetUp();
+    platform::SetScreenMode(640, 480);
+    platform::testing::ResetGraphics();
+    ScreenWidth = 640;
+    ScreenHeight = 480;
+    test_support::UseOnlyTheProjectGothicFont();
+  }
+  void TearDown() override {
+    platform::DeleteAllFontHandles();
+    platform::testing::RemoveAllPrivateFonts();
+    platform::testing::HideSystemFonts(false);
+    DemoTownTest::TearDown();
+  }
+};
+
+// The flower circle's show: the star turned once and zoomed as it rises, the ring
+// drawn round it, the star shaken under a dusk tone; then both fade, and a cross-fade
+// takes them away with the tone.
+TEST_F(DemoTownPicturesTest, TheFlowerCircleShowsItsPicturesAndCrossFadesThemAway) {
+  ASSERT_NO_FATAL_FAILURE(EnterTown());
+  ASSERT_NO_FATAL_FAILURE(Start(Map.EventById(kDemoCircleEventId)));
+  Frames(64);
+  const Game_Picture* star = Picture(kDemoStarPicture);
+  const Game_Picture* ring = Picture(kDemoRingPicture);
+  ASSERT_NE(star, nullptr);
+  ASSERT_NE(ring, nullptr);
+  EXPECT_LE(star->remainingFrames, 0);
+  EXPECT_EQ(star->zoomXTarget, 200);
+  EXPECT_EQ(star->angleTarget, 3600);
+  EXPECT_EQ(ring->isShape, 1);
+  EXPECT_GT(star->shakeSwings, 0);
+  Frames(32);
+  // 70, 70 and 130 percent.
+  EXPECT_EQ(SystemState.ToneCurrent, (std::array<int16_t, 3>{-76, -76, 76}));
+  EXPECT_EQ(test_support::CompareWithGolden("demo_town_pictures", platform::testing::ReadBackScreenPixels(),
+                                            ScreenWidth, ScreenHeight),
+            "");
+
+  bool faded_across = false;
+  for (int frame = 0; frame < 150; ++frame) {
+    Frames(1);
+    faded_across = faded_across || Screen.TransitionRunning != 0;
+  }
+  EXPECT_TRUE(faded_across);
+  EXPECT_EQ(Picture(kDemoStarPicture), nullptr);
+  EXPECT_EQ(Picture(kDemoRingPicture), nullptr);
+  EXPECT_EQ(SystemState.ToneCurrent, (std::array<int16_t, 3>{0, 0, 0}));
+  EXPECT_TRUE(TakeReportedErrorsForTest().empty());
 }
 
 }  // namespace
