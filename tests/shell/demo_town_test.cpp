@@ -4,7 +4,10 @@
 // asks for a number that the common event hands back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <climits>
+#include <cmath>
 #include <string>
 
 #include "data/database.h"
@@ -22,6 +25,7 @@
 #include "shell/game_input.h"
 #include "shell/scene_frame_services.h"
 #include "sound/game_sound.h"
+#include "sound/midi_binding.h"
 #include "support/demo_map_writer.h"
 #include "support/demo_story_events.h"
 #include "support/demo_town_writer.h"
@@ -43,8 +47,11 @@ class DemoTownTest : public shell_test::DemoGameTest {
     platform::testing::ResetInput();
     Input = Game_Input();
     PictureList = Game_PictureList();
-    Sound = Game_Sound();
     // The town's sounds would otherwise play on into the next test's mix.
+    if (MidiPlayer) MidiPlayer->set_master_volume(-127);
+    MidiPlayer = nullptr;
+    MidiAllowed = 0;
+    Sound = Game_Sound();
     platform::testing::ResetSound();
     platform::testing::SetExecutableFolder("");
     DemoGameTest::TearDown();
@@ -119,9 +126,15 @@ TEST_F(DemoTownTest, FirstArrivalLogsReadsTheGoodsAndStartsTheClockToTheTownsSou
   EXPECT_GE(minutes, 1);
   EXPECT_EQ(PictureList.SourceText(kDemoClockPicture), "Time 8:0" + std::to_string(minutes));
 
-  // The march and the fountain.
+  // The march and the fountain, which the mixer makes heard.
+  if (MidiPlayer) {
+    EXPECT_TRUE(Sound.midiPlaying);
+  }
   EXPECT_GT(Sound.bgsHandle, 0);
   EXPECT_EQ(Sound.bgsHandle, Sound.entryHandles[kSoundKindBackground][kDemoTownBackgroundSound]);
+  float loudest = 0;
+  for (float v : platform::testing::MixSound(4410)) loudest = std::max(loudest, std::abs(v));
+  EXPECT_GT(loudest, 0.01f);
   EXPECT_TRUE(TakeReportedErrorsForTest().empty());
 }
 
@@ -156,6 +169,35 @@ TEST_F(DemoTownTest, TheHallDoorAndItsWayBackJoinTheTownAndTheHall) {
   ASSERT_TRUE(FramesUntilMap(kDemoTownMap));
   EXPECT_EQ(Player.X, 2 * kDemoTownHallDoorX);
   EXPECT_EQ(Player.Y, 2 * (kDemoTownHallDoorY + 1));
+}
+
+// The lamplighter walks his square again and again, the dog comes to the hero once he
+// is near, and the bell tower counts its chimes.
+TEST_F(DemoTownTest, TheTownsfolkGoTheirWays) {
+  ASSERT_NO_FATAL_FAILURE(EnterTown());
+  Game_Event* lamplighter = Map.EventById(kDemoLamplighterEventId);
+  Game_Event* dog = Map.EventById(kDemoDogEventId);
+  ASSERT_NE(lamplighter, nullptr);
+  ASSERT_NE(dog, nullptr);
+  Player.MoveTo(kDemoDogX, kDemoDogY - 4, 0);
+  const int32_t start_x = 2 * kDemoLamplighterX, start_y = 2 * kDemoLamplighterY;
+  int rounds = 0;
+  bool far_corner = false;
+  int32_t closest = INT32_MAX;
+  const int chimes = Normal(kDemoChimesVariable);
+  for (int frame = 0; frame < 700; ++frame) {
+    Frames(1);
+    far_corner = far_corner || (lamplighter->X == start_x + kDemoLamplighterSide &&
+                                lamplighter->Y == start_y + kDemoLamplighterSide);
+    if (lamplighter->X == start_x && lamplighter->Y == start_y && !lamplighter->Moving && far_corner) {
+      ++rounds;
+      far_corner = false;
+    }
+    closest = std::min(closest, std::abs(dog->X - Player.X) + std::abs(dog->Y - Player.Y));
+  }
+  EXPECT_GE(rounds, 2);
+  EXPECT_LE(closest, 2);
+  EXPECT_EQ(Normal(kDemoChimesVariable), chimes + 3);  // every 240 frames
 }
 
 // The elder's page by its self variable and the notice's switch.

@@ -213,7 +213,7 @@ StoredEvent DogEvent() {
   StoredPage page;
   page.graphic_file = kDogFile;
   page.route.settings[Game_MoveRoute::kSettingMoveType] = kTowardHero;
-  page.route.settings[Game_MoveRoute::kSettingMoveFrequency] = 4;
+  page.route.settings[Game_MoveRoute::kSettingMoveFrequency] = 1;
   page.commands = {SoundEffect(0), Message("Woof!"), Command({0})};
   return Event(kDemoDogEventId, "dog", kDemoDogX, kDemoDogY, {page});
 }
