@@ -1,7 +1,6 @@
 #include "support/demo_town_writer.h"
 
 #include <cmath>
-#include <cstdlib>
 #include <string>
 #include <utility>
 
