@@ -57,7 +57,8 @@ TEST_F(DemoCommonEventsTest, ParallelAndCalledEventsRunAndSurviveATestPlayReload
   ReloadGameData();
   EXPECT_EQ(Map.ScrollX, scroll_x);
   EXPECT_EQ(Map.ScrollY, scroll_y);
-  EXPECT_EQ(Map.ParallelSlots.size(), 1u);
+  // The parallel event and the town's clock.
+  EXPECT_EQ(Map.ParallelSlots.size(), 2u);
   for (int frame = 31; frame <= 60; ++frame) run_frame();
   EXPECT_EQ(Normal(10), 30 + 2 * 30);
   EXPECT_EQ(Normal(11), 12);
@@ -102,9 +103,10 @@ TEST_F(DemoCommonEventsTest, AReloadTakesNewEventsAndDatabasesAndKeepsTheGamesSt
   EXPECT_EQ(Map.ParallelSlots[0].CommonEventNumber, 3);
   ASSERT_EQ(SystemState.MainInterpreter.AutoStartCopies.size(), 1u);
   EXPECT_EQ(SystemState.MainInterpreter.AutoStartCopies[0].Name, "Added");
-  // Self variables for every common event, the ones there kept.
-  EXPECT_EQ(VariableStore.CommonSelfNumbers.size(), 5u);
-  EXPECT_EQ(VariableStore.CommonSelfStrings.size(), 5u);
+  // Self variables for every common event (the demo's fifteen are more than the new
+  // five), the ones there kept.
+  EXPECT_EQ(VariableStore.CommonSelfNumbers.size(), 15u);
+  EXPECT_EQ(VariableStore.CommonSelfStrings.size(), 15u);
   EXPECT_EQ(VariableStore.CommonSelfNumbers[1][0], 8);
   EXPECT_EQ(Normal(40), 4);
   // The system database is read from its file again, the changeable one is kept.
@@ -112,13 +114,13 @@ TEST_F(DemoCommonEventsTest, AReloadTakesNewEventsAndDatabasesAndKeepsTheGamesSt
   EXPECT_EQ(ChangeableDatabase.types.size(), 1u);
 
   // The reset's reload gives a grown table its self variables just the same.
-  const std::vector<uint8_t> grown = testsupport::CommonEventFile(std::vector<testsupport::StoredCommonEvent>(7));
+  const std::vector<uint8_t> grown = testsupport::CommonEventFile(std::vector<testsupport::StoredCommonEvent>(17));
   folder_.Write("Data/BasicData/CommonEvent.dat", std::string(grown.begin(), grown.end()));
   Screen.ResetPending = 1;
   scene.UpdateFrame(services);
-  EXPECT_EQ(CommonEventTable.size(), 7u);
-  EXPECT_EQ(VariableStore.CommonSelfNumbers.size(), 7u);
-  EXPECT_EQ(VariableStore.CommonSelfStrings.size(), 7u);
+  EXPECT_EQ(CommonEventTable.size(), 17u);
+  EXPECT_EQ(VariableStore.CommonSelfNumbers.size(), 17u);
+  EXPECT_EQ(VariableStore.CommonSelfStrings.size(), 17u);
   EXPECT_EQ(VariableStore.CommonSelfNumbers[1][0], 8);
 }
 

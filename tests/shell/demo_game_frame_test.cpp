@@ -207,7 +207,8 @@ TEST_F(DemoGameFrameTest, TitleStartLoadsTheDemoCommonEvents) {
   WriteAndEnterDemoGame();
   Game_Scene scene;
   ASSERT_TRUE(RunTitleStart(scene));
-  ASSERT_EQ(CommonEventTable.size(), 4u);
+  // Four of the field, empty ones up to the story's, and the story's five.
+  ASSERT_EQ(CommonEventTable.size(), 15u);
   const Game_CommonEvent& counter = CommonEventTable[0];
   EXPECT_EQ(counter.Name, "DemoCounter");
   EXPECT_EQ(counter.StartType(), Game_CommonEvent::kStartAuto);
@@ -219,8 +220,15 @@ TEST_F(DemoGameFrameTest, TitleStartLoadsTheDemoCommonEvents) {
                 {179, 0}, {210010, 1}, {498001, 0}, {210000, 0}, {121, 0}, {121, 0}, {121, 0}, {-1, 0}}));
   EXPECT_EQ(counter.Commands[1].Ints, (std::vector<int32_t>{210010, 2000001, 1, 0, 0x100}));
   EXPECT_EQ(counter.Commands[2].JumpTargets, (std::vector<int32_t>{0}));
-  EXPECT_EQ(CommonEventNameMap, (std::map<std::string, int32_t>{
-                                    {"DemoAdd", 2}, {"DemoCounter", 0}, {"DemoParallel", 1}, {"DemoStart", 3}}));
+  EXPECT_EQ(CommonEventNameMap, (std::map<std::string, int32_t>{{"DemoAdd", 2},
+                                                                  {"DemoCounter", 0},
+                                                                  {"DemoParallel", 1},
+                                                                  {"DemoStart", 3},
+                                                                  {"TownClock", 10},
+                                                                  {"NumberInput", 11},
+                                                                  {"TownLog", 12},
+                                                                  {"Chronicle", 13},
+                                                                  {"LeaveTown", 14}}));
 }
 
 TEST_F(DemoGameFrameTest, TheCounterStartsByItselfOnceAfterTheTitleStart) {
@@ -253,14 +261,14 @@ TEST_F(DemoGameFrameTest, DamagedDemoCommonEventsEndTheTitleStart) {
   EXPECT_NE(boxes[0].text.find(DataFolder + kCommonEventFilePath), std::string::npos);
 }
 
-TEST_F(DemoGameFrameTest, ScriptsHaveOneHundredNormalVariablesThatSurviveASave) {
+TEST_F(DemoGameFrameTest, ScriptsHaveTwoHundredNormalVariablesThatSurviveASave) {
   Game_Scene scene;
   ASSERT_NO_FATAL_FAILURE(StartDemo(scene));
   ASSERT_EQ(VariableStore.NumberSets.size(), 10u);
-  EXPECT_EQ(VariableStore.NumberSets[0].size(), 100u);
+  EXPECT_EQ(VariableStore.NumberSets[0].size(), 200u);
   EXPECT_TRUE(VariableStore.NumberSets[1].empty());
 
-  VariableStore.SetInt(2000099, 99);
+  VariableStore.SetInt(2000199, 99);
   VariableStore.SetInt(1000012, 12);
   VariableStore.SetString(3000002, "two");
   VariableStore.SetInt(15000001, 1);
@@ -279,7 +287,7 @@ TEST_F(DemoGameFrameTest, ScriptsHaveOneHundredNormalVariablesThatSurviveASave) 
   EXPECT_EQ(loaded.Strings, VariableStore.Strings);
   EXPECT_EQ(loaded.CommonSelfNumbers, VariableStore.CommonSelfNumbers);
   EXPECT_EQ(loaded.CommonSelfStrings, VariableStore.CommonSelfStrings);
-  EXPECT_EQ(loaded.GetInt(2000099), 99);
+  EXPECT_EQ(loaded.GetInt(2000199), 99);
 }
 
 TEST_F(DemoGameFrameTest, TitleStartLoadsTheDemoIcons) {

@@ -104,4 +104,11 @@ std::vector<uint8_t> CommonEventSingleFile(const std::vector<StoredCommonEvent>&
   return body.bytes();
 }
 
+void PadCommonEvents(std::vector<StoredCommonEvent>& records, size_t count) {
+  while (records.size() < count) {
+    records.emplace_back();
+    records.back().number = static_cast<int32_t>(records.size()) - 1;
+  }
+}
+
 }  // namespace testsupport

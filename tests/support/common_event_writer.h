@@ -62,6 +62,10 @@ void WriteCommonEvent(DataFileBody& body, const StoredCommonEvent& record, bool 
 
 // A whole "BasicData/CommonEvent.dat": header, version, count (or `count`), records,
 // trailer.
+// Adds empty common events, each numbered by its place, until `records` holds `count`, so
+// the events that follow keep their numbers.
+void PadCommonEvents(std::vector<StoredCommonEvent>& records, size_t count);
+
 std::vector<uint8_t> CommonEventFile(const std::vector<StoredCommonEvent>& records, const DataFileOptions& options = {},
                                      uint8_t version = kCommonEventFileVersion,
                                      uint8_t trailer = kCommonEventFileVersion,

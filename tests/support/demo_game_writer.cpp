@@ -13,6 +13,8 @@
 #include "support/demo_map_writer.h"
 #include "support/demo_save_writer.h"
 #include "support/demo_title_writer.h"
+#include "support/demo_story_events.h"
+#include "support/demo_town_writer.h"
 #include "support/game_folder_writer.h"
 #include "support/image_files.h"
 #include "support/map_list_writer.h"
@@ -41,7 +43,7 @@ constexpr int32_t kSystemVariableFogImage = 9000061;
 constexpr int32_t kSystemVariableFogBlend = 9000064;
 constexpr int32_t kSystemVariableFogOpacity = 9000065;
 constexpr int kNormalVariablesType = 14;
-constexpr int kNormalVariables = 100;
+constexpr int kNormalVariables = 200;
 
 constexpr int kSoundRate = 44100;
 constexpr int kFileNameSlots = 10;
@@ -115,6 +117,7 @@ database_writer::StoredType TextColours() {
 bool WriteSystemDatabase(const std::string& data_folder, int normal_variables) {
   std::vector<database_writer::StoredType> types(kSystemTypes, SoundList({}));
   types[1] = SoundList({{kDemoThemeFile}, {kDemoMarchFile}});
+  types[2] = SoundList({{kDemoFountainFile}});
   types[3] = SoundList({{kDemoChimeFile}});
   database_writer::StoredType start;
   start.field_codes = {1000, 1001, 1002};
@@ -154,7 +157,13 @@ bool WriteSystemDatabase(const std::string& data_folder, int normal_variables) {
   hall.music = -1;
   hall.background = -1;
   hall.panorama = -1;
-  types[kMapListType] = test_support::MapListType({{}, field, hall});
+  // Map 3, the town, plays the march with the fountain's sound.
+  test_support::MapListRow town;
+  town.file = kDemoTownMapFile;
+  town.music = kDemoTownMusic;
+  town.background = kDemoTownBackgroundSound;
+  town.panorama = -1;
+  types[kMapListType] = test_support::MapListType({{}, field, hall, town});
   return database_writer::WriteDatabaseFiles(
       data_folder, "BasicData/SysDataBase", database_writer::DatFile(types),
       database_writer::ProjectFile(std::vector<database_writer::StoredDefinition>(kSystemTypes)));
@@ -174,7 +183,7 @@ bool WriteUserDatabase(const std::string& data_folder) {
 }
 
 // The changeable database: type 0 ("Visits") with one item, whose integer field the
-// map's tally event counts up.
+// map's tally event counts up, and type 1, the town's goods.
 bool WriteChangeableDatabase(const std::string& data_folder) {
   database_writer::StoredType visits;
   visits.field_codes = {1000};
@@ -183,8 +192,9 @@ bool WriteChangeableDatabase(const std::string& data_folder) {
   names.type_name = "Visits";
   names.field_names = {"count"};
   names.data_names = {"tally"};
-  return database_writer::WriteDatabaseFiles(data_folder, "BasicData/CDataBase", database_writer::DatFile({visits}),
-                                             database_writer::ProjectFile({names}));
+  return database_writer::WriteDatabaseFiles(data_folder, "BasicData/CDataBase",
+                                             database_writer::DatFile({visits, DemoGoodsType()}),
+                                             database_writer::ProjectFile({names, DemoGoodsDefinition()}));
 }
 
 // Common event 0: a variable command looped three times, then another one that ends
@@ -241,7 +251,11 @@ StoredCommonEvent DemoStart() {
 }  // namespace
 
 std::vector<StoredCommonEvent> DemoCommonEventRecords(int32_t parallel_step) {
-  return {DemoCounter(), DemoParallel(parallel_step), DemoAdd(), DemoStart()};
+  std::vector<StoredCommonEvent> events = {DemoCounter(), DemoParallel(parallel_step), DemoAdd(), DemoStart()};
+  // The story's events keep their numbers from 10 on.
+  PadCommonEvents(events, kDemoFirstStoryEvent);
+  for (const StoredCommonEvent& e : DemoStoryCommonEvents()) events.push_back(e);
+  return events;
 }
 
 std::vector<uint8_t> DemoCommonEvents(int32_t parallel_step) {
@@ -307,6 +321,7 @@ bool WriteDemoGame(const std::string& game_folder, const DemoGameOptions& option
   game.extra_files[kDemoHeroFile] = Bytes(test_support::CharacterSheetPng(6, tile, tile * 3 / 2, true));
   game.extra_files[kDemoShadowFile] = Bytes(test_support::ShadowSheetPng(6, tile, tile / 2));
   game.extra_files.merge(DemoMapFiles(tile));
+  game.extra_files.merge(DemoTownFiles(tile));
   const std::string data_folder = game_folder + game.data_folder_name + "/";
   const int normal_variables = options.title ? kDemoTitleVariableCount : kNormalVariables;
   return WriteGameFolder(game_folder, game) && WriteSystemDatabase(data_folder, normal_variables) &&

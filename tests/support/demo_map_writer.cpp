@@ -7,6 +7,7 @@
 
 #include "map/game_tileset.h"
 #include "support/character_images.h"
+#include "support/demo_town_writer.h"
 #include "support/image_files.h"
 #include "support/map_file_writer.h"
 #include "support/tileset_file_writer.h"
@@ -187,12 +188,13 @@ std::vector<uint8_t> TilesetFileBytes() {
 
 using Layers = std::vector<std::vector<std::vector<int32_t>>>;
 
-// The four quarter patterns of an autotile cell from which of its eight neighbours
-// hold the same autotile.
-int32_t QuarterPatterns(const std::vector<std::vector<int32_t>>& layer, int x, int y) {
+}  // namespace
+
+int32_t DemoAutotilePatterns(const std::vector<std::vector<int32_t>>& layer, int x, int y) {
+  const int width = static_cast<int>(layer.size()), height = static_cast<int>(layer[0].size());
   auto same = [&](int dx, int dy) {
     const int i = x + dx, j = y + dy;
-    if (i < 0 || j < 0 || i >= kDemoMapWidth || j >= kDemoMapHeight) return true;
+    if (i < 0 || j < 0 || i >= width || j >= height) return true;
     return layer[i][j] / kAutotileUnit == layer[x][y] / kAutotileUnit;
   };
   auto digit = [&](int dx, int dy) {
@@ -202,6 +204,8 @@ int32_t QuarterPatterns(const std::vector<std::vector<int32_t>>& layer, int x, i
   };
   return digit(-1, -1) * 1000 + digit(1, -1) * 100 + digit(-1, 1) * 10 + digit(1, 1);
 }
+
+namespace {
 
 Layers MapLayers() {
   Layers layers(3, std::vector<std::vector<int32_t>>(kDemoMapWidth, std::vector<int32_t>(kDemoMapHeight, kEmptyCell)));
@@ -233,7 +237,7 @@ Layers MapLayers() {
     for (int y = 13; y <= 16; ++y) ground[x][y] = kDemoPondAutotile * kAutotileUnit;
   }
   for (int x = 4; x <= 9; ++x) {
-    for (int y = 13; y <= 16; ++y) ground[x][y] += QuarterPatterns(ground, x, y);
+    for (int y = 13; y <= 16; ++y) ground[x][y] += DemoAutotilePatterns(ground, x, y);
   }
   return layers;
 }
@@ -636,6 +640,7 @@ std::vector<uint8_t> HallMapBytes() {
   map.width = kDemoHallWidth;
   map.height = kDemoHallHeight;
   map.tiles = TileBlock(layers);
+  map.events = {DemoHallExitEvent()};
   return MapFile(map, DataFileOptions());
 }
 
@@ -653,8 +658,8 @@ std::vector<uint8_t> MapFileBytes() {
   map.height = kDemoMapHeight;
   map.tiles = TileBlock(MapLayers());
   map.events = {SignEvent(), PatrolEvent(), WanderEvent(), BellEvent(), DresserEvent(), StageEvent(), OracleEvent(),
-                WellEvent(), PondSwitchEvent(), TallyEvent(), DoorEvent(), DebugLineEvent(), SavePointEvent(),
-                LoaderEvent(), PicturesEvent(), NewsEvent()};
+                WellEvent(), PondSwitchEvent(), TallyEvent(), DoorEvent(), DemoTownRoadEvent(), DebugLineEvent(),
+                SavePointEvent(), LoaderEvent(), PicturesEvent(), NewsEvent()};
   DataFileOptions options;
   options.seeds = {5, 6, 7};
   options.scrambled = true;

@@ -237,6 +237,11 @@ std::map<std::string, std::vector<uint8_t>> DemoMapFiles(int tile_size);
 // The flag words of the demo tileset's tile positions (autotiles first).
 std::vector<int32_t> DemoTilesetFlags();
 
+// The four quarter patterns (as the cell's last four digits) of the autotile cell at
+// (x, y) of a layer addressed [x][y], from which of its eight neighbours hold the same
+// autotile; cells beyond the layer's edge count as the same.
+int32_t DemoAutotilePatterns(const std::vector<std::vector<int32_t>>& layer, int x, int y);
+
 }  // namespace testsupport
 
 namespace testsupport {

@@ -149,9 +149,7 @@ StoredCommonEvent Title() {
 }  // namespace
 
 void AppendDemoTitle(std::vector<StoredCommonEvent>& records) {
-  if (records.size() < static_cast<size_t>(kDemoTitleCommonEvent)) {
-    records.resize(kDemoTitleCommonEvent);
-  }
+  PadCommonEvents(records, kDemoTitleCommonEvent);
   records.push_back(Title());
 }
 
