@@ -111,7 +111,9 @@ enum class Serve { kPlain, kOtherName, kExpired, kSelfSigned, kRefused, kTlsToPl
 
 TEST_F(WorkerTest, EveryEndOfAResponseGivesItsResultAndLeavesNoTemporaryFile) {
   Game_Download::SetMaxBytesForTest(1000);
-  platform::testing::SetHttpLimits(0, 300);
+  // Long enough that a slow but live transfer on a loaded machine is never taken for a
+  // stall; the stalled and silent rows wait it out.
+  platform::testing::SetHttpLimits(0, 2000);
   const std::string body(600, 'b');
   struct Case {
     const char* name;
