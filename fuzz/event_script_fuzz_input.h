@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "data/database_files.h"
+#include "interpreter/screen_commands_testing.h"
 #include "map/game_map.h"
 #include "platform/files.h"
 #include "platform/graphics.h"
@@ -72,6 +74,10 @@ inline void Initialize(const char* folder_template, AcknowledgingKit& kit) {
   }
   platform::SetScreenMode(640, 480);
   SetErrorReportKitForTest(&kit);
+  // Scripts may end the game or load a save whose database files are missing here:
+  // either would end the fuzzing process.
+  SetEndGameForTest([] {});
+  SetDatabaseExitHandler([](int) {});
 }
 
 // A map scene that runs on map 1.

@@ -83,7 +83,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   const std::string& got = response.delivered();
   if (static_cast<int64_t>(got.size()) > kCap || d.bytesInBuffer != static_cast<int32_t>(got.size())) std::abort();
-  if (d.buffer.size() != got.size() || std::memcmp(d.buffer.data(), got.data(), got.size()) != 0) std::abort();
+  if (d.buffer.size() != got.size() || (!got.empty() && std::memcmp(d.buffer.data(), got.data(), got.size()) != 0))
+    std::abort();
   if (d.received.load() != d.bytesInBuffer) std::abort();
   const int32_t length = d.length.load();
   if (length < 0 || (length != Game_Download::kUnknownLength && d.bytesInBuffer < length)) std::abort();
