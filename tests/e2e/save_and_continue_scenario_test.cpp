@@ -24,20 +24,32 @@ using testsupport::kDemoCrystalX;
 using testsupport::kDemoCrystalY;
 
 constexpr int kEvery = 30;
-// A tenth of full scale. The theme peaks near 0.3 of full scale, the lullaby at half
-// of that: below this bound only the lullaby plays.
+// Heard: a tenth of full scale. The theme peaks near 0.3 of full scale and the
+// lullaby at half that, so peaks below the second bound are the lullaby's alone.
 constexpr int kAudible = 100;
 constexpr int kBelowTheTheme = 200;
 constexpr int32_t kFacingDown = 2;
 
-std::vector<std::string> Lines(const std::vector<std::pair<int, std::string>>& keys) {
+// Key codes of the input script.
+constexpr int kEnter = 28, kZ = 44, kDown = 208, kLeft = 203, kRight = 205;
+
+struct Press {
+  int frame;
+  int key;
+  int hold = 2;  // frames
+};
+
+std::vector<std::string> Presses(const std::vector<Press>& presses) {
   std::vector<std::string> lines;
-  for (const auto& [frame, what] : keys) lines.push_back(std::to_string(frame) + " " + what);
+  for (const Press& p : presses) {
+    lines.push_back(std::to_string(p.frame) + " key " + std::to_string(p.key) + " down");
+    lines.push_back(std::to_string(p.frame + p.hold) + " key " + std::to_string(p.key) + " up");
+  }
   return lines;
 }
 
 // Through the door as a new game, then down the hall until the crystal stops the
-// hero, the decide key to talk, rest, back to the title, and there down twice to quit.
+// hero, Z to talk, rest, back to the title, and there down twice to quit.
 constexpr int kTalkChoiceFrame = 480;
 constexpr int kSavedFrame = 510;
 constexpr int kTitleAgainFrame = 540;
@@ -45,42 +57,24 @@ constexpr int kQuitFrame = 560;
 constexpr int kNewGameFrames = 630;
 std::vector<std::string> NewGameRestAndQuit() {
   std::vector<std::string> input = e2e::NewGameToTheDoor();
-  const std::vector<std::string> rest =
-      Lines({{360, "key 208 down"},                         // down the hall
-             {430, "key 208 up"},
-             {440, "key 44 down"},                          // talk
-             {442, "key 44 up"},
-             {kTalkChoiceFrame, "key 44 down"},             // rest and save
-             {kTalkChoiceFrame + 2, "key 44 up"},
-             {kSavedFrame, "key 44 down"},                  // back to the title
-             {kSavedFrame + 2, "key 44 up"},
-             {kTitleAgainFrame, "key 208 down"},            // to quit
-             {kTitleAgainFrame + 2, "key 208 up"},
-             {kTitleAgainFrame + 10, "key 208 down"},
-             {kTitleAgainFrame + 12, "key 208 up"},
-             {kQuitFrame, "key 44 down"},
-             {kQuitFrame + 2, "key 44 up"}});
+  const std::vector<std::string> rest = Presses({{360, kDown, 70},
+                                                 {440, kZ},
+                                                 {kTalkChoiceFrame, kZ},
+                                                 {kSavedFrame, kZ},
+                                                 {kTitleAgainFrame, kDown},
+                                                 {kTitleAgainFrame + 10, kDown},
+                                                 {kQuitFrame, kZ}});
   input.insert(input.end(), rest.begin(), rest.end());
   return input;
 }
 
-// Continue, slot 1; then a step right past the crystal, down to the wall and a step
-// left onto the hall's way out.
+// Continue, slot 1; then a tile right past the crystal (two half-tile steps), down to
+// the wall and a tile left onto the hall's way out.
 constexpr int kLoadedFrame = 90;
 constexpr int kTownFrame = 360;
 constexpr int kContinueFrames = 370;
-const std::vector<std::string> kContinueIntoTown = Lines({{30, "key 208 down"},
-                                                          {32, "key 208 up"},
-                                                          {40, "key 28 down"},
-                                                          {42, "key 28 up"},
-                                                          {60, "key 28 down"},
-                                                          {62, "key 28 up"},
-                                                          {100, "key 205 down"},
-                                                          {110, "key 205 up"},
-                                                          {120, "key 208 down"},
-                                                          {260, "key 208 up"},
-                                                          {270, "key 203 down"},
-                                                          {280, "key 203 up"}});
+const std::vector<std::string> kContinueIntoTown = Presses(
+    {{30, kDown}, {40, kEnter}, {60, kEnter}, {100, kRight, 10}, {120, kDown, 140}, {270, kLeft, 10}});
 
 // The log's line as the string variable keeps it, and as its file holds it.
 const std::string kRestLine = std::string(testsupport::kDemoRestLogLine) + "\n";

@@ -34,7 +34,8 @@ StoredCommand Message(const std::string& text, uint8_t indent) { return Command(
 // The choice of `lines`, each line's case holding its commands one indent deeper; a
 // cancel leaves the choice without doing anything.
 std::vector<StoredCommand> Choice(uint8_t indent, const char* const (&lines)[2],
-                                  const std::vector<StoredCommand>& first, const std::vector<StoredCommand>& second) {
+                                  const std::vector<StoredCommand>& first,
+                                  const std::vector<StoredCommand>& second) {
   std::vector<StoredCommand> c = {Command({102, kTwoChoicesWithCancel}, indent, {lines[0], lines[1]}),
                                   Command({402, kFirstCase}, indent)};
   c.insert(c.end(), first.begin(), first.end());
@@ -51,14 +52,15 @@ std::vector<StoredCommand> Rest() {
       Command({121, kDemoRestsVariable, 1, 0, kAddLiteral}, in),
       Command({122, kDemoRestPlaceString, kStringSetLiteral, 0}, in, {kDemoRestPlace}),
       Command({150, kShowImage, kDemoGlowPicture, 0, 1, 1, 1, 255, 0, 0, 100, 0}, in, {kDemoGlowFile}),
-      Command({150, kShowText, kDemoBlessingPicture, 0, 1, 1, 1, 255, kDemoBlessingX, kDemoBlessingY, 100, 0}, in,
-              {std::string("\\c[2]") + kDemoBlessingText}),
+      Command({150, kShowText, kDemoBlessingPicture, 0, 1, 1, 1, 255, kDemoBlessingX, kDemoBlessingY, 100, 0},
+              in, {std::string("\\c[2]") + kDemoBlessingText}),
       Command({140, kDemoCrystalMusic << 8, kLullabyFadeFrames}, in),
       Command({210, 500000 + kDemoLogEvent, kOneWrittenString, 0}, in, {"", kDemoRestLogLine}),
       Command({220, kSave, kDemoCrystalSlot}, in),
       Message(kDemoCrystalSavedText, in),
   };
-  const std::vector<StoredCommand> back = Choice(in, kDemoCrystalReturnChoices, {Command({kReturnToTitle}, in + 1)}, {});
+  const std::vector<StoredCommand> back =
+      Choice(in, kDemoCrystalReturnChoices, {Command({kReturnToTitle}, in + 1)}, {});
   c.insert(c.end(), back.begin(), back.end());
   return c;
 }
@@ -68,7 +70,8 @@ StoredEvent Crystal() {
   page.graphic_file = kDemoCrystalSheetFile;
   const std::string face = std::string("\\img[") + kDemoFaceFile + "]\n\n\n";
   page.commands = {Command({140, kChime, 0}), Message(face + kDemoCrystalGreeting, 0)};
-  const std::vector<StoredCommand> choice = Choice(0, kDemoCrystalChoices, Rest(), {Message(kDemoCrystalDimText, 1)});
+  const std::vector<StoredCommand> choice =
+      Choice(0, kDemoCrystalChoices, Rest(), {Message(kDemoCrystalDimText, 1)});
   page.commands.insert(page.commands.end(), choice.begin(), choice.end());
   page.commands.push_back(Command({0}));
   StoredEvent e;
@@ -108,8 +111,8 @@ std::vector<uint8_t> CrystalSheet(int tile) {
   std::vector<uint32_t> argb(static_cast<size_t>(kColumns * cell_w) * kRows * cell_h, 0);
   for (int row = 0; row < kRows; ++row) {
     for (int column = 0; column < kColumns; ++column) {
-      DrawCrystal(argb, kColumns * cell_w, column * cell_w + cell_w / 6, row * cell_h + cell_h / 6, cell_w * 2 / 3,
-                  cell_h * 5 / 6);
+      DrawCrystal(argb, kColumns * cell_w, column * cell_w + cell_w / 6, row * cell_h + cell_h / 6,
+                  cell_w * 2 / 3, cell_h * 5 / 6);
     }
   }
   return Png(argb, kColumns * cell_w, kRows * cell_h);

@@ -1,5 +1,6 @@
 #include "support/demo_game_writer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -325,7 +326,9 @@ bool WriteDemoGame(const std::string& game_folder, const DemoGameOptions& option
   game.extra_files.merge(DemoTownFiles(tile));
   game.extra_files.merge(DemoCrystalFiles(tile));
   const std::string data_folder = game_folder + game.data_folder_name + "/";
-  const int normal_variables = options.title ? kDemoCrystalVariableCount : kNormalVariables;
+  // The title's variables and the crystal's are the highest the game uses.
+  const int normal_variables =
+      options.title ? std::max(kDemoTitleVariableCount, kDemoCrystalVariableCount) : kNormalVariables;
   return WriteGameFolder(game_folder, game) && WriteSystemDatabase(data_folder, normal_variables) &&
          WriteUserDatabase(data_folder) && WriteChangeableDatabase(data_folder) &&
          (options.title || WriteDemoSave(game_folder));
