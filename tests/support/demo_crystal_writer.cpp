@@ -17,7 +17,6 @@ namespace {
 constexpr int32_t kTwoChoicesWithCancel = 0x42;
 constexpr int32_t kFirstCase = 2;
 constexpr int32_t kCancelCase = 4;
-constexpr int32_t kSetLiteral = 0x0C;
 constexpr int32_t kAddLiteral = 0x10C;
 constexpr int32_t kStringSetLiteral = 0x000;
 constexpr int32_t kShowImage = 0x00;
