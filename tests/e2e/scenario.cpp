@@ -145,11 +145,13 @@ long long Scenario::PeakBetween(int first, int last) const {
   return loudest;
 }
 
-void Scenario::ExpectSoundBetween(int first, int last, int thousandths) const {
+void Scenario::ExpectSoundBetween(int first, int last, int thousandths, int at_most) const {
   const long long loudest = PeakBetween(first, last);
-  if (loudest < thousandths) {
+  if (loudest < thousandths || loudest > at_most) {
     ADD_FAILURE() << "frames " << first << " to " << last << ": sound peaks at " << loudest
-                  << " thousandths, expected at least " << thousandths << " (peaks.txt)" << Where();
+                  << " thousandths, expected at least " << thousandths
+                  << (at_most == INT_MAX ? "" : " and at most " + std::to_string(at_most)) << " (peaks.txt)"
+                  << Where();
   }
 }
 

@@ -4,6 +4,7 @@
 // checks made on what the run left behind. Every failed check names the frame, the
 // check and the file; a scenario that failed keeps its run folder for inspection.
 
+#include <climits>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -56,8 +57,8 @@ class Scenario {
   void ExpectFileText(const std::string& relative, const std::string& expected) const;
   void ExpectNoFile(const std::string& relative) const;
   // The mixer's loudest sample over frames [first, last] is at least `thousandths`
-  // of full scale.
-  void ExpectSoundBetween(int first, int last, int thousandths) const;
+  // of full scale, and at most `at_most`: a quieter tune is told apart by its peaks.
+  void ExpectSoundBetween(int first, int last, int thousandths, int at_most = INT_MAX) const;
   // Nothing at all was heard over frames [first, last].
   void ExpectQuietBetween(int first, int last) const;
   // The program's output holds this line.

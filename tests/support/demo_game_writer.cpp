@@ -1,5 +1,6 @@
 #include "support/demo_game_writer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -10,6 +11,7 @@
 #include "support/character_images.h"
 #include "support/common_event_writer.h"
 #include "support/database_writer.h"
+#include "support/demo_crystal_writer.h"
 #include "support/demo_map_writer.h"
 #include "support/demo_save_writer.h"
 #include "support/demo_title_writer.h"
@@ -116,7 +118,7 @@ database_writer::StoredType TextColours() {
 // new game knows where it begins, and the normal variables for its scripts.
 bool WriteSystemDatabase(const std::string& data_folder, int normal_variables) {
   std::vector<database_writer::StoredType> types(kSystemTypes, SoundList({}));
-  types[1] = SoundList({{kDemoThemeFile}, {kDemoMarchFile}});
+  types[1] = SoundList({{kDemoThemeFile}, {kDemoMarchFile}, {kDemoLullabyFile}});
   types[2] = SoundList({{kDemoFountainFile}});
   types[3] = SoundList({{kDemoChimeFile}});
   database_writer::StoredType start;
@@ -322,8 +324,11 @@ bool WriteDemoGame(const std::string& game_folder, const DemoGameOptions& option
   game.extra_files[kDemoShadowFile] = Bytes(test_support::ShadowSheetPng(6, tile, tile / 2));
   game.extra_files.merge(DemoMapFiles(tile));
   game.extra_files.merge(DemoTownFiles(tile));
+  game.extra_files.merge(DemoCrystalFiles(tile));
   const std::string data_folder = game_folder + game.data_folder_name + "/";
-  const int normal_variables = options.title ? kDemoTitleVariableCount : kNormalVariables;
+  // The title's variables and the crystal's are the highest the game uses.
+  const int normal_variables =
+      options.title ? std::max(kDemoTitleVariableCount, kDemoCrystalVariableCount) : kNormalVariables;
   return WriteGameFolder(game_folder, game) && WriteSystemDatabase(data_folder, normal_variables) &&
          WriteUserDatabase(data_folder) && WriteChangeableDatabase(data_folder) &&
          (options.title || WriteDemoSave(game_folder));

@@ -14,7 +14,8 @@ namespace testsupport {
 inline constexpr const char* kDemoTitle = "Demo game";
 
 // The demo's sounds inside its data folder: music entries 0 and 1 and sound effect 0
-// (background sound 0, the town's fountain, is in demo_town_writer.h).
+// (music entry 2, the crystal's lullaby, is in demo_crystal_writer.h; background sound
+// 0, the town's fountain, in demo_town_writer.h).
 inline constexpr const char* kDemoThemeFile = "Sound/theme.ogg";
 inline constexpr const char* kDemoMarchFile = "Sound/march.mid";
 inline constexpr const char* kDemoChimeFile = "Sound/chime.wav";

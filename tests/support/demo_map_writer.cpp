@@ -7,6 +7,7 @@
 
 #include "map/game_tileset.h"
 #include "support/character_images.h"
+#include "support/demo_crystal_writer.h"
 #include "support/demo_town_writer.h"
 #include "support/image_files.h"
 #include "support/map_file_writer.h"
@@ -640,7 +641,7 @@ std::vector<uint8_t> HallMapBytes() {
   map.width = kDemoHallWidth;
   map.height = kDemoHallHeight;
   map.tiles = TileBlock(layers);
-  map.events = {DemoHallExitEvent()};
+  map.events = {DemoHallExitEvent(), DemoCrystalEvent()};
   return MapFile(map, DataFileOptions());
 }
 

@@ -1,0 +1,63 @@
+#pragma once
+// The hall's save crystal (map 2): talked to with the decide key, it greets with the
+// face and offers a rest. A rest counts itself, shows the crystal's glow and a line of
+// text as pictures, plays a lullaby, writes a line to the game's log, saves into
+// slot 1 and offers a way back to the title. Its images and its tune are made here.
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "support/map_file_writer.h"
+
+namespace testsupport {
+
+// Below the hall's arrival tile: the hero walking down from the door stops right
+// above it, facing it.
+inline constexpr int32_t kDemoCrystalEventId = 1;
+inline constexpr int kDemoCrystalX = 6;
+inline constexpr int kDemoCrystalY = 11;
+inline constexpr const char* kDemoCrystalSheetFile = "CharaChip/crystal.png";
+inline constexpr const char* kDemoCrystalGreeting = "\\c[2]Crystal\\c[0]: Rest a while, traveller?";
+inline constexpr const char* kDemoCrystalChoices[] = {"Rest and save", "Walk on"};
+inline constexpr const char* kDemoCrystalSavedText = "Your journey is saved in \\s[240], slot 1.";
+inline constexpr const char* kDemoCrystalReturnChoices[] = {"Back to the title", "Stay"};
+inline constexpr const char* kDemoCrystalDimText = "The crystal dims.";
+// The slot a rest saves into.
+inline constexpr int32_t kDemoCrystalSlot = 1;
+// Normal variable 240 counts the rests; string variable 240 names the place of the
+// last one.
+inline constexpr int32_t kDemoRestsVariable = 2000240;
+inline constexpr int32_t kDemoRestPlaceString = 3000240;
+inline constexpr const char* kDemoRestPlace = "the hall";
+// The normal variables the game has, the crystal's among them.
+inline constexpr int kDemoCrystalVariableCount = 260;
+// The crystal's glow (an image a screen large: a pale frame round the screen and the
+// crystal's emblem top left) and its line of text (a string picture) under the
+// emblem, clear of the hall's banner.
+inline constexpr int32_t kDemoGlowPicture = 42;
+inline constexpr int32_t kDemoBlessingPicture = 43;
+inline constexpr const char* kDemoGlowFile = "Pictures/crystal_glow.png";
+inline constexpr int kDemoGlowBorder = 8;
+inline constexpr int kDemoEmblemX = 16;
+inline constexpr int kDemoEmblemY = 16;
+inline constexpr int kDemoEmblemWidth = 32;
+inline constexpr int kDemoEmblemHeight = 48;
+inline constexpr int kDemoBlessingX = 16;
+inline constexpr int kDemoBlessingY = 68;
+inline constexpr const char* kDemoBlessingText = "Crystal's blessing";
+// The lullaby is entry 2 of the music list; at half the theme's loudness, it is told
+// apart from the theme by its peaks.
+inline constexpr int32_t kDemoCrystalMusic = 2;
+inline constexpr const char* kDemoLullabyFile = "Sound/lullaby.ogg";
+// The log's line for a rest (the log common event ends it with a line end).
+inline constexpr const char* kDemoRestLogLine = "Rested at the crystal.";
+
+StoredEvent DemoCrystalEvent();
+
+// The crystal's files by path inside the data folder, for tiles of `tile_size` pixels:
+// its sheet, its glow and the lullaby.
+std::map<std::string, std::vector<uint8_t>> DemoCrystalFiles(int tile_size);
+
+}  // namespace testsupport
