@@ -1,0 +1,91 @@
+// The sample game fetches an update from a loopback server: a new game, then the U key
+// sets off the field's update event, which downloads a picture into the data folder
+// and shows it, downloads a text into a string variable and a file and shows it, and
+// asks for a file the server lacks. What arrived is checked byte for byte, with the
+// server's requests, the screen showing the update and the missing file's status,
+// and the absence of an error log.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "scenario.h"
+#include "support/demo_map_writer.h"
+#include "support/http_test_server.h"
+#include "support/image_files.h"
+
+namespace {
+
+using namespace testsupport;
+using test_support::BodyReply;
+using test_support::HttpTestServer;
+
+constexpr int kNewGame = 40;
+constexpr int kUpdateKey = 80;
+// Each download holds its worker half a second of real time before it reads, while the
+// frames run on as fast as the machine draws them: the shot comes some three times
+// later than the two downloads end on a fast machine, and a slower one draws fewer
+// frames meanwhile.
+constexpr int kFrames = 3000;
+constexpr const char* kNotes = "Update 1.1: the east bridge is open.";
+
+// A signpost unlike anything in the sample game: a green board with a yellow stripe.
+std::string SignPng() {
+  constexpr int kWidth = 96, kHeight = 64;
+  std::vector<uint32_t> pixels(kWidth * kHeight, 0xFF208040);
+  for (int y = 24; y < 40; ++y) {
+    for (int x = 8; x < kWidth - 8; ++x) pixels[static_cast<size_t>(y * kWidth + x)] = 0xFFF0D020;
+  }
+  return test_support::PngFile(pixels, kWidth, kHeight);
+}
+
+std::vector<std::string> PressKey(int frame, int key) {
+  return {std::to_string(frame) + " key " + std::to_string(key) + " down",
+          std::to_string(frame + 2) + " key " + std::to_string(key) + " up"};
+}
+
+// Whether a file of the folder (or below it) has a name that holds `part`.
+bool AnyFileNamed(const std::string& folder, const std::string& part) {
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+    if (entry.path().filename().string().find(part) != std::string::npos) return true;
+  }
+  return false;
+}
+
+TEST(DownloadScenario, TheUpdateArrivesIsShownAndAMissingFileLetsTheGameGoOn) {
+  e2e::Scenario run;
+  if (!run.HasProgram()) GTEST_SKIP() << "GAME_BINARY_DIR not set";
+  HttpTestServer server;
+  const std::string sign = SignPng();
+  server.Handle("/update/sign.png", BodyReply(sign));
+  server.Handle("/update/notes.txt", BodyReply(kNotes));
+  ASSERT_TRUE(run.WriteGame());
+  run.Write(std::string("Data/") + kDemoUpdateUrlFile, server.Url("/update/"));
+
+  std::vector<std::string> input = PressKey(kNewGame, 28);
+  for (const std::string& line : PressKey(kUpdateKey, kDemoUpdateKey)) input.push_back(line);
+  const e2e::RunResult result = run.Run(kFrames, input, kFrames);
+  run.ExpectExited(result, 0);
+
+  const auto requests = server.Requests();
+  ASSERT_EQ(requests.size(), 3u) << run.Read("log.txt");
+  const char* targets[] = {"/update/sign.png", "/update/notes.txt", "/update/missing.txt"};
+  for (size_t i = 0; i < requests.size(); ++i) {
+    EXPECT_EQ(requests[i].method, "GET") << i;
+    EXPECT_EQ(requests[i].target, targets[i]) << i;
+    EXPECT_EQ(requests[i].Header("User-Agent"), "ZELT RPG EDITOR") << i;
+  }
+  // The update merged into the data folder as it was served; the missing file left
+  // nothing behind, not even a temporary file.
+  run.ExpectFileText(kDemoUpdatePictureFile, sign);
+  run.ExpectFileText(kDemoUpdateTextFile, kNotes);
+  run.ExpectNoFile(kDemoUpdateMissingFile);
+  EXPECT_FALSE(AnyFileNamed(run.Folder(), "_tmp"));
+  // The sign as picture 30, the text and "Missing: 404 -1" (the server's status and the
+  // failed result) as string picture 31.
+  run.ExpectScreenshot(kFrames, "e2e_update_arrived");
+  run.ExpectNoFile("Game_ErrorLog.txt");
+}
+
+}  // namespace
