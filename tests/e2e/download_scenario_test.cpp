@@ -40,11 +40,6 @@ std::string SignPng() {
   return test_support::PngFile(pixels, kWidth, kHeight);
 }
 
-std::vector<std::string> PressKey(int frame, int key) {
-  return {std::to_string(frame) + " key " + std::to_string(key) + " down",
-          std::to_string(frame + 2) + " key " + std::to_string(key) + " up"};
-}
-
 // Whether a file of the folder (or below it) has a name that holds `part`.
 bool AnyFileNamed(const std::string& folder, const std::string& part) {
   for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
@@ -63,8 +58,8 @@ TEST(DownloadScenario, TheUpdateArrivesIsShownAndAMissingFileLetsTheGameGoOn) {
   ASSERT_TRUE(run.WriteGame());
   run.Write(std::string("Data/") + kDemoUpdateUrlFile, server.Url("/update/"));
 
-  std::vector<std::string> input = PressKey(kNewGame, 28);
-  for (const std::string& line : PressKey(kUpdateKey, kDemoUpdateKey)) input.push_back(line);
+  std::vector<std::string> input = e2e::PressKey(kNewGame, 28);
+  for (const std::string& line : e2e::PressKey(kUpdateKey, kDemoUpdateKey)) input.push_back(line);
   const e2e::RunResult result = run.Run(kFrames, input, kFrames);
   run.ExpectExited(result, 0);
 

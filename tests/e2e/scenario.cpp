@@ -49,6 +49,11 @@ std::vector<std::string> NewGameToTheDoor(int hold) {
           line(kDoorFrame, "key 44 down"), line(kDoorFrame + hold, "key 44 up")};
 }
 
+std::vector<std::string> PressKey(int frame, int key) {
+  return {std::to_string(frame) + " key " + std::to_string(key) + " down",
+          std::to_string(frame + 2) + " key " + std::to_string(key) + " up"};
+}
+
 Scenario::Scenario(const std::string& label) : bin_(Env("GAME_BINARY_DIR")) {
   const fs::path base = bin_.empty() ? fs::temp_directory_path() : fs::path(bin_);
   const fs::path folder = base / "e2e_runs" / (label.empty() ? TestName() : TestName() + "." + label);

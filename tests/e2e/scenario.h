@@ -18,6 +18,8 @@ inline constexpr int kNewGameFrame = 40;
 inline constexpr int kDoorFrame = 195;
 // The input of that way, the door's decide key held for `hold` frames.
 std::vector<std::string> NewGameToTheDoor(int hold = 3);
+// The input lines that press `key` at `frame` and let it go two frames later.
+std::vector<std::string> PressKey(int frame, int key);
 
 struct RunResult {
   bool exited = false;  // false: ended by a signal (a crash or the time limit)

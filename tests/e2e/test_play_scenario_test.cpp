@@ -1,9 +1,9 @@
 // The sample game in test play ("Test_Of_Main", with "Use_Debug_Window" opening the
 // debug window at the start, where the field's debug-line event writes): P shows two
 // pictures; F7 draws the picture list and Ctrl leaves it; F9 draws the variable list
-// and decide pages through it; PrintScreen saves the frame as a file. Each list and the
-// field after it are checked against reviewed goldens, as are the saved screenshot and
-// the window's text.
+// and decide pages through it; F8 held draws the information overlay; PrintScreen saves
+// the frame as a file. Each list, the overlay and the field after them are checked
+// against reviewed goldens, as are the saved screenshot and the window's text.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -23,6 +23,7 @@ constexpr int kEnter = 28;
 constexpr int kCtrl = 29;
 constexpr int kDecide = 44;
 constexpr int kF7 = 65;
+constexpr int kF8 = 66;
 constexpr int kF9 = 67;
 constexpr int kPrintScreen = 183;
 
@@ -33,6 +34,8 @@ constexpr int kPictureListKey = 90;
 constexpr int kLeaveListKey = 110;
 constexpr int kVariableListKey = 140;
 constexpr int kPageKeys[] = {150, 160, 170};
+constexpr int kOverlayHeld = 180;
+constexpr int kOverlayLetGo = 186;
 constexpr int kScreenshotKey = 200;
 constexpr int kFrames = 220;
 
@@ -44,16 +47,12 @@ constexpr int kFieldAfterPictureListShot = 93;
 constexpr int kVariableListShot = 122;
 constexpr int kVariableListLastPageShot = 124;
 constexpr int kFieldAfterVariableListShot = 126;
-
-std::vector<std::string> PressKey(int frame, int key) {
-  return {std::to_string(frame) + " key " + std::to_string(key) + " down",
-          std::to_string(frame + 2) + " key " + std::to_string(key) + " up"};
-}
+constexpr int kOverlayShot = 138;
 
 std::vector<std::string> Input() {
   std::vector<std::string> lines;
   auto press = [&](int frame, int key) {
-    for (const std::string& line : PressKey(frame, key)) lines.push_back(line);
+    for (const std::string& line : e2e::PressKey(frame, key)) lines.push_back(line);
   };
   press(kNewGame, kEnter);
   press(kPicturesKey, kDemoPicturesKey);
@@ -61,6 +60,8 @@ std::vector<std::string> Input() {
   press(kLeaveListKey, kCtrl);
   press(kVariableListKey, kF9);
   for (int frame : kPageKeys) press(frame, kDecide);
+  lines.push_back(std::to_string(kOverlayHeld) + " key " + std::to_string(kF8) + " down");
+  lines.push_back(std::to_string(kOverlayLetGo) + " key " + std::to_string(kF8) + " up");
   press(kScreenshotKey, kPrintScreen);
   return lines;
 }
@@ -87,6 +88,7 @@ TEST(TestPlayScenario, FunctionKeysListsScreenshotAndDebugText) {
   run.ExpectScreenshot(kVariableListShot, "e2e_testplay_variable_list");
   run.ExpectScreenshot(kVariableListLastPageShot, "e2e_testplay_variable_list_last_page");
   run.ExpectScreenshot(kFieldAfterVariableListShot, "e2e_testplay_field_after_lists");
+  run.ExpectScreenshot(kOverlayShot, "e2e_testplay_information");
 
   const std::vector<std::string> saved = SavedScreenshots(run.Folder());
   ASSERT_EQ(saved.size(), 1u);
