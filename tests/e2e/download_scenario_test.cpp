@@ -1,9 +1,10 @@
 // The sample game fetches an update from a loopback server: a new game, then the U key
 // sets off the field's update event, which downloads a picture into the data folder
-// and shows it, downloads a text into a string variable and a file and shows it, and
-// asks for a file the server lacks. What arrived is checked byte for byte, with the
-// server's requests, the screen showing the update and the missing file's status,
-// and the absence of an error log.
+// and shows it, downloads a text into a string variable and a file and shows it,
+// downloads a new well text to be merged at the next start, and asks for a file the
+// server lacks. What arrived is checked byte for byte, with the server's requests, the
+// screen showing the update and the missing file's status, and the absence of an error
+// log; a second start merges the waiting well text into the data folder.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -27,8 +28,11 @@ constexpr int kUpdateKey = 80;
 // frames run on as fast as the machine draws them: the shot comes some three times
 // later than the two downloads end on a fast machine, and a slower one draws fewer
 // frames meanwhile.
-constexpr int kFrames = 3000;
+constexpr int kFrames = 3600;
+// Enough for the second start to merge what waits and draw its title.
+constexpr int kSecondStartFrames = 10;
 constexpr const char* kNotes = "Update 1.1: the east bridge is open.";
+constexpr const char* kWellText = "A newer note from the well:\nIt runs deeper still.";
 
 // A signpost unlike anything in the sample game: a green board with a yellow stripe.
 std::string SignPng() {
@@ -55,6 +59,7 @@ TEST(DownloadScenario, TheUpdateArrivesIsShownAndAMissingFileLetsTheGameGoOn) {
   const std::string sign = SignPng();
   server.Handle("/update/sign.png", BodyReply(sign));
   server.Handle("/update/notes.txt", BodyReply(kNotes));
+  server.Handle("/update/well.txt", BodyReply(kWellText));
   ASSERT_TRUE(run.WriteGame());
   run.Write(std::string("Data/") + kDemoUpdateUrlFile, server.Url("/update/"));
 
@@ -64,8 +69,8 @@ TEST(DownloadScenario, TheUpdateArrivesIsShownAndAMissingFileLetsTheGameGoOn) {
   run.ExpectExited(result, 0);
 
   const auto requests = server.Requests();
-  ASSERT_EQ(requests.size(), 3u) << run.Read("log.txt");
-  const char* targets[] = {"/update/sign.png", "/update/notes.txt", "/update/missing.txt"};
+  ASSERT_EQ(requests.size(), 4u) << run.Read("log.txt");
+  const char* targets[] = {"/update/sign.png", "/update/notes.txt", "/update/well.txt", "/update/missing.txt"};
   for (size_t i = 0; i < requests.size(); ++i) {
     EXPECT_EQ(requests[i].method, "GET") << i;
     EXPECT_EQ(requests[i].target, targets[i]) << i;
@@ -75,11 +80,18 @@ TEST(DownloadScenario, TheUpdateArrivesIsShownAndAMissingFileLetsTheGameGoOn) {
   // nothing behind, not even a temporary file.
   run.ExpectFileText(kDemoUpdatePictureFile, sign);
   run.ExpectFileText(kDemoUpdateTextFile, kNotes);
+  run.ExpectFileText(kDemoUpdateWellFile, kWellText);
   run.ExpectNoFile(kDemoUpdateMissingFile);
   EXPECT_FALSE(AnyFileNamed(run.Folder(), "_tmp"));
   // The sign as picture 30, the text and "Missing: 404 -1" (the server's status and the
   // failed result) as string picture 31.
   run.ExpectScreenshot(kFrames, "e2e_update_arrived");
+  run.ExpectNoFile("Game_ErrorLog.txt");
+
+  // The next start moves the waiting file over the shipped one and removes the folder.
+  run.ExpectExited(run.Run(kSecondStartFrames, {}, 0), 0);
+  run.ExpectFileText(std::string("Data/") + kDemoWellTextFile, kWellText);
+  run.ExpectNoFile("Data/_NetDownloadData");
   run.ExpectNoFile("Game_ErrorLog.txt");
 }
 

@@ -561,6 +561,7 @@ StoredEvent UpdateEvent() {
   constexpr int32_t kAddressAndResultAsUtf8 = 0x102;
   constexpr int32_t kLastHttpStatus = 9000051;
   constexpr int32_t kDownloadResult = 9000048;
+  constexpr int32_t kEqualLiteral = 0x12;
   constexpr int32_t kShowImage = 0x00;
   constexpr int32_t kShowText = 0x20;
   const std::string base = "\\s[" + std::to_string(kDemoUpdateUrlVariable - 3000000) + "]";
@@ -574,12 +575,18 @@ StoredEvent UpdateEvent() {
       Command({123, kDemoUpdateKeyVariable, kWaitForAskedKey, 100 + kDemoUpdateKey}),
       Command({122, kDemoUpdateUrlVariable, kReadFileFromLiteral, 0}, 0, {std::string("Data/") + kDemoUpdateUrlFile}),
       download(0, kDemoUpdatePictureName, kDemoUpdatePictureFile),
+      Command({121, kDemoUpdatePictureResultVariable, kDownloadResult, 0, 0}),
       download(kDemoUpdateTextVariable, kDemoUpdateTextName, kDemoUpdateTextFile),
+      download(0, kDemoUpdateWellName, kDemoUpdateWellFile),
       download(0, kDemoUpdateMissingName, kDemoUpdateMissingFile),
       Command({121, kDemoUpdateStatusVariable, kLastHttpStatus, 0, 0}),
       Command({121, kDemoUpdateResultVariable, kDownloadResult, 0, 0}),
+      // Without a server (the sample game as shipped) there is no picture to show.
+      Command({111, 1, kDemoUpdatePictureResultVariable, 1, kEqualLiteral}),
+      Command({401, 1}),
       Command({150, kShowImage, kDemoUpdatePicture, 0, 1, 1, 1, 255, kDemoUpdatePictureX, kDemoUpdatePictureY, 100, 0},
-              0, {std::string(kDemoUpdatePictureFile).substr(5)}),
+              1, {std::string(kDemoUpdatePictureFile).substr(5)}),
+      Command({499}),
       Command({150, kShowText, kDemoUpdateTextPicture, 0, 1, 1, 1, 255, kDemoUpdateTextX, kDemoUpdateTextY, 100, 0}, 0,
               {text}),
       Command({121, kDemoUpdateDoneVariable, 1, 0, 0}),
