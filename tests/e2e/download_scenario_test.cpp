@@ -29,6 +29,8 @@ constexpr int kUpdateKey = 80;
 // later than the two downloads end on a fast machine, and a slower one draws fewer
 // frames meanwhile.
 constexpr int kFrames = 3600;
+// Refused connections end without any wait: a few hundred frames cover them.
+constexpr int kRefusedFrames = 600;
 // Enough for the second start to merge what waits and draw its title.
 constexpr int kSecondStartFrames = 10;
 constexpr const char* kNotes = "Update 1.1: the east bridge is open.";
@@ -92,6 +94,31 @@ TEST(DownloadScenario, TheUpdateArrivesIsShownAndAMissingFileLetsTheGameGoOn) {
   run.ExpectExited(run.Run(kSecondStartFrames, {}, 0), 0);
   run.ExpectFileText(std::string("Data/") + kDemoWellTextFile, kWellText);
   run.ExpectNoFile("Data/_NetDownloadData");
+  run.ExpectNoFile("Game_ErrorLog.txt");
+}
+
+// With nothing listening at the address every request is refused at once: no file
+// arrives and nothing is reported, the status shows the failure and the game goes on.
+TEST(DownloadScenario, RefusedConnectionsLeaveNoFilesAndTheGameGoesOn) {
+  e2e::Scenario run;
+  if (!run.HasProgram()) GTEST_SKIP() << "GAME_BINARY_DIR not set";
+  std::string closed_address;
+  {
+    HttpTestServer gone;
+    closed_address = gone.Url("/update/");
+  }
+  ASSERT_TRUE(run.WriteGame());
+  run.Write(std::string("Data/") + kDemoUpdateUrlFile, closed_address);
+  std::vector<std::string> input = e2e::PressKey(kNewGame, 28);
+  for (const std::string& line : e2e::PressKey(kUpdateKey, kDemoUpdateKey)) input.push_back(line);
+  const e2e::RunResult result = run.Run(kRefusedFrames, input, kRefusedFrames);
+  run.ExpectExited(result, 0);
+  for (const char* file : {kDemoUpdatePictureFile, kDemoUpdateTextFile, kDemoUpdateWellFile, kDemoUpdateMissingFile}) {
+    run.ExpectNoFile(file);
+  }
+  EXPECT_FALSE(AnyFileNamed(run.Folder(), "_tmp"));
+  // No picture, an empty text and "Missing: -1 -1": no server ever answered.
+  run.ExpectScreenshot(kRefusedFrames, "e2e_update_refused");
   run.ExpectNoFile("Game_ErrorLog.txt");
 }
 

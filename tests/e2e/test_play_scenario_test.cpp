@@ -40,8 +40,8 @@ constexpr int kScreenshotKey = 200;
 constexpr int kFrames = 220;
 
 // Flips: the picture list's page, the field right after it, the variable list's first
-// and last pages, and the field after it. (The band that names the saved screenshot
-// shows the wall clock's time, so no golden holds it.)
+// and last pages, the field after it, and the overlay while F8 is held. (The band that
+// names the saved screenshot shows the wall clock's time, so no golden holds it.)
 constexpr int kPictureListShot = 91;
 constexpr int kFieldAfterPictureListShot = 93;
 constexpr int kVariableListShot = 122;
