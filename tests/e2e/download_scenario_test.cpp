@@ -46,6 +46,13 @@ std::string SignPng() {
   return test_support::PngFile(pixels, kWidth, kHeight);
 }
 
+// A new game from the title (Enter), then the U key on the field.
+std::vector<std::string> NewGameThenUpdate() {
+  std::vector<std::string> input = e2e::PressKey(kNewGame, 28);
+  for (const std::string& line : e2e::PressKey(kUpdateKey, kDemoUpdateKey)) input.push_back(line);
+  return input;
+}
+
 // Whether a file of the folder (or below it) has a name that holds `part`.
 bool AnyFileNamed(const std::string& folder, const std::string& part) {
   for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
@@ -65,9 +72,7 @@ TEST(DownloadScenario, TheUpdateArrivesIsShownAndAMissingFileLetsTheGameGoOn) {
   ASSERT_TRUE(run.WriteGame());
   run.Write(std::string("Data/") + kDemoUpdateUrlFile, server.Url("/update/"));
 
-  std::vector<std::string> input = e2e::PressKey(kNewGame, 28);
-  for (const std::string& line : e2e::PressKey(kUpdateKey, kDemoUpdateKey)) input.push_back(line);
-  const e2e::RunResult result = run.Run(kFrames, input, kFrames);
+  const e2e::RunResult result = run.Run(kFrames, NewGameThenUpdate(), kFrames);
   run.ExpectExited(result, 0);
 
   const auto requests = server.Requests();
@@ -109,9 +114,7 @@ TEST(DownloadScenario, RefusedConnectionsLeaveNoFilesAndTheGameGoesOn) {
   }
   ASSERT_TRUE(run.WriteGame());
   run.Write(std::string("Data/") + kDemoUpdateUrlFile, closed_address);
-  std::vector<std::string> input = e2e::PressKey(kNewGame, 28);
-  for (const std::string& line : e2e::PressKey(kUpdateKey, kDemoUpdateKey)) input.push_back(line);
-  const e2e::RunResult result = run.Run(kRefusedFrames, input, kRefusedFrames);
+  const e2e::RunResult result = run.Run(kRefusedFrames, NewGameThenUpdate(), kRefusedFrames);
   run.ExpectExited(result, 0);
   for (const char* file : {kDemoUpdatePictureFile, kDemoUpdateTextFile, kDemoUpdateWellFile, kDemoUpdateMissingFile}) {
     run.ExpectNoFile(file);
