@@ -7,11 +7,13 @@
 
 #include <algorithm>
 #include <deque>
+#include <fstream>
 #include <vector>
 
 #include "platform/fonts_testing.h"
 #include "platform/internal/event_hub.h"
 #include "platform/internal/font_internal.h"
+#include "platform/internal/kit_state.h"
 #include "platform/system.h"
 
 namespace platform {
@@ -121,6 +123,14 @@ void Redraw() {
   if (source) SDL_FreeSurface(source);
 }
 
+// Headless the window has no pixels to look at: a run outside the process reads its
+// text from the file ZELT_DEBUG_TEXT names instead.
+void WriteTextFile() {
+  const std::string& path = Harness().debug_text_path;
+  if (path.empty()) return;
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << D().text;
+}
+
 bool OwnWindow(Uint32 window_id) { return D().window && window_id == SDL_GetWindowID(D().window); }
 
 void OnEvent(const SDL_Event& e) {
@@ -210,6 +220,7 @@ bool IsDebugWindowOpen() { return internal::D().open; }
 void SetDebugWindowText(std::string_view text) {
   internal::D().text = std::string(text);
   internal::Redraw();
+  internal::WriteTextFile();
 }
 
 std::string DebugWindowText() { return internal::D().text; }

@@ -109,6 +109,7 @@ HarnessSettings& Harness() {
     h.screenshot_dir = Env("ZELT_SCREENSHOT_DIR");
     h.input_script_path = Env("ZELT_INPUT");
     h.audio_peaks_path = Env("ZELT_AUDIO_PEAKS");
+    h.debug_text_path = Env("ZELT_DEBUG_TEXT");
     return h;
   }();
   return settings;

@@ -49,6 +49,11 @@ std::vector<std::string> NewGameToTheDoor(int hold) {
           line(kDoorFrame, "key 44 down"), line(kDoorFrame + hold, "key 44 up")};
 }
 
+std::vector<std::string> PressKey(int frame, int key) {
+  return {std::to_string(frame) + " key " + std::to_string(key) + " down",
+          std::to_string(frame + 2) + " key " + std::to_string(key) + " up"};
+}
+
 Scenario::Scenario(const std::string& label) : bin_(Env("GAME_BINARY_DIR")) {
   const fs::path base = bin_.empty() ? fs::temp_directory_path() : fs::path(bin_);
   const fs::path folder = base / "e2e_runs" / (label.empty() ? TestName() : TestName() + "." + label);
@@ -68,19 +73,20 @@ Scenario::~Scenario() {
 
 bool Scenario::WriteGame() { return testsupport::WriteDemoGame(folder_, {.title = true}); }
 
-RunResult Scenario::Run(int frames, const std::vector<std::string>& input, int screenshot_every) {
+RunResult Scenario::Run(int frames, const std::vector<std::string>& input, int screenshot_every,
+                        const std::string& arguments) {
   std::string script;
   for (const std::string& line : input) script += line + "\n";
   Write("input.txt", script);
   std::string command = "cd " + folder_ +
                         " && ZELT_VIDEO=headless ZELT_AUDIO=null ZELT_CLOCK=frames ZELT_EXIT_AFTER_FRAMES=" +
                         std::to_string(frames) + " ZELT_INPUT=" + Path("input.txt") +
-                        " ZELT_AUDIO_PEAKS=" + Path("peaks.txt");
+                        " ZELT_AUDIO_PEAKS=" + Path("peaks.txt") + " ZELT_DEBUG_TEXT=" + Path("debug_text.txt");
   if (screenshot_every > 0) {
     command += " ZELT_SCREENSHOT_EVERY=" + std::to_string(screenshot_every) + " ZELT_SCREENSHOT_DIR=" + Path("shots");
   }
-  command += " timeout " + std::to_string(kRunSeconds) + " " + bin_ + "/Game --game " + folder_ + " > " +
-             Path("log.txt") + " 2>&1";
+  command += " timeout " + std::to_string(kRunSeconds) + " " + bin_ + "/Game --game " + folder_ + " " + arguments +
+             " > " + Path("log.txt") + " 2>&1";
   const int status = std::system(command.c_str());
   RunResult result;
   result.exited = WIFEXITED(status);
@@ -106,16 +112,19 @@ void Scenario::ExpectExited(const RunResult& result, int code) const {
 }
 
 void Scenario::ExpectScreenshot(int frame, const std::string& golden) const {
-  const std::string shot = ShotName(frame);
-  const std::string png = Read(shot);
+  ExpectImage(ShotName(frame), golden, "frame " + std::to_string(frame));
+}
+
+void Scenario::ExpectImage(const std::string& relative, const std::string& golden, const std::string& what) const {
+  const std::string png = Read(relative);
   platform::internal::DecodedImage image;
   if (!platform::internal::DecodePng(reinterpret_cast<const uint8_t*>(png.data()), png.size(), &image)) {
-    ADD_FAILURE() << "frame " << frame << ": no screenshot " << shot << Where();
+    ADD_FAILURE() << what << ": no image " << relative << Where();
     return;
   }
   const std::string why = test_support::CompareWithGolden(golden, image.pixels, image.width, image.height);
   if (!why.empty()) {
-    ADD_FAILURE() << "frame " << frame << ": screenshot " << shot << " differs from golden tests/goldens/" << golden
+    ADD_FAILURE() << what << ": image " << relative << " differs from golden tests/goldens/" << golden
                   << ".png: " << why << Where();
   }
 }

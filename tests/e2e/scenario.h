@@ -19,6 +19,8 @@ inline constexpr int kNewGameFrame = 40;
 inline constexpr int kDoorFrame = 195;
 // The input of that way, the door's decide key held for `hold` frames.
 std::vector<std::string> NewGameToTheDoor(int hold = 3);
+// The input lines that press `key` at `frame` and let it go two frames later.
+std::vector<std::string> PressKey(int frame, int key);
 
 struct RunResult {
   bool exited = false;  // false: ended by a signal (a crash or the time limit)
@@ -45,14 +47,19 @@ class Scenario {
   bool WriteGame();
 
   // Runs the program for `frames` flips with the input lines ("<frame> key 200 down"),
-  // saving every `screenshot_every`th frame (0: none). Standard output and error go to
-  // "log.txt", screenshots to "shots/", the mixer's peaks to "peaks.txt".
-  RunResult Run(int frames, const std::vector<std::string>& input, int screenshot_every);
+  // saving every `screenshot_every`th frame (0: none), with `arguments` after the game
+  // folder on its command line. Standard output and error go to "log.txt", screenshots
+  // to "shots/", the mixer's peaks to "peaks.txt", the debug window's text to
+  // "debug_text.txt".
+  RunResult Run(int frames, const std::vector<std::string>& input, int screenshot_every,
+                const std::string& arguments = "");
 
   // The checks. Each adds a failure that says what differed and where.
   void ExpectExited(const RunResult& result, int code) const;
   // The screenshot of `frame` against the reviewed golden `golden` (tests/goldens/).
   void ExpectScreenshot(int frame, const std::string& golden) const;
+  // A PNG file of the run folder against a reviewed golden; `what` names it in a failure.
+  void ExpectImage(const std::string& relative, const std::string& golden, const std::string& what) const;
   // A file of the run folder holds exactly this text ("" and missing are told apart).
   void ExpectFileText(const std::string& relative, const std::string& expected) const;
   void ExpectNoFile(const std::string& relative) const;

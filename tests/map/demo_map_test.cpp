@@ -41,7 +41,7 @@ TEST(DemoMapTest, TheMapListNamesAMapThatReadsWithItsTileset) {
   ASSERT_TRUE(map.ReadFile(file));
   EXPECT_EQ(map.Header.Width, kDemoMapWidth);
   EXPECT_EQ(map.Header.Height, kDemoMapHeight);
-  ASSERT_EQ(map.Events.size(), 17u);
+  ASSERT_EQ(map.Events.size(), 18u);
   EXPECT_EQ(map.Events[0].Pages.size(), 2u);
 
   std::vector<Game_Tileset> tilesets = InitTilesetList();

@@ -548,6 +548,56 @@ StoredEvent NewsEvent() {
   return e;
 }
 
+StoredEvent UpdateEvent() {
+  StoredEvent e;
+  e.id = kDemoUpdateEventId;
+  e.name = "update";
+  e.x = kDemoUpdateX;
+  e.y = kDemoUpdateY;
+  StoredPage fetch;
+  fetch.start_type = 2;  // parallel
+  constexpr int32_t kWaitForAskedKey = 0x1000 | 0x100 | 0x80;
+  constexpr int32_t kReadFileFromLiteral = 0x0500;
+  constexpr int32_t kWaitForTheDownload = 2;
+  constexpr int32_t kAddressAndResultAsUtf8 = 0x102;
+  constexpr int32_t kLastHttpStatus = 9000051;
+  constexpr int32_t kDownloadResult = 9000048;
+  constexpr int32_t kEqualLiteral = 0x12;
+  constexpr int32_t kShowImage = 0x00;
+  constexpr int32_t kShowText = 0x20;
+  const std::string base = "\\s[" + std::to_string(kDemoUpdateUrlVariable - 3000000) + "]";
+  auto download = [&](int32_t variable, const char* name, const char* destination) {
+    return Command({260, kWaitForTheDownload, variable, kAddressAndResultAsUtf8}, 0, {base + name, destination});
+  };
+  const std::string text = "\\s[" + std::to_string(kDemoUpdateTextVariable - 3000000) + "]\nMissing: \\v[" +
+                           std::to_string(kDemoUpdateStatusVariable - 2000000) + "] \\v[" +
+                           std::to_string(kDemoUpdateResultVariable - 2000000) + "]";
+  fetch.commands = {
+      Command({123, kDemoUpdateKeyVariable, kWaitForAskedKey, 100 + kDemoUpdateKey}),
+      Command({122, kDemoUpdateUrlVariable, kReadFileFromLiteral, 0}, 0, {std::string("Data/") + kDemoUpdateUrlFile}),
+      download(0, kDemoUpdatePictureName, kDemoUpdatePictureFile),
+      Command({121, kDemoUpdatePictureResultVariable, kDownloadResult, 0, 0}),
+      download(kDemoUpdateTextVariable, kDemoUpdateTextName, kDemoUpdateTextFile),
+      download(0, kDemoUpdateWellName, kDemoUpdateWellFile),
+      download(0, kDemoUpdateMissingName, kDemoUpdateMissingFile),
+      Command({121, kDemoUpdateStatusVariable, kLastHttpStatus, 0, 0}),
+      Command({121, kDemoUpdateResultVariable, kDownloadResult, 0, 0}),
+      // Without a server (the sample game as shipped) there is no picture to show.
+      Command({111, 1, kDemoUpdatePictureResultVariable, 1, kEqualLiteral}),
+      Command({401, 1}),
+      Command({150, kShowImage, kDemoUpdatePicture, 0, 1, 1, 1, 255, kDemoUpdatePictureX, kDemoUpdatePictureY, 100, 0},
+              1, {std::string(kDemoUpdatePictureFile).substr(5)}),
+      Command({499}),
+      Command({150, kShowText, kDemoUpdateTextPicture, 0, 1, 1, 1, 255, kDemoUpdateTextX, kDemoUpdateTextY, 100, 0}, 0,
+              {text}),
+      Command({121, kDemoUpdateDoneVariable, 1, 0, 0}),
+      Command({0}),
+  };
+  StoredPage rest = PageWhileSet(kDemoUpdateDoneVariable);
+  e.pages = {fetch, rest};
+  return e;
+}
+
 StoredEvent PicturesEvent() {
   StoredEvent e;
   e.id = kDemoPicturesEventId;
@@ -660,7 +710,7 @@ std::vector<uint8_t> MapFileBytes() {
   map.tiles = TileBlock(MapLayers());
   map.events = {SignEvent(), PatrolEvent(), WanderEvent(), BellEvent(), DresserEvent(), StageEvent(), OracleEvent(),
                 WellEvent(), PondSwitchEvent(), TallyEvent(), DoorEvent(), DemoTownRoadEvent(), DebugLineEvent(),
-                SavePointEvent(), LoaderEvent(), PicturesEvent(), NewsEvent()};
+                SavePointEvent(), LoaderEvent(), PicturesEvent(), NewsEvent(), UpdateEvent()};
   DataFileOptions options;
   options.seeds = {5, 6, 7};
   options.scrambled = true;
@@ -692,6 +742,7 @@ std::map<std::string, std::vector<uint8_t>> DemoMapFiles(int tile_size) {
       {kDemoFogFile, CloudImage()},
       {kDemoWellTextFile, WellText()},
       {kDemoNewsUrlFile, std::vector<uint8_t>(kDemoNewsUrl, kDemoNewsUrl + std::strlen(kDemoNewsUrl))},
+      {kDemoUpdateUrlFile, std::vector<uint8_t>(kDemoUpdateUrl, kDemoUpdateUrl + std::strlen(kDemoUpdateUrl))},
       {kDemoHallMapFile, HallMapBytes()},
       {kDemoBannerFile, BannerImage()},
   };

@@ -228,6 +228,48 @@ inline constexpr const char* kDemoNewsFile = "Text/news.txt";
 inline constexpr int32_t kDemoNewsUrlVariable = 3000090;
 inline constexpr int32_t kDemoNewsTextVariable = 3000091;
 
+// An unseen parallel event that waits for the U key, then fetches an update from the
+// address base in a text file of the data folder (the script waits for each download):
+// a picture into the data folder, shown at once as picture 30 when it arrived; a text
+// into a string variable and a file; a new well text into "_NetDownloadData", which
+// replaces the well's file at the next start; and a file the server lacks. String
+// picture 31 shows the text with that last request's HTTP status and result. Then it
+// rests.
+inline constexpr int32_t kDemoUpdateEventId = 17;
+inline constexpr int kDemoUpdateX = 28;
+inline constexpr int kDemoUpdateY = 17;
+inline constexpr int kDemoUpdateKey = 22;  // U
+inline constexpr const char* kDemoUpdateUrlFile = "Text/update_url.txt";
+// Replaced by whoever serves the update (a test writes its own server's address).
+inline constexpr const char* kDemoUpdateUrl = "http://localhost:8080/update/";
+// The names on the server, after the address base, and where each download goes
+// (relative to the game folder).
+inline constexpr const char* kDemoUpdatePictureName = "sign.png";
+inline constexpr const char* kDemoUpdatePictureFile = "Data/Pictures/update_sign.png";
+inline constexpr const char* kDemoUpdateTextName = "notes.txt";
+inline constexpr const char* kDemoUpdateTextFile = "Data/Text/update_notes.txt";
+inline constexpr const char* kDemoUpdateWellName = "well.txt";
+inline constexpr const char* kDemoUpdateWellFile = "Data/_NetDownloadData/Text/well.txt";
+inline constexpr const char* kDemoUpdateMissingName = "missing.txt";
+inline constexpr const char* kDemoUpdateMissingFile = "Data/Text/update_missing.txt";
+inline constexpr int32_t kDemoUpdatePicture = 30;
+inline constexpr int32_t kDemoUpdateTextPicture = 31;
+inline constexpr int kDemoUpdatePictureX = 440;
+inline constexpr int kDemoUpdatePictureY = 150;
+inline constexpr int kDemoUpdateTextX = 40;
+inline constexpr int kDemoUpdateTextY = 40;
+// String variables 220 and 221: the address base and the downloaded text; normal
+// variables 220 to 224: the update's end, the key waited for, the missing file's HTTP
+// status and download result as the system variables gave them, and the picture's
+// download result.
+inline constexpr int32_t kDemoUpdateUrlVariable = 3000220;
+inline constexpr int32_t kDemoUpdateTextVariable = 3000221;
+inline constexpr int32_t kDemoUpdateDoneVariable = 2000220;
+inline constexpr int32_t kDemoUpdateKeyVariable = 2000221;
+inline constexpr int32_t kDemoUpdateStatusVariable = 2000222;
+inline constexpr int32_t kDemoUpdateResultVariable = 2000223;
+inline constexpr int32_t kDemoUpdatePictureResultVariable = 2000224;
+
 // The files by path inside the data folder: the map, "BasicData/TileSetData.dat", the
 // two tile images, the villager's and the party's sheets, the far view and the fog, for a game
 // whose tiles are `tile_size`

@@ -26,7 +26,8 @@ inline constexpr int32_t kDemoTitleSlotVariable = 2000203;
 inline constexpr int32_t kDemoTitleSlotOneVariable = 2000204;
 inline constexpr int32_t kDemoTitleSlotTwoVariable = 2000205;
 inline constexpr int32_t kDemoTitleFormVariable = 2000206;
-inline constexpr int kDemoTitleVariableCount = 220;
+// Normal variables up to 239: the field's update event keeps its values in 220 to 223.
+inline constexpr int kDemoTitleVariableCount = 240;
 inline constexpr const char* kDemoTitleImage = "Picture/title.png";
 inline constexpr int32_t kDemoTitlePicture = 40;
 inline constexpr int32_t kDemoTitleTextPicture = 41;

@@ -18,6 +18,9 @@ struct HarnessSettings {
   std::string input_script_path;
   // Without a device: each frame's loudest mixed sample, for tests that check sound plays.
   std::string audio_peaks_path;
+  // The debug window's text, written afresh whenever it changes, for tests that run
+  // the program headless.
+  std::string debug_text_path;
 };
 HarnessSettings& Harness();
 
