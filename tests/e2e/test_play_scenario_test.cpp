@@ -33,7 +33,7 @@ constexpr int kPicturesKey = 60;
 constexpr int kPictureListKey = 90;
 constexpr int kLeaveListKey = 110;
 constexpr int kVariableListKey = 140;
-constexpr int kPageKeys[] = {150, 160, 170};
+constexpr int kPageKeys[] = {150, 160, 170, 175};
 constexpr int kOverlayHeld = 180;
 constexpr int kOverlayLetGo = 186;
 constexpr int kScreenshotKey = 200;
@@ -45,9 +45,9 @@ constexpr int kFrames = 220;
 constexpr int kPictureListShot = 91;
 constexpr int kFieldAfterPictureListShot = 93;
 constexpr int kVariableListShot = 122;
-constexpr int kVariableListLastPageShot = 124;
-constexpr int kFieldAfterVariableListShot = 126;
-constexpr int kOverlayShot = 138;
+constexpr int kVariableListLastPageShot = 125;
+constexpr int kFieldAfterVariableListShot = 127;
+constexpr int kOverlayShot = 134;
 
 std::vector<std::string> Input() {
   std::vector<std::string> lines;
