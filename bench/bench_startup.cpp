@@ -70,15 +70,16 @@ Outcome RunGame(const std::filesystem::path& game, int frames) {
 }
 
 // A copy of the build's demo game, so that the runs' Game.ini stays out of the build. It
-// lies in a folder of its own, as an installed game would: the program looks for
-// archives beside each folder of a path, and a crowded shared temporary folder would be
-// scanned for every file it opens. The folder's name is unique, so that runs from
-// several builds at once do not share a copy.
+// lies in a folder of its own in the build, as an installed game lies in a quiet folder:
+// the program looks for archives beside each folder of a path, so every file it opens
+// reads the game's parent folders, and a shared temporary folder that other programs
+// keep changing would be read afresh each time. The folder's name is unique, so that
+// runs at the same time do not share a copy.
 class DemoCopy {
  public:
   DemoCopy() {
     const std::filesystem::path demo = std::filesystem::path(GAME_BINARY_DIR) / "demo";
-    std::string folder = (std::filesystem::temp_directory_path() / "bench_startup_XXXXXX").string();
+    std::string folder = (std::filesystem::path(GAME_BINARY_DIR) / "bench_startup_XXXXXX").string();
     if (!std::filesystem::exists(demo / "Data") || !mkdtemp(folder.data())) return;
     folder_ = folder;
     std::filesystem::copy(demo, path(), std::filesystem::copy_options::recursive);
