@@ -63,22 +63,20 @@ struct CurlLibrary {
 
 // nullptr when a library or one of its functions is missing.
 const CurlLibrary* Curl() {
-  static const CurlLibrary* const bound = []() -> const CurlLibrary* {
-    static CurlLibrary f;
-    const internal::SharedLibrary curl("libcurl.so.4"), tls("libssl.so.3");
+  using internal::SharedLibrary;
+  return internal::BindOnce<CurlLibrary>("libcurl.so.4", [](const SharedLibrary& curl, CurlLibrary& f) {
+    const SharedLibrary tls("libssl.so.3");
 #define BIND(name) curl.Bind(f.name, "curl_" #name)
-    const bool ok = BIND(global_init) && BIND(free) && BIND(url) && BIND(url_set) && BIND(url_get) &&
-                    BIND(url_cleanup) && BIND(slist_append) && BIND(slist_free_all) && BIND(easy_init) &&
-                    BIND(easy_setopt) && BIND(easy_getinfo) && BIND(easy_pause) && BIND(easy_cleanup) &&
-                    BIND(multi_init) && BIND(multi_add_handle) && BIND(multi_remove_handle) &&
-                    BIND(multi_perform) && BIND(multi_info_read) && BIND(multi_poll) && BIND(multi_wakeup) &&
-                    BIND(multi_cleanup) && tls.Bind(f.SSL_CTX_get0_param, "SSL_CTX_get0_param") &&
-                    tls.Bind(f.SSL_CTX_load_verify_locations, "SSL_CTX_load_verify_locations") &&
-                    tls.Bind(f.X509_VERIFY_PARAM_set_flags, "X509_VERIFY_PARAM_set_flags");
+    return BIND(global_init) && BIND(free) && BIND(url) && BIND(url_set) && BIND(url_get) && BIND(url_cleanup) &&
+           BIND(slist_append) && BIND(slist_free_all) && BIND(easy_init) && BIND(easy_setopt) &&
+           BIND(easy_getinfo) && BIND(easy_pause) && BIND(easy_cleanup) && BIND(multi_init) &&
+           BIND(multi_add_handle) && BIND(multi_remove_handle) && BIND(multi_perform) && BIND(multi_info_read) &&
+           BIND(multi_poll) && BIND(multi_wakeup) && BIND(multi_cleanup) &&
+           tls.Bind(f.SSL_CTX_get0_param, "SSL_CTX_get0_param") &&
+           tls.Bind(f.SSL_CTX_load_verify_locations, "SSL_CTX_load_verify_locations") &&
+           tls.Bind(f.X509_VERIFY_PARAM_set_flags, "X509_VERIFY_PARAM_set_flags");
 #undef BIND
-    return ok ? &f : nullptr;
-  }();
-  return bound;
+  });
 }
 
 int64_t NowMs() {

@@ -49,17 +49,12 @@ struct TiffLibrary {
 
 // Opened with the first TIFF file; nullptr when the library or a function is missing.
 const TiffLibrary* Tiff() {
-  static const TiffLibrary* const bound = []() -> const TiffLibrary* {
-    static TiffLibrary f;
-    const SharedLibrary library("libtiff.so.6");
+  return BindOnce<TiffLibrary>("libtiff.so.6", [](const SharedLibrary& library, TiffLibrary& f) {
 #define BIND(name) library.Bind(f.name, #name)
-    const bool ok = BIND(TIFFSetErrorHandler) && BIND(TIFFSetWarningHandler) && BIND(TIFFClientOpen) &&
-                    BIND(TIFFGetField) && BIND(TIFFGetFieldDefaulted) && BIND(TIFFRGBAImageOK) &&
-                    BIND(TIFFReadRGBAImageOriented) && BIND(TIFFClose);
+    return BIND(TIFFSetErrorHandler) && BIND(TIFFSetWarningHandler) && BIND(TIFFClientOpen) && BIND(TIFFGetField) &&
+           BIND(TIFFGetFieldDefaulted) && BIND(TIFFRGBAImageOK) && BIND(TIFFReadRGBAImageOriented) && BIND(TIFFClose);
 #undef BIND
-    return ok ? &f : nullptr;
-  }();
-  return bound;
+  });
 }
 
 }  // namespace

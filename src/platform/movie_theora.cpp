@@ -142,18 +142,13 @@ struct TheoraLibrary {
 
 // Opened with the first movie; nullptr when the library or a function is missing.
 const TheoraLibrary* Theora() {
-  static const TheoraLibrary* const bound = []() -> const TheoraLibrary* {
-    static TheoraLibrary f;
-    const SharedLibrary library("libtheoradec.so.1");
+  return BindOnce<TheoraLibrary>("libtheoradec.so.1", [](const SharedLibrary& library, TheoraLibrary& f) {
 #define BIND(name) library.Bind(f.name, #name)
-    const bool ok = BIND(th_info_init) && BIND(th_info_clear) && BIND(th_comment_init) && BIND(th_comment_clear) &&
-                    BIND(th_decode_headerin) && BIND(th_setup_free) && BIND(th_packet_iskeyframe) &&
-                    BIND(th_decode_alloc) && BIND(th_decode_free) && BIND(th_decode_packetin) &&
-                    BIND(th_decode_ycbcr_out);
+    return BIND(th_info_init) && BIND(th_info_clear) && BIND(th_comment_init) && BIND(th_comment_clear) &&
+           BIND(th_decode_headerin) && BIND(th_setup_free) && BIND(th_packet_iskeyframe) && BIND(th_decode_alloc) &&
+           BIND(th_decode_free) && BIND(th_decode_packetin) && BIND(th_decode_ycbcr_out);
 #undef BIND
-    return ok ? &f : nullptr;
-  }();
-  return bound;
+  });
 }
 
 uint8_t Clamp8(int value) { return static_cast<uint8_t>(std::clamp(value, 0, 255)); }

@@ -26,4 +26,13 @@ class SharedLibrary {
   void* handle_;
 };
 
+// A table of a library's functions, bound the first time it is asked for: `bind` opens
+// what it needs and fills the table. nullptr when a library or a function is missing.
+template <class Table>
+const Table* BindOnce(const char* soname, bool (*bind)(const SharedLibrary&, Table&)) {
+  static Table table{};
+  static const bool bound = bind(SharedLibrary(soname), table);
+  return bound ? &table : nullptr;
+}
+
 }  // namespace platform::internal
