@@ -9,8 +9,10 @@
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -67,22 +69,30 @@ Outcome RunGame(const std::filesystem::path& game, int frames) {
   return outcome;
 }
 
-// A copy of the build's demo game, so that the runs' Game.ini stays out of the build.
+// A copy of the build's demo game, so that the runs' Game.ini stays out of the build. It
+// lies in a folder of its own in the build, as an installed game lies in a quiet folder:
+// the program looks for archives beside each folder of a path, so every file it opens
+// reads the game's parent folders, and a shared temporary folder that other programs
+// keep changing would be read afresh each time. The folder's name is unique, so that
+// runs at the same time do not share a copy.
 class DemoCopy {
  public:
   DemoCopy() {
     const std::filesystem::path demo = std::filesystem::path(GAME_BINARY_DIR) / "demo";
-    if (!std::filesystem::exists(demo / "Data")) return;
-    std::filesystem::remove_all(path_);
-    std::filesystem::copy(demo, path_, std::filesystem::copy_options::recursive);
+    std::string folder = (std::filesystem::path(GAME_BINARY_DIR) / "bench_startup_XXXXXX").string();
+    if (!std::filesystem::exists(demo / "Data") || !mkdtemp(folder.data())) return;
+    folder_ = folder;
+    std::filesystem::copy(demo, path(), std::filesystem::copy_options::recursive);
     present_ = true;
   }
-  ~DemoCopy() { std::filesystem::remove_all(path_); }
+  ~DemoCopy() {
+    if (!folder_.empty()) std::filesystem::remove_all(folder_);
+  }
   bool present() const { return present_; }
-  const std::filesystem::path& path() const { return path_; }
+  std::filesystem::path path() const { return folder_ / "game"; }
 
  private:
-  std::filesystem::path path_ = std::filesystem::temp_directory_path() / "bench_startup_game";
+  std::filesystem::path folder_;
   bool present_ = false;
 };
 

@@ -1,13 +1,11 @@
 #include <string>
 
-#include "platform/http_client.h"
 #include "platform/system.h"
 #include "shell/exit_game.h"
 #include "shell/game_main.h"
 
 int main(int argc, char** argv) {
   platform::InitProcess(argc, argv);
-  platform::HttpGlobalInit();
   std::string command_line;
   for (const std::string& token : platform::CommandLineTokens()) {
     if (!command_line.empty()) command_line += ' ';

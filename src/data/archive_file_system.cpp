@@ -1,10 +1,10 @@
 #include "data/archive_file_system.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <memory>
 #include <mutex>
-#include <set>
 #include <unordered_map>
 
 #include "data/archive_entry_stream.h"
@@ -62,7 +62,9 @@ struct Layer {
   // Files.
   std::vector<std::unique_ptr<OpenFileSlot>> files =
       std::vector<std::unique_ptr<OpenFileSlot>>(kArchiveFsMaxFiles);
-  std::set<int> free_files;
+  // Every slot below this one is taken, so the lowest free slot is found from here
+  // (a set of all free slots cost more to build at start than the whole first frame).
+  int first_free_file = 0;
   int file_count = 0;
   // Archives.
   std::vector<std::unique_ptr<OpenArchiveRecord>> archives =
@@ -77,8 +79,15 @@ struct Layer {
   std::map<int, FindRecord> finds;
   int next_find = 1;
 
-  Layer() {
-    for (int i = 0; i < kArchiveFsMaxFiles; ++i) free_files.insert(i);
+  // kArchiveFsMaxFiles when every slot is taken.
+  int LowestFreeFile() {
+    while (first_free_file < kArchiveFsMaxFiles && files[first_free_file]) ++first_free_file;
+    return first_free_file;
+  }
+  void FreeFile(int index) {
+    files[index].reset();
+    first_free_file = std::min(first_free_file, index);
+    --file_count;
   }
 };
 
@@ -124,11 +133,7 @@ void CloseArchiveSlot(int index) {
   // Files still reading from it are closed first, so no stream is left dangling.
   for (int i = 0; i < kArchiveFsMaxFiles; ++i) {
     auto& f = l.files[i];
-    if (f && f->in_archive && f->archive == index) {
-      f.reset();
-      l.free_files.insert(i);
-      --l.file_count;
-    }
+    if (f && f->in_archive && f->archive == index) l.FreeFile(i);
   }
   for (auto it = l.finds.begin(); it != l.finds.end();) {
     it = it->second.in_archive && it->second.archive == index ? l.finds.erase(it) : std::next(it);
@@ -254,11 +259,10 @@ int ArchiveFs_Open(std::string_view path, bool asynchronous) {
   Layer& l = L();
   std::lock_guard guard(l.lock);
   if (!l.initialized) ArchiveFs_Startup();
-  if (l.file_count >= kArchiveFsMaxFiles || l.free_files.empty()) {
+  if (l.file_count >= kArchiveFsMaxFiles) {
     WriteKitLog(kLogTooManyFiles);
     return 0;
   }
-  const int slot_index = *l.free_files.begin();
   std::unique_ptr<OpenFileSlot> slot;
   try {
     slot = std::make_unique<OpenFileSlot>();
@@ -273,8 +277,14 @@ int ArchiveFs_Open(std::string_view path, bool asynchronous) {
     opened = TryStreamInArchive(slot.get(), path, asynchronous) || TryLoose(slot.get(), path);
   }
   if (!opened) return 0;
+  // Taken once the file is open: opening may have closed unused archives and with them
+  // files of lower slots.
+  const int slot_index = l.LowestFreeFile();
+  if (slot_index >= kArchiveFsMaxFiles) {
+    WriteKitLog(kLogTooManyFiles);
+    return 0;
+  }
   l.files[slot_index] = std::move(slot);
-  l.free_files.erase(l.free_files.begin());
   ++l.file_count;
   return static_cast<int>(static_cast<uint32_t>(slot_index) | kArchiveFsHandleTag);
 }
@@ -286,9 +296,7 @@ int ArchiveFs_Close(int handle) {
   if (!slot) return -1;
   if (slot->in_archive) LowerUseCount(slot->archive);
   const int index = static_cast<int>(static_cast<uint32_t>(handle) & ~kArchiveFsHandleTag);
-  l.files[index].reset();
-  l.free_files.insert(index);
-  --l.file_count;
+  l.FreeFile(index);
   return 0;
 }
 

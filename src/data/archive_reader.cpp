@@ -34,9 +34,15 @@ bool ReadFileAt(std::FILE* f, uint64_t offset, uint8_t* buffer, uint64_t length)
 }
 
 std::FILE* OpenPlainFile(std::string_view path, uint64_t* size) {
-  if (platform::IsFolder(path)) return nullptr;
-  std::FILE* f = std::fopen(platform::ResolvePath(path).c_str(), "rb");
+  // Resolved once: every file the game opens first looks for an archive in each of
+  // its folders, and each absent one costs a scan of the folder above it.
+  const std::string resolved = platform::ResolvePath(path);
+  std::FILE* f = std::fopen(resolved.c_str(), "rb");
   if (!f) return nullptr;
+  if (platform::IsFolder(resolved)) {
+    std::fclose(f);
+    return nullptr;
+  }
   if (fseeko(f, 0, SEEK_END) != 0) {
     std::fclose(f);
     return nullptr;

@@ -11,7 +11,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 
@@ -68,6 +70,67 @@ void AppendComponents(std::string_view path, std::vector<std::string>* parts, si
 
 bool StatPath(const std::string& p, struct stat* st) { return ::stat(p.c_str(), st) == 0; }
 
+// Folder listings kept for letter-case matching: every file a game opens is first
+// looked for as an archive beside each folder of its path, so the same folders (the
+// game's, its parents) were read again for every file. A listing is kept only for a
+// folder unchanged for longer than the coarsest step of file times (two seconds on
+// FAT), so that any later change to it shows as a new modification time.
+constexpr int kSettledFolderSeconds = 3;
+constexpr size_t kMaxKeptListings = 256;
+
+struct Listing {
+  dev_t device;
+  ino_t inode;
+  timespec modified;
+  std::vector<std::string> names;
+};
+
+std::mutex g_listing_mutex;
+std::map<std::string, Listing> g_listings;
+
+bool SameFolder(const Listing& l, const struct stat& st) {
+  return l.device == st.st_dev && l.inode == st.st_ino && l.modified.tv_sec == st.st_mtim.tv_sec &&
+         l.modified.tv_nsec == st.st_mtim.tv_nsec;
+}
+
+std::vector<std::string> ReadNames(const std::string& folder) {
+  std::vector<std::string> names;
+  if (DIR* d = ::opendir(folder.c_str())) {
+    while (dirent* e = ::readdir(d)) names.emplace_back(e->d_name);
+    ::closedir(d);
+  }
+  return names;
+}
+
+// The entry of `folder` that equals `name` but for letter case; empty when none does.
+// Of several, the first in a fixed order, so the result never depends on the folder's
+// own order.
+std::string FindFolded(const std::string& folder, const std::string& name) {
+  auto first_match = [&](const std::vector<std::string>& names) {
+    const std::string* found = nullptr;
+    for (const std::string& n : names) {
+      if (EqualsFolded(n, name) && (!found || n < *found)) found = &n;
+    }
+    return found ? *found : std::string();
+  };
+  struct stat st;
+  if (!StatPath(folder, &st) || !S_ISDIR(st.st_mode)) return std::string();
+  std::lock_guard<std::mutex> lock(g_listing_mutex);
+  auto it = g_listings.find(folder);
+  if (it != g_listings.end() && SameFolder(it->second, st)) return first_match(it->second.names);
+  timespec now{};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  Listing listing{st.st_dev, st.st_ino, st.st_mtim, ReadNames(folder)};
+  std::string found = first_match(listing.names);
+  if (st.st_mtim.tv_sec + kSettledFolderSeconds < now.tv_sec) {
+    if (g_listings.size() >= kMaxKeptListings) g_listings.clear();
+    g_listings[folder] = std::move(listing);
+  } else if (it != g_listings.end()) {
+    g_listings.erase(it);
+  }
+  return found;
+}
+
 // Joins components onto "/" and swaps each for an existing entry that differs only
 // in letter case when the exact name does not exist.
 std::string MatchCase(const std::vector<std::string>& parts) {
@@ -81,17 +144,7 @@ std::string MatchCase(const std::vector<std::string>& parts) {
         out = candidate;
         continue;
       }
-      std::string found;
-      if (DIR* d = ::opendir(out.c_str())) {
-        while (dirent* e = ::readdir(d)) {
-          if (EqualsFolded(e->d_name, parts[i])) {
-            // Prefer the first match in a fixed order so the result never depends on
-            // the directory's own order.
-            if (found.empty() || std::strcmp(e->d_name, found.c_str()) < 0) found = e->d_name;
-          }
-        }
-        ::closedir(d);
-      }
+      const std::string found = FindFolded(out, parts[i]);
       if (!found.empty()) {
         out += (out.size() > 1 ? "/" : "") + found;
         continue;

@@ -44,6 +44,7 @@ void Image::ReplaceSurface(std::shared_ptr<Surface> surface) {
 pixman_image_t* Image::Pixman(bool opaque) {
   Rect area = Area();
   if (area.Empty()) return nullptr;
+  surface_->MakePixels();
   if (cached_version_ != surface_->version || area.x != cached_area_.x ||
       area.y != cached_area_.y || area.w != cached_area_.w || area.h != cached_area_.h) {
     DropCached();
@@ -91,7 +92,8 @@ std::shared_ptr<Surface> BlankSurface(int width, int height, bool has_alpha, boo
   s->height = height;
   s->has_alpha = has_alpha;
   s->drawable = drawable;
-  s->pixels.assign(static_cast<size_t>(width) * height, has_alpha ? 0u : 0xFF000000u);
+  s->blank = true;
+  s->blank_value = has_alpha ? 0u : 0xFF000000u;
   return s;
 }
 
@@ -102,7 +104,8 @@ void Recreate(Image& image, DecodedImage&& decoded) {
     image.ReplaceSurface(SurfaceFrom(std::move(decoded)));
     return;
   }
-  Surface& s = image.surface();
+  Surface& s = *image.shared_surface();
+  s.blank = false;
   s.width = decoded.width;
   s.height = decoded.height;
   s.pixels = std::move(decoded.pixels);
@@ -165,9 +168,12 @@ int CopyImage(int handle) {
   if (area.Empty()) return -1;
   const internal::Surface& from = image->surface();
   auto s = internal::BlankSurface(area.w, area.h, from.has_alpha, from.drawable);
+  // Row by row into reserved memory: the copy is never filled first.
+  s->blank = false;
+  s->pixels.reserve(static_cast<size_t>(area.w) * area.h);
   for (int y = 0; y < area.h; ++y) {
     const uint32_t* src = from.pixels.data() + static_cast<size_t>(area.y + y) * from.width + area.x;
-    std::copy(src, src + area.w, s->pixels.data() + static_cast<size_t>(y) * area.w);
+    s->pixels.insert(s->pixels.end(), src, src + area.w);
   }
   return internal::AddImage(std::move(s));
 }
@@ -198,7 +204,7 @@ int GetImageSize(int handle, int* width, int* height) {
 
 bool ImageHasAlpha(int handle) {
   internal::Image* image = FindImage(handle);
-  return image && image->surface().has_alpha;
+  return image && image->shared_surface()->has_alpha;
 }
 
 int ImageCount() { return static_cast<int>(internal::ImageStore().Count()); }

@@ -15,6 +15,7 @@
 
 #include "platform/handle_table.h"
 #include "platform/http_client_testing.h"
+#include "platform/internal/shared_library.h"
 
 namespace platform {
 namespace {
@@ -30,6 +31,53 @@ std::atomic<int> g_connect_timeout_ms{kHttpConnectTimeoutMs};
 std::atomic<int> g_stall_timeout_ms{kHttpStallTimeoutMs};
 std::mutex g_ca_mutex;
 std::string g_extra_ca_file;
+
+// The HTTP client's library and the TLS functions its context callback calls, opened
+// with the first request.
+struct CurlLibrary {
+  decltype(&::curl_global_init) global_init;
+  decltype(&::curl_free) free;
+  decltype(&::curl_url) url;
+  decltype(&::curl_url_set) url_set;
+  decltype(&::curl_url_get) url_get;
+  decltype(&::curl_url_cleanup) url_cleanup;
+  decltype(&::curl_slist_append) slist_append;
+  decltype(&::curl_slist_free_all) slist_free_all;
+  decltype(&::curl_easy_init) easy_init;
+  decltype(&::curl_easy_setopt) easy_setopt;
+  decltype(&::curl_easy_getinfo) easy_getinfo;
+  decltype(&::curl_easy_pause) easy_pause;
+  decltype(&::curl_easy_cleanup) easy_cleanup;
+  decltype(&::curl_multi_init) multi_init;
+  decltype(&::curl_multi_add_handle) multi_add_handle;
+  decltype(&::curl_multi_remove_handle) multi_remove_handle;
+  decltype(&::curl_multi_perform) multi_perform;
+  decltype(&::curl_multi_info_read) multi_info_read;
+  decltype(&::curl_multi_poll) multi_poll;
+  decltype(&::curl_multi_wakeup) multi_wakeup;
+  decltype(&::curl_multi_cleanup) multi_cleanup;
+  decltype(&::SSL_CTX_get0_param) SSL_CTX_get0_param;
+  decltype(&::SSL_CTX_load_verify_locations) SSL_CTX_load_verify_locations;
+  decltype(&::X509_VERIFY_PARAM_set_flags) X509_VERIFY_PARAM_set_flags;
+};
+
+// nullptr when a library or one of its functions is missing.
+const CurlLibrary* Curl() {
+  using internal::SharedLibrary;
+  return internal::BindOnce<CurlLibrary>("libcurl.so.4", [](const SharedLibrary& curl, CurlLibrary& f) {
+    const SharedLibrary tls("libssl.so.3");
+#define BIND(name) curl.Bind(f.name, "curl_" #name)
+    return BIND(global_init) && BIND(free) && BIND(url) && BIND(url_set) && BIND(url_get) && BIND(url_cleanup) &&
+           BIND(slist_append) && BIND(slist_free_all) && BIND(easy_init) && BIND(easy_setopt) &&
+           BIND(easy_getinfo) && BIND(easy_pause) && BIND(easy_cleanup) && BIND(multi_init) &&
+           BIND(multi_add_handle) && BIND(multi_remove_handle) && BIND(multi_perform) && BIND(multi_info_read) &&
+           BIND(multi_poll) && BIND(multi_wakeup) && BIND(multi_cleanup) &&
+           tls.Bind(f.SSL_CTX_get0_param, "SSL_CTX_get0_param") &&
+           tls.Bind(f.SSL_CTX_load_verify_locations, "SSL_CTX_load_verify_locations") &&
+           tls.Bind(f.X509_VERIFY_PARAM_set_flags, "X509_VERIFY_PARAM_set_flags");
+#undef BIND
+  });
+}
 
 int64_t NowMs() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
@@ -82,10 +130,10 @@ struct Request {
   int stallTimeoutMs = kHttpStallTimeoutMs;
 
   ~Request() {
-    if (multi && easy) curl_multi_remove_handle(multi, easy);
-    if (easy) curl_easy_cleanup(easy);
-    if (multi) curl_multi_cleanup(multi);
-    curl_slist_free_all(headers);
+    if (multi && easy) Curl()->multi_remove_handle(multi, easy);
+    if (easy) Curl()->easy_cleanup(easy);
+    if (multi) Curl()->multi_cleanup(multi);
+    Curl()->slist_free_all(headers);
   }
 };
 
@@ -114,7 +162,7 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
     r.sawLocation = true;
   } else if (TrimmedLine(line).empty()) {
     long code = 0;
-    curl_easy_getinfo(r.easy, CURLINFO_RESPONSE_CODE, &code);
+    Curl()->easy_getinfo(r.easy, CURLINFO_RESPONSE_CODE, &code);
     if (code >= 100 && code < 200) return bytes;  // an interim answer; the real one follows
     if (IsFollowedRedirect(code) && r.sawLocation) {
       r.redirectStatus = static_cast<int>(code);
@@ -145,9 +193,9 @@ size_t OnBody(char* data, size_t size, size_t count, void* user) {
 // The certificate chain is checked, its dates are not; an extra authority for tests.
 CURLcode OnTlsContext(CURL*, void* context, void*) {
   SSL_CTX* ssl = static_cast<SSL_CTX*>(context);
-  X509_VERIFY_PARAM_set_flags(SSL_CTX_get0_param(ssl), X509_V_FLAG_NO_CHECK_TIME);
+  Curl()->X509_VERIFY_PARAM_set_flags(Curl()->SSL_CTX_get0_param(ssl), X509_V_FLAG_NO_CHECK_TIME);
   std::lock_guard<std::mutex> lock(g_ca_mutex);
-  if (!g_extra_ca_file.empty()) SSL_CTX_load_verify_locations(ssl, g_extra_ca_file.c_str(), nullptr);
+  if (!g_extra_ca_file.empty()) Curl()->SSL_CTX_load_verify_locations(ssl, g_extra_ca_file.c_str(), nullptr);
   return CURLE_OK;
 }
 
@@ -156,12 +204,12 @@ void SetProxy(CURL* easy, const HttpProxy& proxy) {
     case HttpProxyMode::kSystem:
       break;  // libcurl reads the environment's proxy variables
     case HttpProxyMode::kDirect:
-      curl_easy_setopt(easy, CURLOPT_PROXY, "");
+      Curl()->easy_setopt(easy, CURLOPT_PROXY, "");
       break;
     case HttpProxyMode::kNamed:
-      curl_easy_setopt(easy, CURLOPT_PROXY, proxy.name.c_str());
+      Curl()->easy_setopt(easy, CURLOPT_PROXY, proxy.name.c_str());
       // Every host goes through it, as no bypass list is given.
-      curl_easy_setopt(easy, CURLOPT_NOPROXY, "");
+      Curl()->easy_setopt(easy, CURLOPT_NOPROXY, "");
       break;
   }
 }
@@ -170,35 +218,35 @@ bool Configure(Request& r, std::string_view method, std::string_view url, const 
                std::string_view body, const HttpProxy& proxy) {
   CURL* e = r.easy;
   const std::string url_text(url);
-  if (curl_easy_setopt(e, CURLOPT_URL, url_text.c_str()) != CURLE_OK) return false;
-  curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, kAllowedProtocols);
-  curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, kAllowedProtocols);
-  curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(e, CURLOPT_MAXREDIRS, static_cast<long>(kHttpMaxRedirects));
-  curl_easy_setopt(e, CURLOPT_USERAGENT, kHttpUserAgent);
-  curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(g_connect_timeout_ms.load()));
-  curl_easy_setopt(e, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
-  curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, OnHeader);
-  curl_easy_setopt(e, CURLOPT_HEADERDATA, &r);
-  curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, OnBody);
-  curl_easy_setopt(e, CURLOPT_WRITEDATA, &r);
-  curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
-  curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 0L);
-  curl_easy_setopt(e, CURLOPT_SSL_CTX_FUNCTION, OnTlsContext);
+  if (Curl()->easy_setopt(e, CURLOPT_URL, url_text.c_str()) != CURLE_OK) return false;
+  Curl()->easy_setopt(e, CURLOPT_PROTOCOLS_STR, kAllowedProtocols);
+  Curl()->easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, kAllowedProtocols);
+  Curl()->easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
+  Curl()->easy_setopt(e, CURLOPT_MAXREDIRS, static_cast<long>(kHttpMaxRedirects));
+  Curl()->easy_setopt(e, CURLOPT_USERAGENT, kHttpUserAgent);
+  Curl()->easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+  Curl()->easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(g_connect_timeout_ms.load()));
+  Curl()->easy_setopt(e, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
+  Curl()->easy_setopt(e, CURLOPT_HEADERFUNCTION, OnHeader);
+  Curl()->easy_setopt(e, CURLOPT_HEADERDATA, &r);
+  Curl()->easy_setopt(e, CURLOPT_WRITEFUNCTION, OnBody);
+  Curl()->easy_setopt(e, CURLOPT_WRITEDATA, &r);
+  Curl()->easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
+  Curl()->easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 0L);
+  Curl()->easy_setopt(e, CURLOPT_SSL_CTX_FUNCTION, OnTlsContext);
   SetProxy(e, proxy);
-  for (const std::string& line : headers) r.headers = curl_slist_append(r.headers, line.c_str());
+  for (const std::string& line : headers) r.headers = Curl()->slist_append(r.headers, line.c_str());
   // No waiting for a "100 Continue" before a POST body.
-  r.headers = curl_slist_append(r.headers, "Expect:");
-  curl_easy_setopt(e, CURLOPT_HTTPHEADER, r.headers);
+  r.headers = Curl()->slist_append(r.headers, "Expect:");
+  Curl()->easy_setopt(e, CURLOPT_HTTPHEADER, r.headers);
   if (method == "POST") {
-    curl_easy_setopt(e, CURLOPT_POST, 1L);
-    curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
-    curl_easy_setopt(e, CURLOPT_COPYPOSTFIELDS, std::string(body).c_str());
+    Curl()->easy_setopt(e, CURLOPT_POST, 1L);
+    Curl()->easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+    Curl()->easy_setopt(e, CURLOPT_COPYPOSTFIELDS, std::string(body).c_str());
   } else {
-    curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
+    Curl()->easy_setopt(e, CURLOPT_HTTPGET, 1L);
   }
-  return curl_multi_add_handle(r.multi, e) == CURLM_OK;
+  return Curl()->multi_add_handle(r.multi, e) == CURLM_OK;
 }
 
 // Runs the transfer until `ready` holds or it has finished; false when it was
@@ -209,12 +257,12 @@ bool Drive(Request& r, Ready ready) {
     if (r.cancelled.load()) return false;
     if (ready() || r.finished) return true;
     int running = 0;
-    if (curl_multi_perform(r.multi, &running) != CURLM_OK) {
+    if (Curl()->multi_perform(r.multi, &running) != CURLM_OK) {
       r.finished = true;
       r.finishCode = CURLE_FAILED_INIT;
     }
     int queued = 0;
-    while (CURLMsg* message = curl_multi_info_read(r.multi, &queued)) {
+    while (CURLMsg* message = Curl()->multi_info_read(r.multi, &queued)) {
       if (message->msg == CURLMSG_DONE) {
         r.finished = true;
         r.finishCode = message->data.result;
@@ -223,37 +271,39 @@ bool Drive(Request& r, Ready ready) {
     if (ready() || r.finished) continue;
     // Until the request goes out, the connect limit is the one that holds.
     curl_off_t pretransfer_us = 0;
-    curl_easy_getinfo(r.easy, CURLINFO_PRETRANSFER_TIME_T, &pretransfer_us);
+    Curl()->easy_getinfo(r.easy, CURLINFO_PRETRANSFER_TIME_T, &pretransfer_us);
     if (pretransfer_us == 0) r.lastByteMs = NowMs();
     const int64_t quiet_ms = NowMs() - r.lastByteMs;
     if (quiet_ms >= r.stallTimeoutMs) return false;
     const int wait_ms = static_cast<int>(std::min<int64_t>(r.stallTimeoutMs - quiet_ms, kLongestPollMs));
-    curl_multi_poll(r.multi, nullptr, 0, wait_ms, nullptr);
+    Curl()->multi_poll(r.multi, nullptr, 0, wait_ms, nullptr);
   }
 }
 
 }  // namespace
 
-void HttpGlobalInit() {
+bool HttpGlobalInit() {
   static std::once_flag once;
   std::call_once(once, [] {
-    curl_global_init(CURL_GLOBAL_DEFAULT);
+    if (!Curl()) return;
+    Curl()->global_init(CURL_GLOBAL_DEFAULT);
     // A server that hangs up while TLS writes must not end the program.
     std::signal(SIGPIPE, SIG_IGN);
   });
+  return Curl() != nullptr;
 }
 
 bool HttpCrackUrl(std::string_view url, HttpUrlParts* parts) {
-  HttpGlobalInit();
-  CURLU* u = curl_url();
+  if (!HttpGlobalInit()) return false;
+  CURLU* u = Curl()->url();
   if (!u) return false;
   const std::string text(url);
-  bool ok = curl_url_set(u, CURLUPART_URL, text.c_str(), 0) == CURLUE_OK;
+  bool ok = Curl()->url_set(u, CURLUPART_URL, text.c_str(), 0) == CURLUE_OK;
   auto get = [&](CURLUPart part, unsigned flags, std::string* out) {
     char* value = nullptr;
-    const CURLUcode code = curl_url_get(u, part, &value, flags);
+    const CURLUcode code = Curl()->url_get(u, part, &value, flags);
     if (code == CURLUE_OK && value) *out = value;
-    curl_free(value);
+    Curl()->free(value);
     return code;
   };
   HttpUrlParts p;
@@ -263,7 +313,7 @@ bool HttpCrackUrl(std::string_view url, HttpUrlParts* parts) {
          get(CURLUPART_PORT, CURLU_DEFAULT_PORT, &port) == CURLUE_OK && get(CURLUPART_PATH, 0, &p.path) == CURLUE_OK;
   }
   if (ok && get(CURLUPART_QUERY, 0, &query) == CURLUE_OK) p.path += "?" + query;
-  curl_url_cleanup(u);
+  Curl()->url_cleanup(u);
   if (!ok) return false;
   p.port = std::atoi(port.c_str());
   *parts = std::move(p);
@@ -272,13 +322,12 @@ bool HttpCrackUrl(std::string_view url, HttpUrlParts* parts) {
 
 int HttpCreate(std::string_view method, std::string_view url, const std::vector<std::string>& headers,
                std::string_view body, const HttpProxy& proxy) {
-  HttpGlobalInit();
-  if (method != "GET" && method != "POST") return 0;
+  if (!HttpGlobalInit() || (method != "GET" && method != "POST")) return 0;
   HttpUrlParts parts;
   if (!HttpCrackUrl(url, &parts) || (parts.scheme != "http" && parts.scheme != "https")) return 0;
   auto r = std::make_unique<Request>();
-  r->easy = curl_easy_init();
-  r->multi = curl_multi_init();
+  r->easy = Curl()->easy_init();
+  r->multi = Curl()->multi_init();
   r->stallTimeoutMs = g_stall_timeout_ms.load();
   if (!r->easy || !r->multi || !Configure(*r, method, url, headers, body, proxy)) return 0;
   std::lock_guard<std::mutex> lock(g_table_mutex);
@@ -330,7 +379,7 @@ int HttpRead(int handle, void* data, int size) {
   r->readAt += n;
   if (r->readAt == r->buffered.size() && r->paused) {
     r->paused = false;
-    curl_easy_pause(r->easy, CURLPAUSE_CONT);
+    Curl()->easy_pause(r->easy, CURLPAUSE_CONT);
   }
   return static_cast<int>(n);
 }
@@ -340,7 +389,7 @@ void HttpCancel(int handle) {
   Request* r = Requests().Get(handle);
   if (!r) return;
   r->cancelled.store(true);
-  curl_multi_wakeup(r->multi);
+  Curl()->multi_wakeup(r->multi);
 }
 
 void HttpClose(int handle) {

@@ -22,8 +22,10 @@ inline constexpr int kHttpMaxRedirects = 5;
 inline constexpr int kHttpConnectTimeoutMs = 30'000;
 inline constexpr int kHttpStallTimeoutMs = 60'000;
 
-// Once at start-up, before other threads run; HttpCreate makes sure of it too.
-void HttpGlobalInit();
+// Opens and sets up the HTTP library the first time it is called; HttpCrackUrl and
+// HttpCreate call it, so a run that never downloads never loads the library. False
+// when the library cannot be opened (then every request fails).
+bool HttpGlobalInit();
 
 // A URL split as the request will use it.
 struct HttpUrlParts {

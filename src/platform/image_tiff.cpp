@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/internal/image_codecs.h"
+#include "platform/internal/shared_library.h"
 
 namespace platform::internal {
 namespace {
@@ -35,35 +36,58 @@ toff_t Size(thandle_t h) { return static_cast<MemoryFile*>(h)->size; }
 int Map(thandle_t, void**, toff_t*) { return 0; }
 void Unmap(thandle_t, void*, toff_t) {}
 
+struct TiffLibrary {
+  decltype(&::TIFFSetErrorHandler) TIFFSetErrorHandler;
+  decltype(&::TIFFSetWarningHandler) TIFFSetWarningHandler;
+  decltype(&::TIFFClientOpen) TIFFClientOpen;
+  decltype(&::TIFFGetField) TIFFGetField;
+  decltype(&::TIFFGetFieldDefaulted) TIFFGetFieldDefaulted;
+  decltype(&::TIFFRGBAImageOK) TIFFRGBAImageOK;
+  decltype(&::TIFFReadRGBAImageOriented) TIFFReadRGBAImageOriented;
+  decltype(&::TIFFClose) TIFFClose;
+};
+
+// Opened with the first TIFF file; nullptr when the library or a function is missing.
+const TiffLibrary* Tiff() {
+  return BindOnce<TiffLibrary>("libtiff.so.6", [](const SharedLibrary& library, TiffLibrary& f) {
+#define BIND(name) library.Bind(f.name, #name)
+    return BIND(TIFFSetErrorHandler) && BIND(TIFFSetWarningHandler) && BIND(TIFFClientOpen) && BIND(TIFFGetField) &&
+           BIND(TIFFGetFieldDefaulted) && BIND(TIFFRGBAImageOK) && BIND(TIFFReadRGBAImageOriented) && BIND(TIFFClose);
+#undef BIND
+  });
+}
+
 }  // namespace
 
 bool DecodeTiff(const uint8_t* data, size_t size, DecodedImage* out) {
+  const TiffLibrary* tiff = Tiff();
+  if (!tiff) return false;
   // libtiff's handlers are process-wide; damaged files are reported by our result.
-  TIFFSetErrorHandler(nullptr);
-  TIFFSetWarningHandler(nullptr);
+  tiff->TIFFSetErrorHandler(nullptr);
+  tiff->TIFFSetWarningHandler(nullptr);
   MemoryFile file{data, static_cast<toff_t>(size), 0};
-  TIFF* tif = TIFFClientOpen("memory", "rm", &file, Read, Write, Seek, Close, Size, Map, Unmap);
+  TIFF* tif = tiff->TIFFClientOpen("memory", "rm", &file, Read, Write, Seek, Close, Size, Map, Unmap);
   if (!tif) return false;
   uint32_t width = 0, height = 0;
   uint16_t extra = 0;
   uint16_t* extra_types = nullptr;
-  TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &width);
-  TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &height);
-  TIFFGetFieldDefaulted(tif, TIFFTAG_EXTRASAMPLES, &extra, &extra_types);
+  tiff->TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &width);
+  tiff->TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &height);
+  tiff->TIFFGetFieldDefaulted(tif, TIFFTAG_EXTRASAMPLES, &extra, &extra_types);
   char message[1024];
-  if (!ImageSizeAllowed(width, height) || !TIFFRGBAImageOK(tif, message)) {
-    TIFFClose(tif);
+  if (!ImageSizeAllowed(width, height) || !tiff->TIFFRGBAImageOK(tif, message)) {
+    tiff->TIFFClose(tif);
     return false;
   }
   DecodedImage result;
   result.width = static_cast<int>(width);
   result.height = static_cast<int>(height);
   result.pixels.assign(static_cast<size_t>(width) * height, 0);
-  if (!TIFFReadRGBAImageOriented(tif, width, height, result.pixels.data(), ORIENTATION_TOPLEFT, 0)) {
-    TIFFClose(tif);
+  if (!tiff->TIFFReadRGBAImageOriented(tif, width, height, result.pixels.data(), ORIENTATION_TOPLEFT, 0)) {
+    tiff->TIFFClose(tif);
     return false;
   }
-  TIFFClose(tif);
+  tiff->TIFFClose(tif);
   // libtiff packs R in the low byte; swap red and blue into ARGB.
   bool translucent = false;
   for (uint32_t& v : result.pixels) {

@@ -1,6 +1,6 @@
 // Binding the MIDI player and its twelve entry points.
 
-#include <fluidsynth.h>
+#include "platform/internal/synth_library.h"
 
 #include <cstring>
 #include <string>
@@ -183,10 +183,12 @@ const MidiEntryPoints* BindMidiLibrary() {
   Binding& b = B();
   if (b.tried) return b.present ? &kEntryPoints : nullptr;
   b.tried = true;
+  const midi_internal::SynthLibrary* synth = midi_internal::Synth();
+  if (!synth) return nullptr;
   // The synthesiser's chatter about soundfont details is of no use to players.
-  fluid_set_log_function(FLUID_WARN, nullptr, nullptr);
-  fluid_set_log_function(FLUID_INFO, nullptr, nullptr);
-  fluid_set_log_function(FLUID_DBG, nullptr, nullptr);
+  synth->fluid_set_log_function(FLUID_WARN, nullptr, nullptr);
+  synth->fluid_set_log_function(FLUID_INFO, nullptr, nullptr);
+  synth->fluid_set_log_function(FLUID_DBG, nullptr, nullptr);
   std::unique_ptr<MidiPlayer> player;
   for (const std::string& path : SoundFontCandidates()) {
     if (!FileExists(path) || IsFolder(path)) continue;

@@ -2,7 +2,7 @@
 
 #include "platform/internal/midi_player.h"
 
-#include <fluidsynth.h>
+#include "platform/internal/synth_library.h"
 
 #include <algorithm>
 #include <cmath>
@@ -27,24 +27,25 @@ constexpr size_t kMaxNoteLog = 3 * 4096;
 }  // namespace
 
 std::unique_ptr<MidiPlayer> MidiPlayer::Create(const std::string& soundfont, int rate) {
+  if (!Synth()) return nullptr;
   std::unique_ptr<MidiPlayer> p(new MidiPlayer);
   p->rate_ = rate;
-  p->settings_ = new_fluid_settings();
+  p->settings_ = Synth()->new_fluid_settings();
   if (!p->settings_) return nullptr;
-  fluid_settings_setnum(p->settings_, "synth.sample-rate", rate);
-  fluid_settings_setnum(p->settings_, "synth.gain", kSynthGain);
+  Synth()->fluid_settings_setnum(p->settings_, "synth.sample-rate", rate);
+  Synth()->fluid_settings_setnum(p->settings_, "synth.gain", kSynthGain);
   // The mixer lock already serialises every call.
-  fluid_settings_setint(p->settings_, "synth.threadsafe-api", 0);
-  p->synth_ = new_fluid_synth(p->settings_);
-  if (!p->synth_ || fluid_synth_sfload(p->synth_, soundfont.c_str(), 1) == FLUID_FAILED) return nullptr;
+  Synth()->fluid_settings_setint(p->settings_, "synth.threadsafe-api", 0);
+  p->synth_ = Synth()->new_fluid_synth(p->settings_);
+  if (!p->synth_ || Synth()->fluid_synth_sfload(p->synth_, soundfont.c_str(), 1) == FLUID_FAILED) return nullptr;
   p->left_.resize(kRenderFrames);
   p->right_.resize(kRenderFrames);
   return p;
 }
 
 MidiPlayer::~MidiPlayer() {
-  if (synth_) delete_fluid_synth(synth_);
-  if (settings_) delete_fluid_settings(settings_);
+  if (synth_) Synth()->delete_fluid_synth(synth_);
+  if (settings_) Synth()->delete_fluid_settings(settings_);
 }
 
 const MidiSong* MidiPlayer::Find(int key) const {
@@ -78,10 +79,10 @@ void MidiPlayer::Pause() {
 // Notes held by a pedal would ring on after the song stops: the pedals go up first.
 void MidiPlayer::ReleaseNotes() {
   for (int ch = 0; ch < kChannels; ++ch) {
-    fluid_synth_cc(synth_, ch, kSustainPedal, 0);
-    fluid_synth_cc(synth_, ch, kSostenutoPedal, 0);
+    Synth()->fluid_synth_cc(synth_, ch, kSustainPedal, 0);
+    Synth()->fluid_synth_cc(synth_, ch, kSostenutoPedal, 0);
   }
-  fluid_synth_all_notes_off(synth_, -1);
+  Synth()->fluid_synth_all_notes_off(synth_, -1);
 }
 
 void MidiPlayer::Restart() {
@@ -107,7 +108,7 @@ MidiPlayerStatus MidiPlayer::Status() const {
 
 void MidiPlayer::Reset() {
   Stop();
-  fluid_synth_system_reset(synth_);
+  Synth()->fluid_synth_system_reset(synth_);
   songs_.clear();
   song_.reset();
   key_ = 0;
@@ -121,7 +122,7 @@ void MidiPlayer::Reset() {
 // Jumps to a time: the channels are reset, then every setting made before that time
 // (programs, controllers, bends, system exclusive) is sent again without its notes.
 void MidiPlayer::Seek(double ms) {
-  fluid_synth_system_reset(synth_);
+  Synth()->fluid_synth_system_reset(synth_);
   next_ = 0;
   const auto& events = song_->events;
   for (; next_ < events.size() && events[next_].ms < ms; ++next_) {
@@ -133,7 +134,7 @@ void MidiPlayer::Seek(double ms) {
 
 void MidiPlayer::Dispatch(const MidiEvent& e) {
   if (e.status == 0xF0) {
-    fluid_synth_sysex(synth_, reinterpret_cast<const char*>(song_->sysex.data() + e.sysex_offset),
+    Synth()->fluid_synth_sysex(synth_, reinterpret_cast<const char*>(song_->sysex.data() + e.sysex_offset),
                       static_cast<int>(e.sysex_length), nullptr, nullptr, nullptr, 0);
     return;
   }
@@ -149,18 +150,18 @@ void MidiPlayer::Dispatch(const MidiEvent& e) {
     case 0x90: {
       int velocity = kind == 0x80 ? 0 : e.data2;
       if (velocity == 0) {
-        fluid_synth_noteoff(synth_, ch, key);
+        Synth()->fluid_synth_noteoff(synth_, ch, key);
       } else {
-        fluid_synth_noteon(synth_, ch, key, velocity);
+        Synth()->fluid_synth_noteon(synth_, ch, key, velocity);
       }
       if (note_log_on && note_log.size() < kMaxNoteLog) note_log.insert(note_log.end(), {ch, key, velocity});
       break;
     }
-    case 0xA0: fluid_synth_key_pressure(synth_, ch, key, e.data2); break;
-    case 0xB0: fluid_synth_cc(synth_, ch, e.data1, e.data2); break;
-    case 0xC0: fluid_synth_program_change(synth_, ch, e.data1); break;
-    case 0xD0: fluid_synth_channel_pressure(synth_, ch, e.data1); break;
-    case 0xE0: fluid_synth_pitch_bend(synth_, ch, e.data1 | e.data2 << 7); break;
+    case 0xA0: Synth()->fluid_synth_key_pressure(synth_, ch, key, e.data2); break;
+    case 0xB0: Synth()->fluid_synth_cc(synth_, ch, e.data1, e.data2); break;
+    case 0xC0: Synth()->fluid_synth_program_change(synth_, ch, e.data1); break;
+    case 0xD0: Synth()->fluid_synth_channel_pressure(synth_, ch, e.data1); break;
+    case 0xE0: Synth()->fluid_synth_pitch_bend(synth_, ch, e.data1 | e.data2 << 7); break;
     default: break;
   }
 }
@@ -168,7 +169,7 @@ void MidiPlayer::Dispatch(const MidiEvent& e) {
 void MidiPlayer::RenderSynth(float* out, int frames) {
   while (frames > 0) {
     int n = std::min(frames, kRenderFrames);
-    fluid_synth_write_float(synth_, n, left_.data(), 0, 1, right_.data(), 0, 1);
+    Synth()->fluid_synth_write_float(synth_, n, left_.data(), 0, 1, right_.data(), 0, 1);
     for (int i = 0; i < n; ++i) {
       out[2 * i] += left_[i] * gain_;
       out[2 * i + 1] += right_[i] * gain_;
@@ -204,7 +205,7 @@ void MidiPlayer::Advance(float* out, int frames) {
     done += run;
   }
   // Stopped, paused or ended: the notes still sounding die away.
-  if (done < frames && fluid_synth_get_active_voice_count(synth_) > 0) {
+  if (done < frames && Synth()->fluid_synth_get_active_voice_count(synth_) > 0) {
     RenderSynth(out + 2 * done, frames - done);
   }
 }
@@ -212,7 +213,7 @@ void MidiPlayer::Advance(float* out, int frames) {
 void MidiPlayer::Render(float* out, int frames) {
   if (state_ == PlayerState::kPlaying && song_) {
     Advance(out, frames);
-  } else if (fluid_synth_get_active_voice_count(synth_) > 0) {
+  } else if (Synth()->fluid_synth_get_active_voice_count(synth_) > 0) {
     RenderSynth(out, frames);
   }
 }

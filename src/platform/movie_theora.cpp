@@ -10,6 +10,7 @@
 #include <map>
 
 #include "platform/internal/image_codecs.h"
+#include "platform/internal/shared_library.h"
 
 namespace platform::internal {
 
@@ -125,6 +126,31 @@ std::vector<uint8_t> SoundFile(std::vector<MoviePacket>& packets) {
   return file;
 }
 
+struct TheoraLibrary {
+  decltype(&::th_info_init) th_info_init;
+  decltype(&::th_info_clear) th_info_clear;
+  decltype(&::th_comment_init) th_comment_init;
+  decltype(&::th_comment_clear) th_comment_clear;
+  decltype(&::th_decode_headerin) th_decode_headerin;
+  decltype(&::th_setup_free) th_setup_free;
+  decltype(&::th_packet_iskeyframe) th_packet_iskeyframe;
+  decltype(&::th_decode_alloc) th_decode_alloc;
+  decltype(&::th_decode_free) th_decode_free;
+  decltype(&::th_decode_packetin) th_decode_packetin;
+  decltype(&::th_decode_ycbcr_out) th_decode_ycbcr_out;
+};
+
+// Opened with the first movie; nullptr when the library or a function is missing.
+const TheoraLibrary* Theora() {
+  return BindOnce<TheoraLibrary>("libtheoradec.so.1", [](const SharedLibrary& library, TheoraLibrary& f) {
+#define BIND(name) library.Bind(f.name, #name)
+    return BIND(th_info_init) && BIND(th_info_clear) && BIND(th_comment_init) && BIND(th_comment_clear) &&
+           BIND(th_decode_headerin) && BIND(th_setup_free) && BIND(th_packet_iskeyframe) && BIND(th_decode_alloc) &&
+           BIND(th_decode_free) && BIND(th_decode_packetin) && BIND(th_decode_ycbcr_out);
+#undef BIND
+  });
+}
+
 uint8_t Clamp8(int value) { return static_cast<uint8_t>(std::clamp(value, 0, 255)); }
 
 }  // namespace
@@ -132,21 +158,22 @@ uint8_t Clamp8(int value) { return static_cast<uint8_t>(std::clamp(value, 0, 255
 bool IsOggData(const uint8_t* data, size_t size) { return size >= 4 && std::memcmp(data, "OggS", 4) == 0; }
 
 std::unique_ptr<TheoraMovie> TheoraMovie::Open(const uint8_t* data, size_t size) {
+  if (!Theora()) return nullptr;
   std::vector<MoviePacket> video, sound;
   Demultiplex(data, size, &video, &sound);
   std::unique_ptr<TheoraMovie> movie(new TheoraMovie());
   movie->info_ = new th_info;
   movie->comment_ = new th_comment;
-  th_info_init(static_cast<th_info*>(movie->info_));
-  th_comment_init(static_cast<th_comment*>(movie->comment_));
+  Theora()->th_info_init(static_cast<th_info*>(movie->info_));
+  Theora()->th_comment_init(static_cast<th_comment*>(movie->comment_));
   th_setup_info* setup = nullptr;
   size_t next = 0;
   for (; next < video.size(); ++next) {
     ogg_packet op = AsOgg(video[next]);
-    const int result = th_decode_headerin(static_cast<th_info*>(movie->info_), static_cast<th_comment*>(movie->comment_),
+    const int result = Theora()->th_decode_headerin(static_cast<th_info*>(movie->info_), static_cast<th_comment*>(movie->comment_),
                                           &setup, &op);
     if (result < 0) {
-      if (setup != nullptr) th_setup_free(setup);
+      if (setup != nullptr) Theora()->th_setup_free(setup);
       return nullptr;
     }
     if (result == 0) break;  // the first video packet
@@ -165,7 +192,7 @@ std::unique_ptr<TheoraMovie> TheoraMovie::Open(const uint8_t* data, size_t size)
   movie->frame_us_ = std::max<int64_t>(1, int64_t{1000000} * info.fps_denominator / info.fps_numerator);
   for (; next < video.size(); ++next) {
     ogg_packet op = AsOgg(video[next]);
-    movie->keyframes_.push_back(th_packet_iskeyframe(&op) == 1);
+    movie->keyframes_.push_back(Theora()->th_packet_iskeyframe(&op) == 1);
     movie->frames_.push_back(std::move(video[next]));
   }
   if (movie->frames_.empty() || !movie->StartDecoder()) return nullptr;
@@ -174,17 +201,17 @@ std::unique_ptr<TheoraMovie> TheoraMovie::Open(const uint8_t* data, size_t size)
 }
 
 TheoraMovie::~TheoraMovie() {
-  if (decoder_ != nullptr) th_decode_free(static_cast<th_dec_ctx*>(decoder_));
-  if (setup_ != nullptr) th_setup_free(static_cast<th_setup_info*>(setup_));
-  if (comment_ != nullptr) th_comment_clear(static_cast<th_comment*>(comment_));
-  if (info_ != nullptr) th_info_clear(static_cast<th_info*>(info_));
+  if (decoder_ != nullptr) Theora()->th_decode_free(static_cast<th_dec_ctx*>(decoder_));
+  if (setup_ != nullptr) Theora()->th_setup_free(static_cast<th_setup_info*>(setup_));
+  if (comment_ != nullptr) Theora()->th_comment_clear(static_cast<th_comment*>(comment_));
+  if (info_ != nullptr) Theora()->th_info_clear(static_cast<th_info*>(info_));
   delete static_cast<th_comment*>(comment_);
   delete static_cast<th_info*>(info_);
 }
 
 bool TheoraMovie::StartDecoder() {
-  if (decoder_ != nullptr) th_decode_free(static_cast<th_dec_ctx*>(decoder_));
-  decoder_ = th_decode_alloc(static_cast<th_info*>(info_), static_cast<th_setup_info*>(setup_));
+  if (decoder_ != nullptr) Theora()->th_decode_free(static_cast<th_dec_ctx*>(decoder_));
+  decoder_ = Theora()->th_decode_alloc(static_cast<th_info*>(info_), static_cast<th_setup_info*>(setup_));
   decoded_ = -1;
   return decoder_ != nullptr;
 }
@@ -203,7 +230,7 @@ bool TheoraMovie::Decode(int frame) {
     ++decoded_;
     ogg_packet op = AsOgg(frames_[decoded_]);
     ogg_int64_t granule = 0;
-    const int result = th_decode_packetin(static_cast<th_dec_ctx*>(decoder_), &op, &granule);
+    const int result = Theora()->th_decode_packetin(static_cast<th_dec_ctx*>(decoder_), &op, &granule);
     any = any || result == 0;
   }
   return any;
@@ -211,7 +238,7 @@ bool TheoraMovie::Decode(int frame) {
 
 void TheoraMovie::Convert(uint32_t* out) const {
   th_ycbcr_buffer planes;
-  if (th_decode_ycbcr_out(static_cast<th_dec_ctx*>(decoder_), planes) != 0) return;
+  if (Theora()->th_decode_ycbcr_out(static_cast<th_dec_ctx*>(decoder_), planes) != 0) return;
   const th_info& info = *static_cast<const th_info*>(info_);
   const int x_shift = (info.pixel_fmt & 1) == 0 ? 1 : 0;
   const int y_shift = (info.pixel_fmt & 2) == 0 ? 1 : 0;

@@ -193,6 +193,19 @@ TEST_F(ArchiveFileSystemTest, HandlesUseCountsAndUnusedArchives) {
   EXPECT_EQ(ArchiveFs_Open(root_ + "Data/none.txt"), 0);
 }
 
+TEST_F(ArchiveFileSystemTest, FreedHandlesAreGivenAgainLowestFirst) {
+  WriteBytes(root_ + "Data.zelt", Archive({{"a.txt", Text("a")}}));
+  const std::string path = root_ + "Data/a.txt";
+  std::vector<uint32_t> handles;
+  for (int i = 0; i < 4; ++i) handles.push_back(static_cast<uint32_t>(ArchiveFs_Open(path)));
+  ArchiveFs_Close(static_cast<int>(handles[2]));
+  ArchiveFs_Close(static_cast<int>(handles[0]));
+  EXPECT_EQ(static_cast<uint32_t>(ArchiveFs_Open(path)), 0xF0000000u);
+  EXPECT_EQ(static_cast<uint32_t>(ArchiveFs_Open(path)), 0xF0000002u);
+  EXPECT_EQ(static_cast<uint32_t>(ArchiveFs_Open(path)), 0xF0000004u);
+  for (uint32_t h = 0xF0000000u; h <= 0xF0000004u; ++h) EXPECT_EQ(ArchiveFs_Close(static_cast<int>(h)), 0);
+}
+
 TEST_F(ArchiveFileSystemTest, ExtensionSettingAndItsDefault) {
   WriteBytes(root_ + "Data.DXA", Archive({{"x.txt", Text("dxa")}}));
   EXPECT_FALSE(Read(root_ + "Data/x.txt"));

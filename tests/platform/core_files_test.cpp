@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
+
 #include "platform/files.h"
 #include "support/temp_folder.h"
 
@@ -22,6 +25,27 @@ TEST(Files, ResolvePathUnifiesSeparatorsAndDots) {
       {"/../..", "/"},
   };
   for (const auto& [in, out] : cases) EXPECT_EQ(platform::ResolvePath(in), out) << in;
+}
+
+// Listings of folders unchanged for a while are kept; changes made to such a folder
+// afterwards must still be seen.
+TEST(Files, LetterCaseMatchingSeesChangesToASettledFolder) {
+  TempFolder t;
+  t.Write("Data/Old.txt", "x");
+  const std::string data = t.path() + "Data";
+  auto settle = [&] {
+    std::filesystem::last_write_time(data, std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+  };
+  settle();
+  EXPECT_EQ(platform::ResolvePath(data + "/OLD.TXT"), data + "/Old.txt");
+  EXPECT_EQ(platform::ResolvePath(data + "/NEW.TXT"), data + "/NEW.TXT");
+  t.Write("Data/New.txt", "y");
+  EXPECT_EQ(platform::ResolvePath(data + "/NEW.TXT"), data + "/New.txt");
+  settle();
+  EXPECT_EQ(platform::ResolvePath(data + "/old.txt"), data + "/Old.txt");
+  std::filesystem::rename(data + "/Old.txt", data + "/Older.txt");
+  EXPECT_EQ(platform::ResolvePath(data + "/old.txt"), data + "/old.txt");
+  EXPECT_EQ(platform::ResolvePath(data + "/OLDER.TXT"), data + "/Older.txt");
 }
 
 TEST(Files, RelativePathsUseTheVirtualCurrentFolder) {

@@ -212,6 +212,30 @@ TEST_F(GraphicsTest, CopiesAreDeepAndScreensStartAsTheySay) {
   }
 }
 
+// A made image has no pixels until first used; each way of first using one must see
+// its blank colour: drawing through a view, reading it as a source, re-creating it.
+TEST_F(GraphicsTest, MadeImagesStartBlankWhicheverWayTheyAreFirstUsed) {
+  const uint32_t red = 0xFFFF0000u, white = 0xFFFFFFFFu, black = 0xFF000000u;
+  int screen = platform::MakeScreen(2, 2, false);
+  int column = platform::DeriveImage(1, 0, 1, 2, screen);
+  ASSERT_EQ(platform::SetDrawTarget(column), 0);
+  platform::DrawBox(0, 0, 1, 2, platform::ColorOf(255, 0, 0), true);
+  EXPECT_EQ(ReadImagePixels(screen), std::vector<uint32_t>({black, red, black, red}));
+
+  int canvas = platform::MakeScreen(2, 1, false);
+  platform::SetDrawTarget(canvas);
+  platform::DrawBox(0, 0, 2, 1, platform::ColorOf(255, 255, 255), true);
+  platform::DrawImage(0, 0, platform::MakeScreen(2, 1, true), true);
+  EXPECT_EQ(ReadImagePixels(canvas), std::vector<uint32_t>(2, white));
+  platform::DrawImage(0, 0, platform::MakeImage(1, 1), false);
+  EXPECT_EQ(ReadImagePixels(canvas), std::vector<uint32_t>({black, white}));
+
+  int recreated = platform::MakeImage(5, 5);
+  std::string file = test_support::PngFile(kOpaque, 3, 2, PngKind::kRgb);
+  ASSERT_EQ(platform::RecreateImageFromMemory(file.data(), file.size(), recreated), 0);
+  EXPECT_EQ(ReadImagePixels(recreated), kOpaque);
+}
+
 TEST_F(GraphicsTest, ManyImagesLiveAndDeleteCleanly) {
   constexpr int kMany = 33000;
   std::vector<int> handles;

@@ -30,6 +30,17 @@ struct Surface {
   bool has_alpha = false;
   bool drawable = false;  // made as a screen
   uint64_t version = 0;   // changes whenever `pixels` is reallocated
+  // A blank image gets its pixels, all `blank_value`, when it is first read or drawn
+  // on: games make screen-sized work images at start that the first frames never use.
+  bool blank = false;
+  uint32_t blank_value = 0;
+
+  void MakePixels() {
+    if (!blank) return;
+    pixels.assign(static_cast<size_t>(width) * height, blank_value);
+    blank = false;
+    ++version;
+  }
 };
 
 // What a handle names: a whole surface, or a rectangle of one (a derived image).
@@ -43,7 +54,12 @@ class Image {
   // The rectangle within the surface; a derived image is cut to what remains inside
   // when its parent was re-created smaller.
   Rect Area() const;
-  Surface& surface() const { return *surface_; }
+  // The surface with its pixels made.
+  Surface& surface() const {
+    surface_->MakePixels();
+    return *surface_;
+  }
+  // The surface as it stands, for its size and flags and to share it.
   const std::shared_ptr<Surface>& shared_surface() const { return surface_; }
   bool is_view() const { return is_view_; }
   // Gives the handle a new surface of its own (re-creation of a derived handle).
