@@ -1,9 +1,10 @@
 // One frame of the sample game's busiest scene through the game's own frame loop, as a
-// share of the 16.6 ms frame budget: the field with all its events walking and its
-// parallel events running, ten pictures shown by a script, the message window open
-// and a colour filter over the whole screen. The program runs in this process on the
-// frame clock, so no frame waits; the time between two flips is one frame's update
-// and draw.
+// share of the 16.6 ms frame budget: the town, larger than the screen, with its
+// lamplighter walking his square, its dog following the hero, its bell tower and clock
+// running, ten pictures shown by a script over it, the message window open and a
+// colour filter over the whole screen. The program runs in this process on the frame
+// clock, so no frame waits; the time between two flips is one frame's update and
+// draw.
 #include <benchmark/benchmark.h>
 
 #include <time.h>
@@ -15,44 +16,70 @@
 #include <string>
 
 #include "in_process_game.h"
+#include "interpreter/game_variable_store.h"
+#include "map/game_event.h"
+#include "map/game_map.h"
+#include "pictures/game_picture_list.h"
 #include "platform/presentation.h"
 #include "shell/game_main.h"
+#include "shell/game_screen.h"
 #include "shell/game_system_state.h"
 #include "shell/screen_filter_steps.h"
 #include "support/common_event_writer.h"
 #include "support/data_file_writer.h"
 #include "support/demo_game_writer.h"
 #include "support/demo_map_writer.h"
+#include "support/demo_town_writer.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
 constexpr double kFrameBudgetSeconds = 0.0166;
-// The scene is set up by then: the demo's own automatic events have run, the pictures
-// stand and the message has opened.
-constexpr int64_t kSettleFrames = 120;
+// The scene is set up by then: the walk into the town and its arrival have run, the
+// pictures stand and the message has opened.
+constexpr int64_t kSettleFrames = 240;
 constexpr int64_t kTimedFrames = 600;
 constexpr int kPictures = 10;
-// A normal variable the demo leaves alone, which ends the busy event's condition.
+// Above the town's own pictures (the clock, the number input, the flower circle's).
+constexpr int32_t kFirstPicture = 30;
+// A normal variable the demo leaves alone, which ends the walk's condition.
 constexpr int32_t kBusyDoneVariable = 2000095;
+constexpr int32_t kTransferWithFade = 0x10;
+constexpr const char* kBusyText = "Ten pictures, a filter and this window.";
 
-// Shows ten pictures over the field, then opens a message that waits for a key which
-// never comes.
+// Turns on moves during events, so the town's walkers go on while the message waits,
+// and walks into the town as its road does; the town's arrival then starts its clock.
+testsupport::StoredCommonEvent WalkIntoTown() {
+  using testsupport::Command;
+  testsupport::StoredCommonEvent walk;
+  walk.name = "WalkIntoTown";
+  walk.start_byte = 0x21;  // by itself while the variable is 0
+  walk.condition_variable = kBusyDoneVariable;
+  walk.commands = {Command({121, kBusyDoneVariable, 1, 0, 0}), Command({230}),
+                   Command({130, -1, testsupport::kDemoTownArrivalX, testsupport::kDemoTownArrivalY,
+                            testsupport::kDemoTownMap, kTransferWithFade}),
+                   Command({0})};
+  return walk;
+}
+
+// Once the clock runs: shows ten pictures over the town, then opens a message that
+// waits for a key which never comes.
 testsupport::StoredCommonEvent BusyScene() {
+  using testsupport::Command;
   testsupport::StoredCommonEvent busy;
   busy.name = "BusyScene";
-  busy.start_byte = 0x21;  // by itself while the variable is 0
-  busy.condition_variable = kBusyDoneVariable;
+  busy.start_byte = 0x21;  // by itself while the variable is 1
+  busy.condition_variable = 2000000 + testsupport::kDemoClockOnVariable;
+  busy.condition_value = 1;
   busy.commands.clear();
-  busy.commands.push_back(testsupport::Command({121, kBusyDoneVariable, 1, 0, 0}));
-  for (int i = 1; i <= kPictures; ++i) {
-    const char* file = i % 2 ? testsupport::kDemoBannerFile : testsupport::kDemoFaceFile;
-    busy.commands.push_back(
-        testsupport::Command({150, 0x00, i, 0, 1, 1, 1, 160 + 8 * i, 20 + 56 * i, 30 + 36 * i, 100, 0}, 0, {file}));
+  for (int i = 0; i < kPictures; ++i) {
+    const char* file = i % 2 ? testsupport::kDemoFaceFile : testsupport::kDemoBannerFile;
+    busy.commands.push_back(Command(
+        {150, 0x00, kFirstPicture + i, 0, 1, 1, 1, 160 + 8 * i, 20 + 56 * i, 30 + 36 * i, 100, 0}, 0, {file}));
   }
-  busy.commands.push_back(testsupport::Command({101}, 0, {"Ten pictures, a filter and this window."}));
-  busy.commands.push_back(testsupport::Command({0}));
+  busy.commands.push_back(Command({101}, 0, {kBusyText}));
+  busy.commands.push_back(Command({0}));
   return busy;
 }
 
@@ -60,6 +87,7 @@ bool WriteBusyGame(const std::filesystem::path& folder) {
   const std::string path = folder.string() + "/";
   if (!testsupport::WriteDemoGame(path)) return false;
   std::vector<testsupport::StoredCommonEvent> records = testsupport::DemoCommonEventRecords(1);
+  records.push_back(WalkIntoTown());
   records.push_back(BusyScene());
   return testsupport::WriteFileBytes(path + "Data/BasicData/CommonEvent.dat", testsupport::CommonEventFile(records));
 }
@@ -69,6 +97,11 @@ struct FrameTimes {
   Clock::time_point start, end;
   double cpu_start = 0, cpu_end = 0;
   bool started = false, ended = false;
+  // What the timed frames showed: the whole scene at their start, and a townsman who
+  // kept walking through them.
+  bool scene_complete = false;
+  int32_t walker_x = 0, walker_y = 0;
+  bool walker_moved = false;
 };
 
 // This thread's processor time in seconds: on a busy machine the wall time between
@@ -93,12 +126,36 @@ void TurnOnFilter() {
   SystemState.LastSaturation = -20;
 }
 
+int ShownPictures() {
+  int shown = 0;
+  for (const Game_Picture& p : PictureList.records) shown += p.erased == 0;
+  return shown;
+}
+
+// The town, its clock running, the ten pictures and the clock's, the message and the
+// filter on screen.
+bool SceneComplete() {
+  return Map.CurrentMapNumber == testsupport::kDemoTownMap &&
+         VariableStore.GetInt(2000000 + testsupport::kDemoClockOnVariable) == 1 && ShownPictures() > kPictures &&
+         Screen.LastMessageText == kBusyText && SystemState.FilterActive == 1;
+}
+
+void WatchWalker(FrameTimes& t) {
+  const Game_Event* walker = Map.EventById(testsupport::kDemoLamplighterEventId);
+  if (!walker) return;
+  if (t.started && (walker->DrawnX != t.walker_x || walker->DrawnY != t.walker_y)) t.walker_moved = true;
+  t.walker_x = walker->DrawnX;
+  t.walker_y = walker->DrawnY;
+}
+
 void WatchFlips() {
   FrameTimes& t = Times();
   const int64_t flips = platform::FlipCount();
   if (flips == t.last_seen) return;
   t.last_seen = flips;
   if (flips == kSettleFrames / 2) TurnOnFilter();
+  if (flips == kSettleFrames) t.scene_complete = SceneComplete();
+  WatchWalker(t);
   if (flips == kSettleFrames) t.start = Clock::now(), t.cpu_start = ThreadSeconds(), t.started = true;
   if (flips == kSettleFrames + kTimedFrames) t.end = Clock::now(), t.cpu_end = ThreadSeconds(), t.ended = true;
 }
@@ -118,6 +175,10 @@ void BM_BusiestGameFrame(benchmark::State& state) {
   const FrameTimes& t = Times();
   if (!t.started || !t.ended) {
     state.SkipWithError("the game ended before the timed frames");
+    return;
+  }
+  if (!t.scene_complete || !t.walker_moved) {
+    state.SkipWithError("the timed frames did not show the whole busy scene");
     return;
   }
   const double per_frame = std::chrono::duration<double>(t.end - t.start).count() / kTimedFrames;

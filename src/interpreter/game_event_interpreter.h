@@ -304,7 +304,6 @@ class Game_EventInterpreter : public Game_EventInterpreterRecord {
   // A number slot's value, or the integer at the start of a string slot's text.
   int32_t ReadVariableOperand(int32_t id);
   void RunPreparedNumberCondition(const Game_EventCommand& c);
-  void RunVariableOperationRange(const Game_EventCommand& c);
 
   // The fast forms that the dispatcher runs itself.
   void RunFastCondition(const Game_EventCommand& c, int32_t comparison);
@@ -313,9 +312,4 @@ class Game_EventInterpreter : public Game_EventInterpreterRecord {
   void RunFastDatabase(const Game_EventCommand& c, int32_t direction);
   int32_t ReadOperand(const Game_EventCommand& c, size_t k);
   void WriteOperand(const Game_EventCommand& c, size_t k, int32_t value);
-
-  // A range of targets without a map event reports the missing event once, not once
-  // per id (a range may span every self-variable id). Not part of a copy.
-  enum class MissingEventReport : uint8_t { kEach, kOnce, kDone };
-  MissingEventReport missing_event_report_ = MissingEventReport::kEach;
 };

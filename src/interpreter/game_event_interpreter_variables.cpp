@@ -55,12 +55,9 @@ int32_t Game_EventInterpreter::GetInt(int32_t id) {
 void Game_EventInterpreter::SetInt(int32_t id, int32_t value) {
   if (In(id, kRunningMapSelf, kOldCommonSelf)) {
     if (MapEventId == -1) {
-      if (missing_event_report_ != MissingEventReport::kDone) {
-        ReportError(
-            FormatText(Localize("マップEvのセルフ変数に格納しようとしましたが、呼出元マップEvがありませんでした => %d"), id),
-            FormatEventLocation(), "");
-      }
-      if (missing_event_report_ == MissingEventReport::kOnce) missing_event_report_ = MissingEventReport::kDone;
+      ReportError(
+          FormatText(Localize("マップEvのセルフ変数に格納しようとしましたが、呼出元マップEvがありませんでした => %d"), id),
+          FormatEventLocation(), "");
       return;
     }
     id = OwnedId(kMapSelf, MapEventId, 10, id);

@@ -10,6 +10,7 @@
 
 #include "catalogue/format_text.h"
 #include "catalogue/localize.h"
+#include "data/database.h"
 #include "data/random.h"
 #include "interpreter/event_location.h"
 #include "interpreter/game_event_interpreter.h"
@@ -173,6 +174,31 @@ int64_t AssignReals(int assignment, int64_t current, double v) {
   return static_cast<int64_t>(std::trunc(Clamp(result, static_cast<double>(kValueLimit))));
 }
 
+// The first id from `id` on that a range of direct targets must visit: stretches of
+// string slots, of database types and fields that do not exist (all skipped by a
+// range) and of ids that name no variable at all (reads give 0, writes keep nothing)
+// are passed over whole, so that a range running to the largest id ends at once.
+int64_t NextIdWorthVisiting(int64_t id) {
+  using namespace variable_id;
+  struct Stretch {
+    int64_t from, to;
+  };
+  constexpr Stretch kNothing[] = {{kRunningCommonSelfEnd, kNumberSets}, {kStrings, kRandom},
+                                  {kRunningEventInfoEnd, kCommonSelf}, {kCommonSelfEnd, kUserDatabase}};
+  for (const Stretch& s : kNothing) {
+    if (id >= s.from && id < s.to) return s.to;
+  }
+  if (id > INT32_MAX) return id;
+  const Game_Database* database = DatabaseOfVariableId(static_cast<int32_t>(id));
+  if (!database) return id;
+  const auto type = static_cast<size_t>(DatabaseType(static_cast<int32_t>(id)));
+  if (type >= database->types.size()) return id - id % 1'000'000 + 1'000'000;
+  if (static_cast<size_t>(DatabaseField(static_cast<int32_t>(id))) >= database->types[type].field_codes.size()) {
+    return id - id % 100 + 100;
+  }
+  return id;
+}
+
 }  // namespace
 
 int32_t Game_EventInterpreter::CmdVariableOperation() {
@@ -192,12 +218,6 @@ int32_t Game_EventInterpreter::ReadVariableOperand(int32_t id) {
 }
 
 void Game_EventInterpreter::RunVariableOperation(const Game_EventCommand& c) {
-  missing_event_report_ = MissingEventReport::kOnce;
-  RunVariableOperationRange(c);
-  missing_event_report_ = MissingEventReport::kEach;
-}
-
-void Game_EventInterpreter::RunVariableOperationRange(const Game_EventCommand& c) {
   const uint32_t flags = static_cast<uint32_t>(c.IntOrZero(4));
   const int64_t count = (flags & kFlagRange) ? std::max(c.IntOrZero(5), 0) : 0;
   // The database cell target names one cell for every k; its id wraps as the sum does.
@@ -207,9 +227,16 @@ void Game_EventInterpreter::RunVariableOperationRange(const Game_EventCommand& c
     cell = WrapToInt32(int64_t{kChangeableCellTarget} + int64_t{GetInt(c.IntOrZero(5))} * 1'000'000 +
                        int64_t{GetInt(c.IntOrZero(6))} * 100 + GetInt(c.IntOrZero(7)));
   }
+  const bool skip_empty_ids = count > 0 && !cell_target && !(flags & kFlagTargetIndirect);
+  const uint64_t reports_before = ErrorReportsMade();
   for (int64_t k = 0; k <= count; ++k) {
+    int64_t id = cell_target ? cell : int64_t{c.IntOrZero(1)} + k;
+    if (skip_empty_ids) {
+      id = NextIdWorthVisiting(id);
+      k = id - c.IntOrZero(1);
+      if (k > count) break;
+    }
     // A range ends at the largest id.
-    const int64_t id = cell_target ? cell : int64_t{c.IntOrZero(1)} + k;
     if (id > INT32_MAX) break;
     int32_t t = static_cast<int32_t>(id);
     if (flags & kFlagTargetIndirect) t = GetInt(t);
@@ -218,6 +245,9 @@ void Game_EventInterpreter::RunVariableOperationRange(const Game_EventCommand& c
       continue;
     }
     if (!RunVariableOperationOn(c, t)) return;
+    // The ids after one that fails fail alike, and every report holds the game: a
+    // range ends at its first report.
+    if (ErrorReportsMade() != reports_before) return;
   }
 }
 

@@ -41,7 +41,10 @@ std::deque<ReportedError>& Recorded() {
   return r;
 }
 
+uint64_t reports_made = 0;
+
 void Record(const std::string& first, const std::string& second, const std::string& third) {
+  ++reports_made;
   if (Recorded().size() >= kReportedErrorsKept) Recorded().pop_front();
   Recorded().push_back({first, second, third});
 }
@@ -185,6 +188,8 @@ void ErrorReportKit::HandleFunctionKeys() { ::HandleFunctionKeys(); }
 void ErrorReportKit::WaitMs(int ms) { platform::WaitMilliseconds(ms); }
 
 void SetErrorReportKitForTest(ErrorReportKit* test_kit) { kit = test_kit ? test_kit : &default_kit; }
+
+uint64_t ErrorReportsMade() { return reports_made; }
 
 bool ErrorReportIsSilent() { return Screen.ResetPending || Screen.SceneState <= 0; }
 

@@ -18,6 +18,10 @@ void ReportError(std::string first, std::string second = {}, std::string third =
 // callers that must not fail unseen can tell the player another way.
 bool ErrorReportIsSilent();
 
+// How many reports were made since the program started, silent ones included, so a
+// step repeated over many items can end at its first report.
+uint64_t ErrorReportsMade();
+
 // What a report calls outside its own texts and drawing; the default runs the kit and
 // the subsystems, tests log the calls and play the player's part.
 class ErrorReportKit {

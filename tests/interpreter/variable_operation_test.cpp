@@ -200,8 +200,53 @@ TEST_F(VariableOperationTest, RangesSkipStringSlotsAndEndAtTheLargestId) {
   EXPECT_EQ(VariableStore.GetInt(15'000'104), 9);
   EXPECT_EQ(VariableStore.GetString(15'000'105), "");
   EXPECT_EQ(VariableStore.GetInt(15'000'107), 0);
-  // Two ids below the end: both name no database, so each write reports, and no more.
-  EXPECT_EQ(TakeReportedErrorsForTest().size(), 2u);
+  // Two ids below the end: both name no database; the first write reports and the
+  // range ends there.
+  EXPECT_EQ(TakeReportedErrorsForTest().size(), 1u);
+}
+
+TEST_F(VariableOperationTest, ARangeToTheLargestIdEndsAtItsFirstReport) {
+  const Game_Database saved_user = UserDatabase;
+  UserDatabase.types.clear();
+  struct Case {
+    const char* name;
+    int32_t first;
+    std::string report;  // the report's line that names the failing id
+  };
+  const Case cases[] = {
+      {"past the normal variables", NormalVariable(kVariables - 2),
+       FormatText(Localize("エラー：以下の変数の保存領域が確保されていません、通常変数のサイズを%d個に増やしてください"),
+                  kVariables + 1)},
+      {"into the old common self block", 1'499'999,
+       Localize("読込先IDが1500000～1600000[旧ｺﾓﾝｲﾍﾞﾝﾄｾﾙﾌ変数]です、読み込めません")},
+      // Nearly a thousand million ids that hold nothing, then the databases' cells.
+      {"over the ids that hold nothing", 16'000'000,
+       FormatText(Localize("格納先 %d 代入値 %d  変数処理:エラー、代入できません"), 1'200'000'000, 5)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ResetState();
+    // A changeable type with every item a cell id can name, so writes need not grow it.
+    ChangeableDatabase.types.assign(2, Game_DatabaseType());
+    ChangeableDatabase.types[1].field_codes = {2000, 1000};
+    ChangeableDatabase.types[1].items.resize(10'000);
+    for (auto& item : ChangeableDatabase.types[1].items) item.ints = {0};
+    ScriptBuilder b;
+    b.Add({121, c.first, 5, 0, Flags(0, 0) | kRange, INT_MAX});
+    b.Add({121, NormalVariable(0), 1, 0, Flags(1, 0)});
+    RunAsMapEvent(b);
+    const auto reports = TakeReportedErrorsForTest();
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_TRUE(reports[0].first == c.report || reports[0].second == c.report) << reports[0].first;
+    // The ids before the failing one are written, and the script goes on.
+    EXPECT_EQ(Var(kVariables - 1), c.first == NormalVariable(kVariables - 2) ? 5 : 0);
+    EXPECT_EQ(Var(0), 1);
+  }
+  // The changeable type's number field was written on the way.
+  EXPECT_EQ(ChangeableDatabase.types[1].items.size(), 10'000u);
+  EXPECT_EQ(ChangeableDatabase.types[1].items[0].ints.at(0), 5);
+  EXPECT_EQ(ChangeableDatabase.types[1].items[9'999].ints.at(0), 5);
+  UserDatabase = saved_user;
 }
 
 TEST_F(VariableOperationTest, StringTargetsTakeTheOperandTexts) {

@@ -121,12 +121,22 @@ class SaveFileKillTest : public SaveFileTest {
 };
 
 TEST_F(SaveFileKillTest, SaveKilledAtRandomMomentsIsAlwaysOneWholeGame) {
+  // Kills go on for two seconds (or 200 kills) and until enough of them fell inside a
+  // safe write, between its temporary file's creation and its rename; a loaded machine
+  // syncs slowly and may need much longer for that, up to the last limit.
+  constexpr int kKillsInsideWanted = 10;
+  constexpr int kEnoughKills = 200;
+  const auto start = std::chrono::steady_clock::now();
+  const auto least_end = start + std::chrono::seconds(2);
+  const auto give_up = start + std::chrono::seconds(90);
   Helper helper(folder_.path());
   ASSERT_TRUE(helper.started());
   std::mt19937 random(std::random_device{}());
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(2000);
-  int kills = 0;
-  while (std::chrono::steady_clock::now() < deadline && kills < 200) {
+  int kills = 0, kills_inside = 0;
+  for (;;) {
+    const auto now = std::chrono::steady_clock::now();
+    const bool enough = (now >= least_end || kills >= kEnoughKills) && kills_inside >= kKillsInsideWanted;
+    if (enough || now >= give_up) break;
     const pid_t writer = helper.Run("loop");
     ASSERT_GT(writer, 0);
     // One whole save measures a save's length on this machine; the kill then falls at
@@ -139,12 +149,14 @@ TEST_F(SaveFileKillTest, SaveKilledAtRandomMomentsIsAlwaysOneWholeGame) {
     std::this_thread::sleep_for(std::chrono::microseconds(delay_us(random)));
     ::kill(writer, SIGKILL);
     ASSERT_EQ(helper.WaitForEnd(), SIGKILL);
+    // Every whole save renamed its temporary file away, so one left means the kill
+    // interrupted a save.
+    if (Exists(name_ + ".tmp")) ++kills_inside;
     const std::vector<uint8_t> game = ReadBack();
     ASSERT_TRUE(game == kGameA || game == kGameB) << "after kill " << kills << ", " << game.size() << " bytes";
     ++kills;
   }
-  // A loaded machine syncs files slowly; a few kills still count.
-  EXPECT_GE(kills, 5);
+  EXPECT_GE(kills_inside, kKillsInsideWanted) << "of " << kills << " kills";
 }
 
 TEST_F(SaveFileKillTest, SaveKilledAtEachStepKeepsTheOldOrTheNewGame) {

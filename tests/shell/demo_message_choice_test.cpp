@@ -6,8 +6,7 @@
 #include <string>
 
 #include "demo_game_fixture.h"
-#include "platform/fonts.h"
-#include "platform/fonts_testing.h"
+#include "drawn_demo_fixture.h"
 #include "platform/graphics_testing.h"
 #include "platform/system.h"
 #include "shell/start_up_values.h"
@@ -15,7 +14,6 @@
 #include "shell/game_input.h"
 #include "shell/scene_frame_services.h"
 #include "support/golden_images.h"
-#include "support/text_fonts.h"
 
 namespace {
 
@@ -25,23 +23,7 @@ std::string Seq(int code, const std::string& args = {}) {
 std::string Colour(int n) { return Seq(2, std::string{'\x0E', '\x0E', static_cast<char>(n + 14), '\x01'}); }
 std::string Image(const std::string& name) { return Seq(23) + name + "]"; }
 
-class DemoMessageChoiceTest : public shell_test::DemoGameTest {
- protected:
-  void SetUp() override {
-    DemoGameTest::SetUp();
-    platform::SetScreenMode(640, 480);
-    platform::testing::ResetGraphics();
-    ScreenWidth = 640;
-    ScreenHeight = 480;
-    test_support::UseOnlyTheProjectGothicFont();
-  }
-  void TearDown() override {
-    platform::DeleteAllFontHandles();
-    platform::testing::RemoveAllPrivateFonts();
-    platform::testing::HideSystemFonts(false);
-    DemoGameTest::TearDown();
-  }
-};
+using DemoMessageChoiceTest = shell_test::DrawnDemoTest<shell_test::DemoGameTest>;
 
 TEST_F(DemoMessageChoiceTest, MessageWithFaceAndChoiceMatchTheGolden) {
   Game_Scene scene;

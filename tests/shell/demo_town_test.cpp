@@ -12,13 +12,12 @@
 
 #include "data/database.h"
 #include "demo_game_fixture.h"
+#include "drawn_demo_fixture.h"
 #include "pictures/game_picture_list.h"
 #include "platform/input_testing.h"
 #include "platform/sound_testing.h"
 #include "platform/system.h"
 #include "platform/testing.h"
-#include "platform/fonts.h"
-#include "platform/fonts_testing.h"
 #include "platform/graphics_testing.h"
 #include "shell/error_report.h"
 #include "shell/start_up_values.h"
@@ -30,7 +29,6 @@
 #include "support/demo_story_events.h"
 #include "support/demo_town_writer.h"
 #include "support/golden_images.h"
-#include "support/text_fonts.h"
 
 namespace {
 
@@ -272,23 +270,7 @@ const Game_Picture* Picture(int32_t number) {
   return nullptr;
 }
 
-class DemoTownPicturesTest : public DemoTownTest {
- protected:
-  void SetUp() override {
-    DemoTownTest::SetUp();
-    platform::SetScreenMode(640, 480);
-    platform::testing::ResetGraphics();
-    ScreenWidth = 640;
-    ScreenHeight = 480;
-    test_support::UseOnlyTheProjectGothicFont();
-  }
-  void TearDown() override {
-    platform::DeleteAllFontHandles();
-    platform::testing::RemoveAllPrivateFonts();
-    platform::testing::HideSystemFonts(false);
-    DemoTownTest::TearDown();
-  }
-};
+using DemoTownPicturesTest = shell_test::DrawnDemoTest<DemoTownTest>;
 
 // The flower circle's show: the star turned once and zoomed as it rises, the ring
 // drawn round it, the star shaken under a dusk tone; then both fade, and a cross-fade
