@@ -48,7 +48,7 @@ std::string SignPng() {
 
 // A new game from the title (Enter), then the U key on the field.
 std::vector<std::string> NewGameThenUpdate() {
-  std::vector<std::string> input = e2e::PressKey(kNewGame, 28);
+  std::vector<std::string> input = e2e::PressKey(kNewGame, e2e::kKeyEnter);
   for (const std::string& line : e2e::PressKey(kUpdateKey, kDemoUpdateKey)) input.push_back(line);
   return input;
 }

@@ -30,23 +30,9 @@ constexpr int kAudible = 100;
 constexpr int kBelowTheTheme = 200;
 constexpr int32_t kFacingDown = 2;
 
-// Key codes of the input script.
-constexpr int kEnter = 28, kZ = 44, kDown = 208, kLeft = 203, kRight = 205;
-
-struct Press {
-  int frame;
-  int key;
-  int hold = 2;  // frames
-};
-
-std::vector<std::string> Presses(const std::vector<Press>& presses) {
-  std::vector<std::string> lines;
-  for (const Press& p : presses) {
-    lines.push_back(std::to_string(p.frame) + " key " + std::to_string(p.key) + " down");
-    lines.push_back(std::to_string(p.frame + p.hold) + " key " + std::to_string(p.key) + " up");
-  }
-  return lines;
-}
+using e2e::Presses;
+constexpr int kEnter = e2e::kKeyEnter, kZ = e2e::kKeyZ, kDown = e2e::kKeyDown, kLeft = e2e::kKeyLeft,
+              kRight = e2e::kKeyRight;
 
 // Through the door as a new game, then down the hall until the crystal stops the
 // hero, Z to talk, rest, back to the title, and there down twice to quit.

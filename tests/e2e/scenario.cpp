@@ -43,15 +43,22 @@ std::string ShotName(int frame) {
 }  // namespace
 
 std::vector<std::string> NewGameToTheDoor(int hold) {
-  auto line = [](int frame, const std::string& what) { return std::to_string(frame) + " " + what; };
-  return {line(kNewGameFrame, "key 28 down"), line(kNewGameFrame + 2, "key 28 up"),
-          line(kNewGameFrame + 10, "key 200 down"), line(kDoorFrame - 10, "key 200 up"),
-          line(kDoorFrame, "key 44 down"), line(kDoorFrame + hold, "key 44 up")};
+  return Presses({{kNewGameFrame, kKeyEnter},
+                  {kNewGameFrame + 10, kKeyUp, kDoorFrame - 10 - (kNewGameFrame + 10)},
+                  {kDoorFrame, kKeyZ, hold}});
 }
 
-std::vector<std::string> PressKey(int frame, int key) {
+std::vector<std::string> PressKey(int frame, int key, int hold) {
   return {std::to_string(frame) + " key " + std::to_string(key) + " down",
-          std::to_string(frame + 2) + " key " + std::to_string(key) + " up"};
+          std::to_string(frame + hold) + " key " + std::to_string(key) + " up"};
+}
+
+std::vector<std::string> Presses(const std::vector<Press>& presses) {
+  std::vector<std::string> lines;
+  for (const Press& p : presses) {
+    for (std::string& line : PressKey(p.frame, p.key, p.hold)) lines.push_back(std::move(line));
+  }
+  return lines;
 }
 
 Scenario::Scenario(const std::string& label) : bin_(Env("GAME_BINARY_DIR")) {

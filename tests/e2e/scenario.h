@@ -19,8 +19,18 @@ inline constexpr int kNewGameFrame = 40;
 inline constexpr int kDoorFrame = 195;
 // The input of that way, the door's decide key held for `hold` frames.
 std::vector<std::string> NewGameToTheDoor(int hold = 3);
-// The input lines that press `key` at `frame` and let it go two frames later.
-std::vector<std::string> PressKey(int frame, int key);
+// Key codes of the input script, as the games number them.
+inline constexpr int kKeyEnter = 28, kKeyCtrl = 29, kKeyZ = 44, kKeyUp = 200, kKeyLeft = 203,
+                     kKeyRight = 205, kKeyDown = 208;
+// A key pressed at `frame` and let go `hold` frames later.
+std::vector<std::string> PressKey(int frame, int key, int hold = 2);
+// Several presses, one after another in the script.
+struct Press {
+  int frame;
+  int key;
+  int hold = 2;
+};
+std::vector<std::string> Presses(const std::vector<Press>& presses);
 
 struct RunResult {
   bool exited = false;  // false: ended by a signal (a crash or the time limit)

@@ -19,9 +19,9 @@ using testsupport::kDemoDebugLineText;
 using testsupport::kDemoPicturesKey;
 
 // Key codes as the games number them.
-constexpr int kEnter = 28;
-constexpr int kCtrl = 29;
-constexpr int kDecide = 44;
+constexpr int kEnter = e2e::kKeyEnter;
+constexpr int kCtrl = e2e::kKeyCtrl;
+constexpr int kDecide = e2e::kKeyZ;
 constexpr int kF7 = 65;
 constexpr int kF8 = 66;
 constexpr int kF9 = 67;
@@ -51,8 +51,8 @@ constexpr int kOverlayShot = 134;
 
 std::vector<std::string> Input() {
   std::vector<std::string> lines;
-  auto press = [&](int frame, int key) {
-    for (const std::string& line : e2e::PressKey(frame, key)) lines.push_back(line);
+  auto press = [&](int frame, int key, int hold = 2) {
+    for (const std::string& line : e2e::PressKey(frame, key, hold)) lines.push_back(line);
   };
   press(kNewGame, kEnter);
   press(kPicturesKey, kDemoPicturesKey);
@@ -60,8 +60,7 @@ std::vector<std::string> Input() {
   press(kLeaveListKey, kCtrl);
   press(kVariableListKey, kF9);
   for (int frame : kPageKeys) press(frame, kDecide);
-  lines.push_back(std::to_string(kOverlayHeld) + " key " + std::to_string(kF8) + " down");
-  lines.push_back(std::to_string(kOverlayLetGo) + " key " + std::to_string(kF8) + " up");
+  press(kOverlayHeld, kF8, kOverlayLetGo - kOverlayHeld);
   press(kScreenshotKey, kPrintScreen);
   return lines;
 }
