@@ -63,7 +63,7 @@ class DrawMapTest : public SpriteTest {
       for (double arg : e.args) {
         for (const auto& [name, index] : GraphicCache.IndexByName) {
           for (int32_t h : GraphicCache.HandleLists[static_cast<size_t>(index)]) {
-            if (h == static_cast<int32_t>(arg) && h > 0) what = name;
+            if (arg == h && h > 0) what = name;
           }
         }
         if (what != "picture") break;
