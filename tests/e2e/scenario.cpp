@@ -19,8 +19,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Long enough for the slowest scenario in the sanitizer build, short of ctest's limit.
-constexpr int kRunSeconds = 150;
+// Only a net for a run that waits for a key no script presses: many times what the
+// slowest scenario takes in the sanitizer build, so that a machine busy with other work
+// does not fail it, and short of ctest's limit on a suite.
+constexpr int kRunSeconds = 420;
 // What `timeout` ends with when the time is up.
 constexpr int kTimedOut = 124;
 
