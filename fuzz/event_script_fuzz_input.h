@@ -1,13 +1,17 @@
 #pragma once
-// What the fuzz targets of event scripts share: the reader of their input bytes, a
-// report kit on which the player acknowledges every error at once, and a clean game
+// What the fuzz targets of event scripts share: the reader of their input bytes and of
+// hostile command lists, a report kit on which the player acknowledges every error at once, and a clean game
 // state for each run.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "data/database_files.h"
+#include "interpreter/game_event_command.h"
+#include "interpreter/game_event_operand.h"
 #include "interpreter/screen_commands_testing.h"
 #include "map/game_map.h"
 #include "platform/files.h"
@@ -52,6 +56,44 @@ class Bytes {
   size_t pos_ = 0;
 };
 
+// A hostile command list of 1 to 48 commands: mostly the codes given, with any
+// integers, indents, jump targets and operands. It ends as loaded lists always end.
+inline Game_EventOperand ReadOperand(Bytes& in) {
+  const uint8_t kind = in.Byte() % 6;
+  const int32_t id_integer = in.Small();
+  switch (kind) {
+    case 0:
+      return Game_EventOperand::OwnInteger(id_integer);
+    case 1:
+      return Game_EventOperand::NumberSet(in.Small(), in.Small() * 10, id_integer);
+    case 2:
+      return Game_EventOperand::CommonSelf(in.Small(), in.Small(), id_integer);
+    case 3:
+      return Game_EventOperand::DatabaseCell(in.Byte() % 4, in.Small(), in.Small(), in.Small(), id_integer);
+    case 4:
+      return Game_EventOperand::Database(in.Byte() % 4);
+    default:
+      return Game_EventOperand::FieldDefault(in.Byte() % 4, in.Small(), in.Small());
+  }
+}
+
+inline std::vector<Game_EventCommand> ReadScript(Bytes& in, std::span<const int32_t> codes) {
+  static constexpr const char* kLabels[] = {"a", "b", ""};
+  std::vector<Game_EventCommand> list(1 + in.Byte() % 48);
+  for (Game_EventCommand& c : list) {
+    const uint8_t pick = in.Byte();
+    const int32_t code = pick < codes.size() * 5 ? codes[pick % codes.size()] : in.Int();
+    c.Indent = static_cast<int8_t>(in.Byte() % 8 == 0 ? in.Byte() : in.Byte() % 4);
+    c.Ints.assign(1, code);
+    for (int i = in.Byte() % 9; i > 0; --i) c.Ints.push_back(in.Byte() % 3 == 0 ? in.Int() : in.Id());
+    if (in.Byte() % 2) c.Strings.push_back(kLabels[in.Byte() % 3]);
+    for (int i = in.Byte() % 13; i > 0; --i) c.JumpTargets.push_back(in.Small());
+    for (int i = in.Byte() % 4; i > 0; --i) c.Operands.push_back(ReadOperand(in));
+  }
+  list.back().Ints.assign(1, -1);
+  return list;
+}
+
 class AcknowledgingKit : public ErrorReportKit {
  public:
   void FlushPendingSaves() override {}
@@ -59,7 +101,6 @@ class AcknowledgingKit : public ErrorReportKit {
   void Flip() override {}
   int ProcessMessages() override { return 0; }
   void UpdateInput() override { Input.ButtonsPressed[kButtonDecide] = 1; }
-  void HandleFunctionKeys() override {}
   void WaitMs(int) override {}
 };
 

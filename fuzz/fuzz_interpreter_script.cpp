@@ -32,45 +32,6 @@ constexpr int32_t kCodes[] = {170,    179,    171,    176,    498,    401,    42
                               111003, 111004, 111005, 111006, 210000, 210001, 210002, 210010, 210011,
                               210012, 210020, 210021, 210022, 210030, 210031, 210032, 210040, 210041,
                               111,    112,    121,    250};
-constexpr const char* kLabels[] = {"a", "b", ""};
-
-Game_EventOperand ReadOperand(Bytes& in) {
-  const uint8_t kind = in.Byte() % 6;
-  const int32_t id_integer = in.Small();
-  switch (kind) {
-    case 0:
-      return Game_EventOperand::OwnInteger(id_integer);
-    case 1:
-      return Game_EventOperand::NumberSet(in.Small(), in.Small() * 10, id_integer);
-    case 2:
-      return Game_EventOperand::CommonSelf(in.Small(), in.Small(), id_integer);
-    case 3:
-      return Game_EventOperand::DatabaseCell(in.Byte() % 4, in.Small(), in.Small(), in.Small(), id_integer);
-    case 4:
-      return Game_EventOperand::Database(in.Byte() % 4);
-    default:
-      return Game_EventOperand::FieldDefault(in.Byte() % 4, in.Small(), in.Small());
-  }
-}
-
-std::vector<Game_EventCommand> ReadList(Bytes& in) {
-  std::vector<Game_EventCommand> list(1 + in.Byte() % 48);
-  for (Game_EventCommand& c : list) {
-    const uint8_t pick = in.Byte();
-    const size_t codes = sizeof(kCodes) / sizeof(kCodes[0]);
-    const int32_t code = pick < codes * 5 ? kCodes[pick % codes] : in.Int();
-    c.Indent = static_cast<int8_t>(in.Byte() % 8 == 0 ? in.Byte() : in.Byte() % 4);
-    c.Ints.assign(1, code);
-    for (int i = in.Byte() % 9; i > 0; --i) c.Ints.push_back(in.Byte() % 3 == 0 ? in.Int() : in.Id());
-    if (in.Byte() % 2) c.Strings.push_back(kLabels[in.Byte() % 3]);
-    for (int i = in.Byte() % 13; i > 0; --i) c.JumpTargets.push_back(in.Small());
-    for (int i = in.Byte() % 4; i > 0; --i) c.Operands.push_back(ReadOperand(in));
-  }
-  // Loaded lists always end so.
-  list.back().Ints.assign(1, -1);
-  return list;
-}
-
 event_script_fuzz::AcknowledgingKit kit;
 
 }  // namespace
@@ -93,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   VariableStore.NumberSets[1].assign(10, 0);
 
   Game_EventInterpreter interpreter;
-  interpreter.OwnCommands = ReadList(in);
+  interpreter.OwnCommands = event_script_fuzz::ReadScript(in, kCodes);
   interpreter.StartList(Game_CommandListRef::Own(), 0, -1);
   interpreter.BranchState[0] = in.Small();
   for (int frame = 0; frame < 4; ++frame) {

@@ -31,7 +31,7 @@ constexpr uint32_t kEdgeColour = 0;
 ErrorReportKit default_kit;
 ErrorReportKit* kit = &default_kit;
 // Set while a report runs, so that a report raised meanwhile (by the save flush, the
-// replay or a function key) cannot open a second wait inside the first.
+// replay or the debug window's save button) cannot open a second wait inside the first.
 bool report_running = false;
 
 // Only the newest reports are kept: a game may report the same thing every frame for
@@ -132,8 +132,9 @@ bool WaitForAcknowledgement() {
     if (kit->ProcessMessages() != 0) return false;
     kit->ModalTick();
     kit->UpdateInput();
+    // The keys run in the frame loop, once the code that reported has returned.
     if (Input.F12Held || Input.F11Held) {
-      kit->HandleFunctionKeys();
+      NoteFunctionKeysAtPanel();
       return true;
     }
     if (Input.ButtonsPressed[kButtonDecide] || Input.MouseButtonsPressed[kMouseIndexLeft]) return true;
@@ -184,7 +185,6 @@ void ErrorReportKit::Flip() { platform::ScreenFlip(); }
 void ErrorReportKit::ModalTick() { platform::ModalTick(); }
 int ErrorReportKit::ProcessMessages() { return platform::ProcessMessages(); }
 void ErrorReportKit::UpdateInput() { Game_Input::Update(); }
-void ErrorReportKit::HandleFunctionKeys() { ::HandleFunctionKeys(); }
 void ErrorReportKit::WaitMs(int ms) { platform::WaitMilliseconds(ms); }
 
 void SetErrorReportKitForTest(ErrorReportKit* test_kit) { kit = test_kit ? test_kit : &default_kit; }

@@ -3,7 +3,8 @@
 // game's data. It logs the report to "Game_ErrorLog.txt", shows it on a panel over the
 // game screen, adds it to the debug window text with the running script's location,
 // keeps it in ErrorText and holds the game until the player acknowledges it. The
-// caller goes on normally afterwards.
+// caller goes on normally afterwards: nothing the report does destroys what the caller
+// stands in (F11 and F12 at the panel are only noted for the frame loop).
 
 #include <cstddef>
 #include <cstdint>
@@ -35,7 +36,6 @@ class ErrorReportKit {
   // Non-zero when the program must end.
   virtual int ProcessMessages();
   virtual void UpdateInput();
-  virtual void HandleFunctionKeys();
   virtual void WaitMs(int ms);
 };
 // nullptr restores the default.

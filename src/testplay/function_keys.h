@@ -16,13 +16,24 @@ inline constexpr int kSettingByteFullScreenKey = 25;
 inline constexpr int kSettingByteResetKey = 26;
 inline constexpr int kSettingByteScreenshotKey = 27;
 
-// Carries out the keys that went down in the last input step, in a fixed order; a later
-// key sees what an earlier one changed. Always -1.
+// Carries out the keys that went down in the last input step and those noted at error
+// panels since the last call, in a fixed order; a later key sees what an earlier one
+// changed. Always -1.
 int32_t HandleFunctionKeys();
+
+// At an error panel whose wait F11 or F12 ends: the keys that went down in the panel's
+// last input step are kept for the frame loop's next HandleFunctionKeys. The report is
+// made from inside a command, a loader or a walk over the pictures; a reload or a return
+// to the title there would destroy what that code stands in. When the keys will reset
+// the game, the reset-pending flag is set at once, so that the scripts stop for the
+// frame and later reports stay silent.
+void NoteFunctionKeysAtPanel();
+// True while noted keys wait for HandleFunctionKeys.
+bool FunctionKeysNotedAtPanel();
 
 // F2: the choice line under the cursor, else the text of the topmost string picture
 // under the mouse, as plain text onto the clipboard.
 void CopySelectedTextToClipboard();
 
-// Forgets a pending Windows-key restore (tests).
+// Forgets a pending Windows-key restore and keys noted at panels (tests).
 void ResetFunctionKeys();

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "catalogue/localize.h"
@@ -24,6 +25,7 @@
 #include "support/data_file_writer.h"
 #include "support/temp_folder.h"
 #include "testplay/debug_text.h"
+#include "testplay/function_keys.h"
 
 namespace {
 
@@ -44,7 +46,8 @@ class FakeReportKit : public ErrorReportKit {
   int messages = 0;
   int end_at_message = -1;  // ProcessMessages call that reports the end
   bool window_closing = false;
-  std::function<void()> on_flush, on_keys;
+  // on_messages plays a window handler that the message processing dispatches.
+  std::function<void()> on_flush, on_messages;
 
   void FlushPendingSaves() override {
     log.push_back("flush");
@@ -52,7 +55,10 @@ class FakeReportKit : public ErrorReportKit {
   }
   bool WindowAskedToClose() override { return window_closing; }
   void Flip() override { log.push_back("flip"); }
-  int ProcessMessages() override { return messages++ == end_at_message ? 1 : 0; }
+  int ProcessMessages() override {
+    if (on_messages) on_messages();
+    return messages++ == end_at_message ? 1 : 0;
+  }
   void UpdateInput() override {
     const Poll p = polls.empty() ? Poll{} : polls[std::min<size_t>(inputs, polls.size() - 1)];
     ++inputs;
@@ -61,11 +67,7 @@ class FakeReportKit : public ErrorReportKit {
     Input.ButtonsPressed[kButtonDecide] = p.decide_pressed;
     Input.MouseButtons[kMouseIndexLeft] = p.mouse_held || p.mouse_pressed;
     Input.MouseButtonsPressed[kMouseIndexLeft] = p.mouse_pressed;
-    Input.F12Held = p.f12;
-  }
-  void HandleFunctionKeys() override {
-    log.push_back("keys");
-    if (on_keys) on_keys();
+    Input.F12Held = Input.F12Pressed = p.f12;
   }
   void WaitMs(int ms) override { log.push_back("wait " + std::to_string(ms)); }
 };
@@ -94,6 +96,7 @@ class ErrorReportTest : public ::testing::Test {
   }
   void TearDown() override {
     SetErrorReportKitForTest(nullptr);
+    ResetFunctionKeys();
     Screen = Game_Screen();
     Input = Game_Input();
     DebugText.clear();
@@ -241,16 +244,15 @@ TEST_F(ErrorReportTest, WaitEndsOnAFreshPressOrALongHold) {
   }
 }
 
-TEST_F(ErrorReportTest, F12RunsTheFunctionKeysOnceAndEndsTheWait) {
-  kit_.polls = {{}, {.f12 = true}};
-  kit_.on_keys = [] {  // the reset key starts the return to the title
-    Screen.SceneState = 0;
-    Screen.ResetPending = 1;
-  };
+// The reporting code may stand in what the return to the title clears: the key ends the
+// wait and is left to the frame loop's function-key step.
+TEST_F(ErrorReportTest, F12EndsTheWaitAndLeavesTheTitleToTheFrame) {
+  kit_.polls = {{}, {.f12 = true}, {.decide_pressed = true}};
   ReportError("first");
   EXPECT_EQ(kit_.inputs, 2);
-  EXPECT_EQ(std::count(kit_.log.begin(), kit_.log.end(), "keys"), 1);
-  ReportError("second");  // silent now
+  EXPECT_EQ(Screen.SceneState, 1);
+  EXPECT_TRUE(FunctionKeysNotedAtPanel());
+  ReportError("second");  // silent now: the reset is pending
   EXPECT_EQ(kit_.inputs, 2);
   EXPECT_EQ(Screen.ErrorText, "first\n\n");
 }
@@ -281,8 +283,11 @@ TEST_F(ErrorReportTest, AReportRaisedWhileOneWaitsIsLoggedWithoutASecondWait) {
     ++flushes;
     ReportError("from the flush");
   };
-  kit_.polls = {{.f12 = true}};
-  kit_.on_keys = [] { ReportError("from a key"); };
+  kit_.polls = {{.decide_pressed = true}};
+  bool raised = false;
+  kit_.on_messages = [&] {  // the debug window's save button reports
+    if (!std::exchange(raised, true)) ReportError("from the window");
+  };
   ReportError("outer");
   // One flush, one panel and one wait: only the outer report flushes and polls.
   EXPECT_EQ(flushes, 1);
@@ -291,11 +296,11 @@ TEST_F(ErrorReportTest, AReportRaisedWhileOneWaitsIsLoggedWithoutASecondWait) {
   const std::string log = ErrorLog();
   EXPECT_NE(log.find("from the flush"), std::string::npos);
   EXPECT_NE(log.find("outer"), std::string::npos);
-  EXPECT_NE(log.find("from a key"), std::string::npos);
-  EXPECT_NE(DebugText.find("from a key"), std::string::npos);
-  EXPECT_EQ(Screen.ErrorText, "from a key\n\n");
+  EXPECT_NE(log.find("from the window"), std::string::npos);
+  EXPECT_NE(DebugText.find("from the window"), std::string::npos);
+  EXPECT_EQ(Screen.ErrorText, "from the window\n\n");
   // The next report waits again.
-  kit_.on_keys = nullptr;
+  kit_.on_messages = nullptr;
   kit_.inputs = 0;
   ReportError("later");
   EXPECT_EQ(kit_.inputs, 1);

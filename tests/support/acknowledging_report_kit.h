@@ -18,7 +18,6 @@ class AcknowledgingReportKit : public ErrorReportKit {
     Input.Buttons[kButtonDecide] = true;
     Input.ButtonsPressed[kButtonDecide] = true;
   }
-  void HandleFunctionKeys() override {}
   void WaitMs(int) override {}
 };
 

@@ -252,6 +252,57 @@ TEST_F(FunctionKeyTest, F12AbortsTheDownloadClearsThePicturesAndAsksForTheTitle)
   VariableStore = Game_VariableStore();
 }
 
+// At an error panel the keys are only noted: the code that reported may stand in the
+// interpreters or pictures that a reload or a return to the title replaces. The frame's
+// step runs them once, though the input step has let them go since.
+TEST_F(FunctionKeyTest, KeysNotedAtAnErrorPanelRunAtTheNextStepOnce) {
+  struct Case {
+    const char* name;
+    std::initializer_list<int> keys;
+    bool test_play;
+    uint8_t reset_pending_at_panel;  // the scripts stop until the key has run
+    std::function<void()> check;
+  };
+  const Case cases[] = {
+      {"F12", {key::kF12}, false, 1, [] { EXPECT_EQ(Screen.SceneState, 0); }},
+      {"Shift F11 in test play switches the window", {key::kShift, key::kF11}, true, 0,
+       [] { EXPECT_EQ(platform::GetWindowStyle(), platform::WindowStyle::kBorderless); }},
+      {"F11 outside test play switches the window", {key::kF11}, false, 0,
+       [] { EXPECT_EQ(platform::GetWindowStyle(), platform::WindowStyle::kBorderless); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Screen = Game_Screen();
+    Screen.SceneState = 1;
+    TestPlayMode = c.test_play ? 1 : 0;
+    platform::SetWindowStyle(platform::WindowStyle::kFramed);
+    WindowMaximised = 0;
+    Keys(c.keys, true);
+    Step();
+    NoteFunctionKeysAtPanel();
+    Keys(c.keys, false);
+    Step();
+    EXPECT_EQ(Screen.SceneState, 1);
+    EXPECT_EQ(platform::GetWindowStyle(), platform::WindowStyle::kFramed);
+    EXPECT_EQ(Screen.ResetPending, c.reset_pending_at_panel);
+    EXPECT_TRUE(FunctionKeysNotedAtPanel());
+    HandleFunctionKeys();
+    c.check();
+    EXPECT_FALSE(FunctionKeysNotedAtPanel());
+    const std::string after = Probe(key::kF12, folder_.path()) + Probe(key::kF11, folder_.path());
+    HandleFunctionKeys();
+    EXPECT_EQ(Probe(key::kF12, folder_.path()) + Probe(key::kF11, folder_.path()), after) << "once";
+  }
+  TestPlayMode = 0;
+  // A key the panel saw held, not newly pressed, ends its wait and notes nothing.
+  Keys({key::kF12}, true);
+  Step();
+  Step();
+  NoteFunctionKeysAtPanel();
+  EXPECT_FALSE(FunctionKeysNotedAtPanel());
+  Keys({key::kF12}, false);
+}
+
 TEST_F(FunctionKeyTest, TheWindowsKeyRestoresAFullScreenGameAtTheNextCallOnly) {
   const struct {
     int32_t window_mode_flag;
