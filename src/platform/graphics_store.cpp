@@ -131,7 +131,7 @@ int CreateImageFromMemory(const void* data, size_t size) {
 int LoadImage(std::string_view path) {
   std::vector<uint8_t> bytes;
   if (!internal::ReadPath(path, &bytes)) return -1;
-  if (internal::IsMovieData(bytes)) return internal::LoadMovieImage(bytes);
+  if (internal::IsMovieData(bytes)) return internal::LoadMovieImage(std::move(bytes));
   return CreateImageFromMemory(bytes.data(), bytes.size());
 }
 

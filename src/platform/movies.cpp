@@ -10,9 +10,10 @@
 #include "platform/clock.h"
 #include "platform/internal/event_hub.h"
 #include "platform/internal/graphics_internal.h"
+#include "platform/internal/image_codecs.h"
 #include "platform/internal/mixer.h"
 #include "platform/internal/movie_images.h"
-#include "platform/internal/movie_theora.h"
+#include "platform/internal/movie_decoder.h"
 #include "platform/sound.h"
 
 namespace platform {
@@ -23,10 +24,13 @@ constexpr int kMaxVolume = 10000;
 
 class PlayingMovie {
  public:
-  PlayingMovie(std::unique_ptr<internal::TheoraMovie> movie, std::weak_ptr<internal::Surface> surface)
-      : movie_(std::move(movie)), surface_(std::move(surface)) {
-    if (!movie_->sound_file().empty()) {
-      sound_ = LoadSoundFromMemory(movie_->sound_file().data(), movie_->sound_file().size());
+  PlayingMovie(std::unique_ptr<internal::MovieDecoder> movie, std::weak_ptr<internal::Surface> surface)
+      : movie_(std::move(movie)),
+        surface_(std::move(surface)),
+        length_us_(movie_->frame_microseconds() * movie_->frame_count()) {
+    const std::vector<uint8_t> sound_file = movie_->TakeSoundFile();
+    if (!sound_file.empty()) {
+      sound_ = LoadSoundFromMemory(sound_file.data(), sound_file.size());
       if (sound_ != -1) frequency_ = GetSoundFrequency(sound_);
     }
   }
@@ -39,8 +43,8 @@ class PlayingMovie {
   // Whether `surface` is still the image this movie draws into.
   bool DrawsInto(const std::shared_ptr<internal::Surface>& surface) const { return surface_.lock() == surface; }
 
-  int64_t LengthUs() const { return movie_->frame_microseconds() * movie_->frame_count(); }
-  const internal::TheoraMovie& movie() const { return *movie_; }
+  int64_t LengthUs() const { return length_us_; }
+  const internal::MovieDecoder& movie() const { return *movie_; }
 
   // Brings the position to the clock: a movie that reaches its end stops there.
   void Sync() {
@@ -103,11 +107,20 @@ class PlayingMovie {
     // A movie image made anew at another size no longer takes frames.
     if (!surface || surface->width != movie_->width() || surface->height != movie_->height()) return;
     const int frame = static_cast<int>(std::min<int64_t>(position_us_ / movie_->frame_microseconds(), INT32_MAX));
-    movie_->ShowFrame(frame, surface->pixels.data());
+    if (!movie_->ShowFrame(frame, surface->pixels.data())) EndBefore(frame);
   }
 
-  std::unique_ptr<internal::TheoraMovie> movie_;
+  // Damaged data: the movie ends before the frame that failed, keeping the last good one.
+  void EndBefore(int frame) {
+    length_us_ = std::min(length_us_, frame * movie_->frame_microseconds());
+    position_us_ = std::min(position_us_, length_us_);
+    playing_ = false;
+    if (sound_ != -1) StopSound(sound_);
+  }
+
+  std::unique_ptr<internal::MovieDecoder> movie_;
   std::weak_ptr<internal::Surface> surface_;
+  int64_t length_us_;
   int sound_ = -1;
   int frequency_ = 0;
   bool playing_ = false;
@@ -161,16 +174,16 @@ int OnMovie(int handle, Action action) {
 
 namespace internal {
 
-bool IsMovieData(const std::vector<uint8_t>& bytes) { return IsOggData(bytes.data(), bytes.size()); }
+bool IsMovieData(const std::vector<uint8_t>& bytes) { return !HasImageSignature(bytes.data(), bytes.size()); }
 
-int LoadMovieImage(const std::vector<uint8_t>& bytes) {
-  std::unique_ptr<TheoraMovie> movie = TheoraMovie::Open(bytes.data(), bytes.size());
+int LoadMovieImage(std::vector<uint8_t> bytes) {
+  std::unique_ptr<MovieDecoder> movie = MovieDecoder::Open(std::move(bytes));
   if (!movie) return -1;
   auto surface = std::make_shared<Surface>();
   surface->width = movie->width();
   surface->height = movie->height();
   surface->pixels.assign(static_cast<size_t>(surface->width) * surface->height, 0xFF000000u);
-  movie->ShowFrame(0, surface->pixels.data());
+  if (!movie->ShowFrame(0, surface->pixels.data())) return -1;
   const int handle = AddImage(surface);
   if (handle == -1) return -1;
   static const bool hooked = [] {

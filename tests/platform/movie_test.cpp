@@ -64,8 +64,8 @@ TEST_F(MovieTest, LoadsAsAnImageShowingItsFirstFrame) {
   ASSERT_GT(movie, 0);
   int w = 0, h = 0;
   platform::GetImageSize(movie, &w, &h);
-  EXPECT_EQ(w, 16);
-  EXPECT_EQ(h, 16);
+  EXPECT_EQ(w, 32);
+  EXPECT_EQ(h, 32);
   EXPECT_EQ(FrameShown(movie), 0);
   EXPECT_EQ(platform::GetMovieTotalFrames(movie), 8);
   EXPECT_EQ(platform::GetMovieFrameTime(movie), 100000);
