@@ -3,8 +3,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <random>
 #include <string>
 #include <vector>
+
+#include "data/archive_file_system.h"
 
 #include "platform/graphics.h"
 #include "platform/graphics_testing.h"
@@ -12,6 +18,7 @@
 #include "platform/sound_testing.h"
 #include "platform/system.h"
 #include "platform/testing.h"
+#include "support/archive_writer.h"
 #include "support/image_files.h"
 #include "support/movie_files.h"
 #include "support/sound_files.h"
@@ -20,6 +27,7 @@
 namespace {
 
 using platform::testing::AdvanceClockMicroseconds;
+using test_support::MovieFormat;
 
 // One colour per frame at 10 frames per second: a frame names itself by its colour.
 const std::vector<uint32_t> kColours = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF,
@@ -41,6 +49,13 @@ class MovieTest : public ::testing::Test {
   }
   int LoadColours(double sound_seconds = 0) {
     return Load("colours.ogv", test_support::MakeTheoraMovie({.frames = kColours, .sound_seconds = sound_seconds}));
+  }
+  // The loudest sample the mixer gives over the next tenth of a second.
+  static float Peak() {
+    const std::vector<float> mixed = platform::testing::MixSound(platform::testing::SoundMixRate() / 10);
+    float peak = 0;
+    for (const float sample : mixed) peak = std::max(peak, std::abs(sample));
+    return peak;
   }
   // The index of the colour an image shows, -1 when it is none of them.
   static int FrameShown(int handle) {
@@ -175,6 +190,154 @@ TEST_F(MovieTest, OtherFormatsAndDamagedMoviesDoNotLoad) {
   EXPECT_EQ(Load("cut.ogv", movie.substr(0, movie.size() / 8)), -1);
   const std::vector<uint8_t> sound = test_support::MakeOggOpus(960);
   EXPECT_EQ(Load("sound.ogg", std::string(sound.begin(), sound.end())), -1);
+}
+
+const MovieFormat kFormats[] = {MovieFormat::kOgvTheora, MovieFormat::kMp4Mpeg4, MovieFormat::kMp4H264,
+                                 MovieFormat::kAviMpeg4, MovieFormat::kAviMotionJpeg, MovieFormat::kMpgMpeg1};
+
+// Every container and codec plays the same way, told apart by content alone: the frame
+// follows the clock, seeks, speed, pause and the end; the sound track is heard and
+// silenced by volume 0.
+TEST_F(MovieTest, EveryFormatPlaysWithItsSound) {
+  for (const MovieFormat format : kFormats) {
+    const std::string extension = test_support::MovieExtension(format);
+    SCOPED_TRACE(extension + " " + std::to_string(static_cast<int>(format)));
+    const std::string bytes = test_support::MakeMovie(format, {.frames = kColours, .sound_seconds = 1.0});
+    if (bytes.empty() && format == MovieFormat::kMp4H264) {
+      std::printf("This machine's FFmpeg has no H.264 encoder: H.264 is not tried.\n");
+      continue;
+    }
+    const int movie = Load("clip" + std::to_string(static_cast<int>(format)) + ".bin", bytes);
+    ASSERT_GT(movie, 0);
+    EXPECT_EQ(FrameShown(movie), 0);
+    EXPECT_EQ(platform::GetMovieFrameTime(movie), 100000);
+    // The MPEG program stream muxer keeps back the last frame of so short a movie.
+    EXPECT_GE(platform::GetMovieTotalFrames(movie), 7);
+
+    platform::PlayMovie(movie, platform::kMoviePlayNormal, false);
+    EXPECT_GT(Peak(), 0.2f);
+    AdvanceClockMicroseconds(250000);
+    platform::ProcessMessages();
+    EXPECT_EQ(FrameShown(movie), 2);
+    platform::SetMovieVolume(0, movie);
+    Peak();  // the voice glides to its new gain
+    EXPECT_EQ(Peak(), 0.0f);
+    platform::PauseMovie(movie);
+    AdvanceClockMicroseconds(200000);
+    EXPECT_EQ(platform::TellMovie(movie), 250);
+
+    for (const auto& [ms, frame] : std::vector<std::pair<int, int>>{{550, 5}, {150, 1}, {0, 0}, {450, 4}}) {
+      platform::SeekMovie(movie, ms);
+      EXPECT_EQ(FrameShown(movie), frame) << ms;
+    }
+    platform::SetMoviePlaySpeed(movie, 2.0);
+    platform::PlayMovie(movie, platform::kMoviePlayNormal, false);
+    AdvanceClockMicroseconds(100000);
+    platform::ProcessMessages();
+    EXPECT_EQ(FrameShown(movie), 6);
+    AdvanceClockMicroseconds(1000000);
+    EXPECT_EQ(platform::GetMovieState(movie), 0);
+    platform::DeleteImage(movie);
+    platform::ProcessMessages();
+  }
+}
+
+TEST_F(MovieTest, AMovieInsideAnArchivePlays) {
+  struct UsingArchives {
+    UsingArchives() {
+      data::ArchiveFs_CloseUnused(true);
+      data::SetArchiveExtension("zelt");
+      data::SetUseArchives(true);
+    }
+    ~UsingArchives() {
+      data::ArchiveFs_CloseUnused(true);
+      data::SetArchiveExtension("");
+      data::SetUseArchives(false);
+    }
+  } archives;
+  const std::string movie = test_support::MakeMovie(MovieFormat::kMp4Mpeg4, {.frames = kColours});
+  const std::vector<uint8_t> archive = archive_test::BuildArchive(
+      {{"Picture/clip.mp4", std::vector<uint8_t>(movie.begin(), movie.end()), archive_test::Coding::kLz}});
+  folder_.Write("Data.zelt", std::string(archive.begin(), archive.end()));
+  const int handle = platform::LoadImage(folder_ / "Data/Picture/clip.mp4");
+  ASSERT_GT(handle, 0);
+  platform::PlayMovie(handle, platform::kMoviePlayNormal, false);
+  AdvanceClockMicroseconds(350000);
+  platform::ProcessMessages();
+  EXPECT_EQ(FrameShown(handle), 3);
+}
+
+// The first chunk offset table's entries from `first` on, pointed past the end.
+std::string WithChunksPastTheEnd(std::string mp4, size_t first) {
+  const size_t table = mp4.find("stco");
+  if (table == std::string::npos) return {};
+  const auto read = [&](size_t at) {
+    return (uint32_t{static_cast<uint8_t>(mp4[at])} << 24) | (uint32_t{static_cast<uint8_t>(mp4[at + 1])} << 16) |
+           (uint32_t{static_cast<uint8_t>(mp4[at + 2])} << 8) | static_cast<uint8_t>(mp4[at + 3]);
+  };
+  const uint32_t count = read(table + 8);
+  for (size_t i = first; i < count; ++i) {
+    const size_t at = table + 12 + 4 * i;
+    mp4[at] = 0x7F, mp4[at + 1] = mp4[at + 2] = mp4[at + 3] = static_cast<char>(0xF0);
+  }
+  return mp4;
+}
+
+// Where the Ogg stream's nth page (from 0) begins.
+size_t NthPage(const std::string& ogg, int n) {
+  size_t at = 0;
+  for (int i = 0; i <= n && at != std::string::npos; ++i) at = ogg.find("OggS", i == 0 ? 0 : at + 1);
+  return at == std::string::npos ? ogg.size() : at;
+}
+
+std::string WithNoiseAfter(std::string bytes, size_t keep) {
+  std::mt19937 noise(7);
+  for (size_t i = keep; i < bytes.size(); ++i) bytes[i] = static_cast<char>(noise());
+  return bytes;
+}
+
+// Damaged and hostile files never crash or hang: they are refused, or they play what
+// can be decoded and stop.
+TEST_F(MovieTest, DamagedMoviesAreRefusedOrEndEarly) {
+  const std::string mp4 = test_support::MakeMovie(MovieFormat::kMp4Mpeg4, {.frames = kColours, .keyframe_interval = 1,
+                                                                          .sound_seconds = 0.8});
+  const std::string avi = test_support::MakeMovie(MovieFormat::kAviMpeg4, {.frames = kColours, .sound_seconds = 0.8});
+  const std::string ogv = test_support::MakeTheoraMovie({.frames = kColours, .sound_seconds = 0.8});
+  struct Case {
+    const char* name;
+    std::string bytes;
+    bool loads;
+  };
+  const Case cases[] = {
+      {"MP4 cut in half (its index comes last)", mp4.substr(0, mp4.size() / 2), false},
+      {"AVI cut in half", avi.substr(0, avi.size() / 2), true},
+      {"Ogg cut in half (through its codebooks)", ogv.substr(0, ogv.size() / 2), false},
+      {"Ogg cut short of its end", ogv.substr(0, ogv.size() * 9 / 10), true},
+      {"MP4 header only", mp4.substr(0, 40), false},
+      {"AVI header only", avi.substr(0, 300), false},
+      {"AVI with noise after its header", WithNoiseAfter(avi, 400), false},
+      {"Ogg with noise after its first frames", WithNoiseAfter(ogv, NthPage(ogv, 6)), true},
+      {"MP4 whose index points past the end", WithChunksPastTheEnd(mp4, 4), true},
+      {"MP4 wider than 4096", test_support::MakeMovie(MovieFormat::kMp4Mpeg4, {.width = 4112, .height = 16,
+                                                                              .frames = {0xFF0000}}), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_FALSE(c.bytes.empty());
+    const int movie = Load("damaged.mp4", c.bytes);
+    ASSERT_EQ(movie > 0, c.loads);
+    if (movie <= 0) continue;
+    EXPECT_NE(FrameShown(movie), -1);
+    platform::PlayMovie(movie, platform::kMoviePlayNormal, false);
+    for (int step = 0; step < 12; ++step) {
+      AdvanceClockMicroseconds(100000);
+      platform::ProcessMessages();
+    }
+    EXPECT_EQ(platform::GetMovieState(movie), 0);
+    EXPECT_LE(platform::TellMovie(movie), 800);
+    EXPECT_NE(FrameShown(movie), -1);  // the last frame that decoded stays
+    platform::DeleteImage(movie);
+  }
 }
 
 }  // namespace
