@@ -19,7 +19,7 @@ constexpr int kFrames = 60;
 constexpr double kFrameBudgetSeconds = 1.0 / 60;
 
 std::unique_ptr<platform::internal::MovieDecoder> Movie(test_support::MovieFormat format) {
-  test_support::MovieSpec spec{.width = kWidth, .height = kHeight, .fps = 30, .keyframe_interval = 30, .textured = true};
+  test_support::MovieSpec spec{.width = kWidth, .height = kHeight, .fps = 30, .frames = {}, .keyframe_interval = 30, .textured = true};
   for (int i = 0; i < kFrames; ++i) spec.frames.push_back(0x102030u * static_cast<uint32_t>(i % 8));
   const std::string bytes = test_support::MakeMovie(format, spec);
   return platform::internal::MovieDecoder::Open(std::vector<uint8_t>(bytes.begin(), bytes.end()));
