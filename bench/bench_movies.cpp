@@ -19,7 +19,8 @@ constexpr int kFrames = 60;
 constexpr double kFrameBudgetSeconds = 1.0 / 60;
 
 std::unique_ptr<platform::internal::MovieDecoder> Movie(test_support::MovieFormat format) {
-  test_support::MovieSpec spec{.width = kWidth, .height = kHeight, .fps = 30, .frames = {}, .keyframe_interval = 30, .textured = true};
+  test_support::MovieSpec spec{
+      .width = kWidth, .height = kHeight, .fps = 30, .frames = {}, .keyframe_interval = 30, .textured = true};
   for (int i = 0; i < kFrames; ++i) spec.frames.push_back(0x102030u * static_cast<uint32_t>(i % 8));
   const std::string bytes = test_support::MakeMovie(format, spec);
   return platform::internal::MovieDecoder::Open(std::vector<uint8_t>(bytes.begin(), bytes.end()));
@@ -39,8 +40,8 @@ void ShowFrames(benchmark::State& state, test_support::MovieFormat format) {
     benchmark::DoNotOptimize(pixels.data());
   }
   // Time per frame over the frame budget.
-  state.counters["share_of_frame_budget"] =
-      benchmark::Counter(kFrameBudgetSeconds, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.counters["share_of_frame_budget"] = benchmark::Counter(
+      kFrameBudgetSeconds, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 void BM_Mpeg4Frame(benchmark::State& state) { ShowFrames(state, test_support::MovieFormat::kMp4Mpeg4); }

@@ -111,10 +111,14 @@ bool MovieDecoder::OpenContainer() {
         if ((whence & AVSEEK_SIZE) != 0) return size;
         whence &= ~AVSEEK_FORCE;
         int64_t base = 0;
-        if (whence == SEEK_CUR) base = reader.position;
-        else if (whence == SEEK_END) base = size;
-        else if (whence != SEEK_SET) return AVERROR(EINVAL);
-        if (offset > size || offset < -size || base + offset < 0 || base + offset > size) return AVERROR(EINVAL);
+        if (whence == SEEK_CUR)
+          base = reader.position;
+        else if (whence == SEEK_END)
+          base = size;
+        else if (whence != SEEK_SET)
+          return AVERROR(EINVAL);
+        if (offset > size || offset < -size || base + offset < 0 || base + offset > size)
+          return AVERROR(EINVAL);
         reader.position = base + offset;
         return reader.position;
       });
@@ -129,7 +133,8 @@ bool MovieDecoder::OpenContainer() {
   format->io_open = RefuseOpen;
   AVDictionary* options = nullptr;
   F().av_dict_set(&options, "format_whitelist", kMovieFormats, 0);
-  const int opened = F().avformat_open_input(&format, nullptr, nullptr, &options);  // frees `format` on failure
+  const int opened =
+      F().avformat_open_input(&format, nullptr, nullptr, &options);  // frees `format` on failure
   F().av_dict_free(&options);
   if (opened < 0) return false;
   format_ = format;
@@ -147,7 +152,8 @@ bool MovieDecoder::OpenVideo() {
   if (stream.time_base.num <= 0 || stream.time_base.den <= 0) return false;
   seconds_per_tick_ = static_cast<double>(stream.time_base.num) / stream.time_base.den;
   video_codec_ = F().avcodec_alloc_context3(codec);
-  if (video_codec_ == nullptr || F().avcodec_parameters_to_context(video_codec_, stream.codecpar) < 0) return false;
+  if (video_codec_ == nullptr || F().avcodec_parameters_to_context(video_codec_, stream.codecpar) < 0)
+    return false;
   // One thread: frames come out as soon as their packet goes in, and every run decodes
   // the same way.
   video_codec_->thread_count = 1;
@@ -160,7 +166,9 @@ void MovieDecoder::OpenSound() {
   const int stream = F().av_find_best_stream(format_, AVMEDIA_TYPE_AUDIO, -1, video_stream_, &codec, 0);
   if (stream < 0 || codec == nullptr) return;
   sound_codec_ = F().avcodec_alloc_context3(codec);
-  if (sound_codec_ == nullptr || F().avcodec_parameters_to_context(sound_codec_, format_->streams[stream]->codecpar) < 0) return;
+  if (sound_codec_ == nullptr ||
+      F().avcodec_parameters_to_context(sound_codec_, format_->streams[stream]->codecpar) < 0)
+    return;
   sound_codec_->thread_count = 1;
   if (F().avcodec_open2(sound_codec_, codec, nullptr) < 0 || sound_codec_->sample_rate <= 0) return;
   AVChannelLayout in{}, out{};
@@ -186,7 +194,8 @@ bool MovieDecoder::IndexFrames() {
     const bool shown = packet_->size > 0 && (packet_->flags & AV_PKT_FLAG_DISCARD) == 0;
     if (packet_->stream_index == video_stream_ && shown) {
       int64_t time = packet_->pts != AV_NOPTS_VALUE ? packet_->pts : packet_->dts;
-      if (time == AV_NOPTS_VALUE) time = pts_.empty() ? 0 : pts_.back() + std::max<int64_t>(1, packet_->duration);
+      if (time == AV_NOPTS_VALUE)
+        time = pts_.empty() ? 0 : pts_.back() + std::max<int64_t>(1, packet_->duration);
       pts_.push_back(time);
       if ((packet_->flags & AV_PKT_FLAG_KEY) != 0) keys.push_back(time);
     } else if (packet_->stream_index == sound_stream_) {
@@ -213,7 +222,8 @@ int64_t MovieDecoder::FrameLength(const AVStream& stream) const {
     std::vector<int64_t> steps(pts_.size() - 1);
     for (size_t i = 1; i < pts_.size(); ++i) steps[i - 1] = pts_[i] - pts_[i - 1];
     std::nth_element(steps.begin(), steps.begin() + steps.size() / 2, steps.end());
-    return std::max<int64_t>(1, std::llround(static_cast<double>(steps[steps.size() / 2]) * seconds_per_tick_ * 1e6));
+    return std::max<int64_t>(
+        1, std::llround(static_cast<double>(steps[steps.size() / 2]) * seconds_per_tick_ * 1e6));
   }
   for (const AVRational rate : {stream.avg_frame_rate, stream.r_frame_rate}) {
     if (rate.num > 0 && rate.den > 0) return std::max<int64_t>(1, int64_t{1000000} * rate.den / rate.num);
@@ -222,7 +232,8 @@ int64_t MovieDecoder::FrameLength(const AVStream& stream) const {
 }
 
 void MovieDecoder::DecodeSound(const AVPacket* packet) {
-  if (F().avcodec_send_packet(sound_codec_, packet) < 0 && packet != nullptr) return;  // a damaged packet is skipped
+  if (F().avcodec_send_packet(sound_codec_, packet) < 0 && packet != nullptr)
+    return;  // a damaged packet is skipped
   while (F().avcodec_receive_frame(sound_codec_, scratch_) == 0) {
     AppendSound(scratch_);
     F().av_frame_unref(scratch_);
@@ -233,8 +244,9 @@ void MovieDecoder::DecodeSound(const AVPacket* packet) {
 void MovieDecoder::AppendSound(const AVFrame* frame) {
   // The resampler was set up for the stream's first format; frames that change it are
   // left out rather than read as something they are not.
-  if (frame != nullptr && (frame->format != sound_codec_->sample_fmt || frame->sample_rate != sound_codec_->sample_rate ||
-                           frame->ch_layout.nb_channels != sound_codec_->ch_layout.nb_channels)) {
+  if (frame != nullptr &&
+      (frame->format != sound_codec_->sample_fmt || frame->sample_rate != sound_codec_->sample_rate ||
+       frame->ch_layout.nb_channels != sound_codec_->ch_layout.nb_channels)) {
     return;
   }
   const int64_t in_samples = frame != nullptr ? frame->nb_samples : 0;
@@ -244,9 +256,10 @@ void MovieDecoder::AppendSound(const AVFrame* frame) {
   const size_t at = sound_.size();
   sound_.resize(at + static_cast<size_t>(room) * kSoundChannels);
   auto* out = reinterpret_cast<uint8_t*>(sound_.data() + at);
-  const int got = F().swr_convert(resampler_, &out, static_cast<int>(room),
-                                  frame != nullptr ? const_cast<const uint8_t**>(frame->extended_data) : nullptr,
-                                  static_cast<int>(in_samples));
+  const int got =
+      F().swr_convert(resampler_, &out, static_cast<int>(room),
+                      frame != nullptr ? const_cast<const uint8_t**>(frame->extended_data) : nullptr,
+                      static_cast<int>(in_samples));
   sound_.resize(at + static_cast<size_t>(std::max(got, 0)) * kSoundChannels);
 }
 
@@ -289,7 +302,8 @@ bool MovieDecoder::SeekToStart() {
 }
 
 int MovieDecoder::IndexOf(const AVFrame* frame) const {
-  const int64_t time = frame->best_effort_timestamp != AV_NOPTS_VALUE ? frame->best_effort_timestamp : frame->pts;
+  const int64_t time =
+      frame->best_effort_timestamp != AV_NOPTS_VALUE ? frame->best_effort_timestamp : frame->pts;
   if (time == AV_NOPTS_VALUE) return decoded_ + 1;
   const auto at = std::lower_bound(pts_.begin(), pts_.end(), time);
   return static_cast<int>(std::min<ptrdiff_t>(at - pts_.begin(), frame_count() - 1));
@@ -327,9 +341,9 @@ void MovieDecoder::Convert(uint32_t* out) {
   if (frame_->width <= 0 || frame_->height <= 0 || frame_->format < 0) return;
   // Exact arithmetic, so that every machine shows the same pixels; a frame whose size
   // changed mid-stream is scaled to the movie's size.
-  scaler_ = F().sws_getCachedContext(scaler_, frame_->width, frame_->height, static_cast<AVPixelFormat>(frame_->format),
-                                     width_, height_, AV_PIX_FMT_BGRA,
-                                     SWS_BILINEAR | SWS_ACCURATE_RND | SWS_BITEXACT, nullptr, nullptr, nullptr);
+  scaler_ = F().sws_getCachedContext(
+      scaler_, frame_->width, frame_->height, static_cast<AVPixelFormat>(frame_->format), width_, height_,
+      AV_PIX_FMT_BGRA, SWS_BILINEAR | SWS_ACCURATE_RND | SWS_BITEXACT, nullptr, nullptr, nullptr);
   if (scaler_ == nullptr) return;
   uint8_t* planes[4] = {reinterpret_cast<uint8_t*>(out), nullptr, nullptr, nullptr};
   const int strides[4] = {width_ * 4, 0, 0, 0};

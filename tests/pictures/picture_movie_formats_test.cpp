@@ -19,14 +19,16 @@ class PictureMovieFormatsTest : public PictureTest {
 };
 
 TEST_F(PictureMovieFormatsTest, EveryFormatPlaysAndLoops) {
-  for (const MovieFormat format : {MovieFormat::kMp4H264, MovieFormat::kMp4Mpeg4, MovieFormat::kAviMpeg4,
-                                   MovieFormat::kAviMotionJpeg, MovieFormat::kMpgMpeg1, MovieFormat::kOgvTheora}) {
+  for (const MovieFormat format :
+       {MovieFormat::kMp4H264, MovieFormat::kMp4Mpeg4, MovieFormat::kAviMpeg4, MovieFormat::kAviMotionJpeg,
+        MovieFormat::kMpgMpeg1, MovieFormat::kOgvTheora}) {
     const std::string name = "clip_loop" + std::string(test_support::MovieExtension(format));
     SCOPED_TRACE(name + " " + std::to_string(static_cast<int>(format)));
     // Six frames at 10 per second: the movie ends after 600 ms (the MPEG program stream
     // keeps back its last frame, so 500 ms).
     const std::string movie = test_support::MakeMovie(
-        format, {.frames = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF, 0x000000, 0xFFFF00}, .sound_seconds = 0.6});
+        format,
+        {.frames = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF, 0x000000, 0xFFFF00}, .sound_seconds = 0.6});
     if (movie.empty() && format == MovieFormat::kMp4H264) continue;  // no H.264 encoder on this machine
     File(name, movie);
     Show(Add(1), {.source = name});

@@ -1,8 +1,6 @@
 #include "support/movie_files.h"
 
 extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
 #include <libavutil/opt.h>
 }
 
@@ -10,6 +8,7 @@ extern "C" {
 #include <cmath>
 #include <cstring>
 
+#include "platform/internal/ffmpeg_library.h"
 #include "platform/internal/shared_library.h"
 
 namespace test_support {
@@ -56,30 +55,29 @@ struct Encoding {
   decltype(&::av_packet_rescale_ts) av_packet_rescale_ts;
 };
 
-#define SONAME(name, major) "lib" name ".so." AV_STRINGIFY(major)
-
 const Encoding* Ffmpeg() {
-  return BindOnce<Encoding>(SONAME("avutil", LIBAVUTIL_VERSION_MAJOR), [](const SharedLibrary& util, Encoding& f) {
-    const SharedLibrary format(SONAME("avformat", LIBAVFORMAT_VERSION_MAJOR));
-    const SharedLibrary codec(SONAME("avcodec", LIBAVCODEC_VERSION_MAJOR));
+  return BindOnce<Encoding>(
+      FFMPEG_SONAME("avutil", LIBAVUTIL_VERSION_MAJOR), [](const SharedLibrary& util, Encoding& f) {
+        const SharedLibrary format(FFMPEG_SONAME("avformat", LIBAVFORMAT_VERSION_MAJOR));
+        const SharedLibrary codec(FFMPEG_SONAME("avcodec", LIBAVCODEC_VERSION_MAJOR));
 #define BIND(library, name) library.Bind(f.name, #name)
-    const bool bound =
-        BIND(util, av_log_set_level) && BIND(util, av_malloc) && BIND(util, av_freep) && BIND(util, av_frame_alloc) &&
-        BIND(util, av_frame_free) && BIND(util, av_frame_get_buffer) && BIND(util, av_frame_make_writable) &&
-        BIND(util, av_opt_set) && BIND(util, av_channel_layout_default) &&
-        BIND(format, avformat_alloc_output_context2) && BIND(format, avformat_new_stream) &&
-        BIND(format, avformat_free_context) && BIND(format, avformat_write_header) &&
-        BIND(format, av_interleaved_write_frame) && BIND(format, av_write_trailer) &&
-        BIND(format, avio_alloc_context) && BIND(format, avio_context_free) &&
-        BIND(codec, avcodec_find_encoder_by_name) && BIND(codec, avcodec_alloc_context3) &&
-        BIND(codec, avcodec_open2) && BIND(codec, avcodec_free_context) &&
-        BIND(codec, avcodec_parameters_from_context) && BIND(codec, avcodec_send_frame) &&
-        BIND(codec, avcodec_receive_packet) && BIND(codec, av_packet_alloc) && BIND(codec, av_packet_free) &&
-        BIND(codec, av_packet_rescale_ts);
+        const bool bound =
+            BIND(util, av_log_set_level) && BIND(util, av_malloc) && BIND(util, av_freep) &&
+            BIND(util, av_frame_alloc) && BIND(util, av_frame_free) && BIND(util, av_frame_get_buffer) &&
+            BIND(util, av_frame_make_writable) && BIND(util, av_opt_set) &&
+            BIND(util, av_channel_layout_default) && BIND(format, avformat_alloc_output_context2) &&
+            BIND(format, avformat_new_stream) && BIND(format, avformat_free_context) &&
+            BIND(format, avformat_write_header) && BIND(format, av_interleaved_write_frame) &&
+            BIND(format, av_write_trailer) && BIND(format, avio_alloc_context) &&
+            BIND(format, avio_context_free) && BIND(codec, avcodec_find_encoder_by_name) &&
+            BIND(codec, avcodec_alloc_context3) && BIND(codec, avcodec_open2) &&
+            BIND(codec, avcodec_free_context) && BIND(codec, avcodec_parameters_from_context) &&
+            BIND(codec, avcodec_send_frame) && BIND(codec, avcodec_receive_packet) &&
+            BIND(codec, av_packet_alloc) && BIND(codec, av_packet_free) && BIND(codec, av_packet_rescale_ts);
 #undef BIND
-    if (bound) f.av_log_set_level(AV_LOG_QUIET);
-    return bound;
-  });
+        if (bound) f.av_log_set_level(AV_LOG_QUIET);
+        return bound;
+      });
 }
 
 const Encoding& F() { return *Ffmpeg(); }
@@ -93,12 +91,18 @@ struct Recipe {
 
 Recipe RecipeOf(MovieFormat format) {
   switch (format) {
-    case MovieFormat::kOgvTheora: return {"ogg", "libtheora", "libvorbis", ".ogv"};
-    case MovieFormat::kMp4Mpeg4: return {"mp4", "mpeg4", "aac", ".mp4"};
-    case MovieFormat::kMp4H264: return {"mp4", "libx264", "aac", ".mp4"};
-    case MovieFormat::kAviMpeg4: return {"avi", "mpeg4", "pcm_s16le", ".avi"};
-    case MovieFormat::kAviMotionJpeg: return {"avi", "mjpeg", "libmp3lame", ".avi"};
-    case MovieFormat::kMpgMpeg1: return {"mpeg", "mpeg1video", "mp2", ".mpg"};
+    case MovieFormat::kOgvTheora:
+      return {"ogg", "libtheora", "libvorbis", ".ogv"};
+    case MovieFormat::kMp4Mpeg4:
+      return {"mp4", "mpeg4", "aac", ".mp4"};
+    case MovieFormat::kMp4H264:
+      return {"mp4", "libx264", "aac", ".mp4"};
+    case MovieFormat::kAviMpeg4:
+      return {"avi", "mpeg4", "pcm_s16le", ".avi"};
+    case MovieFormat::kAviMotionJpeg:
+      return {"avi", "mjpeg", "libmp3lame", ".avi"};
+    case MovieFormat::kMpgMpeg1:
+      return {"mpeg", "mpeg1video", "mp2", ".mpg"};
   }
   return {"", "", "", ""};
 }
@@ -122,7 +126,7 @@ int64_t SeekBytes(void* opaque, int64_t offset, int whence) {
   Output& out = *static_cast<Output*>(opaque);
   if ((whence & AVSEEK_SIZE) != 0) return static_cast<int64_t>(out.bytes.size());
   whence &= ~AVSEEK_FORCE;
-  const int64_t base = whence == SEEK_CUR ? static_cast<int64_t>(out.position)
+  const int64_t base = whence == SEEK_CUR   ? static_cast<int64_t>(out.position)
                        : whence == SEEK_END ? static_cast<int64_t>(out.bytes.size())
                                             : 0;
   if (base + offset < 0) return -1;
@@ -135,7 +139,8 @@ uint8_t Clamp8(double v) { return static_cast<uint8_t>(std::clamp(v + 0.5, 0.0, 
 // One frame of a solid colour in BT.601, studio range or (Motion JPEG) full range.
 void FillPicture(AVFrame* frame, uint32_t rgb, bool full_range, bool textured, int index) {
   const double r = (rgb >> 16) & 0xFF, g = (rgb >> 8) & 0xFF, b = rgb & 0xFF;
-  const double y = full_range ? 0.299 * r + 0.587 * g + 0.114 * b : 16 + (65.738 * r + 129.057 * g + 25.064 * b) / 256;
+  const double y =
+      full_range ? 0.299 * r + 0.587 * g + 0.114 * b : 16 + (65.738 * r + 129.057 * g + 25.064 * b) / 256;
   const double cb = full_range ? 128 - 0.168736 * r - 0.331264 * g + 0.5 * b
                                : 128 + (-37.945 * r - 74.494 * g + 112.439 * b) / 256;
   const double cr = full_range ? 128 + 0.5 * r - 0.418688 * g - 0.081312 * b
@@ -162,14 +167,23 @@ void FillSound(AVFrame* frame, int64_t first) {
     const double v = kToneLevel * std::sin(2 * M_PI * kToneHz * static_cast<double>(first + i) / kSoundRate);
     switch (static_cast<AVSampleFormat>(frame->format)) {
       case AV_SAMPLE_FMT_S16:
-      case AV_SAMPLE_FMT_S16P: reinterpret_cast<int16_t*>(frame->data[0])[i] = static_cast<int16_t>(v * 32767); break;
+      case AV_SAMPLE_FMT_S16P:
+        reinterpret_cast<int16_t*>(frame->data[0])[i] = static_cast<int16_t>(v * 32767);
+        break;
       case AV_SAMPLE_FMT_S32:
-      case AV_SAMPLE_FMT_S32P: reinterpret_cast<int32_t*>(frame->data[0])[i] = static_cast<int32_t>(v * 2147483647.0); break;
+      case AV_SAMPLE_FMT_S32P:
+        reinterpret_cast<int32_t*>(frame->data[0])[i] = static_cast<int32_t>(v * 2147483647.0);
+        break;
       case AV_SAMPLE_FMT_FLT:
-      case AV_SAMPLE_FMT_FLTP: reinterpret_cast<float*>(frame->data[0])[i] = static_cast<float>(v); break;
+      case AV_SAMPLE_FMT_FLTP:
+        reinterpret_cast<float*>(frame->data[0])[i] = static_cast<float>(v);
+        break;
       case AV_SAMPLE_FMT_DBL:
-      case AV_SAMPLE_FMT_DBLP: reinterpret_cast<double*>(frame->data[0])[i] = v; break;
-      default: break;
+      case AV_SAMPLE_FMT_DBLP:
+        reinterpret_cast<double*>(frame->data[0])[i] = v;
+        break;
+      default:
+        break;
     }
   }
 }
@@ -268,7 +282,8 @@ bool WriteTracks(AVFormatContext* file, const MovieSpec& spec, bool full_range, 
     if (video_first && frame < frames) {
       AVFrame* picture = video.frame();
       if (picture == nullptr) return false;
-      FillPicture(picture, spec.frames[static_cast<size_t>(frame)], full_range, spec.textured, static_cast<int>(frame));
+      FillPicture(picture, spec.frames[static_cast<size_t>(frame)], full_range, spec.textured,
+                  static_cast<int>(frame));
       if (!video.Send(file, picture, frame)) return false;
       ++frame;
     } else {
@@ -299,8 +314,10 @@ std::string MakeMovie(MovieFormat format, const MovieSpec& spec) {
     Track video, sound;
     const bool with_sound = spec.sound_seconds > 0;
     if (file->pb != nullptr && video.OpenVideo(file, recipe.video, spec) &&
-        (!with_sound || sound.OpenSound(file, recipe.sound)) && F().avformat_write_header(file, nullptr) >= 0) {
-      written = WriteTracks(file, spec, format == MovieFormat::kAviMotionJpeg, video, with_sound ? &sound : nullptr) &&
+        (!with_sound || sound.OpenSound(file, recipe.sound)) &&
+        F().avformat_write_header(file, nullptr) >= 0) {
+      written = WriteTracks(file, spec, format == MovieFormat::kAviMotionJpeg, video,
+                            with_sound ? &sound : nullptr) &&
                 F().av_write_trailer(file) == 0;
     }
   }

@@ -9,6 +9,10 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+// The file name of one of FFmpeg's libraries at the major version we build against, as
+// in FFMPEG_SONAME("avcodec", LIBAVCODEC_VERSION_MAJOR).
+#define FFMPEG_SONAME(name, major) "lib" name ".so." AV_STRINGIFY(major)
+
 namespace platform::internal {
 
 struct FfmpegLibrary {

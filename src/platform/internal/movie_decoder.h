@@ -81,12 +81,12 @@ class MovieDecoder {
   int width_ = 0, height_ = 0;
   int64_t frame_us_ = 0;
   double seconds_per_tick_ = 0;
-  std::vector<int64_t> pts_;     // presentation times of the frames, in order
-  std::vector<int> keyframes_;   // indices of the frames decoding can start at
-  std::vector<int16_t> sound_;   // interleaved stereo at the mixer's rate
-  int decoded_ = -1;  // index of the frame in frame_, -1 for none since the last seek
-  int shown_ = -1;    // last frame written out
-  bool drained_ = false;  // the decoder was told the data ended
+  std::vector<int64_t> pts_;    // presentation times of the frames, in order
+  std::vector<int> keyframes_;  // indices of the frames decoding can start at
+  std::vector<int16_t> sound_;  // interleaved stereo at the mixer's rate
+  int decoded_ = -1;            // index of the frame in frame_, -1 for none since the last seek
+  int shown_ = -1;              // last frame written out
+  bool drained_ = false;        // the decoder was told the data ended
 };
 
 }  // namespace platform::internal
