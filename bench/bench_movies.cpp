@@ -23,7 +23,8 @@ std::unique_ptr<platform::internal::MovieDecoder> Movie(test_support::MovieForma
       .width = kWidth, .height = kHeight, .fps = 30, .frames = {}, .keyframe_interval = 30, .textured = true};
   for (int i = 0; i < kFrames; ++i) spec.frames.push_back(0x102030u * static_cast<uint32_t>(i % 8));
   const std::string bytes = test_support::MakeMovie(format, spec);
-  return platform::internal::MovieDecoder::Open(std::vector<uint8_t>(bytes.begin(), bytes.end()));
+  return platform::internal::MovieDecoder::Open(
+      platform::MemoryFileStream(std::vector<uint8_t>(bytes.begin(), bytes.end())));
 }
 
 void ShowFrames(benchmark::State& state, test_support::MovieFormat format) {

@@ -1,6 +1,7 @@
-// Movies through FFmpeg's libraries: the file is read from memory through our own I/O
-// callbacks, indexed once at open (frame times, keyframes, the whole sound track), then
-// decoded on demand from the nearest keyframe.
+// Movies through FFmpeg's libraries: the file is read through the file layer by our own
+// I/O callbacks (so movies in archives play, and a large one is never held whole),
+// indexed once at open (frame times, keyframes, the whole sound track), then decoded on
+// demand from the nearest keyframe.
 #include "platform/internal/movie_decoder.h"
 
 #include <algorithm>
@@ -62,10 +63,11 @@ std::vector<uint8_t> WaveFile(const std::vector<int16_t>& samples) {
 
 }  // namespace
 
-std::unique_ptr<MovieDecoder> MovieDecoder::Open(std::vector<uint8_t> bytes) {
+std::unique_ptr<MovieDecoder> MovieDecoder::Open(std::unique_ptr<FileStream> file) {
   if (Ffmpeg() == nullptr) return nullptr;
   std::unique_ptr<MovieDecoder> movie(new MovieDecoder());
-  movie->reader_.bytes = std::move(bytes);
+  if (!file || !file->Seek(0)) return nullptr;
+  movie->reader_.file = std::move(file);
   movie->packet_ = F().av_packet_alloc();
   movie->frame_ = F().av_frame_alloc();
   movie->scratch_ = F().av_frame_alloc();
@@ -97,28 +99,29 @@ bool MovieDecoder::OpenContainer() {
       buffer, kIoBufferSize, 0, &reader_,
       [](void* opaque, uint8_t* out, int size) -> int {
         Reader& reader = *static_cast<Reader*>(opaque);
-        const int64_t left = static_cast<int64_t>(reader.bytes.size()) - reader.position;
-        if (left <= 0 || size <= 0) return AVERROR_EOF;
-        const int n = static_cast<int>(std::min<int64_t>(left, size));
-        std::memcpy(out, reader.bytes.data() + reader.position, static_cast<size_t>(n));
-        reader.position += n;
-        return n;
+        const int64_t got = size > 0 ? reader.file->Read(out, static_cast<size_t>(size)) : 0;
+        if (got < 0) return AVERROR(EIO);
+        if (got == 0) return AVERROR_EOF;
+        reader.position += got;
+        return static_cast<int>(got);
       },
       nullptr,
       [](void* opaque, int64_t offset, int whence) -> int64_t {
         Reader& reader = *static_cast<Reader*>(opaque);
-        const auto size = static_cast<int64_t>(reader.bytes.size());
+        const int64_t size = reader.file->Size();
         if ((whence & AVSEEK_SIZE) != 0) return size;
         whence &= ~AVSEEK_FORCE;
         int64_t base = 0;
-        if (whence == SEEK_CUR)
+        if (whence == SEEK_CUR) {
           base = reader.position;
-        else if (whence == SEEK_END)
+        } else if (whence == SEEK_END) {
           base = size;
-        else if (whence != SEEK_SET)
+        } else if (whence != SEEK_SET) {
           return AVERROR(EINVAL);
-        if (offset > size || offset < -size || base + offset < 0 || base + offset > size)
+        }
+        if (offset > size || offset < -size || base + offset < 0 || !reader.file->Seek(base + offset)) {
           return AVERROR(EINVAL);
+        }
         reader.position = base + offset;
         return reader.position;
       });

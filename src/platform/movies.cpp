@@ -10,7 +10,6 @@
 #include "platform/clock.h"
 #include "platform/internal/event_hub.h"
 #include "platform/internal/graphics_internal.h"
-#include "platform/internal/image_codecs.h"
 #include "platform/internal/mixer.h"
 #include "platform/internal/movie_images.h"
 #include "platform/internal/movie_decoder.h"
@@ -174,10 +173,8 @@ int OnMovie(int handle, Action action) {
 
 namespace internal {
 
-bool IsMovieData(const std::vector<uint8_t>& bytes) { return !HasImageSignature(bytes.data(), bytes.size()); }
-
-int LoadMovieImage(std::vector<uint8_t> bytes) {
-  std::unique_ptr<MovieDecoder> movie = MovieDecoder::Open(std::move(bytes));
+int LoadMovieImage(std::unique_ptr<FileStream> file) {
+  std::unique_ptr<MovieDecoder> movie = MovieDecoder::Open(std::move(file));
   if (!movie) return -1;
   auto surface = std::make_shared<Surface>();
   surface->width = movie->width();

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "data/archive_file_system.h"
-
+#include "platform/file_source.h"
 #include "platform/graphics.h"
 #include "platform/graphics_testing.h"
 #include "platform/movies.h"
@@ -48,7 +48,8 @@ class MovieTest : public ::testing::Test {
     return platform::LoadImage(folder_ / name);
   }
   int LoadColours(double sound_seconds = 0) {
-    return Load("colours.ogv", test_support::MakeTheoraMovie({.frames = kColours, .sound_seconds = sound_seconds}));
+    return Load("colours.ogv",
+                test_support::MakeTheoraMovie({.frames = kColours, .sound_seconds = sound_seconds}));
   }
   // The loudest sample the mixer gives over the next tenth of a second.
   static float Peak() {
@@ -109,7 +110,8 @@ TEST_F(MovieTest, FramesFollowTheClockInTheImageAndItsCells) {
   EXPECT_EQ(FrameShown(movie), 2);
 
   // Seeks decode across keyframes, forwards and back.
-  const std::vector<std::pair<int, int>> seeks = {{650, 6}, {50, 0}, {799, 7}, {399, 3}, {-30, 0}, {90000, 7}};
+  const std::vector<std::pair<int, int>> seeks = {{650, 6}, {50, 0},  {799, 7},
+                                                  {399, 3}, {-30, 0}, {90000, 7}};
   for (const auto& [ms, frame] : seeks) {
     EXPECT_EQ(platform::SeekMovie(movie, ms), 0);
     EXPECT_EQ(FrameShown(movie), frame) << ms;
@@ -149,7 +151,8 @@ TEST_F(MovieTest, TheSoundTrackIsAVoiceAtTheMovieVolume) {
   const std::string voice = log[0].substr(5, log[0].find(' ', 5) - 5);
   for (const auto& [volume, level] : {std::pair{10000, 255}, {2500, 128}, {0, 0}, {20000, 255}, {-7, 0}}) {
     EXPECT_EQ(platform::SetMovieVolume(volume, movie), 0);
-    EXPECT_EQ(platform::testing::TakeSoundLog(), std::vector<std::string>{"volume " + voice + " " + std::to_string(level)})
+    EXPECT_EQ(platform::testing::TakeSoundLog(),
+              std::vector<std::string>{"volume " + voice + " " + std::to_string(level)})
         << volume;
   }
   platform::PlayMovie(movie, platform::kMoviePlayNormal, false);
@@ -160,7 +163,8 @@ TEST_F(MovieTest, TheSoundTrackIsAVoiceAtTheMovieVolume) {
   // Deleting the image ends the movie and its voice.
   platform::DeleteImage(movie);
   platform::ProcessMessages();
-  EXPECT_THAT(platform::testing::TakeSoundLog(), ::testing::Contains(::testing::StartsWith("delete " + voice)));
+  EXPECT_THAT(platform::testing::TakeSoundLog(),
+              ::testing::Contains(::testing::StartsWith("delete " + voice)));
 }
 
 TEST_F(MovieTest, StillImagesAnswerZeroAndBadHandlesMinusOne) {
@@ -185,15 +189,19 @@ TEST_F(MovieTest, StillImagesAnswerZeroAndBadHandlesMinusOne) {
 
 TEST_F(MovieTest, OtherFormatsAndDamagedMoviesDoNotLoad) {
   const std::string movie = test_support::MakeTheoraMovie({.frames = kColours});
-  EXPECT_EQ(Load("clip.mp4", std::string("\0\0\0\x18" "ftypmp42", 12) + std::string(64, '\0')), -1);
+  EXPECT_EQ(Load("clip.mp4", std::string("\0\0\0\x18"
+                                         "ftypmp42",
+                                         12) +
+                                 std::string(64, '\0')),
+            -1);
   EXPECT_EQ(Load("clip.avi", "RIFF\x10\0\0\0AVI LIST"), -1);
   EXPECT_EQ(Load("cut.ogv", movie.substr(0, movie.size() / 8)), -1);
   const std::vector<uint8_t> sound = test_support::MakeOggOpus(960);
   EXPECT_EQ(Load("sound.ogg", std::string(sound.begin(), sound.end())), -1);
 }
 
-const MovieFormat kFormats[] = {MovieFormat::kOgvTheora, MovieFormat::kMp4Mpeg4, MovieFormat::kMp4H264,
-                                 MovieFormat::kAviMpeg4, MovieFormat::kAviMotionJpeg, MovieFormat::kMpgMpeg1};
+const MovieFormat kFormats[] = {MovieFormat::kOgvTheora, MovieFormat::kMp4Mpeg4,      MovieFormat::kMp4H264,
+                                MovieFormat::kAviMpeg4,  MovieFormat::kAviMotionJpeg, MovieFormat::kMpgMpeg1};
 
 // Every container and codec plays the same way, told apart by content alone: the frame
 // follows the clock, seeks, speed, pause and the end; the sound track is heard and
@@ -267,12 +275,55 @@ TEST_F(MovieTest, AMovieInsideAnArchivePlays) {
   EXPECT_EQ(FrameShown(handle), 3);
 }
 
+// A source that cannot read whole files: what it serves is read in pieces.
+class PieceSource final : public platform::FileSource {
+ public:
+  explicit PieceSource(std::string bytes) : bytes_(std::move(bytes)) {}
+  bool ReadWhole(std::string_view, std::vector<uint8_t>*) override { return false; }
+  bool Exists(std::string_view) override { return true; }
+  std::unique_ptr<platform::FileStream> OpenStream(std::string_view) override {
+    struct Counted final : platform::FileStream {
+      Counted(PieceSource& source)
+          : source(source), inner(platform::MemoryFileStream({source.bytes_.begin(), source.bytes_.end()})) {}
+      int64_t Size() override { return inner->Size(); }
+      int64_t Read(void* buffer, size_t size) override {
+        source.largest_read = std::max(source.largest_read, size);
+        return inner->Read(buffer, size);
+      }
+      bool Seek(int64_t position) override { return inner->Seek(position); }
+      PieceSource& source;
+      std::unique_ptr<platform::FileStream> inner;
+    };
+    return std::make_unique<Counted>(*this);
+  }
+  size_t largest_read = 0;
+
+ private:
+  std::string bytes_;
+};
+
+TEST_F(MovieTest, ALargeMovieIsReadInPieces) {
+  test_support::MovieSpec spec{.width = 160, .height = 128, .frames = kColours, .textured = true};
+  const std::string bytes = test_support::MakeMovie(MovieFormat::kAviMpeg4, spec);
+  ASSERT_GT(bytes.size(), 65536u);
+  PieceSource source(bytes);
+  platform::InstallFileSource(&source);
+  const int movie = platform::LoadImage("large.avi");
+  platform::InstallFileSource(nullptr);
+  ASSERT_GT(movie, 0);
+  EXPECT_EQ(platform::GetMovieTotalFrames(movie), 8);
+  platform::SeekMovie(movie, 650);
+  EXPECT_EQ(platform::TellMovie(movie), 650);
+  EXPECT_LE(source.largest_read, 32768u);
+}
+
 // The first chunk offset table's entries from `first` on, pointed past the end.
 std::string WithChunksPastTheEnd(std::string mp4, size_t first) {
   const size_t table = mp4.find("stco");
   if (table == std::string::npos) return {};
   const auto read = [&](size_t at) {
-    return (uint32_t{static_cast<uint8_t>(mp4[at])} << 24) | (uint32_t{static_cast<uint8_t>(mp4[at + 1])} << 16) |
+    return (uint32_t{static_cast<uint8_t>(mp4[at])} << 24) |
+           (uint32_t{static_cast<uint8_t>(mp4[at + 1])} << 16) |
            (uint32_t{static_cast<uint8_t>(mp4[at + 2])} << 8) | static_cast<uint8_t>(mp4[at + 3]);
   };
   const uint32_t count = read(table + 8);
@@ -299,9 +350,10 @@ std::string WithNoiseAfter(std::string bytes, size_t keep) {
 // Damaged and hostile files never crash or hang: they are refused, or they play what
 // can be decoded and stop.
 TEST_F(MovieTest, DamagedMoviesAreRefusedOrEndEarly) {
-  const std::string mp4 = test_support::MakeMovie(MovieFormat::kMp4Mpeg4, {.frames = kColours, .keyframe_interval = 1,
-                                                                          .sound_seconds = 0.8});
-  const std::string avi = test_support::MakeMovie(MovieFormat::kAviMpeg4, {.frames = kColours, .sound_seconds = 0.8});
+  const std::string mp4 = test_support::MakeMovie(
+      MovieFormat::kMp4Mpeg4, {.frames = kColours, .keyframe_interval = 1, .sound_seconds = 0.8});
+  const std::string avi =
+      test_support::MakeMovie(MovieFormat::kAviMpeg4, {.frames = kColours, .sound_seconds = 0.8});
   const std::string ogv = test_support::MakeTheoraMovie({.frames = kColours, .sound_seconds = 0.8});
   struct Case {
     const char* name;
@@ -318,8 +370,9 @@ TEST_F(MovieTest, DamagedMoviesAreRefusedOrEndEarly) {
       {"AVI with noise after its header", WithNoiseAfter(avi, 400), false},
       {"Ogg with noise after its first frames", WithNoiseAfter(ogv, NthPage(ogv, 6)), true},
       {"MP4 whose index points past the end", WithChunksPastTheEnd(mp4, 4), true},
-      {"MP4 wider than 4096", test_support::MakeMovie(MovieFormat::kMp4Mpeg4, {.width = 4112, .height = 16,
-                                                                              .frames = {0xFF0000}}), false},
+      {"MP4 wider than 4096",
+       test_support::MakeMovie(MovieFormat::kMp4Mpeg4, {.width = 4112, .height = 16, .frames = {0xFF0000}}),
+       false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

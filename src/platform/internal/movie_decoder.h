@@ -9,6 +9,8 @@
 #include <memory>
 #include <vector>
 
+#include "platform/file_source.h"
+
 struct AVCodecContext;
 struct AVFormatContext;
 struct AVFrame;
@@ -25,8 +27,9 @@ inline constexpr int kMaxMovieSide = 4096;
 
 class MovieDecoder {
  public:
-  // nullptr when the bytes hold no video stream that can be decoded.
-  static std::unique_ptr<MovieDecoder> Open(std::vector<uint8_t> bytes);
+  // nullptr when the file holds no video stream that can be decoded. The movie reads the
+  // file as it plays.
+  static std::unique_ptr<MovieDecoder> Open(std::unique_ptr<FileStream> file);
   ~MovieDecoder();
   MovieDecoder(const MovieDecoder&) = delete;
   MovieDecoder& operator=(const MovieDecoder&) = delete;
@@ -47,7 +50,7 @@ class MovieDecoder {
 
  private:
   struct Reader {
-    std::vector<uint8_t> bytes;
+    std::unique_ptr<FileStream> file;
     int64_t position = 0;
   };
 
