@@ -105,13 +105,19 @@ class PlayingMovie {
     std::shared_ptr<internal::Surface> surface = surface_.lock();
     // A movie image made anew at another size no longer takes frames.
     if (!surface || surface->width != movie_->width() || surface->height != movie_->height()) return;
-    const int frame = static_cast<int>(std::min<int64_t>(position_us_ / movie_->frame_microseconds(), INT32_MAX));
+    if (length_us_ == 0) return;  // damaged from its first frame on
+    // At the end the last frame stays: the one before the length, which damage may cut.
+    const int64_t shown_us = std::min(position_us_, std::max<int64_t>(0, length_us_ - 1));
+    const int frame = static_cast<int>(std::min<int64_t>(shown_us / movie_->frame_microseconds(), INT32_MAX));
     if (!movie_->ShowFrame(frame, surface->pixels.data())) EndBefore(frame);
   }
 
-  // Damaged data: the movie ends before the frame that failed, keeping the last good one.
+  // Damaged data: the movie ends after the last frame that decoded, which the image keeps,
+  // and before the frame that failed.
   void EndBefore(int frame) {
-    length_us_ = std::min(length_us_, frame * movie_->frame_microseconds());
+    const int shown = movie_->shown_frame();
+    const int end = shown >= 0 && shown < frame ? shown + 1 : frame;
+    length_us_ = std::min(length_us_, end * movie_->frame_microseconds());
     position_us_ = std::min(position_us_, length_us_);
     playing_ = false;
     if (sound_ != -1) StopSound(sound_);

@@ -59,14 +59,17 @@ class MovieTest : public ::testing::Test {
     return peak;
   }
   // The index of the colour an image shows, -1 when it is none of them.
+  // The image's mean colour is taken, so that frames with fine noise name themselves too.
   static int FrameShown(int handle) {
     const std::vector<uint32_t> pixels = platform::testing::ReadImagePixels(handle);
     if (pixels.empty()) return -1;
     for (size_t i = 0; i < kColours.size(); ++i) {
       bool near = true;
       for (int shift : {16, 8, 0}) {
-        const int a = (pixels[pixels.size() / 2] >> shift) & 0xFF, b = (kColours[i] >> shift) & 0xFF;
-        near = near && std::abs(a - b) <= 12;
+        int64_t sum = 0;
+        for (const uint32_t pixel : pixels) sum += (pixel >> shift) & 0xFF;
+        const int64_t mean = sum / static_cast<int64_t>(pixels.size());
+        near = near && std::abs(mean - ((kColours[i] >> shift) & 0xFF)) <= 12;
       }
       if (near) return static_cast<int>(i);
     }
@@ -288,7 +291,7 @@ class PieceSource final : public platform::FileSource {
       int64_t Size() override { return inner->Size(); }
       int64_t Read(void* buffer, size_t size) override {
         source.largest_read = std::max(source.largest_read, size);
-        return inner->Read(buffer, size);
+        return source.broken ? -1 : inner->Read(buffer, size);
       }
       bool Seek(int64_t position) override { return inner->Seek(position); }
       PieceSource& source;
@@ -297,6 +300,7 @@ class PieceSource final : public platform::FileSource {
     return std::make_unique<Counted>(*this);
   }
   size_t largest_read = 0;
+  bool broken = false;  // every read fails from now on
 
  private:
   std::string bytes_;
@@ -315,6 +319,38 @@ TEST_F(MovieTest, ALargeMovieIsReadInPieces) {
   platform::SeekMovie(movie, 650);
   EXPECT_EQ(platform::TellMovie(movie), 650);
   EXPECT_LE(source.largest_read, 32768u);
+}
+
+// A file that fails while the movie plays (a disk or an archive gone): the movie ends
+// before the frame it could not reach, keeping the last good one, and plays again only
+// that far.
+TEST_F(MovieTest, AMovieWhoseFileFailsEndsBeforeTheFrameItCannotReach) {
+  // Frames large enough that playing on needs further reads.
+  PieceSource source(test_support::MakeMovie(
+      MovieFormat::kAviMpeg4, {.width = 160, .height = 128, .frames = kColours, .textured = true}));
+  platform::InstallFileSource(&source);
+  const int movie = platform::LoadImage("clip.avi");
+  platform::InstallFileSource(nullptr);
+  ASSERT_GT(movie, 0);
+  platform::SeekMovie(movie, 150);
+  EXPECT_EQ(FrameShown(movie), 1);
+  source.broken = true;
+  platform::PlayMovie(movie, platform::kMoviePlayNormal, false);
+  AdvanceClockMicroseconds(1000000);
+  platform::ProcessMessages();
+  EXPECT_EQ(platform::GetMovieState(movie), 0);
+  const int end = platform::TellMovie(movie);
+  EXPECT_GE(end, 200);
+  EXPECT_LT(end, 800);
+  // A good frame from before the end stays (a frame cut short is filled in from the one
+  // before it).
+  EXPECT_GE(FrameShown(movie), 1);
+  EXPECT_LT(FrameShown(movie), end / 100);
+  platform::SeekMovie(movie, 0);
+  platform::PlayMovie(movie, platform::kMoviePlayNormal, false);
+  AdvanceClockMicroseconds(1000000);
+  EXPECT_EQ(platform::GetMovieState(movie), 0);
+  EXPECT_LE(platform::TellMovie(movie), end);
 }
 
 // The first chunk offset table's entries from `first` on, pointed past the end.

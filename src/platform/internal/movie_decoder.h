@@ -47,6 +47,8 @@ class MovieDecoder {
   // (width x height opaque ARGB). False when the data ends or fails before it: `out`
   // then holds the last frame that decoded.
   bool ShowFrame(int frame, uint32_t* out);
+  // The frame last written out, -1 before the first.
+  int shown_frame() const { return shown_; }
 
  private:
   struct Reader {
