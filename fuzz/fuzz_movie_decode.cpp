@@ -1,5 +1,6 @@
-// Movies from any bytes, or from small well-formed movies with the input written over
-// them: the image loads, plays, seeks and decodes a few frames on the clock, then goes.
+// Movies from any bytes, or from small well-formed movies of every container with the
+// input written over them: the image loads, plays, seeks and decodes a few frames on the
+// clock, then goes.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -18,13 +19,18 @@ namespace {
 
 std::vector<uint8_t> Bytes(const std::string& text) { return std::vector<uint8_t>(text.begin(), text.end()); }
 
+using test_support::MovieFormat;
+
+// One seed per container; MPEG-4 Part 2 comes in the AVI, H.264 in the MP4.
 const std::vector<uint8_t> (&Seeds())[4] {
   static const std::vector<uint8_t> seeds[4] = {
-      Bytes(test_support::MakeTheoraMovie({.frames = {0xFF0000, 0x00FF00, 0x0000FF}})),
-      Bytes(test_support::MakeTheoraMovie({.width = 20, .height = 12, .fps = 30, .frames = {0x123456, 0xABCDEF},
-                                           .keyframe_interval = 1})),
-      Bytes(test_support::MakeTheoraMovie({.frames = {0xFFFFFF, 0, 0xFFFFFF, 0, 0xFFFFFF}, .sound_seconds = 0.2})),
-      Bytes(test_support::MakeTheoraMovie({.width = 32, .height = 32, .frames = {0x808080}})),
+      Bytes(test_support::MakeTheoraMovie({.frames = {0xFF0000, 0x00FF00, 0x0000FF}, .sound_seconds = 0.2})),
+      Bytes(test_support::MakeMovie(MovieFormat::kMp4H264, {.width = 20, .height = 12, .fps = 30,
+                                                           .frames = {0x123456, 0xABCDEF}, .keyframe_interval = 1,
+                                                           .sound_seconds = 0.1})),
+      Bytes(test_support::MakeMovie(MovieFormat::kAviMpeg4, {.frames = {0x808080, 0x101010}, .sound_seconds = 0.1})),
+      Bytes(test_support::MakeMovie(MovieFormat::kMpgMpeg1, {.frames = {0xFF0000, 0x00FF00, 0x0000FF},
+                                                            .sound_seconds = 0.1})),
   };
   return seeds;
 }

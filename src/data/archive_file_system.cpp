@@ -42,12 +42,40 @@ struct FindRecord {
   int loose = -1;
 };
 
+// An archive entry or loose file read in pieces through the layer's own handle.
+class ArchiveFileStream final : public platform::FileStream {
+ public:
+  ArchiveFileStream(int handle, int64_t size) : handle_(handle), size_(size) {}
+  ~ArchiveFileStream() override { ArchiveFs_Close(handle_); }
+  int64_t Size() override { return size_; }
+  int64_t Read(void* buffer, size_t size) override {
+    return static_cast<int64_t>(ArchiveFs_Read(buffer, 1, size, handle_));
+  }
+  bool Seek(int64_t position) override {
+    return position >= 0 && position <= size_ && ArchiveFs_Seek(handle_, position, 0) == 0;
+  }
+
+ private:
+  int handle_;
+  int64_t size_;
+};
+
 class ArchiveFileSource final : public platform::FileSource {
  public:
   bool ReadWhole(std::string_view path, std::vector<uint8_t>* bytes) override {
     return ArchiveFs_ReadWholeFile(path, bytes);
   }
   bool Exists(std::string_view path) override { return ArchiveFs_FileSize(path) >= 0; }
+  std::unique_ptr<platform::FileStream> OpenStream(std::string_view path) override {
+    const int handle = ArchiveFs_Open(path);
+    if (handle == 0) return nullptr;
+    const int64_t size = ArchiveFs_Seek(handle, 0, 2) == 0 ? ArchiveFs_Tell(handle) : -1;
+    if (size < 0 || ArchiveFs_Seek(handle, 0, 0) != 0) {
+      ArchiveFs_Close(handle);
+      return nullptr;
+    }
+    return std::make_unique<ArchiveFileStream>(handle, size);
+  }
 };
 
 struct Layer {

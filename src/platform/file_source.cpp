@@ -1,11 +1,61 @@
 #include "platform/file_source.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <string>
 
 #include "platform/files.h"
 
 namespace platform {
 namespace {
+
+class MemoryStream final : public FileStream {
+ public:
+  explicit MemoryStream(std::vector<uint8_t> bytes) : bytes_(std::move(bytes)) {}
+  int64_t Size() override { return static_cast<int64_t>(bytes_.size()); }
+  int64_t Read(void* buffer, size_t size) override {
+    const size_t n = std::min(size, bytes_.size() - position_);
+    std::memcpy(buffer, bytes_.data() + position_, n);
+    position_ += n;
+    return static_cast<int64_t>(n);
+  }
+  bool Seek(int64_t position) override {
+    if (position < 0 || position > Size()) return false;
+    position_ = static_cast<size_t>(position);
+    return true;
+  }
+
+ private:
+  std::vector<uint8_t> bytes_;
+  size_t position_ = 0;
+};
+
+class LooseFileStream final : public FileStream {
+ public:
+  LooseFileStream(int fd, int64_t size) : fd_(fd), size_(size) {}
+  ~LooseFileStream() override { ::close(fd_); }
+  int64_t Size() override { return size_; }
+  int64_t Read(void* buffer, size_t size) override {
+    for (;;) {
+      const ssize_t got = ::read(fd_, buffer, size);
+      if (got < 0 && errno == EINTR) continue;
+      return got < 0 ? -1 : got;
+    }
+  }
+  bool Seek(int64_t position) override {
+    return position >= 0 && position <= size_ && ::lseek(fd_, position, SEEK_SET) == position;
+  }
+
+ private:
+  int fd_;
+  int64_t size_;
+};
 
 class LooseFileSource final : public FileSource {
  public:
@@ -13,12 +63,33 @@ class LooseFileSource final : public FileSource {
     return ReadWholeFile(path, bytes);
   }
   bool Exists(std::string_view path) override { return FileExists(path) && !IsFolder(path); }
+  std::unique_ptr<FileStream> OpenStream(std::string_view path) override {
+    const std::string resolved = ResolvePath(path);
+    const int fd = ::open(resolved.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+      ::close(fd);
+      return nullptr;
+    }
+    return std::make_unique<LooseFileStream>(fd, static_cast<int64_t>(st.st_size));
+  }
 };
 
 LooseFileSource g_loose;
 std::atomic<FileSource*> g_installed{nullptr};
 
 }  // namespace
+
+std::unique_ptr<FileStream> MemoryFileStream(std::vector<uint8_t> bytes) {
+  return std::make_unique<MemoryStream>(std::move(bytes));
+}
+
+std::unique_ptr<FileStream> FileSource::OpenStream(std::string_view path) {
+  std::vector<uint8_t> bytes;
+  if (!ReadWhole(path, &bytes)) return nullptr;
+  return MemoryFileStream(std::move(bytes));
+}
 
 void InstallFileSource(FileSource* source) { g_installed = source; }
 

@@ -1,5 +1,6 @@
 // The image store: loading, making, deriving and deleting images.
 #include <algorithm>
+#include <new>
 
 #include "platform/file_source.h"
 #include "platform/graphics.h"
@@ -117,6 +118,25 @@ bool ReadPath(std::string_view path, std::vector<uint8_t>* bytes) {
   return !path.empty() && CurrentFileSource().ReadWhole(path, bytes);
 }
 
+// The whole of a stream, from its start.
+bool ReadStream(FileStream& file, std::vector<uint8_t>* bytes) {
+  const int64_t size = file.Size();
+  if (size < 0 || !file.Seek(0)) return false;
+  try {
+    bytes->resize(static_cast<size_t>(size));
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  size_t done = 0;
+  while (done < bytes->size()) {
+    const int64_t got = file.Read(bytes->data() + done, bytes->size() - done);
+    if (got <= 0) break;
+    done += static_cast<size_t>(got);
+  }
+  bytes->resize(done);
+  return true;
+}
+
 }  // namespace
 }  // namespace internal
 
@@ -129,9 +149,17 @@ int CreateImageFromMemory(const void* data, size_t size) {
 }
 
 int LoadImage(std::string_view path) {
+  if (path.empty()) return -1;
+  std::unique_ptr<FileStream> file = CurrentFileSource().OpenStream(path);
+  if (!file) return -1;
+  // A still image is read whole; anything else may be a movie, read as it plays.
+  uint8_t head[internal::kImageSignatureBytes];
+  const int64_t got = file->Read(head, sizeof head);
+  if (!internal::HasImageSignature(head, static_cast<size_t>(std::max<int64_t>(got, 0)))) {
+    return internal::LoadMovieImage(std::move(file));
+  }
   std::vector<uint8_t> bytes;
-  if (!internal::ReadPath(path, &bytes)) return -1;
-  if (internal::IsMovieData(bytes)) return internal::LoadMovieImage(bytes);
+  if (!internal::ReadStream(*file, &bytes)) return -1;
   return CreateImageFromMemory(bytes.data(), bytes.size());
 }
 

@@ -27,14 +27,27 @@ bool Premultiply(uint32_t* pixels, size_t count) {
   return any_alpha;
 }
 
+namespace {
+
+using Decoder = bool (*)(const uint8_t*, size_t, DecodedImage*);
+
+// The decoder for the bytes' signature; nullptr for none.
+Decoder DecoderFor(const uint8_t* data, size_t size) {
+  if (!data || size < 4) return nullptr;
+  if (size >= 8 && std::memcmp(data, "\x89PNG\r\n\x1a\n", 8) == 0) return DecodePng;
+  if (data[0] == 0xFF && data[1] == 0xD8) return DecodeJpeg;
+  if (std::memcmp(data, "II*\0", 4) == 0 || std::memcmp(data, "MM\0*", 4) == 0) return DecodeTiff;
+  if (data[0] == 'B' && data[1] == 'M') return DecodeBmp;
+  return nullptr;
+}
+
+}  // namespace
+
+bool HasImageSignature(const uint8_t* data, size_t size) { return DecoderFor(data, size) != nullptr; }
+
 bool DecodeImage(const uint8_t* data, size_t size, DecodedImage* out) {
-  if (!data || size < 4) return false;
-  if (size >= 8 && std::memcmp(data, "\x89PNG\r\n\x1a\n", 8) == 0) return DecodePng(data, size, out);
-  if (data[0] == 0xFF && data[1] == 0xD8) return DecodeJpeg(data, size, out);
-  if (std::memcmp(data, "II*\0", 4) == 0 || std::memcmp(data, "MM\0*", 4) == 0)
-    return DecodeTiff(data, size, out);
-  if (data[0] == 'B' && data[1] == 'M') return DecodeBmp(data, size, out);
-  return false;
+  const Decoder decoder = DecoderFor(data, size);
+  return decoder != nullptr && decoder(data, size, out);
 }
 
 }  // namespace platform::internal

@@ -12,7 +12,7 @@
 #include "platform/internal/graphics_internal.h"
 #include "platform/internal/mixer.h"
 #include "platform/internal/movie_images.h"
-#include "platform/internal/movie_theora.h"
+#include "platform/internal/movie_decoder.h"
 #include "platform/sound.h"
 
 namespace platform {
@@ -23,10 +23,13 @@ constexpr int kMaxVolume = 10000;
 
 class PlayingMovie {
  public:
-  PlayingMovie(std::unique_ptr<internal::TheoraMovie> movie, std::weak_ptr<internal::Surface> surface)
-      : movie_(std::move(movie)), surface_(std::move(surface)) {
-    if (!movie_->sound_file().empty()) {
-      sound_ = LoadSoundFromMemory(movie_->sound_file().data(), movie_->sound_file().size());
+  PlayingMovie(std::unique_ptr<internal::MovieDecoder> movie, std::weak_ptr<internal::Surface> surface)
+      : movie_(std::move(movie)),
+        surface_(std::move(surface)),
+        length_us_(movie_->frame_microseconds() * movie_->frame_count()) {
+    const std::vector<uint8_t> sound_file = movie_->TakeSoundFile();
+    if (!sound_file.empty()) {
+      sound_ = LoadSoundFromMemory(sound_file.data(), sound_file.size());
       if (sound_ != -1) frequency_ = GetSoundFrequency(sound_);
     }
   }
@@ -39,8 +42,8 @@ class PlayingMovie {
   // Whether `surface` is still the image this movie draws into.
   bool DrawsInto(const std::shared_ptr<internal::Surface>& surface) const { return surface_.lock() == surface; }
 
-  int64_t LengthUs() const { return movie_->frame_microseconds() * movie_->frame_count(); }
-  const internal::TheoraMovie& movie() const { return *movie_; }
+  int64_t LengthUs() const { return length_us_; }
+  const internal::MovieDecoder& movie() const { return *movie_; }
 
   // Brings the position to the clock: a movie that reaches its end stops there.
   void Sync() {
@@ -102,12 +105,27 @@ class PlayingMovie {
     std::shared_ptr<internal::Surface> surface = surface_.lock();
     // A movie image made anew at another size no longer takes frames.
     if (!surface || surface->width != movie_->width() || surface->height != movie_->height()) return;
-    const int frame = static_cast<int>(std::min<int64_t>(position_us_ / movie_->frame_microseconds(), INT32_MAX));
-    movie_->ShowFrame(frame, surface->pixels.data());
+    if (length_us_ == 0) return;  // damaged from its first frame on
+    // At the end the last frame stays: the one before the length, which damage may cut.
+    const int64_t shown_us = std::min(position_us_, std::max<int64_t>(0, length_us_ - 1));
+    const int frame = static_cast<int>(std::min<int64_t>(shown_us / movie_->frame_microseconds(), INT32_MAX));
+    if (!movie_->ShowFrame(frame, surface->pixels.data())) EndBefore(frame);
   }
 
-  std::unique_ptr<internal::TheoraMovie> movie_;
+  // Damaged data: the movie ends after the last frame that decoded, which the image keeps,
+  // and before the frame that failed.
+  void EndBefore(int frame) {
+    const int shown = movie_->shown_frame();
+    const int end = shown >= 0 && shown < frame ? shown + 1 : frame;
+    length_us_ = std::min(length_us_, end * movie_->frame_microseconds());
+    position_us_ = std::min(position_us_, length_us_);
+    playing_ = false;
+    if (sound_ != -1) StopSound(sound_);
+  }
+
+  std::unique_ptr<internal::MovieDecoder> movie_;
   std::weak_ptr<internal::Surface> surface_;
+  int64_t length_us_;
   int sound_ = -1;
   int frequency_ = 0;
   bool playing_ = false;
@@ -161,16 +179,14 @@ int OnMovie(int handle, Action action) {
 
 namespace internal {
 
-bool IsMovieData(const std::vector<uint8_t>& bytes) { return IsOggData(bytes.data(), bytes.size()); }
-
-int LoadMovieImage(const std::vector<uint8_t>& bytes) {
-  std::unique_ptr<TheoraMovie> movie = TheoraMovie::Open(bytes.data(), bytes.size());
+int LoadMovieImage(std::unique_ptr<FileStream> file) {
+  std::unique_ptr<MovieDecoder> movie = MovieDecoder::Open(std::move(file));
   if (!movie) return -1;
   auto surface = std::make_shared<Surface>();
   surface->width = movie->width();
   surface->height = movie->height();
   surface->pixels.assign(static_cast<size_t>(surface->width) * surface->height, 0xFF000000u);
-  movie->ShowFrame(0, surface->pixels.data());
+  if (!movie->ShowFrame(0, surface->pixels.data())) return -1;
   const int handle = AddImage(surface);
   if (handle == -1) return -1;
   static const bool hooked = [] {

@@ -1,7 +1,7 @@
 #pragma once
-// Movies played on image handles. An Ogg Theora file (with an optional Vorbis sound
-// track) loads through LoadImage as an image whose pixels are the current frame; images
-// derived from it show the same frame. Other movie formats do not load.
+// Movies played on image handles. A movie file (MP4 or MOV, AVI, MPEG program stream or
+// Ogg, told by its content) loads through LoadImage as an image whose pixels are the
+// current frame; images derived from it show the same frame.
 //
 // Frames are decoded on the main thread from the platform clock: by every call below and
 // once per message processing, so under the frame clock a run shows the same frames every

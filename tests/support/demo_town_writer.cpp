@@ -10,6 +10,7 @@
 #include "support/demo_map_writer.h"
 #include "support/demo_story_events.h"
 #include "support/image_files.h"
+#include "support/movie_files.h"
 #include "support/sound_files.h"
 
 namespace testsupport {
@@ -240,7 +241,13 @@ StoredEvent ArrivalEvent() {
 StoredEvent NoticeEvent() {
   StoredPage page;
   page.tile_graphic = 5;
-  page.commands = {Message(kDemoNoticeText), SetLiteral(Var(kDemoNoticeReadVariable), 1), Command({0})};
+  constexpr int32_t kCentre = 0x1000;
+  constexpr int32_t kDeleteRange = 0x01000002;
+  page.commands = {Command({150, kCentre, kDemoPosterPicture, 0, 1, 1, 1, 255, 320, 120, 100, 0}, 0, {kDemoPosterFile}),
+                   Message(kDemoNoticeText),
+                   Command({150, kDeleteRange, kDemoPosterPicture, 0, 0, 0, kDemoPosterPicture}),
+                   SetLiteral(Var(kDemoNoticeReadVariable), 1),
+                   Command({0})};
   return Event(kDemoNoticeEventId, "notice", kDemoNoticeX, kDemoNoticeY, {page});
 }
 
@@ -349,10 +356,20 @@ StoredEvent DemoHallExitEvent() {
                 Transfer(kDemoTownHallDoorX, kDemoTownHallDoorY + 1, kDemoTownMap)});
 }
 
+// Eight seconds of the poster's colours going round, in the format games use most.
+std::vector<uint8_t> PosterMovie() {
+  test_support::MovieSpec spec{.width = 160, .height = 96, .fps = 10, .frames = {}, .keyframe_interval = 10};
+  for (int i = 0; i < 80; ++i) spec.frames.push_back(i % 20 < 10 ? 0xC08020u + 0x000808u * (i % 10) : 0x2040A0u);
+  std::string movie = test_support::MakeMovie(test_support::MovieFormat::kMp4H264, spec);
+  if (movie.empty()) movie = test_support::MakeMovie(test_support::MovieFormat::kMp4Mpeg4, spec);
+  return std::vector<uint8_t>(movie.begin(), movie.end());
+}
+
 std::map<std::string, std::vector<uint8_t>> DemoTownFiles(int tile_size) {
   return {
       {kDemoTownMapFile, TownMapBytes()},
       {kDemoStarFile, StarImage()},
+      {kDemoPosterFile, PosterMovie()},
       {kDemoFountainFile, FountainSound()},
       {kDemoGoodsCsvFile, DemoGoodsCsv()},
       {kDogFile, DogSheet(tile_size)},

@@ -72,6 +72,10 @@ inline constexpr int32_t kDemoNoticeEventId = 6;
 inline constexpr int kDemoNoticeX = 10;
 inline constexpr int kDemoNoticeY = 12;
 inline constexpr const char* kDemoNoticeText = "Town notice:\nThe fair opens at noon.";
+// While the notice is read, the fair's poster plays above it: a looping MP4 movie
+// picture (H.264 where this machine can encode it, MPEG-4 Part 2 otherwise).
+inline constexpr const char* kDemoPosterFile = "Pictures/fair_poster_loop.mp4";
+inline constexpr int32_t kDemoPosterPicture = 22;
 // A circle of flowers that, stepped on, shows the picture show: a star shown, turned,
 // zoomed and moved, a ring drawn, the star shaken, both faded, the screen tinted and
 // the pictures taken away under a cross-fade.

@@ -20,6 +20,10 @@ struct DecodedImage {
   bool has_alpha = false;
 };
 
+// True when the bytes begin with the signature of a supported format, which takes at
+// most the first kImageSignatureBytes.
+inline constexpr size_t kImageSignatureBytes = 8;
+bool HasImageSignature(const uint8_t* data, size_t size);
 // Any supported format, chosen by its signature.
 bool DecodeImage(const uint8_t* data, size_t size, DecodedImage* out);
 bool DecodePng(const uint8_t* data, size_t size, DecodedImage* out);

@@ -1,15 +1,16 @@
 #pragma once
-// The image store's side of movies: a file image that is a movie becomes an image handle
+// The image store's side of movies: a file that is no still image may be a movie (what
+// it holds is told by its content, whatever its name), which becomes an image handle
 // whose pixels the movie updates.
 
-#include <cstdint>
-#include <vector>
+#include <memory>
+
+#include "platform/file_source.h"
 
 namespace platform::internal {
 
-// True when the file image is an Ogg stream, which only movies are.
-bool IsMovieData(const std::vector<uint8_t>& bytes);
-// An image handle showing the movie's first frame, or -1 when it cannot be decoded.
-int LoadMovieImage(const std::vector<uint8_t>& bytes);
+// An image handle showing the movie's first frame, or -1 when the file holds no video
+// that can be decoded. The movie keeps the file open and reads it as it plays.
+int LoadMovieImage(std::unique_ptr<FileStream> file);
 
 }  // namespace platform::internal
