@@ -1,6 +1,6 @@
 // The save file's reading procedure: the whole file is read, unscrambled and judged
 // before a snapshot counts as loaded. Files that are too short fail without a word;
-// damaged ones are set aside as ".broken" and reported.
+// damaged ones are set aside as ".broken" (when they have a save's name) and reported.
 
 #include <array>
 #include <functional>
