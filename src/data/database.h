@@ -117,7 +117,10 @@ class Game_Database {
 
   // ---- CSV ----
   bool ExportCsv(const std::string& path, int32_t t, int32_t d0, int32_t n) const;
-  int ImportCsv(const std::string& path, int32_t t, int32_t d0, int32_t m, bool store);
+  // A missing file is reported by `shown_name` (the name as the script wrote it), or by
+  // its path when that is empty.
+  int ImportCsv(const std::string& path, int32_t t, int32_t d0, int32_t m, bool store,
+                const std::string& shown_name = {});
 
  private:
   bool ChangeableMissing() const;

@@ -238,9 +238,11 @@ bool Game_Database::ExportCsv(const std::string& path, int32_t t, int32_t d0, in
   return platform::WriteWholeFileSafely(path, text.data(), text.size()) == platform::FileWriteResult::kWritten;
 }
 
-int Game_Database::ImportCsv(const std::string& path, int32_t t, int32_t d0, int32_t m, bool store) {
+int Game_Database::ImportCsv(const std::string& path, int32_t t, int32_t d0, int32_t m, bool store,
+                             const std::string& shown_name) {
   if (!DataFileStream.LoadFile(path)) {
-    ReportError(Localize("読み込みエラー"), FormatText(Localize("データファイル %s がありません"), path),
+    ReportError(Localize("読み込みエラー"),
+                FormatText(Localize("データファイル %s がありません"), shown_name.empty() ? path : shown_name),
                 FormatEventLocation());
     return 0;
   }

@@ -5,6 +5,7 @@
 
 #include "catalogue/format_text.h"
 #include "catalogue/localize.h"
+#include "data/resource_names.h"
 #include "interpreter/event_location.h"
 #include "platform/file_source.h"
 #include "platform/graphics.h"
@@ -109,7 +110,7 @@ bool LoadGraphic(int32_t columns, int32_t rows, int32_t cell_size_mode, const st
   if (name.empty() || GraphicCache.IndexByName.contains(name)) return true;
   const std::string path = DataFolder + name;
   std::vector<uint8_t> bytes;
-  if (!ReadDataFile(path, &bytes)) {
+  if (!IsGameResourceName(name) || !ReadDataFile(path, &bytes)) {
     ReportError(Localize("■LoadGraphic error:以下のファイルが見つかりません"),
                 FormatText(Localize("■エラー:「%s」が見つかりません\n"), path),
                 Localize("ファイル読み込みエラー　※このままプレイを続行すると強制終了の恐れがあります"));
@@ -142,7 +143,7 @@ int32_t LoadDividedGraphic(int32_t columns, int32_t rows, std::vector<int32_t>* 
                            const std::string& name) {
   if (name.empty()) return kEmptyName;
   const std::string path = DataFolder + name;
-  if (!platform::CurrentFileSource().Exists(path)) {
+  if (!IsGameResourceName(name) || !platform::CurrentFileSource().Exists(path)) {
     if (!quiet) {
       ReportError(FormatText(Localize("■ファイル %s (分割 %d,%d)が見つかりません\n"), path, columns, rows),
                   Localize("ファイル読み込みエラー"), "");

@@ -11,9 +11,16 @@
 // folder is the root whatever the current folder is.
 bool IsCommandPathAllowed(std::string_view name);
 
-// True for a ".dat" or ".project" name inside a folder whose name ends in "BasicData",
-// in any letter case: such files are the game's data and are never written by a script.
+// True for the game's own files, which no script writes, replaces or renames (in any
+// letter case): a ".dat" or ".project" name inside a folder whose name ends in
+// "BasicData", an archive (a name ending in the archive extension), and the archive
+// key file's names in the game folder and in the data folder.
 bool IsProtectedDataFile(std::string_view name);
+
+// True for a name inside the data folder's "_NetDownloadData" folder: what a download
+// puts there replaces the game's data at the next start, which is how a game updates
+// itself.
+bool IsInDownloadMergeFolder(std::string_view name);
 
 // The absolute path of an allowed name: the game folder, then the name with every "\"
 // as "/".

@@ -41,12 +41,12 @@ void Export(Game_Database& database, const std::string& name, int32_t t, int32_t
 void Import(Game_Database& database, const std::string& name, int32_t t, int32_t d0, int32_t n) {
   const std::string path = CommandPathInGameFolder(name);
   if (int64_t{d0} + n >= database.GetDataCount(t)) {
-    const int32_t rows = database.ImportCsv(path, t, d0, n, false);
+    const int32_t rows = database.ImportCsv(path, t, d0, n, false, name);
     const int64_t needed = int64_t{d0} + rows;
     // Only ever grown here, never cut.
     if (needed >= database.GetDataCount(t)) database.ResizeType(t, ResizeCount(needed));
   }
-  database.ImportCsv(path, t, d0, n, true);
+  database.ImportCsv(path, t, d0, n, true, name);
 }
 
 }  // namespace

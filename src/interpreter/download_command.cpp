@@ -10,6 +10,7 @@
 #include "interpreter/command_paths.h"
 #include "interpreter/event_location.h"
 #include "interpreter/game_event_interpreter.h"
+#include "net/download_paths.h"
 #include "net/game_download.h"
 #include "shell/error_report.h"
 #include "text/escaped_text_upgrade.h"
@@ -86,8 +87,10 @@ int32_t Game_EventInterpreter::CmdDownload() {
     if (option(kEncodePostBit)) post_text = EncodeUrl(post_text);
   }
   if (c->IntOrZero(2) == kSkipResultA || c->IntOrZero(2) == kSkipResultB) return 1;  // 8
-  // The game's own data files are never a download's target.
-  if (!IsCommandPathAllowed(destination) || IsProtectedDataFile(destination)) {  // 9
+  // The game's own data files are never a download's target, except through the
+  // folder whose files replace them at the next start.
+  const std::string target = DeliveryTarget(destination, DownloadFileNameFromUrl(address));
+  if (!IsCommandPathAllowed(destination) || (IsProtectedDataFile(target) && !IsInDownloadMergeFolder(target))) {  // 9
     ReportError(Localize(kOutsideGameFolder), destination, FormatEventLocation());
     return 1;
   }

@@ -14,11 +14,11 @@
 #include "interpreter/game_variable_store.h"
 #include "save/deferred_load.h"
 #include "save/game_save_manager.h"
+#include "save/save_file_names.h"
 #include "shell/error_report.h"
 
 namespace {
 
-constexpr const char* kDefaultPrefix = "Save/SaveData";
 constexpr const char* kErrorText = "<<ERROR>>";
 // A backslash as message text stores it when it is to be taken literally.
 constexpr const char* kLiteralBackslash = "\x01\x02\x01";
@@ -34,7 +34,7 @@ constexpr const char* kParallelLoad = "【エラー】クラッシュの危険�
 
 struct SaveFile {
   int32_t slot = 0;
-  std::string prefix = kDefaultPrefix;
+  std::string prefix = kDefaultSavePrefix;
 };
 
 std::string SlotName(const SaveFile& file) {

@@ -56,13 +56,15 @@ void CreateFolder(const std::string& name) {
   if (MayUse(name)) platform::CreateFolder(CommandPathInGameFolder(name));
 }
 
+// A screenshot or a copy never takes the place of the game's data.
+bool MayWrite(const std::string& name) {
+  if (!IsProtectedDataFile(name)) return MayUse(name);
+  ReportError(Localize(kOutsideGameFolder), name, FormatEventLocation());
+  return false;
+}
+
 void SaveJpeg(const std::string& name) {
-  // A screenshot never takes the place of the game's data.
-  if (IsProtectedDataFile(name)) {
-    ReportError(Localize(kOutsideGameFolder), name, FormatEventLocation());
-    return;
-  }
-  if (MayUse(name)) platform::SaveScreenJpeg(0, 0, ScreenWidth, ScreenHeight, CommandPathInGameFolder(name));
+  if (MayWrite(name)) platform::SaveScreenJpeg(0, 0, ScreenWidth, ScreenHeight, CommandPathInGameFolder(name));
 }
 
 void CopyFile(const std::string& text) {
@@ -73,7 +75,7 @@ void CopyFile(const std::string& text) {
   }
   const std::string source = text.substr(0, mark);
   const std::string destination = text.substr(mark + 2);
-  if (!MayUse(source) || !MayUse(destination)) return;
+  if (!MayUse(source) || !MayWrite(destination)) return;
   // The copy replaces the destination only once it is whole: a missing source
   // leaves the destination as it was.
   platform::CopyFile(CommandPathInGameFolder(source), CommandPathInGameFolder(destination));

@@ -6,6 +6,7 @@
 #include "catalogue/format_text.h"
 #include "catalogue/localize.h"
 #include "data/game_data_file_stream.h"
+#include "data/resource_names.h"
 #include "platform/dialogs.h"
 #include "shell/data_folder.h"
 
@@ -192,7 +193,7 @@ void Game_MapData::Reset() {
 bool Game_MapData::ReadFile(const std::string& file_name) {
   Game_DataFileStream& s = DataFileStream;
   const std::string path = DataFolder + file_name;
-  if (!s.LoadFile(path)) {
+  if (!IsGameResourceName(file_name) || !s.LoadFile(path)) {
     ShowOpenFailure(file_name, path);
     return false;
   }

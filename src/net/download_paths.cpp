@@ -70,6 +70,13 @@ DownloadPaths PlanDownloadPaths(std::string_view url, std::string_view destinati
   return paths;
 }
 
+std::string DeliveryTarget(const std::string& target_path, const std::string& file_name) {
+  if (!target_path.empty() && (target_path.back() == '/' || target_path.back() == '\\')) {
+    return target_path + "/" + file_name;
+  }
+  return target_path;
+}
+
 std::string UrlReportLine(std::string_view url) {
   std::string line = "URL : " + std::string(url);
   if (line.size() <= kMaxUrlReportLine) return line;

@@ -50,5 +50,9 @@ std::string CollapseDoubleSlashes(std::string path);
 // file name; `gameFolder` ends in "/".
 DownloadPaths PlanDownloadPaths(std::string_view url, std::string_view destination, std::string_view gameFolder);
 
+// Where the data goes: the target path, or, when it ends in a separator, the folder it
+// names with the URL's file name in it.
+std::string DeliveryTarget(const std::string& target_path, const std::string& file_name);
+
 // "URL : <url>", cut to kMaxUrlReportLine bytes without splitting a character.
 std::string UrlReportLine(std::string_view url);

@@ -12,6 +12,7 @@
 #include "catalogue/format_text.h"
 #include "catalogue/localize.h"
 #include "data/text_encoding.h"
+#include "net/download_paths.h"
 #include "net/game_download.h"
 #include "platform/clock.h"
 #include "platform/files.h"
@@ -84,15 +85,6 @@ int32_t ParseContentLength(const std::string* text, int64_t cap) {
   if (negative && value != 0) return Game_Download::kUnknownLength;
   if (value > cap) return Game_Download::kUnknownLength;
   return static_cast<int32_t>(value);
-}
-
-// Where the data goes: the target path, or the folder it names with the URL's file
-// name in it.
-std::string DeliveryTarget(const std::string& target_path, const std::string& file_name) {
-  if (!target_path.empty() && (target_path.back() == '/' || target_path.back() == '\\')) {
-    return target_path + "/" + file_name;
-  }
-  return target_path;
 }
 
 // The content type a script set, cut at a line end: it must stay one header line.

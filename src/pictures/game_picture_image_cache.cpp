@@ -8,6 +8,7 @@
 #include "catalogue/format_text.h"
 #include "catalogue/localize.h"
 #include "data/file_utilities.h"
+#include "data/resource_names.h"
 #include "interpreter/event_location.h"
 #include "pictures/game_picture.h"
 #include "platform/file_source.h"
@@ -38,7 +39,7 @@ void ReportMissing(const std::string& name, const std::string& path) {
 // undecodable file. Test play reads still images whole, so edited files are seen.
 int32_t LoadImageFile(const std::string& name, const std::string& path) {
   platform::FileSource& files = platform::CurrentFileSource();
-  if (!files.Exists(path)) {
+  if (!IsGameResourceName(name) || !files.Exists(path)) {
     ReportMissing(name, path);
     return -1;
   }

@@ -1,6 +1,6 @@
 // The save file's reading procedure: the whole file is read, unscrambled and judged
 // before a snapshot counts as loaded. Files that are too short fail without a word;
-// damaged ones are set aside as ".broken" and reported.
+// damaged ones are set aside as ".broken" (when they have a save's name) and reported.
 
 #include <array>
 #include <functional>
@@ -17,6 +17,7 @@
 #include "save/game_save_manager.h"
 #include "save/game_save_snapshot_parts.h"
 #include "save/game_save_stream.h"
+#include "save/save_file_names.h"
 #include "save/save_file_layout.h"
 #include "save/save_file_testing.h"
 #include "save/save_header.h"
@@ -59,6 +60,10 @@ enum class Damage { kFirstByte, kBlocks, kEndByte };
 
 bool SetAsideAsDamaged(Game_SaveSnapshotParts& parts, const std::string& name, Damage damage) {
   parts.ReplaceWithFresh(name);
+  if (!MaySetSaveFileAside(name)) {
+    ReportFileLeftInPlace(name);
+    return false;
+  }
   RenameFileAside(name, kBrokenSuffix);
   ReportError(Localize("セーブデータが破損しています、.brokenファイルに置き換えました"),
               damage == Damage::kBlocks ? name : std::string(), "");

@@ -12,6 +12,7 @@
 #include "save/game_save_manager.h"
 #include "save/game_save_stream.h"
 #include "save/save_file_layout.h"
+#include "save/save_file_names.h"
 #include "shell/error_report.h"
 
 namespace {
@@ -49,7 +50,12 @@ bool SaveHeader_Check() {
   std::string title(text, strnlen(text, static_cast<size_t>(length)));
   if (!SaveStream.text_is_utf8) title = ConvertEscapedTextToUtf8(title, GameCodePageLocale());
 
-  if (title != Game_Settings::GetString(kTitleSettingsString)) {
+  const bool foreign = title != Game_Settings::GetString(kTitleSettingsString);
+  if ((foreign || version > Game_SaveStream::kWriteFormatVersion) && !MaySetSaveFileAside(SaveManager.CurrentFile)) {
+    ReportFileLeftInPlace(SaveManager.CurrentFile);
+    return false;
+  }
+  if (foreign) {
     std::string renamed = RenameForeignFile();
     ReportError(
         Localize("【セーブエラー】"),

@@ -11,7 +11,7 @@ bool SaveHeader_Write();
 // Reads the title and the version, keeping the version as the stream's format version.
 // A file too short for them gives false without a report. A file of another game or
 // of a newer format is renamed aside (the save manager's current file name +
-// ".anotherGame"), reported, and gives false.
+// ".anotherGame") when it has a save's name, reported, and gives false.
 bool SaveHeader_Check();
 
 // The picture count before the picture records; false, writing nothing, when there are

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "catalogue/localize.h"
+#include "data/resource_names.h"
 #include "platform/masks.h"
 #include "shell/error_report.h"
 #include "shell/shell_globals.h"
@@ -90,7 +91,7 @@ void Game_MaskScreen::CreateIfMissing() {
 int32_t Game_MaskScreen::MaskHandleFor(const std::string& file_name) {
   auto found = MaskHandles.find(file_name);
   if (found != MaskHandles.end()) return found->second;
-  const int32_t handle = platform::LoadMask(DataFolderPath + file_name);
+  const int32_t handle = IsGameResourceName(file_name) ? platform::LoadMask(DataFolderPath + file_name) : -1;
   MaskHandles[file_name] = handle;
   if (handle == -1) {
     ReportError(Localize("■LoadGraphic error:以下のファイルが見つかりません"), file_name,

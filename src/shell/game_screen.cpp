@@ -5,6 +5,7 @@
 
 #include "data/database.h"
 #include "data/game_settings.h"
+#include "data/resource_names.h"
 #include "platform/graphics.h"
 #include "platform/system.h"
 #include "platform/transitions.h"
@@ -81,8 +82,9 @@ void Game_Screen::LoadTransition(int32_t number, int32_t frames, uint8_t wait) {
     platform::DeleteImage(TransitionPattern);
   TransitionPattern = 0;
   if (number >= 0) {
-    TransitionFileName = DataFolderPath() + SystemDatabase.GetString(kTransitionPatternType, number, 0);
-    TransitionPattern = platform::LoadPatternImage(TransitionFileName);
+    const std::string name = SystemDatabase.GetString(kTransitionPatternType, number, 0);
+    TransitionFileName = IsGameResourceName(name) ? DataFolderPath() + name : std::string();
+    TransitionPattern = TransitionFileName.empty() ? -1 : platform::LoadPatternImage(TransitionFileName);
     TransitionNoPattern = 0;
   } else if (number == kReloadPattern) {
     if (!TransitionFileName.empty()) TransitionPattern = platform::LoadPatternImage(TransitionFileName);

@@ -2,6 +2,7 @@
 
 #include "catalogue/format_text.h"
 #include "catalogue/localize.h"
+#include "data/resource_names.h"
 #include "platform/sound.h"
 #include "shell/data_folder.h"
 #include "shell/error_report.h"
@@ -78,7 +79,7 @@ void Game_Sound::Initialize() {
     const std::string path = DataFolder + name;
     if (!EndsWithMidiExtension(path)) continue;
     std::vector<uint8_t> image;
-    if (!ReadSoundFile(path, &image)) {
+    if (!IsGameResourceName(name) || !ReadSoundFile(path, &image)) {
       ReportError(Localize("MIDI読み込みエラー"),
                   FormatText(Localize("[初期化]MIDIファイル Type%d-%d:%s が見つかりません\n"), 1, i, name), "");
       SetMidiState(i, -1);

@@ -2,6 +2,7 @@
 // single sounds.
 #include "catalogue/format_text.h"
 #include "catalogue/localize.h"
+#include "data/resource_names.h"
 #include "interpreter/event_location.h"
 #include "platform/file_source.h"
 #include "platform/sound.h"
@@ -65,7 +66,7 @@ bool Game_Sound::LoadEntry(int32_t kind, int32_t number) {
   if (entryHandles[kind][number] != 0) return true;
   const std::string name = FileName(kind, number);
   const std::string path = DataFolderPath + name;
-  if (name.empty() || !platform::CurrentFileSource().Exists(path)) {
+  if (name.empty() || !IsGameResourceName(name) || !platform::CurrentFileSource().Exists(path)) {
     ReportUnopenedEntry(kind, number, name, path);
     return false;
   }
@@ -105,7 +106,7 @@ void Game_Sound::LoadByName(int32_t kind, int32_t number, const std::string& fil
                 FormatEventLocation());
   }
   std::vector<uint8_t> image;
-  if (fileName.empty() || !platform::CurrentFileSource().Exists(path)) {
+  if (fileName.empty() || !IsGameResourceName(fileName) || !platform::CurrentFileSource().Exists(path)) {
     ReportError(Localize("音声ファイル読み込みエラー"), FormatText(Localize("ｻｳﾝﾄﾞ:ﾌｧｲﾙ「%s」が見つかりません\n"), path),
                 "");
     return;

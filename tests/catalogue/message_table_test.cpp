@@ -43,7 +43,7 @@ class MessageTable : public ::testing::Test {
 
 TEST_F(MessageTable, RowsAreCompleteAndKeepTheirConversions) {
   auto rows = MessageRows();
-  EXPECT_EQ(rows.size(), 366u);
+  EXPECT_EQ(rows.size(), 367u);
   std::set<std::string_view> keys;
   for (const MessageRow& row : rows) {
     EXPECT_TRUE(keys.insert(row.key).second) << "twice: " << row.key;

@@ -44,7 +44,7 @@ TEST_F(CommandPathsTest, TheGameFolderIsTheRootWhateverTheCurrentFolder) {
   EXPECT_EQ(CommandPathInGameFolder("out\\t.txt"), paths_.game_folder() + "out/t.txt");
 }
 
-TEST_F(CommandPathsTest, ProtectsDataFilesInAnyFolderNamedBasicData) {
+TEST_F(CommandPathsTest, ProtectsDataFilesArchivesAndTheKeyFile) {
   struct Case {
     const char* name;
     bool is_protected;
@@ -53,8 +53,29 @@ TEST_F(CommandPathsTest, ProtectsDataFilesInAnyFolderNamedBasicData) {
       {"MyBasicData/a.project", true},       {"basicdata/x.DAT.txt", true},
       {"BasicData/a.txt", false},            {"BasicData.dat", false},
       {"out/x.dat", false},
+      // Archives, wherever they stand for a folder.
+      {"Data.zelt", true},                   {"Data/BasicData.ZELT", true},
+      {"Data/Picture/Chara.zelt", true},     {"Data.zelt.txt", false},
+      {".zelt", false},
+      // The key file, in the game folder and in the data folder only.
+      {"Game.zelt", true},                   {"list.DATA", true},
+      {"Data/BasicData2.resource", true},    {"Data\\.\\GameFile.bin", true},
+      {"Save/List.data", false},             {"Data/BasicData/../List.pak", true},
+      {"Game.txt", false},
   };
   for (const Case& c : cases) EXPECT_EQ(IsProtectedDataFile(c.name), c.is_protected) << c.name;
+}
+
+TEST_F(CommandPathsTest, TheMergeFolderLiesInsideTheDataFolder) {
+  struct Case {
+    const char* name;
+    bool inside;
+  } cases[] = {
+      {"Data/_NetDownloadData/BasicData/x.dat", true}, {"data\\_netdownloaddata\\a.png", true},
+      {"Data/_NetDownloadData", false},              {"_NetDownloadData/BasicData/x.dat", false},
+      {"Data/Sub/_NetDownloadData/x.dat", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(IsInDownloadMergeFolder(c.name), c.inside) << c.name;
 }
 
 }  // namespace

@@ -85,8 +85,14 @@ TEST_F(DatabaseFilesAndItemsTest, ImportGrowsTheTypeToHoldEveryRowRead) {
 
 TEST_F(DatabaseFilesAndItemsTest, CsvRefusalsAndNothingToDo) {
   NumberedType(12);
-  Csv(kReadFile, 2, 10, 20, "none.csv");
-  EXPECT_EQ(ReportFirstLines(), (std::vector<std::string>{"読み込みエラー", "読み込みエラー"}));
+  // The missing file is named as the script wrote it, not by the player's folders.
+  Csv(kReadFile, 2, 10, 20, "csv\\none.csv");
+  const std::vector<ReportedError> missing = TakeReportedErrorsForTest();
+  ASSERT_EQ(missing.size(), 2u);
+  for (const ReportedError& report : missing) {
+    EXPECT_EQ(report.first, "読み込みエラー");
+    EXPECT_EQ(report.second, "データファイル csv\\none.csv がありません");
+  }
   Csv(kWriteFile, 2, 0, 5, "x.csv", 3);
   EXPECT_EQ(ReportFirstLines(), (std::vector<std::string>{"DB操作：CSV読み書き　データベース指定がおかしいです"}));
   Csv(kWriteFile, -1, -1, 5, "x.csv");

@@ -10,6 +10,7 @@
 #include "data/game_settings.h"
 #include "data/text_encoding.h"
 #include "interpreter_fixture.h"
+#include "net/downloaded_data.h"
 #include "net/game_download.h"
 #include "platform/http_client_testing.h"
 #include "shell/shell_globals.h"
@@ -130,6 +131,29 @@ TEST_F(DownloadCommandLoopbackTest, FilesLandInTheDestinationAndSkipsReachNoServ
   }
   EXPECT_EQ(server_.Requests().size(), 1u);
   EXPECT_TRUE(TakeReportedErrorsForTest().empty());
+}
+
+TEST_F(DownloadCommandLoopbackTest, DataUpdatesGoThroughTheMergeFolderOnly) {
+  server_.Handle("/Game.dat", BodyReply("replaced"));
+  server_.Handle("/x.dat", BodyReply("update"));
+  folder_.Write("Data/BasicData/Game.dat", "game");
+  folder_.Write("Data/BasicData/x.dat", "old");
+  // The folder and the file name from the address make the game's own data file.
+  RunAsMapEvent({Download260({0, 0}, {server_.Url("/Game.dat"), "Data/BasicData/"}), Command({0})});
+  Finish();
+  EXPECT_EQ(TakeReportedErrorsForTest().size(), 1u);
+  EXPECT_TRUE(server_.Requests().empty());
+  RunAsMapEvent({Download260({0, 0}, {server_.Url("/x.dat"), "Data/_NetDownloadData/BasicData/x.dat"}), Command({0})});
+  Finish();
+  EXPECT_TRUE(TakeReportedErrorsForTest().empty());
+  EXPECT_EQ(folder_.Read("Data/BasicData/x.dat"), "old");
+  // The next start merges the update in.
+  DataFolderPath = folder_ / "Data/";
+  ApplyDownloadedData();
+  DataFolderPath.clear();
+  EXPECT_EQ(folder_.Read("Data/BasicData/x.dat"), "update");
+  EXPECT_EQ(folder_.Read("Data/BasicData/Game.dat"), "game");
+  EXPECT_FALSE(std::filesystem::exists(folder_ / "Data/_NetDownloadData"));
 }
 
 TEST_F(DownloadCommandLoopbackTest, TheRunningCommonEventsOwnSlotTakesTheText) {

@@ -122,12 +122,13 @@ TEST_F(SpecialCommandTest, CopiesReplaceTheDestinationOnlyWhenTheCopyWorks) {
   EXPECT_EQ(folder_.Read("b.txt"), "old");
   Special(kCopy, "a.txt>>");
   EXPECT_TRUE(TakeReportedErrorsForTest().empty());
-  // Copies into the data folder stay allowed: a game may update its own data.
+  // A copy never replaces the game's own data; other files of the data folder it may.
+  folder_.Write("Data/BasicData/x.dat", "data");
   Special(kCopy, "a.txt>>Data/BasicData/x.dat");
-  EXPECT_EQ(folder_.Read("Data/BasicData/x.dat"), "");  // the folder does not exist
-  std::filesystem::create_directories(folder_ / "Data/BasicData");
-  Special(kCopy, "a.txt>>Data/BasicData/x.dat");
-  EXPECT_EQ(folder_.Read("Data/BasicData/x.dat"), "new");
+  EXPECT_EQ(folder_.Read("Data/BasicData/x.dat"), "data");
+  EXPECT_EQ(TakeReportedErrorsForTest().size(), 1u);
+  Special(kCopy, "a.txt>>Data/BasicData/x.txt");
+  EXPECT_EQ(folder_.Read("Data/BasicData/x.txt"), "new");
   EXPECT_TRUE(TakeReportedErrorsForTest().empty());
 
   Special(kCopy, "a.txt");
@@ -177,11 +178,11 @@ TEST_F(SpecialCommandTest, HostileNamesTouchNothingOutsideTheGameFolder) {
       std::string text;
       bool refused;
     };
-    // The game's data lies inside the game folder: only a screenshot may not replace it.
+    // The game's data lies inside the game folder: it may be read, never replaced.
     const Use uses[] = {{kFolder, name, !names_basic_data},
                         {kJpeg, name, true},
                         {kCopy, name + ">>copy.txt", !names_basic_data},
-                        {kCopy, "inside.txt>>" + name, !names_basic_data}};
+                        {kCopy, "inside.txt>>" + name, true}};
     for (const Use& use : uses) {
       if (!use.refused) continue;
       SCOPED_TRACE(std::to_string(use.sub_code) + " " + use.text);

@@ -20,6 +20,7 @@
 #include "shell/scene_frame_services.h"
 #include "support/acknowledging_report_kit.h"
 #include "support/hostile_paths.h"
+#include "support/save_file_writer.h"
 #include "support/script_builder.h"
 
 namespace {
@@ -36,7 +37,11 @@ constexpr int32_t kValue = 75;
 constexpr int32_t kProbe = 76;
 constexpr int32_t kSlotHolder = 77;
 constexpr const char* kOutside = "エラー：ゲームフォルダ外部にはファイル出力/読込はできません([./]も使えません)";
+constexpr const char* kLeftInPlace = "セーブデータとして読み込めないファイルです。ファイル名は変更しません";
+constexpr const char* kDamaged = "セーブデータが破損しています、.brokenファイルに置き換えました";
 constexpr const char* kParallelLoad = "【エラー】クラッシュの危険があるため、並列実行イベント内でのロードはできません！";
+
+std::string ToText(const std::vector<uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
 
 Game_EventCommand Cmd(std::vector<int32_t> ints, std::vector<std::string> strings = {}) {
   Game_EventCommand c;
@@ -205,6 +210,46 @@ TEST_F(SaveLoadCommandsTest, HostileNamesAreRefusedByEveryCommand) {
   }
   SaveManager.FlushPending();
   EXPECT_EQ(paths.Changes(), std::vector<std::string>{});
+}
+
+TEST_F(SaveLoadCommandsTest, OnlySaveNamesAreSetAsideWhenTheyDoNotReadAsSaves) {
+  save_file_writer::Options foreign;
+  foreign.title = "Another Quest";
+  const std::string text(200, 'x');
+  const std::string foreign_save = ToText(save_file_writer::Build(foreign));
+  struct Row {
+    const char* file;
+    std::string bytes;
+    const char* report;
+    const char* set_aside_as;  // nullptr: left where it is
+  } rows[] = {
+      {"Data/MapData/town.mps", text, kLeftInPlace, nullptr},
+      {"notes.txt", text, kLeftInPlace, nullptr},
+      {"Data/MapData/other.mps", foreign_save, kLeftInPlace, nullptr},
+      {"Data.zelt", text, kOutside, nullptr},
+      {"Save/Slot.sav", text, kDamaged, "Save/Slot.sav.broken"},
+      {"Save/Other.SAV", foreign_save, "【セーブエラー】", "Save/Other.SAV.anotherGame"},
+      {"Save/SaveData", text, kDamaged, "Save/SaveData.broken"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.file);
+    std::filesystem::remove(folder_ / (row.file + std::string(".broken")));
+    folder_.Write(row.file, row.bytes);
+    VariableStore.SetString(Sv(0), row.file);
+    Set(kProbe, 5);
+    Run({Cmd({221, Nv(kProbe), Sv(0), Nv(1)})});
+    // A name the command refuses leaves the variable alone; a file read gives 0.
+    EXPECT_EQ(Get(kProbe), row.report == kOutside ? 5 : 0);
+    EXPECT_EQ(Firsts(), std::vector<std::string>{Localize(row.report)});
+    if (row.set_aside_as == nullptr) {
+      EXPECT_EQ(folder_.Read(row.file), row.bytes);
+    } else {
+      EXPECT_FALSE(Exists(row.file));
+      EXPECT_EQ(folder_.Read(row.set_aside_as), row.bytes);
+    }
+  }
+  SaveManager.FlushPending();
+  EXPECT_EQ(folder_.Read("Data/MapData/town.mps"), text);
 }
 
 TEST_F(SaveLoadCommandsTest, ALoadFromTheMainScriptRunsAtTheFramesEnd) {
