@@ -3,8 +3,8 @@
 #include <string>
 
 #include "map_list_fixture.h"
-#include "shell/error_report.h"
 #include "platform/testing.h"
+#include "shell/error_report.h"
 #include "support/map_file_writer.h"
 
 namespace map_test {

@@ -209,14 +209,20 @@ TEST_F(PicturePrivateScreenTest, FilteredCutOutsKeepTheirCutAndCells) {
       PictureList.Clear(true);
       Game_Picture& p = Add(1);
       Show(p, {.source = c.source, .dx = c.divisions, .dy = c.divisions, .pattern = c.pattern});
-      p.ApplyFilter({3, 0, 0, 0, 0});
-      EXPECT_EQ(p.cellWidth, c.width);
-      EXPECT_EQ(p.cellHeight, c.height);
-      const std::vector<uint32_t> pixels = DrawnPictures();
-      EXPECT_EQ(Pixel(pixels, 0, 0), Inverted(c.colour));
-      EXPECT_EQ(Pixel(pixels, c.width - 1, c.height - 1), Inverted(c.colour));
-      EXPECT_EQ(Pixel(pixels, c.width, 0), 0xFF404040u);
-      EXPECT_EQ(Pixel(pixels, 0, c.height), 0xFF404040u);
+      p.filters = {{3, 0, 0, 0, 0}};
+      p.ApplyFilter(p.filters[0]);
+      // And again after a reload, which makes the filtered copy anew.
+      for (bool reloaded : {false, true}) {
+        SCOPED_TRACE(reloaded ? "reloaded" : "filtered");
+        if (reloaded) p.ReloadSource();
+        EXPECT_EQ(p.cellWidth, c.width);
+        EXPECT_EQ(p.cellHeight, c.height);
+        const std::vector<uint32_t> pixels = DrawnPictures();
+        EXPECT_EQ(Pixel(pixels, 0, 0), Inverted(c.colour));
+        EXPECT_EQ(Pixel(pixels, c.width - 1, c.height - 1), Inverted(c.colour));
+        EXPECT_EQ(Pixel(pixels, c.width, 0), 0xFF404040u);
+        EXPECT_EQ(Pixel(pixels, 0, c.height), 0xFF404040u);
+      }
     }
   }
   EXPECT_TRUE(TakeReportedErrorsForTest().empty());
