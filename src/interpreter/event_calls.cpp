@@ -160,7 +160,7 @@ void Game_EventInterpreter::StartCommonEventChild(const Game_EventCommand& c, in
     return;
   }
   const int32_t stored = c.IntOrZero(static_cast<size_t>(3 + numbers + strings));
-  if (In(stored, kRunningMapSelf, kRunningMapSelf + 100'000) && MapEventId == -1) {
+  if (In(stored, kRunningMapSelf, kRunningMapSelfEnd) && MapEventId == -1) {
     ReportError(
         FormatText(Localize("マップEvのセルフ変数に格納しようとしましたが、呼出元マップEvがありませんでした => %d"), stored),
         FormatEventLocation(), "");
@@ -174,7 +174,7 @@ void Game_EventInterpreter::StartCommonEventChild(const Game_EventCommand& c, in
 // other ids.
 int32_t Game_EventInterpreter::AbsoluteReturnTarget(int32_t stored) const {
   if (In(stored, kRunningCommonSelf, kRunningCommonSelfEnd)) return OwnedId(kCommonSelf, CommonEventId, 100, stored);
-  if (In(stored, kRunningMapSelf, kRunningMapSelf + 100'000)) return OwnedId(kMapSelf, MapEventId, 10, stored);
+  if (In(stored, kRunningMapSelf, kRunningMapSelfEnd)) return OwnedId(kMapSelf, MapEventId, 10, stored);
   if (In(stored, kRunningEventInfo, kRunningEventInfoEnd)) return OwnedId(kEventInfo, MapEventId, 10, stored);
   return stored;
 }

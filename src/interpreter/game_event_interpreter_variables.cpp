@@ -42,7 +42,7 @@ void WriteValWatch(int32_t id, const std::string& value) {
 
 int32_t Game_EventInterpreter::GetInt(int32_t id) {
   if (id < kLiteralEnd) return id;
-  if (In(id, kRunningMapSelf, kOldCommonSelf)) {
+  if (In(id, kRunningMapSelf, kRunningMapSelfEnd)) {
     // Without a map event this lands on the literals 999,990..999,999.
     id = OwnedId(kMapSelf, MapEventId, 10, id);
   } else {
@@ -53,7 +53,7 @@ int32_t Game_EventInterpreter::GetInt(int32_t id) {
 }
 
 void Game_EventInterpreter::SetInt(int32_t id, int32_t value) {
-  if (In(id, kRunningMapSelf, kOldCommonSelf)) {
+  if (In(id, kRunningMapSelf, kRunningMapSelfEnd)) {
     if (MapEventId == -1) {
       ReportError(
           FormatText(Localize("マップEvのセルフ変数に格納しようとしましたが、呼出元マップEvがありませんでした => %d"), id),

@@ -22,6 +22,7 @@ inline constexpr int32_t kLiteralEnd = 1000000;
 inline constexpr int32_t kMapSelf = 1000000;
 inline constexpr int32_t kMapSelfFoldEnd = 1500000;  // 1,000,000..1,499,999 fold onto the first block
 inline constexpr int32_t kRunningMapSelf = 1100000;
+inline constexpr int32_t kRunningMapSelfEnd = 1200000;
 inline constexpr int32_t kOldCommonSelf = 1500000;
 inline constexpr int32_t kRunningCommonSelf = 1600000;
 inline constexpr int32_t kRunningCommonSelfEnd = 1700000;

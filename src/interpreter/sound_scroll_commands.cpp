@@ -46,16 +46,14 @@ std::string SoundFileName(Game_EventInterpreter& in, const Game_EventCommand& c)
 enum ScrollOperation : int32_t { kByAmount = 0, kBackToHero = 1, kLock = 2, kUnlock = 3 };
 constexpr int32_t kWaitBit = 0x100;
 constexpr int32_t kPixelsBit = 0x200;
-// The screen the view's limits are measured in, in tiles.
-constexpr int64_t kViewTilesAcross = 20;
-constexpr int64_t kViewTilesDown = 15;
-
 // The target of one axis back to the hero, in quarter pixels: kept inside the map
-// unless the axis loops (at 0 on a map smaller than the view).
-int64_t HeroScrollTarget(int32_t position, int32_t view, int32_t offset, bool loops, int32_t tiles, int64_t view_tiles) {
+// unless the axis loops (at 0 on a map smaller than the view). The far limit is where
+// the screen's edge meets the map's, as the scroll itself limits it, whatever the
+// screen's size in tiles.
+int64_t HeroScrollTarget(int32_t position, int32_t view, int32_t offset, bool loops, int32_t tiles) {
   const int64_t target = 2 * ((int64_t{position} + 1) * TileSize - view - 2 * int64_t{offset});
   if (loops) return target;
-  const int64_t last = std::max<int64_t>(0, (tiles - view_tiles) * TileSize * 4);
+  const int64_t last = std::max<int64_t>(0, (int64_t{tiles} * TileSize - view) * 4);
   return std::clamp<int64_t>(target, 0, last);
 }
 
@@ -124,9 +122,9 @@ int32_t Game_EventInterpreter::CmdScroll() {
     case kBackToHero: {
       const int32_t scale = std::max(ScreenScale, 1);
       const int64_t x = HeroScrollTarget(Player.X, ScreenWidth / scale, SystemState.ScrollMarginX,
-                                         Map.LoopHorizontal != 0, Map.Width(), kViewTilesAcross);
+                                         Map.LoopHorizontal != 0, Map.Width());
       const int64_t y = HeroScrollTarget(Player.Y, ScreenHeight / scale, SystemState.ScrollMarginY,
-                                         Map.LoopVertical != 0, Map.Height(), kViewTilesDown);
+                                         Map.LoopVertical != 0, Map.Height());
       Map.StartScroll(Saturate(x - Map.ScrollX), Saturate(y - Map.ScrollY), speed);
       ScrollWait = (word & kWaitBit) != 0;
       break;

@@ -32,8 +32,8 @@ enum Operator { kAssign, kAdd, kSubtract, kMultiply, kDivide, kRemainder, kLarge
 
 int64_t Limit(int64_t v) { return std::clamp(v, -kValueLimit, kValueLimit); }
 
-// p (operator) v in 64 bits; the smallest integer divided by -1 is limited like any
-// other overflow rather than trapping.
+// p (operator) v in 64 bits. A quotient fits in 32 bits except the smallest integer
+// divided by -1, which alone is limited like an overflowing sum.
 int64_t Combine(int op, int64_t p, int64_t v) {
   const int64_t divisor = v == 0 ? 1 : v;
   switch (op) {
@@ -45,8 +45,10 @@ int64_t Combine(int op, int64_t p, int64_t v) {
       return Limit(p - v);
     case kMultiply:
       return Limit(p * v);
-    case kDivide:
-      return Limit(p / divisor);
+    case kDivide: {
+      const int64_t quotient = p / divisor;
+      return quotient > INT32_MAX ? Limit(quotient) : quotient;
+    }
     case kRemainder:
       return p % divisor;
     case kLarger:

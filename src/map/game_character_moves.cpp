@@ -152,7 +152,7 @@ void Game_Character::MoveTowardTarget(bool by_character, int32_t a, int32_t b) {
   int64_t target_x = 2 * int64_t{a};
   int64_t target_y = 2 * int64_t{b};
   if (by_character) {
-    if (Map.Events.empty()) return;
+    // A map without events still has the hero and the party to aim at.
     const Game_Character* target = FindTarget(a);
     if (target == nullptr) return;
     // A target shifted right by a quarter tile or more is aimed at one half tile on.

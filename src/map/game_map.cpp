@@ -70,7 +70,9 @@ void Game_Map::LoadMap(int32_t map_number) {
   ScrollRemainX = ScrollRemainY = 0;
   ScrollStepX = ScrollStepY = 4;
   ApplyPanorama();
-  const int32_t loop = SystemDatabase.GetInt(kMapListType, map_number, kFieldLoop);
+  // A list without the loop field has no looping maps, and no report at every load.
+  const bool has_loop_field = SystemDatabase.GetFieldCount(kMapListType) > kFieldLoop;
+  const int32_t loop = has_loop_field ? SystemDatabase.GetInt(kMapListType, map_number, kFieldLoop) : 0;
   const bool known = loop >= 1 && loop <= 3;
   LoopHorizontal = known && (loop & kLoopHorizontalBit) ? 1 : 0;
   LoopVertical = known && (loop & kLoopVerticalBit) ? 1 : 0;

@@ -150,9 +150,12 @@ bool Game_Tilemap::WalkCells(int32_t pass, int32_t row, const Range& range, std:
   const int64_t sx = TilemapViewX, sy = TilemapViewY;
   int64_t first_row = range.first_row, end_row = range.rows;
   if (pass == 1) {
-    // A scroll shaken above the map's top counts from the map's bottom.
-    const int64_t y = sy < 0 && sy + MapLayers->ShakePixelsY < 0 ? sy + t * height : sy;
-    const int64_t r = int64_t{row} - y / t;
+    int64_t r = int64_t{row} - sy / t;
+    // On a looping map the row may be shown one map height away, as pass 0 placed it
+    // (the last row in the strip a downward shake opens at the top).
+    if (MapLayers->LoopVertical && height > 0 && (r < first_row || r >= end_row)) {
+      r = first_row + Wrap(r - first_row, height);
+    }
     if (r < first_row || r >= end_row || RowOutside(sy / t + r)) return true;
     first_row = r;
     end_row = r + 1;

@@ -248,6 +248,8 @@ bool Game_Picture::ReadSave(bool live) {
   if (!io.ok()) return false;
   if (live) Recreate(*this);
   Body(*this, io);
+  // The text's sampling follows the picture's setting, which the context does not keep.
+  if (isString != 0) textContext.filterMode = nearestFilter;
   if (io.From(kMovieVersion)) movieRestart = 1;
   if (io.From(kFiltersVersion)) {
     int32_t count = 0;

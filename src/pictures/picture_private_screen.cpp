@@ -58,14 +58,23 @@ void Game_Picture::MakePrivateScreen() {
   if (imageHandle <= 0) return;
   const int32_t columns = isShape != 0 ? kWindowCells : divisionsX;
   const int32_t rows = isShape != 0 ? kWindowCells : divisionsY;
-  const bool capture_or_shape = screenshotKind >= 1 || shapeKind >= 0;
-  if (SoftModeFlag != 0 && !capture_or_shape) {
+  // Both capture keywords name a graphic, not a file that could be loaded again.
+  const bool capture = screenshotKind >= 1 || (!sourceName.empty() && sourceName[0] == '<');
+  if (SoftModeFlag != 0 && !capture && shapeKind < 0) {
     // Software drawing cannot draw into a copy: the file is loaded once more instead.
+    // The same file has the same cells, and the picture keeps its sizes (a cut-out's
+    // is its cut).
     const int32_t image = imageHandle;
     const std::vector<int32_t> cells = divisionHandles;
     const int32_t keep_x = divisionsX, keep_y = divisionsY;
+    const int32_t width = cellWidth, height = cellHeight, width_start = cellWidthStart,
+                  height_start = cellHeightStart;
     if (!LoadSourceUncached(columns, rows, sourceName)) return;
     if (isShape != 0) divisionsX = keep_x, divisionsY = keep_y;
+    cellWidth = width;
+    cellHeight = height;
+    cellWidthStart = width_start;
+    cellHeightStart = height_start;
     savedImageHandle = image;
     savedDivisionHandles = cells;
     privateScreen = imageHandle;
@@ -78,13 +87,14 @@ void Game_Picture::MakePrivateScreen() {
   savedDivisionHandles = divisionHandles;
   imageHandle = privateScreen = screen;
   divisionHandles.clear();
-  if (cutOut != 0) {
-    divisionHandles.push_back(platform::DeriveImage(0, 0, imageWidth, imageHeight, imageHandle));
-    return;
-  }
+  // A cut-out's cell size is its cut, but the cut lies within one of the image's cells:
+  // the copy keeps them all, so that a later cell still shows.
+  const int32_t cell_width = cutOut != 0 ? imageWidth / std::max(1, columns) : cellWidth;
+  const int32_t cell_height = cutOut != 0 ? imageHeight / std::max(1, rows) : cellHeight;
   for (int32_t i = 0; i < rows; ++i) {
     for (int32_t j = 0; j < columns; ++j) {
-      divisionHandles.push_back(platform::DeriveImage(j * cellWidth, i * cellHeight, cellWidth, cellHeight, imageHandle));
+      divisionHandles.push_back(
+          platform::DeriveImage(j * cell_width, i * cell_height, cell_width, cell_height, imageHandle));
     }
   }
 }

@@ -19,12 +19,10 @@ namespace {
 
 Game_SaveSnapshotParts* snapshot_parts = nullptr;
 
-constexpr int32_t kRunningMapSelfEnd = variable_id::kRunningMapSelf + variable_id::kSetStride;
-
 // The running event's and the running common event's own variables mean nothing
 // inside a save file.
 bool IsRunningSelfVariable(int32_t id) {
-  return variable_id::In(id, variable_id::kRunningMapSelf, kRunningMapSelfEnd) ||
+  return variable_id::In(id, variable_id::kRunningMapSelf, variable_id::kRunningMapSelfEnd) ||
          variable_id::In(id, variable_id::kRunningCommonSelf, variable_id::kRunningCommonSelfEnd);
 }
 

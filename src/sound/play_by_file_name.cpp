@@ -149,7 +149,8 @@ void Game_Sound::ChangeMusicInPlace(int32_t frames, int32_t volumePercent, int32
     }
     platform::SetSoundFrequency(bgmHandle, sound_levels::ScaledFrequency(baseFrequency[bgmHandle], pitchPercent));
   }
-  SystemState.CurrentBgmVolume = bgmVolume;
+  // The record keeps the percent: a load or reset scales it by the master volume again.
+  SystemState.CurrentBgmVolume = volumePercent;
   SystemState.CurrentBgmPitch = bgmPitch;
 }
 
@@ -159,6 +160,6 @@ void Game_Sound::ChangeBackgroundInPlace(int32_t frames, int32_t volumePercent, 
   bgsVolume = sound_levels::Target(volumePercent, SystemState.BgsMasterVolume);
   bgsPitch = pitchPercent;
   platform::SetSoundFrequency(bgsHandle, sound_levels::ScaledFrequency(baseFrequency[bgsHandle], pitchPercent));
-  SystemState.CurrentBgsVolume = bgsVolume;
+  SystemState.CurrentBgsVolume = volumePercent;
   SystemState.CurrentBgsPitch = bgsPitch;
 }

@@ -34,6 +34,10 @@ void ReportUnopenedEntry(int32_t kind, int32_t number, const std::string& name, 
   ReportError(Localize("音声ファイル読み込みエラー"), detail, FormatEventLocation());
 }
 
+void ReportUnopenedName(const std::string& path) {
+  ReportError(Localize("音声ファイル読み込みエラー"), FormatText(Localize("ｻｳﾝﾄﾞ:ﾌｧｲﾙ「%s」が見つかりません\n"), path), "");
+}
+
 void ReportMidiNamed(int32_t kind, const std::string& name) {
   const char* headline = kind == kSoundKindBackground ? Localize("音声ファイル読み込みエラー  BGSにMIDIが設定されています")
                                                       : Localize("音声ファイル読み込みエラー　SEにMIDIが設定されています");
@@ -71,13 +75,20 @@ bool Game_Sound::LoadEntry(int32_t kind, int32_t number) {
     return false;
   }
   std::vector<uint8_t> image;
-  if (!ReadSoundFile(path, &image)) return false;
+  if (!ReadSoundFile(path, &image)) {
+    ReportUnopenedEntry(kind, number, name, path);
+    return false;
+  }
   if (kind != kSoundKindMusic && Contains(name, {".mid", ".MID"})) {
     ReportMidiNamed(kind, name);
     return false;
   }
   const int32_t handle = LoadImage(*this, kind, image);
-  if (handle == -1) return false;
+  if (handle == -1) {
+    // Data the kit cannot decode (or none at all) is as lost as a missing file.
+    ReportUnopenedEntry(kind, number, name, path);
+    return false;
+  }
   entryHandles[kind][number] = handle;
   if (kind != kSoundKindEffect) ScanLoopTags(handle, image);
   return true;
@@ -107,11 +118,13 @@ void Game_Sound::LoadByName(int32_t kind, int32_t number, const std::string& fil
   }
   std::vector<uint8_t> image;
   if (fileName.empty() || !IsGameResourceName(fileName) || !platform::CurrentFileSource().Exists(path)) {
-    ReportError(Localize("音声ファイル読み込みエラー"), FormatText(Localize("ｻｳﾝﾄﾞ:ﾌｧｲﾙ「%s」が見つかりません\n"), path),
-                "");
+    ReportUnopenedName(path);
     return;
   }
-  if (!ReadSoundFile(path, &image)) return;
+  if (!ReadSoundFile(path, &image)) {
+    ReportUnopenedName(path);
+    return;
+  }
   if (kind == kSoundKindMusic && MidiState(number) == 1) {
     ApplyLoadSettings(kind);
     RegisterMidiSong(MidiKeyOf(number), image);
@@ -119,7 +132,10 @@ void Game_Sound::LoadByName(int32_t kind, int32_t number, const std::string& fil
   }
   if (kind == kSoundKindMusic) DeleteMidiSong(MidiKeyOf(number));
   const int32_t handle = LoadImage(*this, kind, image);
-  if (handle == -1) return;
+  if (handle == -1) {
+    ReportUnopenedName(path);
+    return;
+  }
   cache[path] = handle;
   if (kind == kSoundKindMusic) ScanLoopTags(handle, image);
 }

@@ -118,8 +118,10 @@ void Game_Sound::PlayMusic(int32_t number, int32_t frames, int32_t startMs) {
   midiPlaying = false;
   if (fadingBgmHandle != 0) ForgetFirst(musicNameCache, fadingBgmHandle);
   if (!LoadEntry(kSoundKindMusic, number)) {
-    // The music that was playing stays and fades to the entry's volume as stored.
+    // The music that was playing stays and fades to the entry's volume as stored, from
+    // the volume it plays at rather than from silence.
     bgmFadeLeft = bgmFadeTotal = frames + 1;
+    bgmFadeInFrom = bgmVolume;
     bgmVolume = Field(kSoundKindMusic, number, kVolumeField);
     SystemState.CurrentBgmVolume = bgmVolume;
     SystemState.CurrentBgmPitch = bgmPitch;
@@ -202,6 +204,7 @@ void Game_Sound::PlayBackground(int32_t number, int32_t frames, int32_t startMs)
   }
   if (number >= 0 && !LoadEntry(kSoundKindBackground, number)) {
     bgsFadeLeft = bgsFadeTotal = frames + 1;
+    bgsFadeInFrom = bgsVolume;
     bgsVolume = Field(kSoundKindBackground, number, kVolumeField);
     SystemState.CurrentBgsVolume = bgsVolume;
     SystemState.CurrentBgsPitch = bgsPitch;
@@ -279,8 +282,11 @@ void Game_Sound::PlayEffect(int32_t number, int32_t frames, int32_t tag) {
   }
   if (number < -1) return;  // no such entry: nothing to queue
   const int32_t own = entryHandles[kSoundKindEffect][number];
+  // An entry that did not load queues nothing: a queued -1 would be taken for a stop.
+  if (own == 0) return;
   // Tagged effects play on duplicates, so that one effect can overlap itself.
   const int32_t handle = tag != 0 ? platform::DuplicateSound(own) : own;
+  if (handle == -1) return;
   seHandles.push_back(handle);
   seDelays.push_back(frames);
   seTags.push_back(tag);

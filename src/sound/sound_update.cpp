@@ -76,17 +76,28 @@ void Game_Sound::UpdateBackground() {
   bgsFadeLeft = sound_levels::Advance(left, FrameFactor);
 }
 
-// First pass: effects whose delay ran out start; a due delayed stop ends the pass.
+// First pass: effects whose delay ran out start; a due delayed stop runs, and the
+// effects queued after it that it does not name still start.
 void Game_Sound::StartDueEffects() {
-  for (size_t i = 0; i < seHandles.size(); ++i) {
+  for (size_t i = 0; i < seHandles.size();) {
     const int32_t handle = seHandles[i];
     if (!Playing(handle)) platform::StopSound(handle);
-    if (seDelays[i] != 0) continue;
+    if (seDelays[i] != 0) {
+      ++i;
+      continue;
+    }
     if (handle == -1) {
-      StopSe(seTags[i]);
-      return;
+      // The stop removes itself and whatever it names, keeping the order of the rest,
+      // so the survivors after it are the list's last ones.
+      const int32_t tag = seTags[i];
+      const auto later = std::count_if(seTags.begin() + static_cast<std::ptrdiff_t>(i) + 1, seTags.end(),
+                                       [tag](int32_t t) { return tag != -1 && t != tag; });
+      StopSe(tag);
+      i = seHandles.size() - static_cast<size_t>(later);
+      continue;
     }
     platform::PlaySound(handle, platform::SoundPlayType::kOnce, true);
+    ++i;
   }
 }
 

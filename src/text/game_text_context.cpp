@@ -75,9 +75,11 @@ Game_TextContext::Game_TextContext(const Game_TextContext& other) = default;
 Game_TextContext& Game_TextContext::operator=(const Game_TextContext& other) = default;
 
 void Game_TextContext::Measure(int& width, int& height) {
-  Render(false, 0.0, 1.0, 1.0);
   width = 0;
   height = 0;
+  // An empty text lays nothing out: the line metrics still held are the text's before.
+  if (sourceText.empty()) return;
+  Render(false, 0.0, 1.0, 1.0);
   for (int32_t w : lineWidths) width = std::max(width, static_cast<int>(w));
   for (size_t i = 0; i < lineTops.size(); ++i) {
     const int32_t line_height = i < lineHeights.size() ? lineHeights[i] : 0;

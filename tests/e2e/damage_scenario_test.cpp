@@ -32,6 +32,9 @@ std::string MiddleFlipped(const std::string& intact) {
   return bytes;
 }
 
+// Stands in an expected report for the damaged file's full path.
+const std::string kDamagedPath = "<damaged file>";
+
 // A tenth of full scale.
 constexpr int kAudible = 100;
 
@@ -64,10 +67,14 @@ std::vector<DamageCase> Cases() {
        "を読み込みましたが画像データにできませんでした。メモリ不足の疑いがあります。\r\n処理地点:【マップEv 10 行 2 "
        "】\r\n--------------------\r\n",
        "", false},
-      // Sound data the mixer refuses is not reported: the game plays on without its
-      // music, and once a new game is under way the bell's chime is still heard.
-      {"sound", data + testsupport::kDemoThemeFile, Garbled, 90, {"40 key 28 down", "42 key 28 up"}, 0, "", "", false,
-       50, 70},
+      // Sound data the mixer refuses is reported as a missing file is, when the new game
+      // starts its music; acknowledged, the game plays on without that music, and the
+      // bell's chime is still heard.
+      {"sound", data + testsupport::kDemoThemeFile, Garbled, 120,
+       {"40 key 28 down", "42 key 28 up", "56 key 28 down", "58 key 28 up"}, 0,
+       "音声ファイル読み込みエラー\r\nｼｽﾃﾑDBﾀｲﾌﾟ1-0:<damaged file> が見つかりません\r\n処理地点:【マップEv 0 コモンEv 0 行 0 "
+       "】\r\n--------------------\r\n",
+       "", false, 50, 110},
   };
 }
 
@@ -99,7 +106,11 @@ TEST(DamageScenario, EachDamagedFileIsReportedAndNothingCrashes) {
     if (c.error_log.empty()) {
       run.ExpectNoFile("Game_ErrorLog.txt");
     } else {
-      run.ExpectFileText("Game_ErrorLog.txt", c.error_log);
+      // A report that names the damaged file does so by its full path.
+      std::string expected = c.error_log;
+      const size_t at = expected.find(kDamagedPath);
+      if (at != std::string::npos) expected.replace(at, kDamagedPath.size(), run.Folder() + c.file);
+      run.ExpectFileText("Game_ErrorLog.txt", expected);
     }
     if (!c.log_line.empty()) run.ExpectLogLine(c.log_line);
     EXPECT_EQ(run.Exists(c.file + ".broken"), c.renamed_broken) << c.file;

@@ -1,6 +1,7 @@
 // The interpreter's variable accessors: the ids of the running script's own values,
 // its map's self variables, and the watch lines of the debug window.
 #include <climits>
+#include <span>
 
 #include "data/text_encoding.h"
 #include "interpreter/game_event_interpreter.h"
@@ -78,6 +79,44 @@ TEST_F(InterpreterVariablesTest, WithoutARunningEventTheFormsFallOnOtherIds) {
        {"格納先 14999905 代入値「t」  文字列操作：「文字列」を格納すべき場所に「変数」を代入しようとしました",
         Where(), ""}});
   EXPECT_TRUE(VariableStore.MapEventSelf.empty());
+}
+
+// Only 1,1xx,xxx names the running map event; the rest of 1,000,000..1,499,999 reaches
+// the store as a self variable of the script's map, whoever runs the script.
+TEST_F(InterpreterVariablesTest, SelfVariableIdsFromAMapEventAndFromACommonEvent) {
+  constexpr int32_t kNone = 0;
+  constexpr int32_t kValue = 77;
+  struct Case {
+    int32_t id, cell, read, reports;
+  };
+  const Case from_map_event[] = {
+      {1'000'125, 1'000'125, kValue, 0}, {1'099'999, 1'099'999, kValue, 0}, {1'100'003, 1'000'123, kValue, 0},
+      {1'199'999, 1'000'129, kValue, 0}, {1'200'000, 1'000'000, kValue, 0}, {1'300'125, 1'000'125, kValue, 0},
+      {1'499'999, 1'099'999, kValue, 0}, {1'500'000, kNone, 0, 1},          {1'599'999, kNone, 0, 1},
+  };
+  const Case from_common_event[] = {
+      {1'000'125, 1'000'125, kValue, 0}, {1'100'003, kNone, 999'993, 1},    {1'199'999, kNone, 999'999, 1},
+      {1'200'000, 1'000'000, kValue, 0}, {1'300'125, 1'000'125, kValue, 0}, {1'499'999, 1'099'999, kValue, 0},
+      {1'500'000, kNone, 0, 1},
+  };
+  for (bool map_event : {true, false}) {
+    script.MapEventId = map_event ? 12 : -1;
+    for (const Case& c : map_event ? std::span<const Case>(from_map_event) : std::span<const Case>(from_common_event)) {
+      SCOPED_TRACE(testing::Message() << (map_event ? "map event " : "common event ") << c.id);
+      VariableStore = Game_VariableStore();
+      script.SetInt(c.id, kValue);
+      if (c.cell == kNone) {
+        EXPECT_TRUE(VariableStore.MapEventSelf.empty());
+      } else {
+        EXPECT_EQ(VariableStore.GetInt(c.cell), kValue);
+      }
+      EXPECT_EQ(script.GetInt(c.id), c.read);
+      EXPECT_EQ(Reports().size(), static_cast<size_t>(c.reports));
+    }
+  }
+  // A self variable written by its plain id reads back through the folded ids too.
+  script.SetInt(1'000'126, 6);
+  EXPECT_EQ(script.GetInt(1'300'126), 6);
 }
 
 TEST_F(InterpreterVariablesTest, SelfVariablesAreThoseOfTheScriptsMap) {

@@ -95,6 +95,19 @@ TEST_F(ScrollEffectTest, ScrollBackToTheHeroStaysInsidePlainMaps) {
     EXPECT_EQ(ScrollDx(), c.scroll_x - 100);
     EXPECT_EQ(ScrollDy(), c.scroll_y - 60);
   }
+  // The view's far edge is the screen's, whatever its size in tiles.
+  const int32_t width = ScreenWidth, height = ScreenHeight;
+  ScreenWidth = 800;
+  ScreenHeight = 600;
+  ResetState();
+  MapOfSize(40, 30, false);
+  Player.X = 78;
+  Player.Y = 58;
+  Run({281, 1});
+  EXPECT_EQ(ScrollDx(), (40 * 32 - 800) * 4);
+  EXPECT_EQ(ScrollDy(), (30 * 32 - 600) * 4);
+  ScreenWidth = width;
+  ScreenHeight = height;
 }
 
 TEST_F(ScrollEffectTest, ScrollWaitHoldsUntilTheScrollEndsAndLocksLeaveIt) {

@@ -65,7 +65,14 @@ TEST_F(VariableOperationPlusTest, OperatorsLimitsAndTheNarrowClamp) {
       {7, 0, 5, 0, 0},
       {-7, 2, 4, 0, -3},
       {-7, 2, 5, 0, -1},
-      {INT_MIN, -1, 4, 0, 2'000'000'000},
+      {INT_MIN, -1, 4, 0, 2'000'000'000},  // the one quotient beyond 32 bits
+      {INT_MAX, 0, 4, 0, INT_MAX},         // a zero divisor leaves any value unchanged
+      {INT_MIN, 0, 4, 0, INT_MIN},
+      {INT_MAX, 1, 4, 0, INT_MAX},
+      {INT_MIN, 1, 4, 0, INT_MIN},
+      {INT_MAX, -1, 4, 0, -INT_MAX},
+      {INT_MIN, 2, 4, 0, INT_MIN / 2},
+      {INT_MAX, 0, 4, kNarrow, 999'999},
       {INT_MIN, -1, 5, 0, 0},
       {3, 9, 6, 0, 9},
       {3, 9, 7, 0, 3},

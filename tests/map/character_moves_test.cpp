@@ -189,11 +189,14 @@ TEST_F(CharacterMovesTest, StepTowardATarget) {
     EXPECT_EQ(walker.X, c.to.x);
     EXPECT_EQ(walker.Y, c.to.y);
   }
-  // Without map events no character is a target, not even the hero.
+  // Without map events the hero and the party are still targets.
   Map.Events.clear();
+  Map.Data.Events.clear();
   Game_Character walker = Walker(8, 8);
   walker.MoveTowardTarget(true, -2, 0);
-  EXPECT_EQ(walker.Y, 8);
+  EXPECT_EQ(walker.Y, 9);
+  walker.MoveTowardTarget(true, 0, 0);  // no event 0
+  EXPECT_EQ(walker.Y, 9);
 }
 
 TEST_F(CharacterMovesTest, BackwardStepKeepsTheFacing) {

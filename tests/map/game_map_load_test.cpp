@@ -4,6 +4,7 @@
 
 #include "map_list_fixture.h"
 #include "platform/testing.h"
+#include "shell/error_report.h"
 #include "support/map_file_writer.h"
 
 namespace map_test {
@@ -198,6 +199,19 @@ TEST_F(MapLoadTest, LoopSettings) {
     Map.LoadMap(1);
     EXPECT_EQ(Map.LoopHorizontal, c.x);
     EXPECT_EQ(Map.LoopVertical, c.y);
+  }
+  // An older list without the loop field loads its maps unlooped, and reports nothing.
+  for (int32_t fields : {1, 3}) {
+    SCOPED_TRACE(fields);
+    MapListRow row;
+    row.loop = 3;
+    ListAndWrite(StoredMap{}, row, fields);
+    TakeReportedErrorsForTest();
+    Map.LoopHorizontal = Map.LoopVertical = 1;
+    Map.LoadMap(1);
+    EXPECT_EQ(Map.LoopHorizontal, 0);
+    EXPECT_EQ(Map.LoopVertical, 0);
+    EXPECT_TRUE(TakeReportedErrorsForTest().empty());
   }
 }
 

@@ -6,7 +6,9 @@
 
 #include "catalogue/localize.h"
 #include "data/database_builders.h"
+#include "interpreter/game_event_interpreter.h"
 #include "move_fixture.h"
+#include "support/script_builder.h"
 #include "sound/sound_fixture.h"
 
 namespace map_test {
@@ -126,6 +128,37 @@ TEST_F(RouteRunnerTest, AWaitHoldsTheRouteForItsFrames) {
     // The route goes on in the first update that finds the counter at 0.
     EXPECT_EQ(updates, k.held + 1);
   }
+}
+
+// On a map without events the hero and the party are still targets: a waited route
+// that steps a party member toward the hero ends, and the script goes on.
+TEST_F(RouteRunnerTest, AStepTowardTheHeroOnAMapWithoutEventsEndsAWaitedRoute) {
+  constexpr int32_t kRouteCommand = 201;
+  constexpr int32_t kFirstPartyMember = -3;
+  constexpr int32_t kHero = -2;
+  constexpr uint8_t kWaitForRoute = 0x4;
+  constexpr int32_t kProbe = 1;
+  HeroAt(8, 8);
+  Game_Character& member = Player.Party[0];
+  member.SetGraphic("walker.png");
+  member.MoveTo(14, 8, 1);
+  VariableStore.NumberSets[0].assign(2, 0);
+  Screen.SceneState = 1;
+  Game_EventCommand route_command;
+  route_command.Ints = {kRouteCommand, kFirstPartyMember};
+  route_command.MoveRoutes.push_back(RouteOf({Command(53, {kHero})}, kWaitForRoute));
+  test_support::ScriptBuilder rest;
+  rest.Probe(kProbe);
+  Game_EventInterpreter script;
+  script.OwnCommands = {route_command, rest.Commands()[0], test_support::ScriptBuilder().Build()[0]};
+  script.StartList(Game_CommandListRef::Own(), 0, -1);
+  for (int frame = 0; frame < 60 && VariableStore.NumberSets[0][kProbe] == 0; ++frame) {
+    script.Update();
+    member.UpdateMove();
+  }
+  EXPECT_EQ(member.X, 13);
+  EXPECT_FALSE(member.ForcedRoute);
+  EXPECT_EQ(VariableStore.NumberSets[0][kProbe], 1);
 }
 
 TEST_F(RouteRunnerTest, ABlockedStepIsRetriedUnlessTheRouteSkipsIt) {

@@ -133,25 +133,26 @@ TEST_F(TilemapDrawTest, PassOneFindsTheScreenRowOfTheMapRowItIsGiven) {
     bool loops;
     Drawn expected;
   };
-  // A 1 x 4 map of row tiles 8 + row; the scroll as pass 0 leaves it.
+  // A 1 x 8 map of row tiles 8 + row, taller than the screen's rows -1..4.
   const Case cases[] = {
       {"row 2 under a scroll of 20", 20, 0, 2, false, {At("base.png", 11, 0, 12)}},
       {"a row above the map's top", 20, 0, -1, false, {}},
-      {"scrolled above the top, the rows count from the bottom", -16, 0, 3, true, {At("base.png", 12, 0, 0)}},
-      {"only shaken above the top, they do not", -16, 20, -1, true, {At("base.png", 12, 0, 0)}},
-      {"a row below the range", 0, 0, 9, true, {}},
+      {"shaken down at the top, the last row shows in the strip above", 0, 5, 7, true, {At("base.png", 16, 0, -11)}},
+      {"a map that does not loop has nothing there", 0, 5, 7, false, {}},
+      {"shaken up at the bottom, the first row follows the last", 118, -20, 8, true, {At("base.png", 9, 0, -10)}},
+      {"a row below the range", 0, 0, 5, true, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    Build(1, 4);
-    for (int y = 0; y < 4; ++y) Set(1, 0, y, Base(8 + y));
+    Build(1, 8);
+    for (int y = 0; y < 8; ++y) Set(1, 0, y, Base(8 + y));
     Map.Flags.assign(64, 0x100);
     Map.LoopVertical = c.loops;
+    Map.ShakePixelsY = c.shake_y;
     Game_Tilemap tilemap;
+    tilemap.TilemapViewY = c.view_y;
     Screen.MapDrawCache[0] = Game_ScreenRecord::kMapDrawCacheInvalid;
     tilemap.Draw(0, -1);
-    tilemap.TilemapViewY = c.view_y;
-    Map.ShakePixelsY = c.shake_y;
     EXPECT_EQ(Logged([&] { tilemap.Draw(1, c.row); }), c.expected);
   }
 }

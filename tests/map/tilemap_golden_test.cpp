@@ -66,6 +66,23 @@ TEST_F(TilemapGoldenTest, ThePassesInTurn) {
   EXPECT_EQ(test_support::CompareWithGolden("tilemap_passes", strip, 3 * kWidth, kHeight, 0, 0.0), "");
 }
 
+// A downward shake at the top of a map that loops vertically opens a strip above the
+// first row: the last row shows there with the wall tops that pass 1 draws.
+TEST_F(TilemapGoldenTest, AShakeAtTheTopOfALoopingMapShowsTheLastRowInTheStrip) {
+  constexpr int32_t kRows = 9;
+  Build(6, kRows).Fill(0, 32 + 0).Flag(32 + 2, 0x100);
+  for (int x = 0; x < 6; ++x) Set(1, x, kRows - 1, Base(2));
+  Map.LoopVertical = 1;
+  Map.ShakePixelsY = 6;
+  Game_Tilemap tilemap;
+  Screen.MapDrawCache[0] = Game_ScreenRecord::kMapDrawCacheInvalid;
+  tilemap.Draw(0, -1);
+  // The rows the drawing order hands out at the top of a looping map.
+  for (int32_t r = Screen.MapDrawCache[2]; r < Screen.MapDrawCache[3]; ++r) tilemap.Draw(1, r < 0 ? r + kRows : r);
+  tilemap.Draw(2, -1);
+  EXPECT_EQ(test_support::CompareWithGolden("tilemap_shake_strip", Pixels(), kWidth, kHeight, 0, 0.0), "");
+}
+
 TEST_F(TilemapGoldenTest, ZoomedWithFractionalCorners) {
   Map.ZoomCurrentPercent = 150;
   Map.ZoomCurrentX = 37;

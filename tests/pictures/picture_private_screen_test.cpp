@@ -4,7 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "picture_command_args.h"
 #include "picture_fixture.h"
+#include "support/image_files.h"
 
 namespace picture_test {
 namespace {
@@ -92,11 +94,13 @@ TEST_F(PicturePrivateScreenTest, TheCopyIsFilteredAndTheSharedImageIsNot) {
 }
 
 TEST_F(PicturePrivateScreenTest, CellsOfCutOutsAndWindowPictures) {
+  // A cut-out's cells are the image's, whatever its cut.
   Game_Picture& cut = Loaded(2, 2);
   cut.cutOut = 1;
+  cut.cellWidth = cut.cellHeight = 1;
   cut.MakePrivateScreen();
-  ASSERT_EQ(cut.divisionHandles.size(), 1u);
-  EXPECT_EQ(Size(cut.divisionHandles[0]), (std::pair{8, 4}));
+  ASSERT_EQ(cut.divisionHandles.size(), 4u);
+  EXPECT_EQ(Size(cut.divisionHandles[3]), (std::pair{4, 2}));
 
   Game_Picture& window = Window(2, "skin.png", 9, 120, 40);
   window.ApplyFilter({0, 90, 0, 0, 0});
@@ -159,6 +163,81 @@ TEST_F(PicturePrivateScreenTest, SoftwareDrawingReloadsFilesAndCopiesCaptures) {
   // The cache's cells are kept, not deleted.
   EXPECT_EQ(capture.savedDivisionHandles, cells);
   EXPECT_EQ(Size(cells[0]), (std::pair{4, 4}));
+}
+
+// A 16 x 16 image of four 8 x 8 cells: red, green, blue and olive.
+constexpr uint32_t kCellColours[] = {kRed, 0xFF00FF00, kBlue, 0xFF808000};
+std::string FourCells() {
+  std::vector<uint32_t> pixels;
+  for (int y = 0; y < 16; ++y) {
+    for (int x = 0; x < 16; ++x) pixels.push_back(kCellColours[y / 8 * 2 + x / 8]);
+  }
+  return test_support::PngFile(pixels, 16, 16);
+}
+uint32_t Inverted(uint32_t colour) { return 0xFF000000u | (~colour & 0xFFFFFFu); }
+
+// The live pictures drawn at the top left of a grey 24 x 24 screen.
+std::vector<uint32_t> DrawnPictures() {
+  constexpr uint32_t kGrey = 0xFF404040;
+  const int screen = platform::MakeScreen(24, 24, false);
+  platform::SetDrawTarget(screen);
+  platform::DrawBox(0, 0, 24, 24, kGrey, true);
+  PictureList.DrawLayer(0);
+  return platform::testing::ReadImagePixels(screen);
+}
+uint32_t Pixel(const std::vector<uint32_t>& pixels, int x, int y) { return pixels[static_cast<size_t>(y * 24 + x)]; }
+
+// A filter keeps a cut-out's size and every cell of a divided cut-out, in both drawing
+// modes, and also filters a map-layer capture in software drawing.
+TEST_F(PicturePrivateScreenTest, FilteredCutOutsKeepTheirCutAndCells) {
+  File("cells.png", FourCells());
+  struct Case {
+    const char* what;
+    int32_t divisions, pattern;
+    const char* source;
+    int32_t width, height;
+    uint32_t colour;
+  };
+  const Case cases[] = {
+      {"a 4 x 2 cut of an undivided image", 1, 1, "<CUT/X2-6/Y1-3>cells.png", 4, 2, kRed},
+      {"a cut of the fourth of four cells", 2, 4, "<CUT/X1-5/Y2-4>cells.png", 4, 2, kCellColours[3]},
+  };
+  for (int32_t soft : {0, 1}) {
+    SoftModeFlag = soft;
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << c.what << (soft ? " in software drawing" : ""));
+      PictureList.Clear(true);
+      Game_Picture& p = Add(1);
+      Show(p, {.source = c.source, .dx = c.divisions, .dy = c.divisions, .pattern = c.pattern});
+      p.filters = {{3, 0, 0, 0, 0}};
+      p.ApplyFilter(p.filters[0]);
+      // And again after a reload, which makes the filtered copy anew.
+      for (bool reloaded : {false, true}) {
+        SCOPED_TRACE(reloaded ? "reloaded" : "filtered");
+        if (reloaded) p.ReloadSource();
+        EXPECT_EQ(p.cellWidth, c.width);
+        EXPECT_EQ(p.cellHeight, c.height);
+        const std::vector<uint32_t> pixels = DrawnPictures();
+        EXPECT_EQ(Pixel(pixels, 0, 0), Inverted(c.colour));
+        EXPECT_EQ(Pixel(pixels, c.width - 1, c.height - 1), Inverted(c.colour));
+        EXPECT_EQ(Pixel(pixels, c.width, 0), 0xFF404040u);
+        EXPECT_EQ(Pixel(pixels, 0, c.height), 0xFF404040u);
+      }
+    }
+  }
+  EXPECT_TRUE(TakeReportedErrorsForTest().empty());
+
+  SoftModeFlag = 1;
+  SystemState.MapCaptureImage = platform::MakeScreen(4, 4, false);
+  platform::SetDrawTarget(SystemState.MapCaptureImage);
+  platform::DrawBox(0, 0, 4, 4, kBlue, true);
+  Game_Picture& capture = Add(2, "<MAP_SCREENSHOT>");
+  ASSERT_TRUE(capture.LoadSource(1, 1, "<MAP_SCREENSHOT>"));
+  EXPECT_EQ(FilterCalls(capture, {3, 0, 0, 0, 0}).size(), 1u);
+  EXPECT_TRUE(TakeReportedErrorsForTest().empty());
+  ASSERT_NE(capture.privateScreen, -1);
+  EXPECT_EQ(platform::testing::ReadImagePixels(capture.divisionHandles.at(0)).front(), Inverted(kBlue));
+  EXPECT_EQ(platform::testing::ReadImagePixels(SystemState.MapCaptureImage).front(), kBlue);
 }
 
 }  // namespace

@@ -154,6 +154,18 @@ TEST_F(PicturePropertiesTest, HitTestOfBoxesAndTurnedPictures) {
   EXPECT_EQ(UnderMouse(shape, 100, 70), 0);
 }
 
+TEST_F(PicturePropertiesTest, AnEmptyTextHasNoSizeAndIsNeverHit) {
+  Game_Picture& p = Add(1);
+  p.ShowText(10, 10, 1, 255, 0, 0, 100, 100, 0, 0, kNeutralColour, 0, false, "Hello");
+  ASSERT_GT(p.GetProperty(2), 2);
+  ASSERT_GT(p.GetProperty(3), 2);
+  EXPECT_EQ(UnderMouse(p, 12, 12), 1);
+  p.ShowText(10, 10, 1, 255, 0, 0, 100, 100, 0, 0, kNeutralColour, 0, false, "");
+  EXPECT_EQ(p.GetProperty(2), 0);
+  EXPECT_EQ(p.GetProperty(3), 0);
+  EXPECT_EQ(UnderMouse(p, 12, 12), 0);
+}
+
 TEST_F(PicturePropertiesTest, HitTestOfFourCorners) {
   Game_Picture& p = Add(1);
   // A quadrilateral: top-left, top-right, bottom-left, bottom-right.

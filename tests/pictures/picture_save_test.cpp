@@ -1,12 +1,19 @@
 // The picture block of save files: the record layout of every version, damage, the
 // live re-creation of images and texts, and reads for snapshots that leave the running
 // game alone.
+#include <algorithm>
 #include <functional>
 #include <variant>
 
+#include "data/graphic_cache.h"
+#include "picture_command_args.h"
 #include "picture_fixture.h"
+#include "platform/files.h"
 #include "save/game_save_stream.h"
+#include "shell/title_start.h"
 #include "support/picture_save_block.h"
+#include "support/text_fonts.h"
+#include "text/escaped_text.h"
 
 namespace picture_test {
 namespace {
@@ -343,6 +350,51 @@ TEST_F(PictureSaveTest, ReadsForSnapshotsLeaveTheRunningGameAlone) {
     EXPECT_EQ(PictureList.records[i].privateScreen, before[i].privateScreen);
     EXPECT_EQ(PictureList.records[i].divisionHandles, before[i].divisionHandles);
   }
+}
+
+// A string picture drawn with nearest sampling keeps it through a save and a load: the
+// glyphs after an inline image that asks for nearest sampling draw as they did before.
+TEST_F(PictureSaveTest, AStringPictureWithAnImageDrawsTheSameAfterALoad) {
+  test_support::UseOnlyTheProjectGothicFont();
+  test_support::GiveEveryFontSlotTheProjectGothic();
+  SystemState.SystemFontSize = 24;
+  File("dot.png", Png(4, 4, kBlue));
+  const std::string folder = platform::GetCurrentFolder();
+  ASSERT_TRUE(platform::SetCurrentFolder(folder_.path()));  // inline images load from there
+  SmoothScaling = 1;
+  SystemState.SystemValue123 = 1;
+  constexpr uint32_t kGrey = 0xFF808080;
+  auto drawn = [] {
+    const int screen = platform::MakeScreen(128, 96, false);
+    platform::SetDrawTarget(screen);
+    platform::DrawBox(0, 0, 128, 96, kGrey, true);
+    platform::SetDrawMode(platform::kDrawBilinear);
+    At(1).textContext.revealed = Game_TextContext::kRevealAll;  // as the update reveals it
+    PictureList.DrawLayer(0);
+    std::vector<uint32_t> pixels = platform::testing::ReadImagePixels(screen);
+    platform::DeleteImage(screen);
+    return pixels;
+  };
+  Game_Picture& p = Add(1);
+  p.ShowText(0, 0, 1, 255, 0, 0, 300, 300, 0, 0, kNeutralColour, 0, false,
+             EncodeEscape(EscapeCode::ImageNearest) + "dot.png]Ab");
+  const std::vector<uint32_t> before = drawn();
+  const auto lit = std::count_if(before.begin(), before.end(), [](uint32_t c) { return c != kGrey && c != kBlue; });
+  EXPECT_GT(lit, 0);  // glyphs as well as the image
+  std::vector<uint8_t> bytes = Written({p});
+  PictureList.Clear(true);
+  SystemState.SystemValue123 = 0;
+  ReadFrom(bytes, kLatest);
+  EXPECT_TRUE(PictureList.ReadSave(true));
+  EXPECT_EQ(drawn(), before);
+
+  SmoothScaling = 0;
+  ClearGraphicCache();
+  platform::SetCurrentFolder(folder);
+  platform::DeleteAllFontHandles();
+  FontCache = Game_FontCache();
+  platform::testing::RemoveAllPrivateFonts();
+  platform::testing::HideSystemFonts(false);
 }
 
 // Live reads make each kind of picture again from the game folder.

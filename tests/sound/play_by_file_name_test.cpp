@@ -99,6 +99,25 @@ TEST_F(FileNameTest, PlayingMusicIsRampedInPlace) {
   EXPECT_TRUE(Has(Log(), "delete " + std::to_string(h) + " 0"));
 }
 
+// The record of a sound changed in place keeps its percent, so that playing it again
+// from the record, as a load or a reset does, is heard at the same volume.
+TEST_F(FileNameTest, ARampInPlaceRecordsThePercentNotTheScaledVolume) {
+  SystemState.BgmMasterVolume = 50;
+  SystemState.BgsMasterVolume = 50;
+  for (int32_t kind : {0, 1}) {
+    SCOPED_TRACE(kind);
+    Sound.Play(kind, Sound.PlayByFileName(kind, 0, 0, 100, 100, 0, "b.ogg"), 0, 0, 0);
+    Sound.Update();
+    int32_t percent = 80;
+    for (int again = 0; again < 3; ++again) {
+      EXPECT_EQ(Sound.PlayByFileName(kind, 0, 0, percent, 100, 0, "b.ogg"), -10);
+      EXPECT_EQ(kind == 0 ? Sound.bgmVolume : Sound.bgsVolume, 40);
+      percent = kind == 0 ? SystemState.CurrentBgmVolume : SystemState.CurrentBgsVolume;
+      EXPECT_EQ(percent, 80);
+    }
+  }
+}
+
 TEST_F(FileNameTest, MissingBackgroundWhileNoneSoundsCountsAsTheSame) {
   EXPECT_EQ(Sound.PlayByFileName(1, 0, 0, 100, 100, 0, "none.ogg"), -10);
   EXPECT_EQ(TakeReportedErrorsForTest().size(), 1u);

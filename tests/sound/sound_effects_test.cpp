@@ -68,6 +68,58 @@ TEST_F(EffectTest, DelayedStopRemovesOnlyItsTag) {
   EXPECT_EQ(platform::CheckSoundPlaying(Sound.seHandles[0]), 1);
 }
 
+// A stop due in the same update as later effects runs, and they still start.
+TEST_F(EffectTest, EffectsDueWithADelayedStopStillStart) {
+  Sound.Play(2, 1, 0, 0, 5);
+  Sound.Update();
+  const int stopped = Sound.seHandles.at(0);
+  Sound.Play(2, -1, 2, 0, 5);
+  Sound.Play(2, 1, 2, 0, 6);
+  Sound.Play(2, 1, 2, 0, 5);  // named by the stop before it: removed unplayed
+  Sound.Play(2, 0, 2, 0, 7);
+  for (int i = 0; i < 3; ++i) Sound.Update();
+  EXPECT_EQ(Sound.seTags, (std::vector<int32_t>{6, 7}));
+  EXPECT_EQ(platform::CheckSoundPlaying(stopped), -1);
+  for (int handle : Sound.seHandles) EXPECT_EQ(platform::CheckSoundPlaying(handle), 1) << handle;
+  EXPECT_GT(Rms(256), 0.0);
+}
+
+// An effect whose entry did not load queues nothing, so the effects already sounding
+// (menu sounds use tag -1, as a stop of everything would) play on.
+TEST_F(EffectTest, AnEntryThatDidNotLoadLeavesTheOthersSounding) {
+  File("noise.wav", std::vector<uint8_t>(64, 0x5a));
+  Lists({{{"m.wav"}}, {{"b.wav"}}, {{"click.wav"}, {"long.wav", 50, 200}, {"gone.wav"}, {"noise.wav"}}});
+  PlaySe(1);
+  Sound.Update();
+  const int menu = Sound.seHandles.at(0);
+  TakeReportedErrorsForTest();
+  struct Case {
+    const char* what;
+    int32_t number;
+    const char* report;
+  };
+  const Case cases[] = {
+      {"a missing file", 2, "ｼｽﾃﾑDBﾀｲﾌﾟ3-2:" },
+      {"data that cannot be decoded, reported as missing", 3, "ｼｽﾃﾑDBﾀｲﾌﾟ3-3:"},
+      {"a number beyond the list", 50, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (int32_t tag : {-1, 0, 3}) Sound.Play(2, c.number, 0, 0, tag);
+    EXPECT_EQ(Sound.seHandles, (std::vector<int32_t>{menu}));
+    const auto reports = TakeReportedErrorsForTest();
+    if (c.report == nullptr) {
+      EXPECT_TRUE(reports.empty());
+    } else {
+      ASSERT_FALSE(reports.empty());
+      EXPECT_EQ(reports[0].second.rfind(c.report, 0), 0u) << reports[0].second;
+    }
+    Sound.Update();
+    EXPECT_EQ(platform::CheckSoundPlaying(menu), 1);
+  }
+  EXPECT_GT(Rms(256), 0.0);
+}
+
 TEST_F(EffectTest, StopZeroLeavesDuplicatesStopAllDoesNot) {
   Sound.Play(2, 1, 0, 0, 0);
   Sound.Play(2, 1, 0, 0, 4);

@@ -205,7 +205,8 @@ TEST_F(MusicTest, FailedLoadKeepsTheOldMusicFading) {
   Sound.Update();
   Sound.Update();
   Sound.Update();
-  EXPECT_EQ(Volumes(Log(), a).back(), 100);
+  // From the volume it played at down to the entry's, never through silence.
+  EXPECT_EQ(Volumes(Log(), a), (std::vector<int>{250, 175, 100}));
   EXPECT_EQ(Handle(0, 0), a);  // still loaded and playing
 }
 

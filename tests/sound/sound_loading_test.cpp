@@ -64,8 +64,10 @@ TEST_F(LoadEntryTest, GatesAndResults) {
       {"music named x.mid.ogg is no MIDI", 3, 0, 3, true, true, ""},
       {"background named x.mid.ogg", 3, 1, 1, false, false, "rain.mid.ogg"},
       {"effect named x.MID", 3, 2, 1, false, false, "boom.MID"},
-      {"undecodable data", 3, 0, 4, false, false, ""},
-      {"an empty file is refused like undecodable data", 3, 0, 5, false, false, ""},
+      {"undecodable data is reported as missing", 3, 0, 4, false, false,
+       "ｼｽﾃﾑDBﾀｲﾌﾟ1-4:" + DataFolderPath + "noise.wav が見つかりません"},
+      {"an empty file is refused like undecodable data", 3, 0, 5, false, false,
+       "ｼｽﾃﾑDBﾀｲﾌﾟ1-5:" + DataFolderPath + "empty.wav が見つかりません"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
