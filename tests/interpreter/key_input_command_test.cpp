@@ -193,13 +193,13 @@ TEST_F(KeyInputCommandTest, MouseAnalogAndHat) {
 }
 
 TEST_F(KeyInputCommandTest, KeyboardCodes) {
-  const int z = 44;
+  constexpr int z = 44;
   RunCase({"first held key", 0x100, [](Game_Input& in) { in.KeyState[30] = in.KeyState[31] = 1; }, 130});
   RunCase({"enter is skipped", 0x100, [](Game_Input& in) { in.KeyState[28] = 1; }, 0});
-  RunCase({"asked key held", kAsked | 0x100, [z](Game_Input& in) { in.KeyState[z] = 1; }, 144}, {144});
+  RunCase({"asked key held", kAsked | 0x100, [](Game_Input& in) { in.KeyState[z] = 1; }, 144}, {144});
   RunCase({"asked key not held", kAsked | 0x100, [](Game_Input& in) { in.KeyState[30] = 1; }, 0}, {144});
   VariableStore.NumberSets[0][5] = 144;
-  RunCase({"asked code through a variable", kAsked | 0x100, [z](Game_Input& in) { in.KeyState[z] = 1; }, 144},
+  RunCase({"asked code through a variable", kAsked | 0x100, [](Game_Input& in) { in.KeyState[z] = 1; }, 144},
           {NormalVariable(5)});
 }
 
