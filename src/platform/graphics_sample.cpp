@@ -26,7 +26,8 @@ constexpr int64_t kHalf = pixman_fixed_1 / 2;
 
 inline int WeightOf(int64_t fixed) { return static_cast<int>((fixed >> (16 - kWeightBits)) & (kWeightOne - 1)); }
 
-inline uint32_t Mul(uint32_t a, uint32_t b) {
+// Used by the portable path only, where SSE2 is missing.
+[[maybe_unused]] inline uint32_t Mul(uint32_t a, uint32_t b) {
   uint32_t t = a * b + 128;
   return (t + (t >> 8)) >> 8;
 }
@@ -165,7 +166,8 @@ struct Point {
   bool Inside(const Source& s) const { return x1 >= 0 && x1 + 1 < s.width && y1 >= 0 && y1 + 1 < s.height; }
 };
 
-inline Lanes MixInside(const Source& s, const Point& p) {
+// Used by the portable path only, where SSE2 is missing.
+[[maybe_unused]] inline Lanes MixInside(const Source& s, const Point& p) {
   const uint32_t* top = s.Row(p.y1) + p.x1;
   return Mix(top[0] | s.fill, top[1] | s.fill, top[s.stride] | s.fill, top[s.stride + 1] | s.fill, p.dx, p.dy);
 }
