@@ -162,8 +162,14 @@ bool Game_SaveManager::FlushPending() {
 }
 
 void Game_SaveManager::Reset() {
-  Snapshots.clear();
-  LoadedFlags.clear();
-  MissingFlags.clear();
+  // A snapshot whose writes wait for the flush is newer than its file: it stays, with
+  // its flags, or the flush would write a fresh game over the file.
+  const auto not_pending = [this](const auto& entry) {
+    auto pending = PendingFlags.find(entry.first);
+    return pending == PendingFlags.end() || pending->second != 1;
+  };
+  std::erase_if(Snapshots, not_pending);
+  std::erase_if(LoadedFlags, not_pending);
+  std::erase_if(MissingFlags, not_pending);
   ReleaseReadFile();
 }
