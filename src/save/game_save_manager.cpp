@@ -7,6 +7,7 @@
 #include "data/file_utilities.h"
 #include "interpreter/event_location.h"
 #include "save/game_save_snapshot_parts.h"
+#include "save/game_save_stream.h"
 #include "shell/error_report.h"
 #include "shell/game_input_replay.h"
 #include "shell/game_scene.h"
@@ -151,6 +152,9 @@ void Game_SaveManager::WriteSlotString(int32_t slot, int32_t id, const std::stri
 }
 
 bool Game_SaveManager::FlushPending() {
+  // A report made while a file is read (its blocks may report) must not write through
+  // the stream under the reader: the writes wait for the next flush.
+  if (SaveStream.buffer != nullptr && SaveStream.dry_run == 0 && SaveStream.capacity == 0) return true;
   // Taken out first: a failing write reports, and a report flushes again.
   std::map<std::string, int32_t> pending;
   pending.swap(PendingFlags);

@@ -203,6 +203,23 @@ TEST_F(SaveManagerTest, AFlushThatCannotWriteReportsOnceAndDropsTheWrite) {
   EXPECT_FALSE(Exists(SlotFile(1)));
 }
 
+// A block reader may report while a file is read, and a report flushes: the writes
+// wait, or they would run through the stream under the reader.
+TEST_F(SaveManagerTest, AFlushWhileAFileIsReadWaitsForTheNext) {
+  SaveManager.WriteSlotNumber(1, Normal(1), 7, kPrefix);
+  std::vector<uint8_t> reading(40, 0);
+  SaveStream.buffer = reading.data();
+  SaveStream.size = static_cast<int32_t>(reading.size());
+  SaveStream.position = 25;
+  SaveManager.FlushPending();
+  EXPECT_FALSE(Exists(SlotFile(1)));
+  EXPECT_EQ(SaveStream.buffer, reading.data());
+  EXPECT_EQ(SaveStream.position, 25);
+  SaveStream = Game_SaveStream();
+  SaveManager.FlushPending();
+  EXPECT_TRUE(Exists(SlotFile(1)));
+}
+
 TEST_F(SaveManagerTest, ResetKeepsThePendingWritesAndTheCurrentFile) {
   SaveManager.WriteSlotNumber(1, Normal(1), 7, kPrefix);
   SaveManager.LoadSlot(3, false, false, kPrefix);
