@@ -252,6 +252,8 @@ void Game_EventInterpreter::RunVariableOperation(const Game_EventCommand& c) {
     if (flags & kFlagTargetIndirect) t = GetInt(t);
     if (!VariableId_IsNumber(t)) {
       if (count == 0) RunVariableOperationOnText(c, t);
+      // A cell target names the same cell for every k: the rest is skipped alike.
+      if (cell_target) break;
       continue;
     }
     if (!RunVariableOperationOn(c, t, &reports)) return;

@@ -221,6 +221,17 @@ TEST_F(VariableOperationTest, ARangeThatWritesNothingPassesOverTheIdsPastTheData
   EXPECT_TRUE(TakeReportedErrorsForTest().empty());
   EXPECT_EQ(Var(0), 1);
   EXPECT_EQ(VariableStore.GetInt(first), before);
+
+  // Also found by fuzzing: a cell target that names a text cell, over the largest range.
+  ChangeableDatabase.types.assign(1, Game_DatabaseType());
+  ChangeableDatabase.types[0].field_codes = {2000};
+  ChangeableDatabase.types[0].items.resize(1);
+  ChangeableDatabase.types[0].SizeItemValues(ChangeableDatabase.types[0].items[0]);
+  ScriptBuilder cell;
+  cell.Add({121, 1'100'000'000, 5, 0, Flags(0, 0) | kRange, INT_MAX, 0, 0});
+  cell.Add({121, NormalVariable(0), 1, 0, Flags(1, 0)});
+  RunAsMapEvent(cell);
+  EXPECT_EQ(Var(0), 2);
 }
 
 // A read that reports once (an item of the user database that does not exist yet)
