@@ -198,6 +198,11 @@ int64_t NextIdWorthVisiting(int64_t id, int64_t first) {
   for (const Stretch& s : kRefusing) {
     if (id > std::max(s.from, first) && id < s.to) return s.to;
   }
+  // Self variables of common events past the table read 0 and keep nothing.
+  if (id >= kCommonSelf && id < kCommonSelfEnd &&
+      static_cast<size_t>((id - kCommonSelf) / 100) >= VariableStore.CommonSelfNumbers.size()) {
+    return kCommonSelfEnd;
+  }
   if (id > INT32_MAX) return id;
   const Game_Database* database = DatabaseOfVariableId(static_cast<int32_t>(id));
   if (!database) return id;
