@@ -187,7 +187,8 @@ int64_t NextIdWorthVisiting(int64_t id, int64_t first) {
   struct Stretch {
     int64_t from, to;
   };
-  constexpr Stretch kNothing[] = {{kRunningCommonSelfEnd, kNumberSets},
+  constexpr Stretch kNothing[] = {{int64_t{INT32_MIN}, kMapSelf},
+                                  {kRunningCommonSelfEnd, kNumberSets},
                                   {kStrings, kRandom},
                                   {kRunningEventInfoEnd, kCommonSelf},
                                   {kCommonSelfEnd, kUserDatabase}};

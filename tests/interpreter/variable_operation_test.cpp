@@ -232,6 +232,13 @@ TEST_F(VariableOperationTest, ARangeThatWritesNothingPassesOverTheIdsPastTheData
   cell.Add({121, NormalVariable(0), 1, 0, Flags(1, 0)});
   RunAsMapEvent(cell);
   EXPECT_EQ(Var(0), 2);
+
+  // And a range over the literals, which name no variable: a thousand million of them.
+  ScriptBuilder literals;
+  literals.Add({121, -1'905'694'604, 5, 0, Flags(0, 0) | kRange, 1'000'000'018});
+  literals.Add({121, NormalVariable(0), 1, 0, Flags(1, 0)});
+  RunAsMapEvent(literals);
+  EXPECT_EQ(Var(0), 3);
 }
 
 // A read that reports once (an item of the user database that does not exist yet)
