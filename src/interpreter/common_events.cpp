@@ -102,13 +102,16 @@ int LoadCommonEventSingle(const std::string& path, int32_t first) {
     return -1;
   }
   in.SetUtf8Flag(form == kSingleFileUtf8Text ? 1 : 0);
-  // Every record is read before the table changes, so a damaged file changes nothing.
-  std::vector<Game_CommonEvent> records(static_cast<size_t>(count));
-  for (Game_CommonEvent& record : records) {
+  // Every record is read before the table changes, so a damaged file changes nothing;
+  // the list grows as records arrive, so a damaged count builds nothing ahead.
+  std::vector<Game_CommonEvent> records;
+  for (int32_t i = 0; i < count; ++i) {
+    Game_CommonEvent record;
     if (!record.Read()) {
       in.Release();
       return -1;
     }
+    records.push_back(std::move(record));
   }
   in.Release();
   const int32_t size = static_cast<int32_t>(CommonEventTable.size());

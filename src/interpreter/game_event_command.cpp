@@ -71,14 +71,11 @@ bool ReadEventCommandList(std::vector<Game_EventCommand>& list) {
   const int32_t count = in.ReadInt32();
   bool ok = !in.Overrun() && count >= 0 && in.CanHold(count, kMinStoredCommandBytes);
   std::vector<Game_EventCommand> read;
-  if (ok) {
-    read.resize(static_cast<size_t>(count));
-    for (Game_EventCommand& command : read) {
-      if (!command.Read()) {
-        ok = false;
-        break;
-      }
-    }
+  // The list grows as commands arrive: a damaged count must not build them all first.
+  for (int32_t i = 0; ok && i < count; ++i) {
+    Game_EventCommand command;
+    ok = command.Read();
+    if (ok) read.push_back(std::move(command));
   }
   if (!ok) {
     list.clear();

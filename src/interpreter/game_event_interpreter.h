@@ -19,6 +19,7 @@
 
 class Game_EventInterpreter;
 class Game_Character;
+class RangeReports;
 struct MessageTextOptions;
 
 // The command list an interpreter runs, held as a place rather than an address:
@@ -297,8 +298,8 @@ class Game_EventInterpreter : public Game_EventInterpreterRecord {
 
   // The variable operation and the number condition, general and prepared.
   void RunVariableOperation(const Game_EventCommand& c);
-  // False when an error ended the command.
-  bool RunVariableOperationOn(const Game_EventCommand& c, int32_t target);
+  // False when an error ended the command; `reports` tells a range when to end.
+  bool RunVariableOperationOn(const Game_EventCommand& c, int32_t target, RangeReports* reports);
   void RunVariableOperationOnText(const Game_EventCommand& c, int32_t target);
   void RunPreparedVariableOperation(const Game_EventCommand& c, int32_t form);
   // A number slot's value, or the integer at the start of a string slot's text.

@@ -305,13 +305,19 @@ void WriteFrameMode(Game_SystemState& s, int32_t value, bool live) {
   s.DrawRateFactor = kDrawRateFactors[static_cast<size_t>(mode)];
 }
 
+// A game-screen coordinate as a window pixel, kept on the window: a script may write
+// any value.
+int32_t WindowPixel(int32_t game_value, int32_t window_size) {
+  return static_cast<int32_t>(std::clamp<int64_t>(int64_t{game_value} * ScreenScale, 0, std::max(window_size - 1, 0)));
+}
+
 void WriteMouse(int32_t n, int32_t value) {
   SystemValueKit& kit = CurrentSystemValueKit();
   if (n == 71) {
-    kit.MoveMousePointer(value * ScreenScale, Input.MouseY * ScreenScale);
+    kit.MoveMousePointer(WindowPixel(value, ScreenWidth), WindowPixel(Input.MouseY, ScreenHeight));
     Input.MouseX = Input.MouseLastX = value;
   } else {
-    kit.MoveMousePointer(Input.MouseX * ScreenScale, value * ScreenScale);
+    kit.MoveMousePointer(WindowPixel(Input.MouseX, ScreenWidth), WindowPixel(value, ScreenHeight));
     Input.MouseY = Input.MouseLastY = value;
   }
 }

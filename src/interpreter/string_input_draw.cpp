@@ -6,6 +6,7 @@
 
 #include "data/database.h"
 #include "interpreter/game_event_interpreter.h"
+#include "map/game_character_math.h"
 #include "platform/fonts.h"
 #include "platform/input.h"
 #include "shell/game_system_state.h"
@@ -92,8 +93,9 @@ void Game_EventInterpreter::DrawStringInput() {
   platform::SetKeyInputColors(FieldColours());
   const int32_t font = std::clamp(SystemState.SystemValue42, 0, static_cast<int32_t>(kFontTypes.size()) - 1);
   platform::SetDefaultFontType(kFontTypes[static_cast<size_t>(font)]);
-  const int x = SystemState.StringInputX * ScreenScale;
-  const int y = SystemState.StringInputY * ScreenScale;
+  // A script may set the field anywhere.
+  const int x = ClampToInt32(int64_t{SystemState.StringInputX} * ScreenScale);
+  const int y = ClampToInt32(int64_t{SystemState.StringInputY} * ScreenScale);
   // The input method's candidate list opens where the field is.
   platform::SetKeyInputPosition(handle, x, y);
   platform::DrawKeyInputString(x, y, handle);

@@ -16,6 +16,7 @@
 #include "interpreter/game_event_interpreter.h"
 #include "interpreter/game_variable_store.h"
 #include "interpreter/leading_integer.h"
+#include "interpreter/range_reports.h"
 #include "interpreter/wrapping_arithmetic.h"
 #include "map/game_map.h"
 #include "shell/error_report.h"
@@ -174,19 +175,34 @@ int64_t AssignReals(int assignment, int64_t current, double v) {
   return static_cast<int64_t>(std::trunc(Clamp(result, static_cast<double>(kValueLimit))));
 }
 
-// The first id from `id` on that a range of direct targets must visit: stretches of
-// string slots, of database types and fields that do not exist (all skipped by a
-// range) and of ids that name no variable at all (reads give 0, writes keep nothing)
-// are passed over whole, so that a range running to the largest id ends at once.
-int64_t NextIdWorthVisiting(int64_t id) {
+// The first id from `id` on that a range of direct targets starting at `first` must
+// visit: stretches of string slots, of database types and fields that do not exist
+// (all skipped by a range) and of ids that name no variable at all (reads give 0,
+// writes keep nothing) are passed over whole, so that a range running to the largest
+// id ends at once. Ids past the databases read 0 and refuse every write alike: the
+// range visits the first of them it meets, where a write reports, and passes over
+// the rest.
+int64_t NextIdWorthVisiting(int64_t id, int64_t first) {
   using namespace variable_id;
   struct Stretch {
     int64_t from, to;
   };
-  constexpr Stretch kNothing[] = {{kRunningCommonSelfEnd, kNumberSets}, {kStrings, kRandom},
-                                  {kRunningEventInfoEnd, kCommonSelf}, {kCommonSelfEnd, kUserDatabase}};
+  constexpr Stretch kNothing[] = {{int64_t{INT32_MIN}, kMapSelf},
+                                  {kRunningCommonSelfEnd, kNumberSets},
+                                  {kStrings, kRandom},
+                                  {kRunningEventInfoEnd, kCommonSelf},
+                                  {kCommonSelfEnd, kUserDatabase}};
+  constexpr Stretch kRefusing[] = {{kNoDatabase, kSystemDatabase}, {kSystemDatabaseEnd, int64_t{INT32_MAX} + 1}};
   for (const Stretch& s : kNothing) {
     if (id >= s.from && id < s.to) return s.to;
+  }
+  for (const Stretch& s : kRefusing) {
+    if (id > std::max(s.from, first) && id < s.to) return s.to;
+  }
+  // Self variables of common events past the table read 0 and keep nothing.
+  if (id >= kCommonSelf && id < kCommonSelfEnd &&
+      static_cast<size_t>((id - kCommonSelf) / 100) >= VariableStore.CommonSelfNumbers.size()) {
+    return kCommonSelfEnd;
   }
   if (id > INT32_MAX) return id;
   const Game_Database* database = DatabaseOfVariableId(static_cast<int32_t>(id));
@@ -228,11 +244,11 @@ void Game_EventInterpreter::RunVariableOperation(const Game_EventCommand& c) {
                        int64_t{GetInt(c.IntOrZero(6))} * 100 + GetInt(c.IntOrZero(7)));
   }
   const bool skip_empty_ids = count > 0 && !cell_target && !(flags & kFlagTargetIndirect);
-  const uint64_t reports_before = ErrorReportsMade();
+  RangeReports reports;
   for (int64_t k = 0; k <= count; ++k) {
     int64_t id = cell_target ? cell : int64_t{c.IntOrZero(1)} + k;
     if (skip_empty_ids) {
-      id = NextIdWorthVisiting(id);
+      id = NextIdWorthVisiting(id, c.IntOrZero(1));
       k = id - c.IntOrZero(1);
       if (k > count) break;
     }
@@ -242,17 +258,18 @@ void Game_EventInterpreter::RunVariableOperation(const Game_EventCommand& c) {
     if (flags & kFlagTargetIndirect) t = GetInt(t);
     if (!VariableId_IsNumber(t)) {
       if (count == 0) RunVariableOperationOnText(c, t);
+      // A cell target names the same cell for every k: the rest is skipped alike.
+      if (cell_target) break;
       continue;
     }
-    if (!RunVariableOperationOn(c, t)) return;
-    // The ids after one that fails fail alike, and every report holds the game: a
-    // range ends at its first report.
-    if (ErrorReportsMade() != reports_before) return;
+    if (!RunVariableOperationOn(c, t, &reports)) return;
+    if (reports.EndsRange()) return;
   }
 }
 
-bool Game_EventInterpreter::RunVariableOperationOn(const Game_EventCommand& c, int32_t t) {
+bool Game_EventInterpreter::RunVariableOperationOn(const Game_EventCommand& c, int32_t t, RangeReports* reports) {
   const uint32_t flags = static_cast<uint32_t>(c.IntOrZero(4));
+  reports->StartReading();
   const int64_t current = GetInt(t);
   int64_t left = (flags & kFlagLeftLiteral) ? c.IntOrZero(2) : ReadVariableOperand(c.IntOrZero(2));
   int64_t right = (flags & kFlagRightLiteral) ? c.IntOrZero(3) : ReadVariableOperand(c.IntOrZero(3));
@@ -277,6 +294,7 @@ bool Game_EventInterpreter::RunVariableOperationOn(const Game_EventCommand& c, i
                 FormatEventLocation(), "");
     return false;
   }
+  reports->StartWriting();
   Map.RefreshFlag = 1;
 
   const int assignment = static_cast<int>((flags >> 8) & 15);

@@ -1,5 +1,6 @@
 #include "map/game_character_sprite.h"
 
+#include <cstdint>
 #include <utility>
 
 #include "catalogue/format_text.h"
@@ -149,7 +150,9 @@ bool Game_CharacterSprite::LoadChipImage(bool& reloaded_sheet) {
       LoadFailed = true;
       return false;
     }
-    CurrentCell = c.TileGraphic + 1;
+    // A tile graphic past the last cell (any value a map or save may hold) draws nothing.
+    const int64_t cell = int64_t{c.TileGraphic} + 1;
+    CurrentCell = cell <= INT32_MAX ? static_cast<int32_t>(cell) : 0;
     CellWidth = CellHeight = DrawnHeight = TileSize;
     HalfWidth = TileSize / 2;
     Columns = kTileColumns;

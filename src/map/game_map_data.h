@@ -15,10 +15,12 @@
 inline constexpr int32_t kEmptyTile = 100000;
 inline constexpr int kTileLayerCount = 3;
 // A map file or a save that stores no cells is not bounded by its size. These bounds
-// are far beyond any map a game uses and keep a hostile header from exhausting memory
-// (every column of a layer is a list of its own, so the sides are bounded too).
+// are far beyond any map a game uses and keep a hostile header from costing much
+// memory: unstored layers of the largest size take 12 MB, in the map and again in each
+// save snapshot (every column of a layer is a list of its own, so the sides are
+// bounded too).
 inline constexpr int64_t kMaxMapSide = 1 << 16;
-inline constexpr int64_t kMaxUnstoredCells = 1 << 24;
+inline constexpr int64_t kMaxUnstoredCells = 1 << 20;
 inline constexpr int kPageConditionCount = 4;
 // A page's range bytes: the sprite's shadow and the contact box's two reaches.
 inline constexpr size_t kMinRangeBytes = 3;

@@ -152,15 +152,14 @@ bool Game_Map::LoadEvents(bool reload_map_file) {
   int32_t count = 0;
   if (!SaveStream.ReadCount(&count, kCharacterRecordMinBytes)) return false;
   const size_t saved = static_cast<size_t>(count);
-  if (Events.size() < saved) {
-    while (Events.size() < saved) Events.emplace_back(CurrentMapNumber, Game_MapEventData());
-    if (reload_map_file)
-      ReportError(Localize("【警告】エディットにより、これから表示しようとしているマップのイベント数が、セーブ時より少なくなっています！"),
-                  Localize("安全のため、この後、マップを再移動するなどして、マップの再読み込みを行ってください。"),
-                  Localize("このままイベントを起動させると、IDズレや強制終了エラーが発生する可能性があります"));
-  }
-  // Events past the saved ones keep their state.
+  if (Events.size() < saved && reload_map_file)
+    ReportError(Localize("【警告】エディットにより、これから表示しようとしているマップのイベント数が、セーブ時より少なくなっています！"),
+                Localize("安全のため、この後、マップを再移動するなどして、マップの再読み込みを行ってください。"),
+                Localize("このままイベントを起動させると、IDズレや強制終了エラーが発生する可能性があります"));
+  // Events past the saved ones keep their state. The list grows as records are read,
+  // so that a damaged count builds no events ahead of them.
   for (size_t i = 0; i < saved; ++i) {
+    if (i == Events.size()) Events.emplace_back(CurrentMapNumber, Game_MapEventData());
     if (!Events[i].Load()) return false;
   }
   return true;

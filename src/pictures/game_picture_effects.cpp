@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "pictures/game_picture.h"
+#include "pictures/picture_filter_list.h"
 #include "pictures/picture_motion.h"
 #include "platform/graphics.h"
 #include "platform/movies.h"
@@ -128,8 +129,9 @@ void MovieVolume(Game_Picture& p, int32_t percent) {
 void Filter(Game_Picture& p, int32_t kind, int32_t p1, int32_t p2, int32_t p3, int32_t d) {
   // Texts, drawn shapes and movies have no still image to filter.
   if (p.isString != 0 || p.shapeKind >= 0 || p.isMovie == 1) return;
-  p.filters.push_back({kind - kFilterHue, p1, p2, p3, d});
-  p.ApplyFilter(p.filters.back());
+  const picture_filters::Entry entry{kind - kFilterHue, p1, p2, p3, d};
+  picture_filters::Keep(p.filters, entry);
+  p.ApplyFilter(entry);
 }
 
 void ResetEffects(Game_Picture& p) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "map/game_map.h"
 #include "pictures/picture_motion.h"
@@ -182,7 +183,13 @@ void Wrap(Game_Picture& p, Geometry& g) {
 // ---- Point zoom and offset ----------------------------------------------------------
 
 int32_t Zoomed(int32_t c, int32_t point, int32_t zoom, int32_t offset) {
-  return SaturatingInt(int64_t{c} + (int64_t{c} - point) * (int64_t{zoom} - 100) / 100 + offset);
+  // Stored zooms and points may be any int32: a product past 64 bits saturates.
+  int64_t product = 0;
+  if (__builtin_mul_overflow(int64_t{c} - point, int64_t{zoom} - 100, &product)) {
+    const bool negative = (int64_t{c} - point < 0) != (int64_t{zoom} - 100 < 0);
+    return negative ? INT32_MIN : INT32_MAX;
+  }
+  return SaturatingInt(int64_t{c} + product / 100 + offset);
 }
 
 void PointZoomAndOffset(Geometry& g, const PictureEffectTerms& e) {
@@ -190,8 +197,8 @@ void PointZoomAndOffset(Geometry& g, const PictureEffectTerms& e) {
   switch (g.kind) {
     case Kind::String: {
       const double s = ScreenScale;
-      g.originX += (g.originX - px * s) * (z - 100) / 100 + e.offsetX * s;
-      g.originY += (g.originY - py * s) * (z - 100) / 100 + e.offsetY * s;
+      g.originX += (g.originX - px * s) * (z - 100.0) / 100 + e.offsetX * s;
+      g.originY += (g.originY - py * s) * (z - 100.0) / 100 + e.offsetY * s;
       break;
     }
     case Kind::FourCorner:

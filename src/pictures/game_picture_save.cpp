@@ -3,12 +3,14 @@
 // so the two cannot disagree on an order.
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "data/text_encoding.h"
 #include "pictures/game_picture.h"
 #include "pictures/game_picture_list.h"
 #include "pictures/picture_command_steps.h"
+#include "pictures/picture_filter_list.h"
 #include "pictures/picture_motion.h"
 #include "platform/graphics.h"
 #include "save/game_save_stream.h"
@@ -198,6 +200,10 @@ void Recreate(Game_Picture& p) {
     p.divisionsX = keep_x;
     p.divisionsY = keep_y;
   } else {
+    // A stored grid is held to the show command's limits: a damaged save must not
+    // fill the kit's image table.
+    int32_t columns = p.divisionsX, rows = p.divisionsY;
+    if (!picture_steps::CheckDivisions(p, columns, rows)) return;
     p.LoadSource(p.divisionsX, p.divisionsY, p.sourceName);
     if (p.imageHandle != 0) {
       int width = 0, height = 0;
@@ -254,13 +260,15 @@ bool Game_Picture::ReadSave(bool live) {
   if (io.From(kFiltersVersion)) {
     int32_t count = 0;
     io.Count(count);
-    filters.assign(static_cast<size_t>(io.ok() ? count : 0), {});
-    for (std::vector<int32_t>& entry : filters) {
+    // Kept as the running game keeps them, so that a long list costs a few passes.
+    filters.clear();
+    for (int32_t i = 0; io.ok() && i < count; ++i) {
       int32_t values = 0;
       io.Count(values);
       if (!io.ok()) break;
-      entry.assign(static_cast<size_t>(values), 0);
+      picture_filters::Entry entry(static_cast<size_t>(values), 0);
       for (int32_t& v : entry) io.I32(v);
+      picture_filters::Keep(filters, std::move(entry));
     }
     Tail(*this, io);
     if (!io.ok()) return false;

@@ -86,7 +86,10 @@ void FitCutOut(Game_Picture& p) {
   p.cellHeight = std::min(p.cutHeight, p.cellHeight);
 }
 
-// Division checks of image sources; false when the picture is refused (erased).
+}  // namespace
+
+namespace picture_steps {
+
 bool CheckDivisions(Game_Picture& p, int32_t& columns, int32_t& rows) {
   if (columns <= 0 || rows <= 0) {
     if (TestPlayMode != 0) {
@@ -113,6 +116,10 @@ bool CheckDivisions(Game_Picture& p, int32_t& columns, int32_t& rows) {
   }
   return true;
 }
+
+}  // namespace picture_steps
+
+namespace {
 
 // Shape keywords and window images; false when the source is refused.
 bool TakeShapeSource(Game_Picture& p, const std::string& source) {
@@ -261,7 +268,7 @@ void Game_Picture::Show(int32_t divisions_x, int32_t divisions_y, int32_t x, int
   isShape = kind == kShapeMode ? 1 : 0;
   shapeFill = 1;
   DropPrivateScreen();
-  if (isShape == 0 && !CheckDivisions(*this, divisions_x, divisions_y)) return;
+  if (isShape == 0 && !picture_steps::CheckDivisions(*this, divisions_x, divisions_y)) return;
 
   const Shift shift = picture_steps::FollowMapShift(*this, flags, relative);
   const double px = x + shift.x, py = y + shift.y;
@@ -324,7 +331,7 @@ void Game_Picture::ShowFourCorner(int32_t divisions_x, int32_t divisions_y, cons
   }
   ResetForShow(*this);
   isShape = 0;
-  if (!CheckDivisions(*this, divisions_x, divisions_y)) return;
+  if (!picture_steps::CheckDivisions(*this, divisions_x, divisions_y)) return;
 
   const Shift shift = picture_steps::FollowMapShift(*this, flags, relative);
   std::array<double, 4> xs{}, ys{};

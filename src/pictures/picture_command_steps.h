@@ -44,4 +44,10 @@ void ShrinkToCutOut(Game_Picture& picture);
 // The picture gives a name up: the image may be released at the frame's end.
 void GiveUpName(const Game_Picture& picture, const std::string& name);
 
+// The show command's limits on an image source's divisions: counts below 1 become 1,
+// and a grid of 10,000 cells or more, or one that would take the kit's image handles
+// to 32,000, is reported and refused (the picture is marked erased). True when the
+// source may be loaded.
+bool CheckDivisions(Game_Picture& picture, int32_t& columns, int32_t& rows);
+
 }  // namespace picture_steps

@@ -1,6 +1,7 @@
 // The save file's reading procedure: the whole file is read, unscrambled and judged
-// before a snapshot counts as loaded. Files that are too short fail without a word;
-// damaged ones are set aside as ".broken" (when they have a save's name) and reported.
+// before a snapshot counts as loaded. A file that does not read as a save, being
+// damaged, cut short or failing its checksum, is reported and, when it has a save's
+// name, set aside as ".broken", so that no later write replaces it; the game goes on.
 
 #include <array>
 #include <functional>
@@ -56,7 +57,7 @@ void StopReading() {
   SaveStream.position = 0;
 }
 
-enum class Damage { kFirstByte, kBlocks, kEndByte };
+enum class Damage { kFirstByte, kBlocks, kEndByte, kCut, kChecksum };
 
 bool SetAsideAsDamaged(Game_SaveSnapshotParts& parts, const std::string& name, Damage damage) {
   parts.ReplaceWithFresh(name);
@@ -106,12 +107,15 @@ bool Game_SaveManager::ReadFile(const std::string& name, bool live) {
   MissingFlags[name] = 0;
   parts->Prepare(name, live);
   SaveStream.overrun = 0;
-  // Nothing of a file too short for its header and first byte is looked at; one too
-  // large for the stream's 32-bit positions is left alone.
-  if (bytes.size() < static_cast<size_t>(kSaveMinimumFileSize) ||
-      bytes.size() > static_cast<size_t>(std::numeric_limits<int32_t>::max())) {
+  // One too large for the stream's 32-bit positions is left alone.
+  if (bytes.size() > static_cast<size_t>(std::numeric_limits<int32_t>::max())) {
     StopReading();
     return false;
+  }
+  // Nothing of a file too short for its header and first byte is looked at.
+  if (bytes.size() < static_cast<size_t>(kSaveMinimumFileSize)) {
+    StopReading();
+    return SetAsideAsDamaged(*parts, name, Damage::kCut);
   }
 
   const std::array<uint8_t, 3> seeds{bytes[kSaveSeed1Offset], bytes[kSaveSeed2Offset], bytes[kSaveSeed3Offset]};
@@ -128,8 +132,10 @@ bool Game_SaveManager::ReadFile(const std::string& name, bool live) {
     return SetAsideAsDamaged(*parts, name, Damage::kFirstByte);
   }
   if (!SaveHeader_Check()) {
+    // A file of another game or of a newer format has been set aside and reported.
+    const bool cut = SaveStream.overrun != 0;
     StopReading();
-    return false;
+    return cut ? SetAsideAsDamaged(*parts, name, Damage::kCut) : false;
   }
   const int32_t body_start = SaveStream.position;
   if (!ReadBlocks(*parts, name, live)) return false;
@@ -140,7 +146,7 @@ bool Game_SaveManager::ReadFile(const std::string& name, bool live) {
   uint8_t last = 0;
   if (!SaveStream.ReadByte(&last)) {
     StopReading();
-    return false;
+    return SetAsideAsDamaged(*parts, name, Damage::kCut);
   }
   if (last != kSaveEndByte) {
     StopReading();
@@ -151,9 +157,10 @@ bool Game_SaveManager::ReadFile(const std::string& name, bool live) {
   const int32_t end = SaveStream.position;
   StopReading();
   if (seeds[0] != 0 || seeds[1] != 0 || seeds[2] != 0) {
-    if (!ScrambleDataBuffer(bytes, kSaveHeaderSize, end, 0, nullptr, kScrambleVerify, &checksum, name)) {
-      return false;
-    }
+    // A save that fails its sum is damage like any other: the game goes on.
+    uint8_t sum = 0;
+    ScrambleDataBuffer(bytes, kSaveHeaderSize, end, 0, nullptr, kScrambleStore, &sum, name);
+    if (sum != checksum) return SetAsideAsDamaged(*parts, name, Damage::kChecksum);
   }
   parts->MarkHoldsFile(name);
   LoadedFlags[name] = 1;

@@ -7,6 +7,7 @@
 #include "data/file_utilities.h"
 #include "interpreter/event_location.h"
 #include "save/game_save_snapshot_parts.h"
+#include "save/game_save_stream.h"
 #include "shell/error_report.h"
 #include "shell/game_input_replay.h"
 #include "shell/game_scene.h"
@@ -149,6 +150,9 @@ void Game_SaveManager::WriteSlotString(int32_t slot, int32_t id, const std::stri
 }
 
 bool Game_SaveManager::FlushPending() {
+  // A report made while a file is read (its blocks may report) must not write through
+  // the stream under the reader: the writes wait for the next flush.
+  if (SaveStream.buffer != nullptr && SaveStream.dry_run == 0 && SaveStream.capacity == 0) return true;
   // Taken out first: a failing write reports, and a report flushes again.
   std::map<std::string, int32_t> pending;
   pending.swap(PendingFlags);
@@ -160,8 +164,14 @@ bool Game_SaveManager::FlushPending() {
 }
 
 void Game_SaveManager::Reset() {
-  Snapshots.clear();
-  LoadedFlags.clear();
-  MissingFlags.clear();
+  // A snapshot whose writes wait for the flush is newer than its file: it stays, with
+  // its flags, or the flush would write a fresh game over the file.
+  const auto not_pending = [this](const auto& entry) {
+    auto pending = PendingFlags.find(entry.first);
+    return pending == PendingFlags.end() || pending->second != 1;
+  };
+  std::erase_if(Snapshots, not_pending);
+  std::erase_if(LoadedFlags, not_pending);
+  std::erase_if(MissingFlags, not_pending);
   ReleaseReadFile();
 }

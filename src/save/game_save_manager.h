@@ -44,7 +44,8 @@ class Game_SaveManager {
   // Writes every file whose snapshot a variable write changed; every pending flag is
   // dropped, written or not. Always true.
   bool FlushPending();
-  // Drops every snapshot and every loaded and missing flag.
+  // Drops every snapshot and every loaded and missing flag, but those of names whose
+  // writes wait for the flush.
   void Reset();
 
   // Writes the snapshot for `name` (a UTF-8 path in the game folder) into that file.

@@ -191,6 +191,8 @@ void SetErrorReportKitForTest(ErrorReportKit* test_kit) { kit = test_kit ? test_
 
 uint64_t ErrorReportsMade() { return reports_made; }
 
+ReportedError LastErrorReport() { return Recorded().empty() ? ReportedError{} : Recorded().back(); }
+
 bool ErrorReportIsSilent() { return Screen.ResetPending || Screen.SceneState <= 0; }
 
 void ReportError(std::string first, std::string second, std::string third) {

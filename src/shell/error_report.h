@@ -63,3 +63,5 @@ struct ReportedError {
   std::string first, second, third;
 };
 std::vector<ReportedError> TakeReportedErrorsForTest();
+// The texts of the newest report, silent or not; empty before the first.
+ReportedError LastErrorReport();

@@ -128,9 +128,9 @@ void Game_MessageWindow::Open() {
 
 void Game_MessageWindow::Place() {
   text.originX = SystemState.MessageTextX == -1 ? static_cast<float>(ScreenWidth / 2 / 20)
-                                                 : static_cast<float>(SystemState.MessageTextX * ScreenScale);
+                                                 : static_cast<float>(SystemState.MessageTextX) * static_cast<float>(ScreenScale);
   text.originY = SystemState.MessageTextY == -1 ? static_cast<float>(std::trunc(ScreenHeight * 9.5 / 15))
-                                                 : static_cast<float>(SystemState.MessageTextY * ScreenScale);
+                                                 : static_cast<float>(SystemState.MessageTextY) * static_cast<float>(ScreenScale);
   placed = 1;
 }
 

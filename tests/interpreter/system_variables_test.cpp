@@ -191,6 +191,17 @@ TEST_F(SystemVariablesTest, LiveWritesDriveTheSystem) {
   EXPECT_EQ(Input.MouseLastX, 30);
   EXPECT_EQ(Get(71), 30);
 
+  // Any value a script writes puts the pointer on the window's edge at most.
+  ScreenScale = 2;
+  Set(71, 2'000'000'000);
+  Set(72, -2'000'000'000);
+  EXPECT_EQ(kit.Take(), (std::vector<std::string>{"pointer " + std::to_string(ScreenWidth - 1) + ",100",
+                                                  "pointer " + std::to_string(ScreenWidth - 1) + ",0"}));
+  EXPECT_EQ(Input.MouseX, 2'000'000'000);
+  ScreenScale = 1;
+  Set(71, 30);
+  kit.Take();
+
   Input.MouseRawY = -1;  // the pointer is off the game: the cursor shows
   Set(74, 0);
   WindowModeFlag = 0;

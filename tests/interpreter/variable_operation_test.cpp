@@ -205,7 +205,66 @@ TEST_F(VariableOperationTest, RangesSkipStringSlotsAndEndAtTheLargestId) {
   EXPECT_EQ(TakeReportedErrorsForTest().size(), 1u);
 }
 
-TEST_F(VariableOperationTest, ARangeToTheLargestIdEndsAtItsFirstReport) {
+// Found by fuzzing: a range from the system variables to nearly the largest id whose
+// assignment code (15) writes nothing, so no write report ends it. It passes over the
+// ids past the databases at once and the script goes on.
+TEST_F(VariableOperationTest, ARangeThatWritesNothingPassesOverTheIdsPastTheDatabases) {
+  CommonEventTable.assign(2, Game_CommonEvent());
+  VariableStore = Game_VariableStore();
+  VariableStore.NumberSets[0].assign(kVariables, 0);
+  const int32_t first = 9'000'018;
+  const int32_t before = VariableStore.GetInt(first);
+  ScriptBuilder b;
+  b.Add({121, first, 1'099'999'997, StringVariable(11), 0x0f0f0f0f, 0x6e66730f});
+  b.Add({121, NormalVariable(0), 1, 0, Flags(1, 0)});
+  RunAsMapEvent(b);
+  EXPECT_TRUE(TakeReportedErrorsForTest().empty());
+  EXPECT_EQ(Var(0), 1);
+  EXPECT_EQ(VariableStore.GetInt(first), before);
+
+  // Also found by fuzzing: a cell target that names a text cell, over the largest range.
+  ChangeableDatabase.types.assign(1, Game_DatabaseType());
+  ChangeableDatabase.types[0].field_codes = {2000};
+  ChangeableDatabase.types[0].items.resize(1);
+  ChangeableDatabase.types[0].SizeItemValues(ChangeableDatabase.types[0].items[0]);
+  ScriptBuilder cell;
+  cell.Add({121, 1'100'000'000, 5, 0, Flags(0, 0) | kRange, INT_MAX, 0, 0});
+  cell.Add({121, NormalVariable(0), 1, 0, Flags(1, 0)});
+  RunAsMapEvent(cell);
+  EXPECT_EQ(Var(0), 2);
+
+  // And a range over the literals, which name no variable: a thousand million of them.
+  ScriptBuilder literals;
+  literals.Add({121, -1'905'694'604, 5, 0, Flags(0, 0) | kRange, 1'000'000'018});
+  literals.Add({121, NormalVariable(0), 1, 0, Flags(1, 0)});
+  RunAsMapEvent(literals);
+  EXPECT_EQ(Var(0), 3);
+}
+
+// A read that reports once (an item of the user database that does not exist yet)
+// lets the range go on: the first write creates the item and the others are written.
+// The same report from a second read ends the range.
+TEST_F(VariableOperationTest, ARangeGoesOnAfterOneReadReportAndEndsAtItsRepeat) {
+  const Game_Database saved_user = UserDatabase;
+  UserDatabase.types.assign(1, Game_DatabaseType());
+  UserDatabase.types[0].field_codes = {1000, 1001, 1002};
+  ScriptBuilder b;
+  b.Add({121, 1'000'000'500, 4, 0, Flags(0, 0) | kRange, 2});
+  RunAsMapEvent(b);
+  EXPECT_EQ(TakeReportedErrorsForTest().size(), 1u);
+  ASSERT_EQ(UserDatabase.types[0].items.size(), 6u);
+  EXPECT_EQ(UserDatabase.types[0].items[5].ints, (std::vector<int32_t>{4, 4, 4}));
+
+  // Old common self variables: every read makes the same report.
+  ResetState();
+  ScriptBuilder old;
+  old.Add({121, 1'500'000, 4, 0, Flags(0, 0) | kRange, 50});
+  RunAsMapEvent(old);
+  EXPECT_EQ(TakeReportedErrorsForTest().size(), 2u);
+  UserDatabase = saved_user;
+}
+
+TEST_F(VariableOperationTest, ARangeToTheLargestIdEndsAtItsFirstWriteReport) {
   const Game_Database saved_user = UserDatabase;
   UserDatabase.types.clear();
   struct Case {
@@ -217,8 +276,6 @@ TEST_F(VariableOperationTest, ARangeToTheLargestIdEndsAtItsFirstReport) {
       {"past the normal variables", NormalVariable(kVariables - 2),
        FormatText(Localize("エラー：以下の変数の保存領域が確保されていません、通常変数のサイズを%d個に増やしてください"),
                   kVariables + 1)},
-      {"into the old common self block", 1'499'999,
-       Localize("読込先IDが1500000～1600000[旧ｺﾓﾝｲﾍﾞﾝﾄｾﾙﾌ変数]です、読み込めません")},
       // Nearly a thousand million ids that hold nothing, then the databases' cells.
       {"over the ids that hold nothing", 16'000'000,
        FormatText(Localize("格納先 %d 代入値 %d  変数処理:エラー、代入できません"), 1'200'000'000, 5)},

@@ -69,6 +69,19 @@ TEST_F(LoadTest, ATileGraphicDrawsItsTileOfTheBaseImage) {
   EXPECT_TRUE(without_base.LoadFailed);
 }
 
+// Any tile graphic a map or save may hold: one past the last cell draws no tile.
+TEST_F(LoadTest, ATileGraphicPastTheLastCellDrawsNoTile) {
+  Game_Character c;
+  Place(c, "hero.png");
+  Game_CharacterSprite sprite(&c);
+  c.TileGraphic = INT32_MAX;
+  for (const auto& entry : DrawLogged(sprite)) {
+    if (entry.args.size() > 2) {
+      EXPECT_EQ(CellOf("tiles.png", entry.args[2]), -1) << entry.operation;
+    }
+  }
+}
+
 TEST_F(LoadTest, AnOverlayWithoutTheTileCellIsSkipped) {
   // Over a tile chip an overlay is cut into the tile grid: 8 x 4 cells of 32 pixels.
   Write("glow.png", test_support::PngFile(std::vector<uint32_t>(8 * kTile * 4 * kTile, 0x80FFFFFF), 8 * kTile,

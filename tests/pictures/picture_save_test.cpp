@@ -5,9 +5,11 @@
 #include <functional>
 #include <variant>
 
+#include "catalogue/format_text.h"
 #include "data/graphic_cache.h"
 #include "picture_command_args.h"
 #include "picture_fixture.h"
+#include "pictures/picture_filter_list.h"
 #include "platform/files.h"
 #include "save/game_save_stream.h"
 #include "shell/title_start.h"
@@ -475,6 +477,37 @@ TEST_F(PictureSaveTest, LiveReadsMakeImagesTextsAndShapesAgain) {
     grid.Show(1, 1, 0, 0, 1, 255, 0, 0, 100, 100, 0, 0, Game_Picture::kNeutralTone, 0, false, 0, "window.png");
     EXPECT_EQ(PictureImageCache.pendingRelease.count("grid.png"), 1u);
   }
+}
+
+// A damaged save cannot fill the image table or freeze a load: a stored grid is held to
+// the show command's limits, and a long filter list is kept short before it is applied.
+TEST_F(PictureSaveTest, LoadedRecordsKeepTheShowLimitsAndAShortFilterList) {
+  File("grid.png", Png(8, 4));
+  auto record = [](int32_t number, int32_t columns, int32_t rows) {
+    Record r;
+    r.numbers = {{"number", number}, {"shapeKind", -1}, {"divisionsX", columns}, {"divisionsY", rows}};
+    r.text = "grid.png";
+    return r;
+  };
+  std::vector<Record> records = {record(1, 100, 100), record(2, 2, 2), record(3, 1, 1)};
+  records[2].filters.assign(2000, {2, 5, 0, 0, 0});  // blurs
+  std::vector<uint8_t> block = picture_save_block::WriteBlock(kLatest, records);
+  ReadFrom(block, kLatest);
+  platform::testing::StartDrawLog();
+  ASSERT_TRUE(PictureList.ReadSave(true));
+  const std::vector<platform::testing::DrawLogEntry> log = platform::testing::TakeDrawLog();
+  platform::testing::StopDrawLog();
+
+  const std::vector<ReportedError> reports = TakeReportedErrorsForTest();
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_EQ(reports[0].first, FormatText(Localize("【エラー】ﾋﾟｸﾁｬ %d の分割数が10000個以上です！ > 横%d 縦%d"), 1, 100, 100));
+  ASSERT_EQ(PictureList.records.size(), 2u);
+  EXPECT_EQ(PictureList.records[0].number, 2);
+  EXPECT_EQ(At(2).divisionHandles.size(), 4u);
+  EXPECT_EQ(At(3).filters.size(), picture_filters::kMaxKeptFilters);
+  size_t passes = 0;
+  for (const auto& entry : log) passes += entry.operation.rfind("Filter", 0) == 0 ? 1 : 0;
+  EXPECT_EQ(passes, picture_filters::kMaxKeptFilters);
 }
 
 }  // namespace

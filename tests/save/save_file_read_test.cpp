@@ -16,7 +16,6 @@ using save_file_writer::Options;
 
 constexpr const char* kDamaged = "セーブデータが破損しています、.brokenファイルに置き換えました";
 constexpr const char* kForeign = "【セーブエラー】";
-constexpr const char* kChecksum = "ファイル %s が改竄されたか、破損している可能性があります。\nファイル名を変更しました。";
 
 Options PlainFile(std::vector<uint8_t> body = {1, 2, 3}) {
   Options o;
@@ -113,16 +112,18 @@ std::vector<ReadCase> ReadCases() {
     };
   };
   return {
-      {"empty", [] { return std::vector<uint8_t>(); }, false, nullptr, false, ""},
-      {"5 bytes", [] { return Cut(Build(PlainFile()), 5); }, false, nullptr, false, ""},
-      {"20 bytes", [] { return Cut(Build(PlainFile()), 20); }, false, nullptr, false, ""},
-      {"21 bytes", [] { return Cut(Build(PlainFile()), 21); }, false, nullptr, false, ""},
+      // A file that does not read as a save is set aside, so that no later write of
+      // a value into its slot replaces it with a fresh game.
+      {"empty", [] { return std::vector<uint8_t>(); }, false, kDamaged, false, ".broken"},
+      {"5 bytes", [] { return Cut(Build(PlainFile()), 5); }, false, kDamaged, false, ".broken"},
+      {"20 bytes", [] { return Cut(Build(PlainFile()), 20); }, false, kDamaged, false, ".broken"},
+      {"21 bytes", [] { return Cut(Build(PlainFile()), 21); }, false, kDamaged, false, ".broken"},
       {"cut inside the title",
-       [] { return Cut(Build(PlainFile()), save_file_writer::LayoutOf(PlainFile()).version - 1); }, false, nullptr,
-       false, ""},
+       [] { return Cut(Build(PlainFile()), save_file_writer::LayoutOf(PlainFile()).version - 1); }, false, kDamaged,
+       false, ".broken"},
       {"cut inside the version",
-       [] { return Cut(Build(PlainFile()), save_file_writer::LayoutOf(PlainFile()).blocks - 1); }, false, nullptr,
-       false, ""},
+       [] { return Cut(Build(PlainFile()), save_file_writer::LayoutOf(PlainFile()).blocks - 1); }, false, kDamaged,
+       false, ".broken"},
       {"first byte wrong", with([](Options& o) { o.first_byte = 0x18; }), false, kDamaged, false, ".broken"},
       {"another title", with([](Options& o) { o.title = "Other Quest"; }), false, kForeign, false,
        ".anotherGame"},
@@ -137,10 +138,11 @@ std::vector<ReadCase> ReadCases() {
       {"end byte and 199 more", with([](Options& o) { o.trailing.assign(199, 0xAA); }), true, nullptr, false, ""},
       {"end byte and 200 more", with([](Options& o) { o.trailing.assign(200, 0xAA); }), false, kDamaged, true,
        ".broken"},
-      {"end byte missing", with([](Options& o) { o.end_byte_present = false; }), false, nullptr, false, ""},
+      {"end byte missing", with([](Options& o) { o.end_byte_present = false; }), false, kDamaged, false, ".broken"},
       {"end byte wrong", with([](Options& o) { o.end_byte = 0x1A; }), false, kDamaged, false, ".broken"},
+      // The game goes on: a damaged save is no reason to lose the running game.
       {"scrambled, checksum wrong", with([](Options& o) { o.seeds = {9, 8, 7}; o.checksum_delta = 1; }), false,
-       kChecksum, false, ".broken"},
+       kDamaged, false, ".broken"},
       {"scrambled, checksum right", with([](Options& o) { o.seeds = {9, 0, 7}; }), true, nullptr, false, ""},
       {"plain, checksum byte ignored", with([](Options& o) { o.checksum_delta = 5; }), true, nullptr, false, ""},
       {"code-page title equal to the game's", with([](Options& o) {
@@ -167,18 +169,14 @@ TEST_F(SaveFileTest, ReadingJudgesEveryKindOfFile) {
       EXPECT_TRUE(reports.empty());
     } else {
       ASSERT_EQ(reports.size(), 1u);
-      if (std::string(c.report) == kChecksum) {
-        EXPECT_NE(reports[0].first.find("改竄"), std::string::npos);
-        EXPECT_EQ(data_exit_code_, 1);
-      } else {
-        EXPECT_EQ(reports[0].first, c.report);
-        if (std::string(c.report) == kDamaged) {
-          EXPECT_EQ(reports[0].second, c.name_on_line_two ? name_ : "");
-          EXPECT_EQ(reports[0].third, "");
-          EXPECT_EQ(snapshots_.log.back(), "fresh " + name_);
-        }
+      EXPECT_EQ(reports[0].first, c.report);
+      if (std::string(c.report) == kDamaged) {
+        EXPECT_EQ(reports[0].second, c.name_on_line_two ? name_ : "");
+        EXPECT_EQ(reports[0].third, "");
+        EXPECT_EQ(snapshots_.log.back(), "fresh " + name_);
       }
     }
+    EXPECT_EQ(data_exit_code_, -1);
     const std::string after = name_ + c.suffix;
     EXPECT_EQ(FileAt(after), bytes);
     if (*c.suffix != '\0') {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -202,14 +203,90 @@ TEST_F(SaveManagerTest, AFlushThatCannotWriteReportsOnceAndDropsTheWrite) {
   EXPECT_FALSE(Exists(SlotFile(1)));
 }
 
+// A block reader may report while a file is read, and a report flushes: the writes
+// wait, or they would run through the stream under the reader.
+TEST_F(SaveManagerTest, AFlushWhileAFileIsReadWaitsForTheNext) {
+  SaveManager.WriteSlotNumber(1, Normal(1), 7, kPrefix);
+  std::vector<uint8_t> reading(40, 0);
+  SaveStream.buffer = reading.data();
+  SaveStream.size = static_cast<int32_t>(reading.size());
+  SaveStream.position = 25;
+  SaveManager.FlushPending();
+  EXPECT_FALSE(Exists(SlotFile(1)));
+  EXPECT_EQ(SaveStream.buffer, reading.data());
+  EXPECT_EQ(SaveStream.position, 25);
+  SaveStream = Game_SaveStream();
+  SaveManager.FlushPending();
+  EXPECT_TRUE(Exists(SlotFile(1)));
+}
+
 TEST_F(SaveManagerTest, ResetKeepsThePendingWritesAndTheCurrentFile) {
   SaveManager.WriteSlotNumber(1, Normal(1), 7, kPrefix);
   SaveManager.LoadSlot(3, false, false, kPrefix);
   SaveManager.Reset();
-  EXPECT_TRUE(SaveManager.Snapshots.empty());
-  EXPECT_TRUE(SaveManager.MissingFlags.empty());
+  EXPECT_EQ(SaveManager.Snapshots.size(), 1u);
+  EXPECT_EQ(SaveManager.MissingFlags.count(SlotFile(3)), 0u);
   EXPECT_EQ(SaveManager.PendingFlags[SlotFile(1)], 1);
   EXPECT_EQ(SaveManager.CurrentFile, SlotFile(3));
+}
+
+// A value written into a saved game, then a load into the live game before the flush:
+// the flush writes the value into that saved game, not a fresh game over it.
+TEST_F(SaveManagerTest, APendingWriteOutlivesALiveLoad) {
+  VariableStore.SetInt(Normal(1), 11);
+  ASSERT_TRUE(SaveManager.SaveSlot(1, kPrefix));
+  ASSERT_TRUE(SaveManager.SaveSlot(2, kPrefix));
+  SaveManager = Game_SaveManager();
+  SaveManager.WriteSlotNumber(1, Normal(2), 22, kPrefix);
+  ASSERT_TRUE(SaveManager.LoadSlot(2, true, false, kPrefix));
+  SaveManager.FlushPending();
+  SaveManager = Game_SaveManager();
+  EXPECT_EQ(SaveManager.ReadSlotNumber(1, Normal(1), kPrefix), 11);
+  EXPECT_EQ(SaveManager.ReadSlotNumber(1, Normal(2), kPrefix), 22);
+  TakeReportedErrorsForTest();  // the live load's own (no map here)
+}
+
+// Damage found by a plain read of one value, by a load, or before a value is written:
+// the file is set aside and reported, and the running game goes on.
+TEST_F(SaveManagerTest, ASaveThatDoesNotReadIsSetAsideBeforeAnythingIsWrittenToItsName) {
+  VariableStore.SetInt(Normal(1), 11);
+  ASSERT_TRUE(SaveManager.SaveSlot(1, kPrefix));
+  std::vector<uint8_t> saved;
+  ASSERT_TRUE(platform::ReadWholeFile(SlotFile(1), &saved));
+  struct Case {
+    const char* what;
+    std::function<void(std::vector<uint8_t>&)> damage;
+    std::function<void()> access;
+  };
+  const auto wrong_sum = [](std::vector<uint8_t>& f) { f[2] ^= 1; };
+  const auto cut_before_end_byte = [](std::vector<uint8_t>& f) { f.pop_back(); };
+  const Case cases[] = {
+      {"wrong sum, a value read", wrong_sum, [] { EXPECT_EQ(SaveManager.ReadSlotNumber(1, Normal(1), kPrefix), 0); }},
+      {"wrong sum, a load", wrong_sum, [] { EXPECT_FALSE(SaveManager.LoadSlot(1, true, false, kPrefix)); }},
+      {"cut, a value written", cut_before_end_byte, [] {
+         SaveManager.WriteSlotNumber(1, Normal(2), 5, kPrefix);
+         SaveManager.FlushPending();
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SaveManager = Game_SaveManager();
+    std::vector<uint8_t> damaged = saved;
+    c.damage(damaged);
+    ASSERT_TRUE(platform::WriteBinaryFile(SlotFile(1), damaged.data(), damaged.size()));
+    VariableStore.SetInt(Normal(1), 7);
+    c.access();
+    EXPECT_EQ(game_exits_, 0);
+    const std::vector<ReportedError> reports = TakeReportedErrorsForTest();
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].first, "セーブデータが破損しています、.brokenファイルに置き換えました");
+    EXPECT_EQ(VariableStore.GetInt(Normal(1)), 7);
+    std::vector<uint8_t> aside;
+    ASSERT_TRUE(platform::ReadWholeFile(SlotFile(1) + ".broken", &aside));
+    EXPECT_EQ(aside, damaged);
+    platform::DeleteFile(SlotFile(1) + ".broken");
+    platform::DeleteFile(SlotFile(1));
+  }
 }
 
 TEST_F(SaveManagerTest, SnapshotsKnowWhetherTheyHoldAFile) {

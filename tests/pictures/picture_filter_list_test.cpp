@@ -1,0 +1,41 @@
+// The filter list a picture keeps for reloads stays short whatever a game does.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "pictures/picture_filter_list.h"
+
+namespace {
+
+using picture_filters::Entry;
+
+TEST(PictureFilterListTest, RepeatsThatChangeNothingAreNotKeptAndTheOldestGoes) {
+  const Entry hsb{1, 10, 20, 30, 0}, invert{3, 0, 0, 0, 0}, blur{2, 5, 0, 0, 0}, hue{0, 40, 0, 0, 0};
+  struct Case {
+    const char* what;
+    std::vector<Entry> applied;
+    std::vector<Entry> kept;
+  };
+  const Case cases[] = {
+      {"the same colour values twice", {hsb, hsb}, {hsb}},
+      {"two inversions undo each other", {blur, invert, invert}, {blur}},
+      {"three inversions leave one", {invert, invert, invert}, {invert}},
+      {"blurs add up", {blur, blur}, {blur, blur}},
+      {"relative hues add up", {hue, hue}, {hue, hue}},
+      {"a repeat after another filter counts", {hsb, blur, hsb}, {hsb, blur, hsb}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<Entry> list;
+    for (const Entry& e : c.applied) picture_filters::Keep(list, e);
+    EXPECT_EQ(list, c.kept);
+  }
+  // A filter every frame: only the newest stay.
+  std::vector<Entry> list;
+  for (int frame = 0; frame < 1000; ++frame) picture_filters::Keep(list, {2, frame, 0, 0, 0});
+  ASSERT_EQ(list.size(), picture_filters::kMaxKeptFilters);
+  EXPECT_EQ(list.front()[1], 1000 - static_cast<int>(picture_filters::kMaxKeptFilters));
+  EXPECT_EQ(list.back()[1], 999);
+}
+
+}  // namespace
