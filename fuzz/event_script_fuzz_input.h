@@ -65,7 +65,9 @@ inline Game_EventOperand ReadOperand(Bytes& in) {
     case 0:
       return Game_EventOperand::OwnInteger(id_integer);
     case 1:
-      return Game_EventOperand::NumberSet(in.Small(), in.Small() * 10, id_integer);
+      // Wraps instead of overflowing: any set offset is a fair input.
+      return Game_EventOperand::NumberSet(in.Small(), static_cast<int32_t>(static_cast<uint32_t>(in.Small()) * 10u),
+                                          id_integer);
     case 2:
       return Game_EventOperand::CommonSelf(in.Small(), in.Small(), id_integer);
     case 3:
