@@ -21,6 +21,8 @@ class MemoryStream final : public FileStream {
   int64_t Size() override { return static_cast<int64_t>(bytes_.size()); }
   int64_t Read(void* buffer, size_t size) override {
     const size_t n = std::min(size, bytes_.size() - position_);
+    // An empty file has no bytes to copy from (its data pointer may be null).
+    if (n == 0) return 0;
     std::memcpy(buffer, bytes_.data() + position_, n);
     position_ += n;
     return static_cast<int64_t>(n);
