@@ -116,8 +116,10 @@ void Zooms(const Game_Picture& p, PictureEffectTerms& e) {
   if (p.bounceDuration != 0 && p.bounceCounter >= 0) {
     const int64_t d = p.bounceDuration;
     const int64_t t = d - std::llabs(int64_t{p.bounceCounter} - d);
-    e.bounceX = static_cast<double>(int64_t{p.bounceZoomX} * t / d);
-    e.bounceY = static_cast<double>(int64_t{p.bounceZoomY} * t / d);
+    // A counter far past its duration (from a save) makes t large enough that the
+    // product leaves 64 bits.
+    e.bounceX = static_cast<double>(static_cast<__int128>(p.bounceZoomX) * t / d);
+    e.bounceY = static_cast<double>(static_cast<__int128>(p.bounceZoomY) * t / d);
   }
 }
 

@@ -292,6 +292,16 @@ TEST_F(PictureEffectsTest, BounceRisesFallsAndRests) {
     EXPECT_EQ(e.bounceY, c.add / 2) << c.frames;
     EXPECT_EQ(p.bounceCounter, c.counter) << c.frames;
   }
+  // A saved counter and duration far out of range: the product leaves 64 bits but the share
+  // is still computed exactly.
+  Game_Picture p;
+  p.bounceZoomX = INT32_MIN;
+  p.bounceZoomY = INT32_MAX;
+  p.bounceDuration = INT32_MIN;
+  p.bounceCounter = INT32_MAX;
+  const PictureEffectTerms e = DrawnEffectTerms(p);
+  EXPECT_EQ(e.bounceX, -6442450943.0);
+  EXPECT_EQ(e.bounceY, 6442450940.0);
 }
 
 TEST_F(PictureEffectsTest, PatternAnimations) {
