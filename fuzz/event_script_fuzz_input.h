@@ -4,6 +4,7 @@
 // state for each run.
 #include <cstddef>
 #include <cstdint>
+#include <algorithm>
 #include <cstdlib>
 #include <span>
 #include <string>
@@ -12,6 +13,7 @@
 #include "data/database_files.h"
 #include "interpreter/game_event_command.h"
 #include "interpreter/game_event_operand.h"
+#include "interpreter/game_variable_store.h"
 #include "interpreter/screen_commands_testing.h"
 #include "map/game_map.h"
 #include "platform/files.h"
@@ -94,6 +96,28 @@ inline std::vector<Game_EventCommand> ReadScript(Bytes& in, std::span<const int3
   }
   list.back().Ints.assign(1, -1);
   return list;
+}
+
+// A variable operation's range walks every target that holds a value, one at a time:
+// a range through the number sets, the random ids or the system variables visits a
+// million of them, seconds per input under the sanitizers. Such a range keeps at most
+// this many targets; one over the databases (which these targets leave without types)
+// or past them keeps its count, as it passes over empty stretches whole.
+inline constexpr int32_t kMostWalkedTargets = 256;
+inline constexpr int32_t kVariableOperationCode = 121;
+
+inline void BoundWalkedRanges(std::vector<Game_EventCommand>& list) {
+  constexpr uint32_t kFlagTargetIndirect = 1u << 4;
+  constexpr uint32_t kFlagRange = 1u << 16;
+  constexpr int32_t kCellTarget = 1'100'000'000;
+  for (Game_EventCommand& c : list) {
+    if (c.Ints.size() < 6 || c.Ints[0] != kVariableOperationCode) continue;
+    const auto flags = static_cast<uint32_t>(c.Ints[4]);
+    if (!(flags & kFlagRange)) continue;
+    const bool passes_over_empty_stretches =
+        !(flags & kFlagTargetIndirect) && c.Ints[1] >= variable_id::kUserDatabase && c.Ints[1] != kCellTarget;
+    if (!passes_over_empty_stretches) c.Ints[5] = std::min(c.Ints[5], kMostWalkedTargets);
+  }
 }
 
 class AcknowledgingKit : public ErrorReportKit {

@@ -79,7 +79,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   VariableStore = Game_VariableStore();
   VariableStore.NumberSets[0].assign(100, 0);
   VariableStore.NumberSets[1].assign(10, 0);
-  for (Game_CommonEvent& event : CommonEventTable) event.Commands = ReadList(in);
+  for (Game_CommonEvent& event : CommonEventTable) {
+    event.Commands = ReadList(in);
+    event_script_fuzz::BoundWalkedRanges(event.Commands);
+  }
 
   PrepareCommonEventJumps();
   const std::vector<Game_CommonEvent> first = CommonEventTable;

@@ -55,6 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   Game_EventInterpreter interpreter;
   interpreter.OwnCommands = event_script_fuzz::ReadScript(in, kCodes);
+  event_script_fuzz::BoundWalkedRanges(interpreter.OwnCommands);
   interpreter.StartList(Game_CommandListRef::Own(), 0, -1);
   interpreter.BranchState[0] = in.Small();
   for (int frame = 0; frame < 4; ++frame) {

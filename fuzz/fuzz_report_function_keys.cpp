@@ -140,6 +140,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   TestPlayMode = in.Byte() % 2;
   const auto place = static_cast<Place>(in.Byte() % static_cast<int>(Place::kCount));
   std::vector<Game_EventCommand> list = event_script_fuzz::ReadScript(in, kCodes);
+  event_script_fuzz::BoundWalkedRanges(list);
   StartDemo();
   PutScript(std::move(list), place);
   kit.keys = &in;

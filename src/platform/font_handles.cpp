@@ -1,6 +1,10 @@
 // Font handles and the default font.
 
 #include <algorithm>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/handle_table.h"
 #include "platform/internal/font_internal.h"
@@ -14,14 +18,34 @@ HandleTable<FontData>& Fonts() {
   return table;
 }
 
-struct DefaultFontState {
+// What the default font is built from (the generation is set when it is built); a font
+// built for one key serves while the key stays the same.
+struct DefaultFontKey {
   std::string name;
   int char_set = kCharSetDefault;
   int size = kDefaultFontSize;
   int type = kFontTypeNormal;
   int thickness = kDefaultFontThickness;
+  uint64_t library_generation = 0;
+  bool operator==(const DefaultFontKey&) const = default;
+};
+
+// Fonts built for earlier settings are kept this long, so that settings that alternate
+// (the error panel's and the game's) do not open the face and draw every glyph again.
+constexpr size_t kKeptDefaultFonts = 4;
+
+struct DefaultFontState {
+  DefaultFontKey settings;
   std::unique_ptr<FontData> font;  // rebuilt when null
+  DefaultFontKey font_key;         // what `font` was built from
   bool failed = false;             // nothing could be made since the last change
+  std::vector<std::pair<DefaultFontKey, std::unique_ptr<FontData>>> kept;  // oldest first
+
+  DefaultFontKey Key() const {
+    DefaultFontKey key = settings;
+    key.library_generation = FontLibraryGeneration();
+    return key;
+  }
 };
 
 DefaultFontState& Default() {
@@ -30,8 +54,25 @@ DefaultFontState& Default() {
 }
 
 void DefaultChanged() {
-  Default().font.reset();
-  Default().failed = false;
+  DefaultFontState& d = Default();
+  if (d.font) {
+    d.kept.emplace_back(std::move(d.font_key), std::move(d.font));
+    if (d.kept.size() > kKeptDefaultFonts) d.kept.erase(d.kept.begin());
+  }
+  d.font.reset();
+  d.failed = false;
+}
+
+// A kept font built for `key`, taken out of the list; null when there is none.
+std::unique_ptr<FontData> TakeKeptFont(const DefaultFontKey& key) {
+  auto& kept = Default().kept;
+  for (auto it = kept.begin(); it != kept.end(); ++it) {
+    if (it->first != key) continue;
+    std::unique_ptr<FontData> font = std::move(it->second);
+    kept.erase(it);
+    return font;
+  }
+  return nullptr;
 }
 
 }  // namespace
@@ -57,7 +98,11 @@ FontData* FindFont(int handle) { return Fonts().Get(handle); }
 FontData* DefaultFont() {
   DefaultFontState& d = Default();
   if (!d.font && !d.failed) {
-    d.font = MakeFont(d.name, d.size, d.thickness, d.type, d.char_set, 1, false);
+    d.font_key = d.Key();
+    d.font = TakeKeptFont(d.font_key);
+    if (!d.font)
+      d.font = MakeFont(d.font_key.name, d.font_key.size, d.font_key.thickness, d.font_key.type,
+                        d.font_key.char_set, 1, false);
     d.failed = !d.font;
   }
   return d.font.get();
@@ -106,35 +151,35 @@ int GetFontStringWidthN(std::string_view text, size_t bytes, int handle) {
 }
 
 void SetDefaultFont(std::string_view name, int char_set) {
-  internal::Default().name = std::string(name);
-  internal::Default().char_set = char_set;
+  internal::Default().settings.name = std::string(name);
+  internal::Default().settings.char_set = char_set;
   internal::DefaultChanged();
 }
 
 void SetDefaultFontSize(int size) {
   if (size <= 0) size = kDefaultFontSize;
-  if (internal::Default().size == size) return;
-  internal::Default().size = size;
+  if (internal::Default().settings.size == size) return;
+  internal::Default().settings.size = size;
   internal::DefaultChanged();
 }
 
 void SetDefaultFontType(int type) {
-  if (internal::Default().type == type) return;
-  internal::Default().type = type;
+  if (internal::Default().settings.type == type) return;
+  internal::Default().settings.type = type;
   internal::DefaultChanged();
 }
 
 void SetDefaultFontThickness(int thickness) {
   if (thickness < 0) thickness = kDefaultFontThickness;
-  if (internal::Default().thickness == thickness) return;
-  internal::Default().thickness = thickness;
+  if (internal::Default().settings.thickness == thickness) return;
+  internal::Default().settings.thickness = thickness;
   internal::DefaultChanged();
 }
 
-std::string GetDefaultFontName() { return internal::Default().name; }
-int GetDefaultFontSize() { return internal::Default().size; }
-int GetDefaultFontType() { return internal::Default().type; }
-int GetDefaultFontThickness() { return internal::Default().thickness; }
+std::string GetDefaultFontName() { return internal::Default().settings.name; }
+int GetDefaultFontSize() { return internal::Default().settings.size; }
+int GetDefaultFontType() { return internal::Default().settings.type; }
+int GetDefaultFontThickness() { return internal::Default().settings.thickness; }
 
 int GetDefaultStringWidth(std::string_view text) {
   internal::FontData* font = internal::DefaultFont();

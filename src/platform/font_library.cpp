@@ -70,6 +70,8 @@ struct Library {
   bool chain_built = false;
   std::vector<FontSource> chain;
   bool system_fonts_hidden = false;  // tests: only private fonts exist
+  // Counts the changes that may make a name resolve to another face.
+  uint64_t generation = 0;
 };
 
 // Never destroyed: font handles held by other static objects close their faces at exit,
@@ -359,6 +361,8 @@ bool ResolveFont(std::string_view name, FontSource* out) {
   return true;
 }
 
+uint64_t FontLibraryGeneration() { return Lib().generation; }
+
 const std::vector<FontSource>& FallbackChain() {
   Library& lib = Lib();
   if (!lib.chain_built) {
@@ -379,6 +383,7 @@ void SetFontFallbackLanguage(FontLanguage language) {
   if (Lib().language == language) return;
   Lib().language = language;
   Lib().chain_built = false;
+  ++Lib().generation;
 }
 
 FontLanguage GetFontFallbackLanguage() { return Lib().language; }
@@ -411,6 +416,7 @@ int AddPrivateFont(std::string_view path) {
   if (font.faces.empty()) return 0;
   font.registrations = 1;
   Lib().private_fonts.push_back(std::move(font));
+  ++Lib().generation;
   return static_cast<int>(Lib().private_fonts.back().faces.size());
 }
 
@@ -420,7 +426,10 @@ bool RemovePrivateFont(std::string_view path) {
   for (auto it = fonts.begin(); it != fonts.end(); ++it) {
     if (it->path != resolved) continue;
     // Handles already made keep their own reference to the bytes.
-    if (--it->registrations <= 0) fonts.erase(it);
+    if (--it->registrations <= 0) {
+      fonts.erase(it);
+      ++Lib().generation;
+    }
     return true;
   }
   return false;
@@ -435,9 +444,13 @@ namespace testing {
 void HideSystemFonts(bool hidden) {
   Lib().system_fonts_hidden = hidden;
   Lib().chain_built = false;
+  ++Lib().generation;
 }
 
-void RemoveAllPrivateFonts() { Lib().private_fonts.clear(); }
+void RemoveAllPrivateFonts() {
+  Lib().private_fonts.clear();
+  ++Lib().generation;
+}
 
 std::string FontFileOf(int handle) {
   internal::FontData* font = internal::FindFont(handle);

@@ -260,4 +260,24 @@ TEST_F(FontHandles, DefaultFontIsRebuiltAfterAChange) {
   EXPECT_EQ(GetDefaultStringWidth("あいう"), 2 * small);
 }
 
+// Settings that come back (the error panel's and the game's) find their font again, but
+// never one built before the installed fonts changed.
+TEST_F(FontHandles, DefaultFontFollowsFontsInstalledSinceItWasBuilt) {
+  hooks::HideSystemFonts(true);
+  ASSERT_EQ(AddPrivateFont(test_fonts::kLatin), 1);
+  SetDefaultFont("IPAGothic");
+  SetDefaultFontSize(20);
+  const int substitute = GetDefaultStringWidth("iii");
+  SetDefaultFontSize(11);
+  GetDefaultStringWidth("iii");
+  SetDefaultFontSize(20);
+  EXPECT_EQ(GetDefaultStringWidth("iii"), substitute);
+
+  ASSERT_EQ(AddPrivateFont(test_fonts::kGothic), 1);
+  SetDefaultFont("IPAGothic");
+  // The half-width letters of the installed face, not the substitute's.
+  EXPECT_EQ(GetDefaultStringWidth("iii"), 30);
+  EXPECT_NE(substitute, 30);
+}
+
 }  // namespace

@@ -31,6 +31,8 @@ struct FontSource {
 // installed (private fonts first), otherwise a substitute for the name or for the
 // fallback language. False only when no font at all can be found.
 bool ResolveFont(std::string_view name, FontSource* out);
+// Changes whenever a name may resolve to another face than before.
+uint64_t FontLibraryGeneration();
 // Fonts tried, in order, for characters the chosen font lacks.
 const std::vector<FontSource>& FallbackChain();
 
