@@ -28,8 +28,8 @@ constexpr int kFrames = 6;
 constexpr size_t kMostQueuedItems = 24;
 // A small screen: pictures zoomed past it are cut to it, so a full-size screen only
 // made each fill cost more without reaching any further code.
-constexpr int kScreenWidth = 160;
-constexpr int kScreenHeight = 120;
+constexpr int kScreenWidth = 64;
+constexpr int kScreenHeight = 48;
 
 class Bytes {
  public:
