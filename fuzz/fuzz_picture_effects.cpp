@@ -13,6 +13,7 @@
 #include "pictures/game_picture_list.h"
 #include "platform/file_source.h"
 #include "platform/graphics.h"
+#include "platform/system.h"
 #include "platform/testing.h"
 #include "shell/start_up_values.h"
 #include "support/image_files.h"
@@ -25,6 +26,10 @@ constexpr int kMostPictures = 6;
 constexpr int kMostSteps = 12;
 constexpr int kFrames = 6;
 constexpr size_t kMostQueuedItems = 24;
+// A small screen: pictures zoomed past it are cut to it, so a full-size screen only
+// made each fill cost more without reaching any further code.
+constexpr int kScreenWidth = 64;
+constexpr int kScreenHeight = 48;
 
 class Bytes {
  public:
@@ -111,6 +116,9 @@ extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfi
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   platform::testing::PrepareTestProcess();
+  platform::SetScreenMode(kScreenWidth, kScreenHeight);
+  ScreenWidth = kScreenWidth;
+  ScreenHeight = kScreenHeight;
   const std::string png = test_support::PngFile(std::vector<uint32_t>(24 * 12, 0xFF80C040u), 24, 12);
   Images().contents.assign(png.begin(), png.end());
   test_support::UseOnlyTheProjectGothicFont();

@@ -27,6 +27,10 @@ namespace {
 
 constexpr size_t kHeaderBytes = 6;
 constexpr int kVersions[] = {200, 202, 219, 220, 229, 230, 231};
+// A small screen: zoomed and turned text is cut to it, so a full-size screen only
+// made each draw cost more without reaching any further code.
+constexpr int kScreenWidth = 160;
+constexpr int kScreenHeight = 120;
 
 // Every image name the text gives loads this small picture.
 MemoryFileSource& Images() {
@@ -42,7 +46,9 @@ void SetUpOnce() {
   Images().contents.assign(png.begin(), png.end());
   platform::InstallFileSource(&Images());
   test_support::UseOnlyTheProjectGothicFont();
-  platform::SetScreenMode(640, 480);
+  platform::SetScreenMode(kScreenWidth, kScreenHeight);
+  ScreenWidth = kScreenWidth;
+  ScreenHeight = kScreenHeight;
   Game_Settings::SetDefaults();
   test_support::GiveEveryFontSlotTheProjectGothic();
   // Icons 0 and 2, so that icon codes reach the drawing too.

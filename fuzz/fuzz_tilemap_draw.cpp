@@ -69,8 +69,8 @@ class Reader {
   size_t at_ = 0;
 };
 
+// The map and the system state start as new: the previous input's end put them back.
 void SetUpMap(Reader& in) {
-  Map = Game_Map();
   const int width = in.Take<uint8_t>() % 9;
   const int height = in.Take<uint8_t>() % 9;
   Map.Data.Header.Width = width;
@@ -102,7 +102,6 @@ void SetUpMap(Reader& in) {
 }
 
 void SetUpPerPositionLists(Reader& in) {
-  SystemState = Game_SystemState();
   SystemState.CustomTileImages = in.Take<uint8_t>() & 1;
   SystemState.SystemValue122 = in.Take<uint8_t>() & 1;
   const size_t entries = in.Take<uint8_t>() % 40;
@@ -119,6 +118,44 @@ void SetUpPerPositionLists(Reader& in) {
   }
 }
 
+// One tilemap for the whole run: its per-cell caches are large allocations, whose
+// mapping cost most of an input's time when made afresh each time. Everything else
+// goes back to what a fresh tilemap starts with; the caches are refilled by pass 0,
+// which every frame here draws first.
+Game_Tilemap& Tilemap() {
+  static Game_Tilemap tilemap;
+  return tilemap;
+}
+
+void ResetTilemap() {
+  Game_Tilemap& tilemap = Tilemap();
+  tilemap.MapLayers = &Map;
+  tilemap.BaseImageName.clear();
+  for (std::string& name : tilemap.AutotileImageNames) name.clear();
+  tilemap.BaseImage = -1;
+  tilemap.AutotileImages.fill(-1);
+  tilemap.AutotileFrameCounts.fill(0);
+  tilemap.AutotileLoaded.fill(false);
+  tilemap.Priorities.clear();
+  tilemap.AnimationFrame = 0;
+  tilemap.PerPositionImages.clear();
+  tilemap.PerPositionFrames.clear();
+  tilemap.TilemapViewX = 0;
+  tilemap.TilemapViewY = 0;
+}
+
+// Puts back the state before the input, so that an input leaves nothing allocated
+// behind: the fuzzer runs its costly leak check after every input that does.
+void EndInput() {
+  ResetTilemap();
+  Map = Game_Map();
+  SystemState = Game_SystemState();
+  ClearGraphicCache();
+  platform::DeleteAllImages();
+  fuzz_support::StartFromCleanState();
+  platform::InstallFileSource(nullptr);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -126,6 +163,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   files.files["base.png"] = Png(8 * kT, 2 * kT);
   files.files["water.png"] = Png(3 * kT, 5 * kT);
   files.files["narrow.png"] = Png(kT / 2, 5 * kT);
+  Tilemap();
   return 0;
 }
 
@@ -141,7 +179,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   SetUpMap(in);
   Screen.TilemapRedraw = 1;
   {
-    Game_Tilemap tilemap;
+    Game_Tilemap& tilemap = Tilemap();
+    tilemap.Refresh();
     for (int frame = 0; frame < 2; ++frame) {
       tilemap.TilemapViewX = in.Take<int16_t>();
       tilemap.TilemapViewY = in.Take<int16_t>();
@@ -156,8 +195,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       }
     }
   }
-  ClearGraphicCache();
-  platform::DeleteAllImages();
-  platform::InstallFileSource(nullptr);
+  EndInput();
   return 0;
 }

@@ -38,6 +38,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   platform::testing::PrepareTestProcess();
   platform::InstallFileSource(&files);
   SetDataFileExitHandler([](int) {});
+  // Most inputs show a damaged-file box; its stderr line cost more than the read.
+  platform::testing::SetMessageBoxEcho(false);
   return 0;
 }
 

@@ -17,6 +17,7 @@ namespace {
 std::mutex g_mutex;
 std::vector<testing::RecordedMessageBox> g_recorded;
 MessageBoxResult g_answer = MessageBoxResult::kOk;
+bool g_echo = true;
 std::string g_clipboard;
 
 // Before the kit starts there is no window yet, but a display may still show a box;
@@ -53,12 +54,14 @@ MessageBoxResult ShowMessageBox(std::string_view caption, std::string_view text,
     }
   }
   // No window system: one line on stderr, answered at once.
-  std::string line = t;
-  for (char& ch : line) {
-    if (ch == '\r' || ch == '\n') ch = ' ';
-  }
-  std::fprintf(stderr, "[%s] %s\n", c.c_str(), line.c_str());
   std::lock_guard<std::mutex> lock(g_mutex);
+  if (g_echo) {
+    std::string line = t;
+    for (char& ch : line) {
+      if (ch == '\r' || ch == '\n') ch = ' ';
+    }
+    std::fprintf(stderr, "[%s] %s\n", c.c_str(), line.c_str());
+  }
   return buttons == MessageBoxButtons::kOk ? MessageBoxResult::kOk : g_answer;
 }
 
@@ -93,6 +96,11 @@ std::vector<RecordedMessageBox> TakeMessageBoxes() {
 void SetMessageBoxAnswer(MessageBoxResult answer) {
   std::lock_guard<std::mutex> lock(g_mutex);
   g_answer = answer;
+}
+
+void SetMessageBoxEcho(bool on) {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  g_echo = on;
 }
 
 }  // namespace testing

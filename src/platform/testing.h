@@ -33,6 +33,9 @@ struct RecordedMessageBox {
 };
 std::vector<RecordedMessageBox> TakeMessageBoxes();
 void SetMessageBoxAnswer(MessageBoxResult answer);
+// Whether a box shown without a window system also writes its line to stderr (on by
+// default). Fuzz targets that show one for most inputs turn it off.
+void SetMessageBoxEcho(bool on);
 
 // ---- Displays, folders, harness ----
 void SetDisplays(const std::vector<DisplayRect>& displays);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstring>
 #include <vector>
 
 #include "data/game_settings.h"
@@ -131,7 +132,12 @@ const std::string& Game_FontCache::SlotFontName(int slot) const {
 void Game_FontCache::Clear() {
   platform::DeleteAllFontHandles();
   CreationCount = 0;
-  for (std::vector<int32_t>& list : Handles) list.assign(kClearedListSize, 0);
+  for (std::vector<int32_t>& list : Handles) ZeroFill(list, kClearedListSize);
+}
+
+void Game_FontCache::ZeroFill(std::vector<int32_t>& list, size_t count) {
+  list.resize(count);
+  if (count > 0) std::memset(list.data(), 0, count * sizeof(int32_t));
 }
 
 void Game_FontCache::SetSlotFont(int slot, std::string name) {

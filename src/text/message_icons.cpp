@@ -90,8 +90,8 @@ void Game_FontCache::LoadIcons() {
     if (handle > 0) platform::DeleteImage(handle);
   }
   IconHandles.clear();
-  IconWidths.assign(kMaxIcons, 0);
-  IconHeights.assign(kMaxIcons, 0);
+  ZeroFill(IconWidths, kMaxIcons);
+  ZeroFill(IconHeights, kMaxIcons);
 
   std::vector<IconCandidate> candidates;
   if (!ReadIconList(&candidates)) {

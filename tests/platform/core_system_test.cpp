@@ -119,6 +119,22 @@ TEST_F(KitTest, MessageBoxesAreRecordedAndAnswered) {
   EXPECT_TRUE(boxes[1].system_modal);
 }
 
+TEST_F(KitTest, MessageBoxEchoOffStillRecordsAndAnswers) {
+  platform::testing::TakeMessageBoxes();
+  platform::testing::SetMessageBoxEcho(false);
+  ::testing::internal::CaptureStderr();
+  const auto answer = platform::ShowMessageBox("c", "quiet");
+  const std::string quiet = ::testing::internal::GetCapturedStderr();
+  platform::testing::SetMessageBoxEcho(true);
+  ::testing::internal::CaptureStderr();
+  platform::ShowMessageBox("c", "loud");
+  const std::string loud = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(answer, platform::MessageBoxResult::kOk);
+  EXPECT_EQ(quiet, "");
+  EXPECT_EQ(loud, "[c] loud\n");
+  EXPECT_EQ(platform::testing::TakeMessageBoxes().size(), 2u);
+}
+
 TEST_F(KitTest, ClipboardHeadless) {
   EXPECT_FALSE(platform::SetClipboardText(""));
   EXPECT_TRUE(platform::SetClipboardText("コピー"));
