@@ -269,8 +269,8 @@ std::string ExecutableFolder() {
   std::string folder;
   if (!p.game_folder_arg.empty()) {
     folder = ResolvePath(p.game_folder_arg);
-  } else if (std::string own = OwnProgramFolder(); p.holds_game ? !own.empty() && p.holds_game(own)
-                                                                 : HoldsGameData(own)) {
+  } else if (std::string own = OwnProgramFolder();
+             p.holds_game ? !own.empty() && p.holds_game(own) : HoldsGameData(own)) {
     folder = own;
   } else {
     folder = GetCurrentFolder();

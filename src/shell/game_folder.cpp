@@ -23,6 +23,7 @@ bool FolderHoldsGame(const std::string& folder, std::string_view data_folder_nam
 }
 
 void ChooseGameFolderFor(std::string_view data_folder_name) {
-  platform::SetGameFolderTest(
-      [name = std::string(data_folder_name)](const std::string& folder) { return FolderHoldsGame(folder, name); });
+  platform::SetGameFolderTest([name = std::string(data_folder_name)](const std::string& folder) {
+    return FolderHoldsGame(folder, name);
+  });
 }

@@ -13,8 +13,8 @@
 #include "platform/presentation.h"
 #include "save/game_save_stream.h"
 #include "shell/game_screen.h"
-#include "support/replay_block_writer.h"
 #include "support/input_script_writer.h"
+#include "support/replay_block_writer.h"
 #include "testplay/function_keys.h"
 
 namespace {
