@@ -44,7 +44,11 @@ void UnscrambleRegion(uint8_t* bytes, size_t size, uint8_t seed) {
 
 std::string BuildArchiveKeyText(int mode, std::string* extension, std::string_view data_folder_name) {
   if (mode != 0 && mode != -1) return {};
-  const std::string path = FindKeyFile(KeyFileFolder(mode, data_folder_name));
+  return ReadArchiveKeyFile(KeyFileFolder(mode, data_folder_name), extension);
+}
+
+std::string ReadArchiveKeyFile(const std::string& folder, std::string* extension) {
+  const std::string path = FindKeyFile(folder);
   if (path.empty()) return {};
   std::vector<uint8_t> file;
   if (!platform::ReadWholeFile(path, &file) || file.size() < kKeyFileSize) return {};

@@ -36,6 +36,9 @@ constexpr size_t kArchiveKindKeyTextMax = 63;
 // replaced only when a valid key file is read.
 std::string BuildArchiveKeyText(int mode, std::string* extension,
                                 std::string_view data_folder_name = "Data/");
+// The same reading of the key file in `folder` (with its trailing "/"): the start
+// looks there before it knows which folder is the game's.
+std::string ReadArchiveKeyFile(const std::string& folder, std::string* extension);
 
 // The key text of archive kinds 10 and 11, which the program does not contain: it
 // comes from ZELT_ARCHIVE_KEY_10 or ZELT_ARCHIVE_KEY_11, at most 63 bytes; empty for

@@ -10,7 +10,6 @@
 #include "data/file_utilities.h"
 #include "data/text_encoding.h"
 #include "platform/crt_random.h"
-#include "platform/dialogs.h"
 #include "platform/file_source.h"
 #include "platform/files.h"
 #include "shell/error_report.h"
@@ -215,13 +214,8 @@ void HandleDamagedDataFile(std::string_view path) {
   std::string message = FormatText(
       Localize("ファイル %s が改竄されたか、破損している可能性があります。\nファイル名を変更しました。"),
       path);
-  ReportError(message, "", "");
-  // While reports are silent (start-up and title start, when most data files are
-  // read) the player would otherwise see the game vanish without a word.
-  if (ErrorReportIsSilent()) {
-    platform::ShowMessageBox(Localize("エラー"), message);
-    AppendErrorLog(message + "\n\n\n" + kErrorLogSeparator);
-  }
+  // Seen even at start-up: the game would otherwise vanish without a word.
+  ReportErrorAlwaysSeen(message);
   EndProgram(1);
 }
 

@@ -48,9 +48,17 @@ std::string VersionText(int hundredths) {
   return text;
 }
 
-int ReportDamaged() {
-  ReportError(Localize("基本情報データ Game.dat が破損しているか、この実行ファイルが古くて読み込めません"),
-              "", "");
+// With errors shown (the read at start-up) it is seen even though reports are silent
+// then; the file stays as it is, since one from a newer tool is not damaged.
+int ReportDamaged(bool show_errors) {
+  Game_Settings::LastLoadFoundDamage = true;
+  const std::string message =
+      Localize("基本情報データ Game.dat が破損しているか、この実行ファイルが古くて読み込めません");
+  if (show_errors) {
+    ReportErrorAlwaysSeen(message);
+  } else {
+    ReportError(message, "", "");
+  }
   return 0;
 }
 
@@ -184,6 +192,7 @@ int ReadFailed(std::string_view path, bool show_errors) {
 
 int Game_Settings::Load(std::string_view path, bool show_errors) {
   Game_DataFileStream& s = DataFileStream;
+  LastLoadFoundDamage = false;
   if (!s.LoadFile(path)) return ReadFailed(path, show_errors);
   StreamRelease release;
   s.ReadCommonHeader(kGameDatHeader, path);
@@ -199,7 +208,7 @@ int Game_Settings::Load(std::string_view path, bool show_errors) {
   if (show_errors && GetValue(kSettingValueEditorVersion) > kOwnEditorVersion) WarnNewerEditor();
 
   int format = s.ByteAt(format_offset);
-  if (format != kGameDatFormatByte && format != kGameDatFormatByteAlt) return ReportDamaged();
+  if (format != kGameDatFormatByte && format != kGameDatFormatByteAlt) return ReportDamaged(show_errors);
   ApplyClamps();
   return 1;
 }

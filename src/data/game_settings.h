@@ -56,6 +56,10 @@ class Game_Settings {
   static void SetString(int index, std::string value);
   static void SetValue(int index, int16_t value);
 
+  // True when the last Load failed on the format byte: the file exists but is damaged
+  // or from a newer tool, so no other Game.dat is looked for.
+  static inline bool LastLoadFoundDamage = false;
+
   // 1 when the last read Game.dat stores UTF-8 strings, 0 for code-page strings, -1
   // before the first read.
   static inline int Utf8Flag = -1;

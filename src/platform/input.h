@@ -126,6 +126,8 @@ enum class TextEntryState { kRunning = 0, kCompleted = 1, kCancelled = 2 };
 int MakeKeyInput(int max_bytes, bool cancel_allowed);
 // 0, or -1 for an unknown handle. Deleting the active field leaves none active.
 int DeleteKeyInput(int handle);
+// Deletes every field; the exit and the restart do so before the process ends.
+void DeleteAllKeyInputs();
 // Makes the field active (-1: none). A field made active runs again, with its text.
 int SetActiveKeyInput(int handle);
 int ActiveKeyInput();  // -1 when none

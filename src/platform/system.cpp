@@ -31,7 +31,8 @@ struct ProcessInfo {
   std::vector<std::string> tokens;
   std::string game_folder_arg;
   std::string executable_folder;  // cached answer
-  bool executable_folder_fixed = false;
+  bool executable_folder_fixed = false;  // set by a test: kept whatever test is set
+  std::function<bool(const std::string&)> holds_game;
   std::vector<std::string> desktop_requests;  // headless: what would have been opened
 };
 ProcessInfo& Process() {
@@ -251,6 +252,13 @@ void InitProcess(int argc, char** argv) {
     p.tokens.push_back(a);
   }
   p.executable_folder.clear();
+  p.executable_folder_fixed = false;
+}
+
+void SetGameFolderTest(std::function<bool(const std::string& folder)> holds_game) {
+  ProcessInfo& p = Process();
+  p.holds_game = std::move(holds_game);
+  if (!p.executable_folder_fixed) p.executable_folder.clear();
 }
 
 const std::vector<std::string>& CommandLineTokens() { return Process().tokens; }
@@ -261,7 +269,8 @@ std::string ExecutableFolder() {
   std::string folder;
   if (!p.game_folder_arg.empty()) {
     folder = ResolvePath(p.game_folder_arg);
-  } else if (std::string own = OwnProgramFolder(); HoldsGameData(own)) {
+  } else if (std::string own = OwnProgramFolder();
+             p.holds_game ? !own.empty() && p.holds_game(own) : HoldsGameData(own)) {
     folder = own;
   } else {
     folder = GetCurrentFolder();
@@ -666,6 +675,7 @@ namespace testing {
 void SetDisplays(const std::vector<DisplayRect>& displays) { W().test_displays = displays; }
 void SetExecutableFolder(const std::string& folder) {
   Process().executable_folder = folder.empty() || folder.back() == '/' ? folder : folder + "/";
+  Process().executable_folder_fixed = !folder.empty();
 }
 void SetCommandLineTokens(const std::vector<std::string>& tokens) { Process().tokens = tokens; }
 std::vector<std::string> TakeDesktopRequests() { return std::exchange(Process().desktop_requests, {}); }

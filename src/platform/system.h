@@ -17,9 +17,13 @@ void InitProcess(int argc, char** argv);
 // The program's own command-line tokens (without the program name and --game DIR).
 const std::vector<std::string>& CommandLineTokens();
 // The game folder, with a trailing "/": the folder after --game; otherwise the
-// program's own folder when it holds the game's data folder or an archive; otherwise
+// program's own folder when it holds the game's data folder or archive; otherwise
 // the current folder.
 std::string ExecutableFolder();
+// How the program's own folder is seen to hold the game (it is given the folder with
+// its trailing "/"). Until one is set, a folder holding "Data" or a "*.zelt" file
+// does. Setting one makes the next ExecutableFolder choose again.
+void SetGameFolderTest(std::function<bool(const std::string& folder)> holds_game);
 // Starts the same program with the same arguments, then exits with code 0.
 [[noreturn]] void RestartProcess();
 // Opens a file with the desktop's opener. Headless runs only record the request

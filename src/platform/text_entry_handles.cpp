@@ -21,9 +21,11 @@ struct FieldTable {
   bool ime_enabled = true;
   KeyInputColors colors;
 };
+// Never destroyed: globals that own a field (an interpreter waiting for typed text)
+// delete it from their destructors, which run after function-local statics are gone.
 FieldTable& Entries() {
-  static FieldTable s;
-  return s;
+  static FieldTable* s = new FieldTable;
+  return *s;
 }
 
 TextEntryField* ActiveField() { return Entries().fields.Get(Entries().active); }
@@ -75,6 +77,12 @@ int DeleteKeyInput(int handle) {
     UpdateSdlTextInput();
   }
   return 0;
+}
+
+void DeleteAllKeyInputs() {
+  Entries().fields.Clear();
+  Entries().active = -1;
+  UpdateSdlTextInput();
 }
 
 int SetActiveKeyInput(int handle) {

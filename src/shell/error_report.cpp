@@ -9,6 +9,7 @@
 #include "data/text_encoding.h"
 #include "interpreter/event_location.h"
 #include "platform/clock.h"
+#include "platform/dialogs.h"
 #include "platform/fonts.h"
 #include "platform/graphics.h"
 #include "platform/system.h"
@@ -96,6 +97,10 @@ void DrawPanelText(const std::string& text, int y, bool may_split) {
 }
 
 void DrawPanel(const std::string& first, const std::string& second, const std::string& third) {
+  // A report raised while a frame draws into another screen (a filtered frame) still
+  // shows: the panel goes on the screen that the flip presents.
+  const int drawing_into = platform::GetDrawTarget();
+  platform::SetDrawTarget(platform::kBackScreen);
   platform::SetDefaultFont(Localize("Meiryo"), platform::kCharSetDefault);
   platform::SetDefaultFontSize(kPanelFontSize);
   platform::SetDefaultFontType(platform::kFontTypeAntialiasing);
@@ -109,6 +114,7 @@ void DrawPanel(const std::string& first, const std::string& second, const std::s
   DrawPanelText(second, kErrorSecondTextY, true);
   DrawPanelText(third, kErrorThirdTextY, false);
   kit->Flip();
+  platform::SetDrawTarget(drawing_into);
 }
 
 void AppendDebugText(const std::string& first, const std::string& second, const std::string& third) {
@@ -193,12 +199,25 @@ uint64_t ErrorReportsMade() { return reports_made; }
 
 ReportedError LastErrorReport() { return Recorded().empty() ? ReportedError{} : Recorded().back(); }
 
+bool ErrorReportWaiting() { return report_running; }
+
 bool ErrorReportIsSilent() { return Screen.ResetPending || Screen.SceneState <= 0; }
 
 void ReportError(std::string first, std::string second, std::string third) {
   Record(first, second, third);
   if (ErrorReportIsSilent()) return;
   Report(std::move(first), std::move(second), std::move(third));
+}
+
+void ReportErrorAlwaysSeen(const std::string& message) {
+  const bool silent = ErrorReportIsSilent();
+  ReportError(message, "", "");
+  // While reports are silent (start-up and title start, when most data files are
+  // read) the player would otherwise never hear of it.
+  if (silent) {
+    platform::ShowMessageBox(Localize("エラー"), message);
+    AppendErrorLog(message + "\n\n\n" + kErrorLogSeparator);
+  }
 }
 
 std::vector<ReportedError> TakeReportedErrorsForTest() {

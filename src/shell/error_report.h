@@ -15,9 +15,16 @@
 // script location, and a hint or the location. Main thread only.
 void ReportError(std::string first, std::string second = {}, std::string third = {});
 
+// ReportError with the message alone; while reports are silent it goes to a message
+// box and the error log instead, for faults the player must hear of even then.
+void ReportErrorAlwaysSeen(const std::string& message);
+
 // True while reports are dropped (no map scene runs, or a reset is pending), so
 // callers that must not fail unseen can tell the player another way.
 bool ErrorReportIsSilent();
+
+// True while a report waits for the player (its wait runs input steps).
+bool ErrorReportWaiting();
 
 // How many reports were made since the program started, silent ones included, so a
 // step repeated over many items can end at its first report.

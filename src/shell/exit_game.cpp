@@ -8,6 +8,7 @@
 #include "platform/files.h"
 #include "platform/fonts.h"
 #include "platform/graphics.h"
+#include "platform/input.h"
 #include "platform/masks.h"
 #include "platform/sound.h"
 #include "platform/system.h"
@@ -56,6 +57,9 @@ void ExitServices::DeleteKitResources() {
   platform::DeleteAllImages();
   platform::DeleteAllFontHandles();
   platform::DeleteAllSounds();
+  // A string input still open at the window's close or a restart: its interpreter's
+  // destructor, run by the process's end, then finds nothing left to delete.
+  platform::DeleteAllKeyInputs();
 }
 
 void ExitServices::EnsureMidiPlayer() { ::EnsureMidiPlayer(); }

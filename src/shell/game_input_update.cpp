@@ -9,6 +9,7 @@
 
 #include "platform/input.h"
 #include "platform/system.h"
+#include "shell/error_report.h"
 #include "shell/game_input.h"
 #include "shell/game_input_replay.h"
 #include "shell/game_system_state.h"
@@ -370,12 +371,14 @@ void ReadPlaybackRealButtons(Game_Input& in, const Game_SystemState& sys) {
   in.ButtonsReal[kButtonFourth] = 0;
 }
 
-void PlaybackStep(Game_Input& in, const Game_SystemState& sys) {
+void PlaybackStep(Game_Input& in, bool active, const Game_SystemState& sys) {
   ReadPlaybackRealButtons(in, sys);
-  if (Game_InputReplay::ReportWaiting()) {
-    // The playback's own report waits: the player closes it with the real buttons.
+  // The playback's own report waits, or any report still waits after the data ended:
+  // the player closes it with the real buttons or the mouse.
+  if (Game_InputReplay::ReportWaiting() || ReplayPlaybackEnded) {
     std::fill(std::begin(in.DirectionHeld), std::end(in.DirectionHeld), 0);
     std::copy(std::begin(in.ButtonsReal), std::end(in.ButtonsReal), in.Buttons);
+    ReadMouseButtons(in, active);
     return;
   }
   InputReplay.PlayFrame(in.DirectionHeld[kDirUp], in.DirectionHeld[kDirDown], in.DirectionHeld[kDirLeft],
@@ -547,8 +550,9 @@ void ClearScriptInputs(Game_Input& in) {
 }  // namespace
 
 void Game_Input::Update() {
-  // An ended playback waits for the frame loop; the step must not disturb anything.
-  if (ReplayPlaybackActive && ReplayPlaybackEnded) return;
+  // An ended playback waits for the frame loop; the step must not disturb anything,
+  // unless a report waits for the player.
+  if (ReplayPlaybackActive && ReplayPlaybackEnded && !ErrorReportWaiting()) return;
   Game_Input& in = Input;
   const Game_SystemState& sys = SystemState;
 
@@ -567,7 +571,7 @@ void Game_Input::Update() {
   ApplyScriptKeys(in);
 
   if (ReplayPlaybackActive) {
-    PlaybackStep(in, sys);
+    PlaybackStep(in, active, sys);
   } else {
     LiveStep(in, active, sys);
   }

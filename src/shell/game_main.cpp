@@ -15,6 +15,7 @@
 #include "shell/command_line.h"
 #include "shell/data_folder.h"
 #include "shell/game_data_kind.h"
+#include "shell/game_folder.h"
 #include "shell/game_ini.h"
 #include "shell/screen_size.h"
 #include "shell/shell_globals.h"
@@ -82,6 +83,7 @@ class StartUp {
     options_ = ::ReadCommandLine(SplitCommandLine(CommandLineText));
     TestPlayMode = options_.test_play ? 1 : 0;
     DataFolder = options_.data_folder_name;
+    ChooseGameFolderFor(DataFolder);
   }
 
   void ChooseLanguage() {

@@ -60,7 +60,10 @@ void ClearGraphics(Game_Scene& scene, TitleStartServices& s) {
 
 void ReadGameSettings(TitleStartServices& s) {
   const std::string in_data_folder = GameFolder + DataFolder + "BasicData/" + kGameDatName;
-  if (s.LoadGameSettings(in_data_folder, false) == 0) s.LoadGameSettings(GameFolder + kGameDatName, true);
+  // A damaged file has been reported already; the one beside the game is looked for
+  // only when the data folder has none.
+  if (s.LoadGameSettings(in_data_folder, false) == 0 && !Game_Settings::LastLoadFoundDamage)
+    s.LoadGameSettings(GameFolder + kGameDatName, true);
 }
 
 void TakeKitSettings(TitleStartServices& s) {

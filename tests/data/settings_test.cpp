@@ -259,7 +259,8 @@ TEST_F(GameSettingsTest, DamagedFilesAreReportedNeverRead) {
   const std::vector<uint8_t> whole = BuildGameDat(DefaultGameDat());
   // Every cut short file: a file that cannot be read to its end is told in a box when
   // errors are shown (at start-up), and in nothing otherwise; one cut just before the
-  // format byte is taken for a damaged file.
+  // format byte is taken for a damaged file, reported, and with errors shown also told
+  // in a box, since reports are silent at start-up.
   for (bool show_errors : {true, false}) {
     for (size_t size = 0; size + 1 < whole.size(); ++size) {
       std::vector<uint8_t> cut = whole;
@@ -268,7 +269,8 @@ TEST_F(GameSettingsTest, DamagedFilesAreReportedNeverRead) {
       const size_t boxes = platform::testing::TakeMessageBoxes().size();
       const size_t reports = TakeReportedErrorsForTest().size();
       if (show_errors) {
-        EXPECT_EQ(boxes + reports, 1u) << size;
+        EXPECT_EQ(boxes, 1u) << size;
+        EXPECT_LE(reports, 1u) << size;
       } else {
         EXPECT_EQ(boxes, 0u) << size;
         EXPECT_LE(reports, 1u) << size;

@@ -216,6 +216,22 @@ TEST_F(ErrorReportTest, PanelDrawsOverTheScreenAndFlipsOnce) {
   SystemState.SystemFontSize = 12;
 }
 
+// A filtered frame draws into its own screen; the panel must still reach the one the
+// flip shows, and the frame goes on drawing where it was.
+TEST_F(ErrorReportTest, PanelDrawnWhileAFrameDrawsElsewhereGoesOnTheShownScreen) {
+  const int filter_screen = platform::MakeScreen(640, 480, false);
+  ASSERT_GT(filter_screen, 0);
+  platform::SetDrawTarget(filter_screen);
+  platform::testing::StartDrawLog();
+  ReportError("x");
+  const auto draws = platform::testing::TakeDrawLog();
+  platform::testing::StopDrawLog();
+  ASSERT_FALSE(draws.empty());
+  EXPECT_EQ(draws.front().operation, "DrawBox");
+  EXPECT_EQ(draws.front().context.target, platform::kBackScreen);
+  EXPECT_EQ(platform::GetDrawTarget(), filter_screen);
+}
+
 TEST_F(ErrorReportTest, WaitEndsOnAFreshPressOrALongHold) {
   const Poll held{.decide_held = true};
   const Poll none{};

@@ -566,7 +566,10 @@ TEST_F(StartUpTest, DamagedGameDatInAnUnkeyedArchiveIsReported) {
   auto reports = TakeReportedErrorsForTest();
   ASSERT_EQ(reports.size(), 1u);
   EXPECT_TRUE(reports[0].first.starts_with("基本情報データ Game.dat が破損している")) << reports[0].first;
-  EXPECT_TRUE(platform::testing::TakeMessageBoxes().empty());
+  // Reports are silent at start-up: the player is told in a box.
+  const auto boxes = platform::testing::TakeMessageBoxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, reports[0].first);
   for (const std::string& path : PreloadedArchiveList) data::ReleaseArchive(path);
   PreloadedArchiveList.clear();
 }

@@ -170,6 +170,32 @@ TEST_F(GameScreenTest, LoadTransitionSetsClearsAndReloadsThePattern) {
   EXPECT_EQ(screen_.TransitionWait, 0);
 }
 
+// The pattern's name is a system database string, which scripts can write: a name
+// that climbs out of the game folder loads nothing, one that stays inside loads.
+TEST_F(GameScreenTest, PatternNamesLeadingOutOfTheGameFolderLoadNothing) {
+  InstallPatterns();
+  const std::string png = test_support::PngFile(std::vector<uint32_t>(4, 0xFF000000u), 2, 2);
+  folder_.Write("beside.png", png);
+  folder_.Write("game/inside.png", png);
+  platform::testing::SetExecutableFolder(folder_ / "game/");
+  struct Case {
+    std::string name;
+    bool loads;
+  } cases[] = {
+      {"../../beside.png", false},
+      {"..\\..\\beside.png", false},
+      {folder_ / "beside.png", false},
+      {"../inside.png", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SystemDatabase.types[11].items[0].strings[0] = c.name;
+    screen_.LoadTransition(0, 20, 0);
+    EXPECT_EQ(screen_.TransitionPattern >= 1, c.loads);
+    EXPECT_EQ(screen_.TransitionFileName.empty(), !c.loads);
+  }
+}
+
 TEST_F(GameScreenTest, MissingPatternLeavesTheFailureValueInPatternMode) {
   InstallPatterns();
   SystemDatabase.types[11].items[1].strings[0] = "missing.png";

@@ -1,6 +1,7 @@
 // The input replay: run-length recording, playback with seed checks and its end, the
 // replay block of save files, and a scripted play recorded and played back.
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -11,13 +12,16 @@
 #include "game_input_fixture.h"
 #include "platform/presentation.h"
 #include "save/game_save_stream.h"
-#include "support/replay_block_writer.h"
+#include "shell/game_screen.h"
 #include "support/input_script_writer.h"
+#include "support/replay_block_writer.h"
+#include "testplay/function_keys.h"
 
 namespace {
 
 namespace pt = platform::testing;
 using Entries = std::vector<std::pair<int, int>>;  // (code, value)
+constexpr int kF12Key = 88;
 
 Entries EntriesOf(const Game_InputReplay& r) {
   Entries e;
@@ -238,6 +242,66 @@ TEST_F(ReplayReportWaitTest, SeedMismatchIsReportedOnceAndPassed) {
   EXPECT_EQ(InputReplay.Codes[11], 1);    // the run played one step after the report
   EXPECT_EQ(Input.Buttons[kButtonDecide], 1);
   EXPECT_EQ(ReplayPlaybackEnded, 0);
+}
+
+// Another report (a script's) that waits while the replay data runs out: its wait
+// meets the end, and from then on the player's own keys and mouse must still close it.
+class PlayerAtReportKit : public ErrorReportKit {
+ public:
+  std::function<void()> press;
+  int polls = 0;
+  void FlushPendingSaves() override {}
+  void Flip() override {}
+  void WaitMs(int) override {}
+  int ProcessMessages() override {
+    if (++calls_ == 6) press();  // the third poll, after the data ended on the first
+    platform::ProcessMessages();
+    return calls_ > 200 ? 1 : 0;  // a wait nothing can close ends the game
+  }
+  void UpdateInput() override {
+    ++polls;
+    ErrorReportKit::UpdateInput();
+  }
+
+ private:
+  int calls_ = 0;
+};
+
+TEST_F(InputStepTest, AReportWaitingWhenTheReplayEndsIsClosedByThePlayer) {
+  struct Case {
+    const char* what;
+    std::function<void()> press;
+  } cases[] = {
+      {"decide key", [] { platform::testing::InjectKey(platform::kKeyEnter, true); }},
+      {"left click",
+       [] {
+         platform::testing::InjectMouseMove(100, 100);
+         platform::testing::InjectMouseButton(platform::kMouseLeft, true);
+       }},
+      {"F12", [] { platform::testing::InjectKey(kF12Key, true); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ReleaseAll();
+    Step();
+    InputReplay = Recording({{250, 1}, {1, 0}});
+    ReplayPlaybackActive = 1;
+    ReplayPlaybackEnded = 0;
+    Step();
+    Screen = Game_Screen();
+    Screen.SceneState = 1;
+    PlayerAtReportKit kit;
+    kit.press = c.press;
+    SetErrorReportKitForTest(&kit);
+    ReportError("a script's fault");
+    SetErrorReportKitForTest(nullptr);
+    ResetFunctionKeys();
+    EXPECT_EQ(ReplayPlaybackEnded, 1);
+    EXPECT_EQ(kit.polls, 3);
+    EXPECT_EQ(Screen.SceneState, 1);
+    ReplayPlaybackActive = 0;
+    Screen = Game_Screen();
+  }
 }
 
 // ---- The replay block ----
