@@ -85,13 +85,46 @@ TEST_F(FontHandles, WindowsNamesAreSubstitutedButNeverInstalled) {
       {"ＭＳ Ｐゴシック", test_fonts::kPGothic},
       {"Microsoft Sans Serif", test_fonts::kLatin}, {"Meiryo", test_fonts::kPGothic},
       {"ＭＳ 明朝", test_fonts::kMincho},     {"Malgun Gothic", test_fonts::kCjk},
-      {"Arial", test_fonts::kLatin},
+      // Proportional Japanese names keep proportional faces.
+      {"MS PMincho", test_fonts::kPMincho},  {"ＭＳ Ｐ明朝", test_fonts::kPMincho},
+      {"Yu Mincho", test_fonts::kPMincho},   {"Yu Gothic", test_fonts::kPGothic},
+      {"游ゴシック", test_fonts::kPGothic},
+      // A face with the same widths where one is installed; a Latin face otherwise,
+      // never a face that only shares the kind of font.
+      {"Arial", test_fonts::kMetricSans},    {"Tahoma", test_fonts::kLatin},
   };
   for (const Case& c : cases) {
     EXPECT_FALSE(IsFontInstalled(c.name)) << c.name;
     int font = CreateFontHandle(c.name, 16, 5, kFontTypeNormal);
     ASSERT_GE(font, 1) << c.name;
     EXPECT_EQ(hooks::FontFileOf(font), c.file) << c.name;
+  }
+}
+
+TEST_F(FontHandles, WindowsLatinFontsMeasureWithTheirMetricCompatibleFaces) {
+  struct Case {
+    const char* name;
+    const char* face;
+    const char* file;
+  };
+  const Case cases[] = {
+      {"Arial", "Liberation Sans", test_fonts::kMetricSans},
+      {"Times New Roman", "Liberation Serif", test_fonts::kMetricSerif},
+      {"Courier New", "Liberation Mono", test_fonts::kMetricMono},
+  };
+  const std::string line = "The quick brown fox jumps over the lazy dog, 0123456789.";
+  const int other_face = CreateFontHandle("DejaVu Sans", 22, 5, kFontTypeAntialiasing);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int asked = CreateFontHandle(c.name, 22, 5, kFontTypeAntialiasing);
+    const int own = CreateFontHandle(c.face, 22, 5, kFontTypeAntialiasing);
+    ASSERT_GE(asked, 1);
+    ASSERT_GE(own, 1);
+    EXPECT_EQ(hooks::FontFileOf(asked), c.file);
+    EXPECT_EQ(GetFontStringWidth(line, asked), GetFontStringWidth(line, own));
+    EXPECT_NE(GetFontStringWidth(line, asked), GetFontStringWidth(line, other_face));
+    // A stand-in, not the font itself: the game's own fallback order still applies.
+    EXPECT_FALSE(IsFontInstalled(c.name));
   }
 }
 
