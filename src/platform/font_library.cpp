@@ -376,6 +376,24 @@ std::vector<std::string> FamiliesOfFace(FT_Face face, const std::string& path, i
   return families;
 }
 
+// A font beside the game is read whole, so only a plain file of a font's size is: a pipe
+// would never end and a huge sparse file would not fit in memory.
+bool ReadPrivateFontFile(const std::string& path, std::vector<uint8_t>* bytes) {
+  switch (ReadRegularFile(path, kMaxPrivateFontBytes, bytes)) {
+    case RegularFileRead::kRead:
+      return !bytes->empty();
+    case RegularFileRead::kUnreadable:
+      return false;
+    case RegularFileRead::kNotRegular:
+      std::fprintf(stderr, "font %s skipped: not a regular file\n", path.c_str());
+      return false;
+    case RegularFileRead::kTooLarge:
+      std::fprintf(stderr, "font %s skipped: larger than %zu MB\n", path.c_str(), kMaxPrivateFontBytes >> 20);
+      return false;
+  }
+  return false;
+}
+
 }  // namespace
 
 FT_Library FreeTypeLibrary() {
@@ -449,7 +467,7 @@ int AddPrivateFont(std::string_view path) {
     }
   }
   auto bytes = std::make_shared<std::vector<uint8_t>>();
-  if (!ReadWholeFile(resolved, bytes.get()) || bytes->empty()) return 0;
+  if (!internal::ReadPrivateFontFile(resolved, bytes.get())) return 0;
   internal::PrivateFont font;
   font.path = resolved;
   font.bytes = bytes;

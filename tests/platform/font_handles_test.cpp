@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 
@@ -72,6 +74,26 @@ TEST_F(FontHandles, FilesThatAreNotFontsAreRefused) {
   EXPECT_EQ(AddPrivateFont(t / "empty.ttc"), 0);
   EXPECT_EQ(AddPrivateFont(t / "missing.ttf"), 0);
   EXPECT_FALSE(RemovePrivateFont(t / "broken.ttf"));
+}
+
+TEST_F(FontHandles, OnlyRegularFilesOfAFontsSizeAreRead) {
+  test_support::TempFolder t;
+  // A pipe would wait for a writer for ever; a sparse file of a huge size would not fit
+  // in memory.
+  ASSERT_EQ(::mkfifo((t / "pipe.ttf").c_str(), 0600), 0);
+  const std::string huge = t / "huge.ttf";
+  t.Write("huge.ttf", "");
+  ASSERT_EQ(::truncate(huge.c_str(), static_cast<off_t>(kMaxPrivateFontBytes) + 1), 0);
+  for (const char* name : {"pipe.ttf", "huge.ttf"}) {
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(AddPrivateFont(t / name), 0) << name;
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find(name), std::string::npos) << name;
+  }
+  // A font within the limit is still read.
+  std::vector<uint8_t> bytes;
+  ASSERT_TRUE(ReadWholeFile(test_fonts::kPGothic, &bytes));
+  ASSERT_TRUE(WriteBinaryFile(t / "fine.ttf", bytes.data(), bytes.size()));
+  EXPECT_EQ(AddPrivateFont(t / "fine.ttf"), 1);
 }
 
 TEST_F(FontHandles, WindowsNamesAreSubstitutedButNeverInstalled) {
