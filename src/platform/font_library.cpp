@@ -292,13 +292,14 @@ std::optional<FontSource> MatchByLanguage(FontLanguage language) {
 // Faces drawn to the widths of the common Windows Latin fonts. fontconfig's own
 // configuration says which of them stands for which name.
 constexpr const char* kMetricCompatibleFamilies[] = {
-    "Liberation Sans", "Liberation Serif", "Liberation Mono", "Arimo",          "Tinos",
-    "Cousine",         "Nimbus Sans",      "Nimbus Sans L",   "Nimbus Roman",   "Nimbus Roman No9 L",
+    "Liberation Sans", "Liberation Serif", "Liberation Mono", "Arimo",        "Tinos",
+    "Cousine",         "Nimbus Sans",      "Nimbus Sans L",   "Nimbus Roman", "Nimbus Roman No9 L",
     "Nimbus Mono PS",  "Nimbus Mono L",
 };
 // Where fontconfig's list of stand-ins falls back to a kind of font, the faces after it
 // no longer share the requested font's widths.
-constexpr const char* kGenericFamilies[] = {"sans-serif", "serif", "monospace", "cursive", "fantasy", "system-ui"};
+constexpr const char* kGenericFamilies[] = {"sans-serif", "serif",   "monospace",
+                                            "cursive",    "fantasy", "system-ui"};
 
 bool Listed(std::string_view family, const auto& list) {
   const std::string key = FoldCase(family);

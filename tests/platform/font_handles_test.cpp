@@ -102,18 +102,24 @@ TEST_F(FontHandles, WindowsNamesAreSubstitutedButNeverInstalled) {
     const char* file;
   };
   const Case cases[] = {
-      {"ＭＳ ゴシック", test_fonts::kGothic}, {"MS Gothic", test_fonts::kGothic},
+      {"ＭＳ ゴシック", test_fonts::kGothic},
+      {"MS Gothic", test_fonts::kGothic},
       {"MS UI Gothic", test_fonts::kPGothic},
       {"ＭＳ Ｐゴシック", test_fonts::kPGothic},
-      {"Microsoft Sans Serif", test_fonts::kLatin}, {"Meiryo", test_fonts::kPGothic},
-      {"ＭＳ 明朝", test_fonts::kMincho},     {"Malgun Gothic", test_fonts::kCjk},
+      {"Microsoft Sans Serif", test_fonts::kLatin},
+      {"Meiryo", test_fonts::kPGothic},
+      {"ＭＳ 明朝", test_fonts::kMincho},
+      {"Malgun Gothic", test_fonts::kCjk},
       // Proportional Japanese names keep proportional faces.
-      {"MS PMincho", test_fonts::kPMincho},  {"ＭＳ Ｐ明朝", test_fonts::kPMincho},
-      {"Yu Mincho", test_fonts::kPMincho},   {"Yu Gothic", test_fonts::kPGothic},
+      {"MS PMincho", test_fonts::kPMincho},
+      {"ＭＳ Ｐ明朝", test_fonts::kPMincho},
+      {"Yu Mincho", test_fonts::kPMincho},
+      {"Yu Gothic", test_fonts::kPGothic},
       {"游ゴシック", test_fonts::kPGothic},
       // A face with the same widths where one is installed; a Latin face otherwise,
       // never a face that only shares the kind of font.
-      {"Arial", test_fonts::kMetricSans},    {"Tahoma", test_fonts::kLatin},
+      {"Arial", test_fonts::kMetricSans},
+      {"Tahoma", test_fonts::kLatin},
   };
   for (const Case& c : cases) {
     EXPECT_FALSE(IsFontInstalled(c.name)) << c.name;

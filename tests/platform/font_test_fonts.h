@@ -12,7 +12,8 @@ inline constexpr const char* kCjk = "/usr/share/fonts/opentype/noto/NotoSansCJK-
 inline constexpr const char* kLatin = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 // Drawn to the widths of Arial, Times New Roman and Courier New.
 inline constexpr const char* kMetricSans = "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf";
-inline constexpr const char* kMetricSerif = "/usr/share/fonts/truetype/liberation2/LiberationSerif-Regular.ttf";
+inline constexpr const char* kMetricSerif =
+    "/usr/share/fonts/truetype/liberation2/LiberationSerif-Regular.ttf";
 inline constexpr const char* kMetricMono = "/usr/share/fonts/truetype/liberation2/LiberationMono-Regular.ttf";
 
 }  // namespace test_fonts
