@@ -214,12 +214,9 @@ void SetProxy(CURL* easy, const HttpProxy& proxy) {
   }
 }
 
-// A byte a URL cannot carry as it stands: blanks, control bytes, bytes of multi-byte
-// text and the few marks URLs leave out.
-bool NeedsEncoding(unsigned char c) {
-  return c <= 0x20 || c >= 0x7F ||
-         std::string_view("\"<>^`{|}").find(static_cast<char>(c)) != std::string_view::npos;
-}
+// A byte that cannot stand in a request line: blanks, control bytes and DEL. Bytes of
+// multi-byte text go out as they are, as games' servers have always received them.
+bool NeedsEncoding(unsigned char c) { return c <= 0x20 || c == 0x7F; }
 
 // Games write URLs as people type them ("?name=Red Fox"); such bytes after the host go
 // out percent-encoded. A "%" is left alone, as the URL may already be encoded.

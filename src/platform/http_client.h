@@ -4,8 +4,8 @@
 // Only http and https are spoken, for redirects too; redirects are followed (at most
 // five) and the final response's status is the one reported. The user agent is the
 // game editor's own. Every request asks for a fresh copy (kNoCacheHeaders) and makes no
-// "Expect: 100-continue" wait. Blanks and other bytes a URL cannot carry are
-// percent-encoded after the host, both when a URL is cracked and when it is requested.
+// "Expect: 100-continue" wait. Blanks and control bytes, which a request line cannot
+// carry, are percent-encoded after the host, both when a URL is cracked and when it is requested.
 // HTTPS checks the certificate chain against the system's store, but neither
 // the host name nor the dates, as the games' servers expect. A connection must be made
 // within 30 seconds, and a request that receives no byte for 60 seconds fails.
