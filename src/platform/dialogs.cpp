@@ -20,14 +20,15 @@ MessageBoxResult g_answer = MessageBoxResult::kOk;
 bool g_echo = true;
 std::string g_clipboard;
 
-// Before the kit starts there is no window yet, but a display may still show a box;
-// a headless run (asked for by ZELT_VIDEO or by the tests) never blocks on one.
 bool UseRealDialogs() {
   if (IsStarted()) return !IsHeadless();
-  return std::getenv("DISPLAY") && !internal::Harness().headless_requested;
+  return internal::BoxesShowBeforeStart();
 }
 
 }  // namespace
+
+// Headless is asked for by ZELT_VIDEO or by the tests.
+bool internal::BoxesShowBeforeStart() { return !Harness().headless_requested && DisplayAvailable(); }
 
 MessageBoxResult ShowMessageBox(std::string_view caption, std::string_view text, MessageBoxButtons buttons,
                                 bool system_modal) {

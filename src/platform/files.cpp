@@ -541,6 +541,24 @@ bool RenameReplace(std::string_view from, std::string_view to) {
   return ::rename(ResolvePath(from).c_str(), ResolvePath(to).c_str()) == 0;
 }
 
+namespace {
+
+// Reads up to `size` bytes of an open file into `bytes`, keeping what was read.
+void ReadOpenFile(int fd, size_t size, std::vector<uint8_t>* bytes) {
+  bytes->clear();
+  bytes->resize(size);
+  size_t got = 0;
+  while (got < bytes->size()) {
+    ssize_t r = ::read(fd, bytes->data() + got, bytes->size() - got);
+    if (r < 0 && errno == EINTR) continue;
+    if (r <= 0) break;
+    got += static_cast<size_t>(r);
+  }
+  bytes->resize(got);
+}
+
+}  // namespace
+
 bool ReadWholeFile(std::string_view path, std::vector<uint8_t>* bytes) {
   std::string p = ResolvePath(path);
   int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
@@ -550,18 +568,29 @@ bool ReadWholeFile(std::string_view path, std::vector<uint8_t>* bytes) {
     ::close(fd);
     return false;
   }
-  bytes->clear();
-  bytes->resize(static_cast<size_t>(st.st_size));
-  size_t got = 0;
-  while (got < bytes->size()) {
-    ssize_t r = ::read(fd, bytes->data() + got, bytes->size() - got);
-    if (r < 0 && errno == EINTR) continue;
-    if (r <= 0) break;
-    got += static_cast<size_t>(r);
+  ReadOpenFile(fd, static_cast<size_t>(st.st_size), bytes);
+  ::close(fd);
+  return true;
+}
+
+RegularFileRead ReadRegularFile(std::string_view path, size_t max_size, std::vector<uint8_t>* bytes) {
+  std::string p = ResolvePath(path);
+  // Opening a pipe for reading would wait for a writer.
+  int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return RegularFileRead::kUnreadable;
+  struct stat st;
+  RegularFileRead result = RegularFileRead::kRead;
+  if (::fstat(fd, &st) != 0) {
+    result = RegularFileRead::kUnreadable;
+  } else if (!S_ISREG(st.st_mode)) {
+    result = RegularFileRead::kNotRegular;
+  } else if (static_cast<uint64_t>(st.st_size) > max_size) {
+    result = RegularFileRead::kTooLarge;
+  } else {
+    ReadOpenFile(fd, static_cast<size_t>(st.st_size), bytes);
   }
   ::close(fd);
-  bytes->resize(got);
-  return true;
+  return result;
 }
 
 bool WriteBinaryFile(std::string_view path, const void* data, size_t size) {

@@ -64,6 +64,10 @@ bool RenameNoReplace(std::string_view from, std::string_view to);
 bool RenameReplace(std::string_view from, std::string_view to);
 
 bool ReadWholeFile(std::string_view path, std::vector<uint8_t>* bytes);
+// Reads a regular file of at most `max_size` bytes. Anything else (a pipe, a device, a
+// folder) is opened without waiting and never read, so it cannot block the caller.
+enum class RegularFileRead { kRead, kUnreadable, kNotRegular, kTooLarge };
+RegularFileRead ReadRegularFile(std::string_view path, size_t max_size, std::vector<uint8_t>* bytes);
 bool WriteBinaryFile(std::string_view path, const void* data, size_t size);
 // Text files are written as Windows text files: each LF becomes CR LF.
 bool WriteTextFile(std::string_view path, std::string_view text);

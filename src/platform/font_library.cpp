@@ -8,8 +8,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <map>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "platform/files.h"
 #include "platform/fonts_testing.h"
@@ -165,6 +168,13 @@ struct Substitute {
   const char* families[3];
 };
 constexpr Substitute kSubstitutes[] = {
+    // Proportional names first, so that "mincho" and "gothic" below do not take them.
+    {"Ｐ明朝", {"IPAPMincho", "Noto Serif CJK JP", nullptr}},
+    {"pmincho", {"IPAPMincho", "Noto Serif CJK JP", nullptr}},
+    {"游明朝", {"IPAPMincho", "Noto Serif CJK JP", nullptr}},
+    {"yu mincho", {"IPAPMincho", "Noto Serif CJK JP", nullptr}},
+    {"游ゴシック", {"IPAPGothic", "Noto Sans CJK JP", nullptr}},
+    {"yu gothic", {"IPAPGothic", "Noto Sans CJK JP", nullptr}},
     {"明朝", {"IPAMincho", "Noto Serif CJK JP", nullptr}},
     {"mincho", {"IPAMincho", "Noto Serif CJK JP", nullptr}},
     {"Ｐゴシック", {"IPAPGothic", "Noto Sans CJK JP", nullptr}},
@@ -281,6 +291,53 @@ std::optional<FontSource> MatchByLanguage(FontLanguage language) {
   return found;
 }
 
+// Faces drawn to the widths of the common Windows Latin fonts. fontconfig's own
+// configuration says which of them stands for which name.
+constexpr const char* kMetricCompatibleFamilies[] = {
+    "Liberation Sans", "Liberation Serif", "Liberation Mono", "Arimo",        "Tinos",
+    "Cousine",         "Nimbus Sans",      "Nimbus Sans L",   "Nimbus Roman", "Nimbus Roman No9 L",
+    "Nimbus Mono PS",  "Nimbus Mono L",
+};
+// Where fontconfig's list of stand-ins falls back to a kind of font, the faces after it
+// no longer share the requested font's widths.
+constexpr const char* kGenericFamilies[] = {"sans-serif", "serif",   "monospace",
+                                            "cursive",    "fantasy", "system-ui"};
+
+bool Listed(std::string_view family, const auto& list) {
+  const std::string key = FoldCase(family);
+  return std::any_of(std::begin(list), std::end(list), [&](const char* f) { return FoldCase(f) == key; });
+}
+
+// The stand-ins fontconfig names for a family, in its order of preference, up to the
+// first kind of font.
+std::vector<std::string> FontconfigAliases(std::string_view name) {
+  std::vector<std::string> aliases;
+  if (!FontconfigReady()) return aliases;
+  FcPattern* pattern = FcPatternCreate();
+  const std::string family(name);
+  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+  FcChar8* value = nullptr;
+  for (int i = 1; FcPatternGetString(pattern, FC_FAMILY, i, &value) == FcResultMatch; ++i) {
+    const char* alias = reinterpret_cast<const char*>(value);
+    if (Listed(alias, kGenericFamilies)) break;
+    aliases.emplace_back(alias);
+  }
+  FcPatternDestroy(pattern);
+  return aliases;
+}
+
+// A face with the requested font's own widths, so that lines break where the game's
+// author saw them break.
+std::optional<FontSource> MetricCompatible(std::string_view name) {
+  if (name.empty() || Lib().system_fonts_hidden) return std::nullopt;
+  for (const std::string& alias : FontconfigAliases(name)) {
+    if (!Listed(alias, kMetricCompatibleFamilies)) continue;
+    if (auto s = FindInstalled(alias)) return s;
+  }
+  return std::nullopt;
+}
+
 std::optional<FontSource> Substituted(std::string_view name) {
   std::string key = FoldCase(name);
   for (const Substitute& sub : kSubstitutes) {
@@ -322,6 +379,24 @@ std::vector<std::string> FamiliesOfFace(FT_Face face, const std::string& path, i
   return families;
 }
 
+// A font beside the game is read whole, so only a plain file of a font's size is: a pipe
+// would never end and a huge sparse file would not fit in memory.
+bool ReadPrivateFontFile(const std::string& path, std::vector<uint8_t>* bytes) {
+  switch (ReadRegularFile(path, kMaxPrivateFontBytes, bytes)) {
+    case RegularFileRead::kRead:
+      return !bytes->empty();
+    case RegularFileRead::kUnreadable:
+      return false;
+    case RegularFileRead::kNotRegular:
+      std::fprintf(stderr, "font %s skipped: not a regular file\n", path.c_str());
+      return false;
+    case RegularFileRead::kTooLarge:
+      std::fprintf(stderr, "font %s skipped: larger than %zu MB\n", path.c_str(), kMaxPrivateFontBytes >> 20);
+      return false;
+  }
+  return false;
+}
+
 }  // namespace
 
 FT_Library FreeTypeLibrary() {
@@ -354,6 +429,7 @@ std::unique_ptr<Face> OpenFace(const FontSource& source) {
 
 bool ResolveFont(std::string_view name, FontSource* out) {
   std::optional<FontSource> s = FindInstalled(name);
+  if (!s) s = MetricCompatible(name);
   if (!s) s = Substituted(name);
   if (!s) s = ForLanguage();
   if (!s) return false;
@@ -397,7 +473,7 @@ int AddPrivateFont(std::string_view path) {
     }
   }
   auto bytes = std::make_shared<std::vector<uint8_t>>();
-  if (!ReadWholeFile(resolved, bytes.get()) || bytes->empty()) return 0;
+  if (!internal::ReadPrivateFontFile(resolved, bytes.get())) return 0;
   internal::PrivateFont font;
   font.path = resolved;
   font.bytes = bytes;

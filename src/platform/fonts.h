@@ -47,7 +47,9 @@ FontLanguage GetFontFallbackLanguage();
 // Registers a ".ttf" or ".ttc" file (a loose file; relative paths against the current
 // folder) for this process, so that its family names, localised names included, become
 // usable. Returns the number of faces added, 0 on failure. Registering the same file
-// again counts it once more.
+// again counts it once more. Only regular files up to kMaxPrivateFontBytes are read;
+// others are skipped with a note on standard error.
+inline constexpr size_t kMaxPrivateFontBytes = size_t{64} << 20;
 int AddPrivateFont(std::string_view path);
 // Undoes one registration of the file; false when it was not registered.
 bool RemovePrivateFont(std::string_view path);

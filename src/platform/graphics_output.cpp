@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/files.h"
 #include "platform/graphics.h"
 #include "platform/internal/graphics_internal.h"
 #include "platform/internal/image_codecs.h"
@@ -70,15 +71,17 @@ int ScreenFlip() {
   return 0;
 }
 
+// Screenshots land where every other file write would: in the folder a game named in
+// any letter case, relative to the current folder.
 int SaveScreenPng(int x1, int y1, int x2, int y2, std::string_view path) {
   return SaveRect(x1, y1, x2, y2, [&](const uint32_t* p, int w, int h, int stride) {
-    return WritePng(path, p, w, h, stride, kPngCompressionLevel);
+    return WritePng(ResolvePath(path), p, w, h, stride, kPngCompressionLevel);
   });
 }
 
 int SaveScreenJpeg(int x1, int y1, int x2, int y2, std::string_view path) {
   return SaveRect(x1, y1, x2, y2, [&](const uint32_t* p, int w, int h, int stride) {
-    return internal::WriteJpeg(path, p, w, h, stride, kJpegQuality);
+    return internal::WriteJpeg(ResolvePath(path), p, w, h, stride, kJpegQuality);
   });
 }
 

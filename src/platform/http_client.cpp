@@ -214,6 +214,31 @@ void SetProxy(CURL* easy, const HttpProxy& proxy) {
   }
 }
 
+// A byte that cannot stand in a request line: blanks, control bytes and DEL. Bytes of
+// multi-byte text go out as they are, as games' servers have always received them.
+bool NeedsEncoding(unsigned char c) { return c <= 0x20 || c == 0x7F; }
+
+// Games write URLs as people type them ("?name=Red Fox"); such bytes after the host go
+// out percent-encoded. A "%" is left alone, as the URL may already be encoded.
+std::string EncodeUrl(std::string_view url) {
+  const size_t scheme_end = url.find("://");
+  const size_t host_start = scheme_end == std::string_view::npos ? 0 : scheme_end + 3;
+  const size_t path_start = std::min(url.find_first_of("/?#", host_start), url.size());
+  std::string out(url.substr(0, path_start));
+  for (size_t i = path_start; i < url.size(); ++i) {
+    const auto c = static_cast<unsigned char>(url[i]);
+    if (!NeedsEncoding(c)) {
+      out += static_cast<char>(c);
+      continue;
+    }
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    out += '%';
+    out += kHex[c >> 4];
+    out += kHex[c & 0xF];
+  }
+  return out;
+}
+
 bool Configure(Request& r, std::string_view method, std::string_view url, const std::vector<std::string>& headers,
                std::string_view body, const HttpProxy& proxy) {
   CURL* e = r.easy;
@@ -236,6 +261,8 @@ bool Configure(Request& r, std::string_view method, std::string_view url, const 
   Curl()->easy_setopt(e, CURLOPT_SSL_CTX_FUNCTION, OnTlsContext);
   SetProxy(e, proxy);
   for (const std::string& line : headers) r.headers = Curl()->slist_append(r.headers, line.c_str());
+  // Every file is fetched afresh from its server, never from a cache on the way.
+  for (const char* line : kNoCacheHeaders) r.headers = Curl()->slist_append(r.headers, line);
   // No waiting for a "100 Continue" before a POST body.
   r.headers = Curl()->slist_append(r.headers, "Expect:");
   Curl()->easy_setopt(e, CURLOPT_HTTPHEADER, r.headers);
@@ -297,7 +324,7 @@ bool HttpCrackUrl(std::string_view url, HttpUrlParts* parts) {
   if (!HttpGlobalInit()) return false;
   CURLU* u = Curl()->url();
   if (!u) return false;
-  const std::string text(url);
+  const std::string text = EncodeUrl(url);
   bool ok = Curl()->url_set(u, CURLUPART_URL, text.c_str(), 0) == CURLUE_OK;
   auto get = [&](CURLUPart part, unsigned flags, std::string* out) {
     char* value = nullptr;
@@ -325,11 +352,12 @@ int HttpCreate(std::string_view method, std::string_view url, const std::vector<
   if (!HttpGlobalInit() || (method != "GET" && method != "POST")) return 0;
   HttpUrlParts parts;
   if (!HttpCrackUrl(url, &parts) || (parts.scheme != "http" && parts.scheme != "https")) return 0;
+  const std::string encoded = EncodeUrl(url);
   auto r = std::make_unique<Request>();
   r->easy = Curl()->easy_init();
   r->multi = Curl()->multi_init();
   r->stallTimeoutMs = g_stall_timeout_ms.load();
-  if (!r->easy || !r->multi || !Configure(*r, method, url, headers, body, proxy)) return 0;
+  if (!r->easy || !r->multi || !Configure(*r, method, encoded, headers, body, proxy)) return 0;
   std::lock_guard<std::mutex> lock(g_table_mutex);
   const int handle = Requests().Add(std::move(r));
   return handle < 0 ? 0 : handle;

@@ -3,8 +3,10 @@
 //
 // Only http and https are spoken, for redirects too; redirects are followed (at most
 // five) and the final response's status is the one reported. The user agent is the
-// game editor's own. No cache headers are sent and no "Expect: 100-continue" wait is
-// made. HTTPS checks the certificate chain against the system's store, but neither
+// game editor's own. Every request asks for a fresh copy (kNoCacheHeaders) and makes no
+// "Expect: 100-continue" wait. Blanks and control bytes, which a request line cannot
+// carry, are percent-encoded after the host, both when a URL is cracked and when it is requested.
+// HTTPS checks the certificate chain against the system's store, but neither
 // the host name nor the dates, as the games' servers expect. A connection must be made
 // within 30 seconds, and a request that receives no byte for 60 seconds fails.
 //
@@ -19,6 +21,7 @@ namespace platform {
 
 inline constexpr const char* kHttpUserAgent = "ZELT RPG EDITOR";
 inline constexpr int kHttpMaxRedirects = 5;
+inline constexpr const char* kNoCacheHeaders[] = {"Cache-Control: no-cache", "Pragma: no-cache"};
 inline constexpr int kHttpConnectTimeoutMs = 30'000;
 inline constexpr int kHttpStallTimeoutMs = 60'000;
 

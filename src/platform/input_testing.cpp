@@ -74,6 +74,10 @@ void InjectPadHat(int pad, int hat, int angle) {
   QueueInput([=] { internal::PadHatInput(pad, hat, angle); });
 }
 
+void InjectPadGuide(int pad, bool down) {
+  QueueInput([=] { internal::PadGuideInput(pad, down); });
+}
+
 void InjectPadTrigger(int pad, bool right, int raw) {
   QueueInput([=] { internal::PadTriggerInput(pad, right, raw); });
 }

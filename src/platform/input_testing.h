@@ -35,6 +35,8 @@ enum class PadAxis { kX, kY, kZ, kRx, kRy, kRz, kSlider1, kSlider2 };
 void InjectPadAxis(int pad, PadAxis axis, int raw);   // SDL units, -32768..32767
 void InjectPadHat(int pad, int hat, int angle);       // hat 1..4; hundredths of a degree, -1 centred
 void InjectPadTrigger(int pad, bool right, int raw);  // SDL units, 0..32767
+// A game controller's Guide button, which has no place among the numbered buttons.
+void InjectPadGuide(int pad, bool down);
 
 // The window gains or loses focus.
 void InjectFocus(bool active);

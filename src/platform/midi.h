@@ -44,7 +44,7 @@ struct MidiEntryPoints {
   int (*delete_list_item)(int key);
   int (*clear_list)();
   // option bit 0: loop the song. fade_in_ms is unused. key_shift -24..24 semitones,
-  // clamped; the drum channel is never shifted.
+  // clamped; the drum channel is never shifted. A key without a song stops what plays (-1).
   int (*play)(int option, int key, int start_ms, int fade_in_ms, int key_shift);
   int (*stop)(int fade_out_ms);  // fade_out_ms is unused
   int (*pause)();

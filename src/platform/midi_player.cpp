@@ -55,7 +55,11 @@ const MidiSong* MidiPlayer::Find(int key) const {
 
 bool MidiPlayer::Play(int key, int start_ms, int key_shift, bool loop) {
   auto it = songs_.find(key);
-  if (it == songs_.end()) return false;
+  if (it == songs_.end()) {
+    // Playing replaces what plays, even when the new song is missing.
+    Stop();
+    return false;
+  }
   song_ = it->second;
   key_ = key;
   key_shift_ = std::clamp(key_shift, -kMaxKeyShift, kMaxKeyShift);

@@ -24,7 +24,8 @@ constexpr int kButtonBits = 28;
 constexpr int kJoystickAxes = 8;  // X, Y, Z, Rx, Ry, Rz, two sliders
 constexpr int kJoystickHats = 4;
 
-// Button n of a game controller, in the order most pads number their buttons.
+// Button n of a game controller, in the order most pads number their buttons. The Guide
+// button has no number: games read the bit after the right stick's (0x4000) as a trigger.
 constexpr SDL_GameControllerButton kControllerButtonOrder[] = {
     SDL_CONTROLLER_BUTTON_A,
     SDL_CONTROLLER_BUTTON_B,
@@ -36,7 +37,6 @@ constexpr SDL_GameControllerButton kControllerButtonOrder[] = {
     SDL_CONTROLLER_BUTTON_START,
     SDL_CONTROLLER_BUTTON_LEFTSTICK,
     SDL_CONTROLLER_BUTTON_RIGHTSTICK,
-    SDL_CONTROLLER_BUTTON_GUIDE,
 };
 
 // Where a controller button lies in the extended record, -1 when it has no place.
@@ -515,6 +515,12 @@ void PadTriggerInput(int pad, bool right, int raw) {
   if (instance == -1 || !SlotOf(pad)->controller) return;
   SendControllerAxis(instance, right ? SDL_CONTROLLER_AXIS_TRIGGERRIGHT : SDL_CONTROLLER_AXIS_TRIGGERLEFT,
                      raw);
+}
+
+void PadGuideInput(int pad, bool down) {
+  SDL_JoystickID instance = InstanceForInput(pad);
+  if (instance == -1 || !SlotOf(pad)->controller) return;
+  SendControllerButton(instance, SDL_CONTROLLER_BUTTON_GUIDE, down);
 }
 
 void ResetPads() {

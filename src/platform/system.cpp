@@ -89,14 +89,6 @@ int64_t& ModalTicks() {
   return ticks;
 }
 
-bool DisplayAvailable() {
-  const char* d = std::getenv("DISPLAY");
-  const char* wl = std::getenv("WAYLAND_DISPLAY");
-  const char* driver = std::getenv("SDL_VIDEODRIVER");
-  if (driver && *driver) return std::string_view(driver) != "dummy" && std::string_view(driver) != "offscreen";
-  return (d && *d) || (wl && *wl);
-}
-
 std::string OwnProgramFolder() {
   char buf[4096];
   ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
@@ -353,7 +345,7 @@ int Start() {
   // Input must listen from the first message processing, even in a program that
   // reads no device yet, so ZELT_INPUT lines always land.
   internal::EnsureInputHooked();
-  w.headless = internal::Harness().headless_requested || !DisplayAvailable();
+  w.headless = internal::Harness().headless_requested || !internal::DisplayAvailable();
   if (!w.headless && !OpenWindow()) {
     std::fprintf(stderr, "Game: no window could be opened (%s); running headless\n", SDL_GetError());
     w.headless = true;
@@ -553,7 +545,7 @@ bool IsCursorConfined() { return W().cursor_confined; }
 bool DisplaysKnown() {
   WindowState& w = W();
   if (w.window || w.video_probed) return true;
-  if (internal::Harness().headless_requested || !DisplayAvailable()) return false;
+  if (internal::Harness().headless_requested || !internal::DisplayAvailable()) return false;
   w.video_probed = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
   return w.video_probed;
 }
@@ -615,6 +607,15 @@ void FireGraphicsRestore() {
 // ---- Internal ------------------------------------------------------------------
 
 namespace internal {
+
+bool DisplayAvailable() {
+  const char* d = std::getenv("DISPLAY");
+  const char* wl = std::getenv("WAYLAND_DISPLAY");
+  const char* driver = std::getenv("SDL_VIDEODRIVER");
+  if (driver && *driver)
+    return std::string_view(driver) != "dummy" && std::string_view(driver) != "offscreen";
+  return (d && *d) || (wl && *wl);
+}
 
 void AddEventListener(EventListener listener) { Listeners().push_back(std::move(listener)); }
 void AddFrameHook(std::function<void()> hook) { FrameHooks().push_back(std::move(hook)); }

@@ -105,6 +105,45 @@ TEST_F(KitTest, ScreenModeSizesTheBackBuffer) {
   EXPECT_EQ(platform::BackBuffer().width, 800);
 }
 
+TEST(StartupBoxes, ShownOnAnyDisplaySdlCanReach) {
+  struct Case {
+    const char* display;
+    const char* wayland;
+    const char* driver;
+    bool shown;
+  };
+  const Case cases[] = {
+      {":0", "", "", true},
+      {"", "wayland-0", "", true},  // Wayland without X
+      {":0", "", "dummy", false},
+      {"", "", "", false},
+  };
+  const char* names[] = {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
+  std::string saved[3];
+  bool had[3];
+  for (int i = 0; i < 3; ++i) {
+    const char* v = std::getenv(names[i]);
+    had[i] = v != nullptr;
+    saved[i] = v ? v : "";
+  }
+  platform::internal::Harness().headless_requested = false;
+  for (const Case& c : cases) {
+    const char* values[] = {c.display, c.wayland, c.driver};
+    for (int i = 0; i < 3; ++i) setenv(names[i], values[i], 1);
+    EXPECT_EQ(platform::internal::BoxesShowBeforeStart(), c.shown)
+        << c.display << "|" << c.wayland << "|" << c.driver;
+  }
+  platform::internal::Harness().headless_requested = true;
+  EXPECT_FALSE(platform::internal::BoxesShowBeforeStart());
+  for (int i = 0; i < 3; ++i) {
+    if (had[i]) {
+      setenv(names[i], saved[i].c_str(), 1);
+    } else {
+      unsetenv(names[i]);
+    }
+  }
+}
+
 TEST_F(KitTest, MessageBoxesAreRecordedAndAnswered) {
   platform::testing::TakeMessageBoxes();
   EXPECT_EQ(platform::ShowMessageBox("エラー", "本文\r\n二行目"), platform::MessageBoxResult::kOk);

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 
@@ -74,24 +76,83 @@ TEST_F(FontHandles, FilesThatAreNotFontsAreRefused) {
   EXPECT_FALSE(RemovePrivateFont(t / "broken.ttf"));
 }
 
+TEST_F(FontHandles, OnlyRegularFilesOfAFontsSizeAreRead) {
+  test_support::TempFolder t;
+  // A pipe would wait for a writer for ever; a sparse file of a huge size would not fit
+  // in memory.
+  ASSERT_EQ(::mkfifo((t / "pipe.ttf").c_str(), 0600), 0);
+  const std::string huge = t / "huge.ttf";
+  t.Write("huge.ttf", "");
+  ASSERT_EQ(::truncate(huge.c_str(), static_cast<off_t>(kMaxPrivateFontBytes) + 1), 0);
+  for (const char* name : {"pipe.ttf", "huge.ttf"}) {
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(AddPrivateFont(t / name), 0) << name;
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find(name), std::string::npos) << name;
+  }
+  // A font within the limit is still read.
+  std::vector<uint8_t> bytes;
+  ASSERT_TRUE(ReadWholeFile(test_fonts::kPGothic, &bytes));
+  ASSERT_TRUE(WriteBinaryFile(t / "fine.ttf", bytes.data(), bytes.size()));
+  EXPECT_EQ(AddPrivateFont(t / "fine.ttf"), 1);
+}
+
 TEST_F(FontHandles, WindowsNamesAreSubstitutedButNeverInstalled) {
   struct Case {
     const char* name;
     const char* file;
   };
   const Case cases[] = {
-      {"ＭＳ ゴシック", test_fonts::kGothic}, {"MS Gothic", test_fonts::kGothic},
+      {"ＭＳ ゴシック", test_fonts::kGothic},
+      {"MS Gothic", test_fonts::kGothic},
       {"MS UI Gothic", test_fonts::kPGothic},
       {"ＭＳ Ｐゴシック", test_fonts::kPGothic},
-      {"Microsoft Sans Serif", test_fonts::kLatin}, {"Meiryo", test_fonts::kPGothic},
-      {"ＭＳ 明朝", test_fonts::kMincho},     {"Malgun Gothic", test_fonts::kCjk},
-      {"Arial", test_fonts::kLatin},
+      {"Microsoft Sans Serif", test_fonts::kLatin},
+      {"Meiryo", test_fonts::kPGothic},
+      {"ＭＳ 明朝", test_fonts::kMincho},
+      {"Malgun Gothic", test_fonts::kCjk},
+      // Proportional Japanese names keep proportional faces.
+      {"MS PMincho", test_fonts::kPMincho},
+      {"ＭＳ Ｐ明朝", test_fonts::kPMincho},
+      {"Yu Mincho", test_fonts::kPMincho},
+      {"Yu Gothic", test_fonts::kPGothic},
+      {"游ゴシック", test_fonts::kPGothic},
+      // A face with the same widths where one is installed; a Latin face otherwise,
+      // never a face that only shares the kind of font.
+      {"Arial", test_fonts::kMetricSans},
+      {"Tahoma", test_fonts::kLatin},
   };
   for (const Case& c : cases) {
     EXPECT_FALSE(IsFontInstalled(c.name)) << c.name;
     int font = CreateFontHandle(c.name, 16, 5, kFontTypeNormal);
     ASSERT_GE(font, 1) << c.name;
     EXPECT_EQ(hooks::FontFileOf(font), c.file) << c.name;
+  }
+}
+
+TEST_F(FontHandles, WindowsLatinFontsMeasureWithTheirMetricCompatibleFaces) {
+  struct Case {
+    const char* name;
+    const char* face;
+    const char* file;
+  };
+  const Case cases[] = {
+      {"Arial", "Liberation Sans", test_fonts::kMetricSans},
+      {"Times New Roman", "Liberation Serif", test_fonts::kMetricSerif},
+      {"Courier New", "Liberation Mono", test_fonts::kMetricMono},
+  };
+  const std::string line = "The quick brown fox jumps over the lazy dog, 0123456789.";
+  const int other_face = CreateFontHandle("DejaVu Sans", 22, 5, kFontTypeAntialiasing);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int asked = CreateFontHandle(c.name, 22, 5, kFontTypeAntialiasing);
+    const int own = CreateFontHandle(c.face, 22, 5, kFontTypeAntialiasing);
+    ASSERT_GE(asked, 1);
+    ASSERT_GE(own, 1);
+    EXPECT_EQ(hooks::FontFileOf(asked), c.file);
+    EXPECT_EQ(GetFontStringWidth(line, asked), GetFontStringWidth(line, own));
+    EXPECT_NE(GetFontStringWidth(line, asked), GetFontStringWidth(line, other_face));
+    // A stand-in, not the font itself: the game's own fallback order still applies.
+    EXPECT_FALSE(IsFontInstalled(c.name));
   }
 }
 

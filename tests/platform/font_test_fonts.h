@@ -7,7 +7,13 @@ namespace test_fonts {
 inline constexpr const char* kGothic = "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf";
 inline constexpr const char* kPGothic = "/usr/share/fonts/opentype/ipafont-gothic/ipagp.ttf";
 inline constexpr const char* kMincho = "/usr/share/fonts/opentype/ipafont-mincho/ipam.ttf";
+inline constexpr const char* kPMincho = "/usr/share/fonts/opentype/ipafont-mincho/ipamp.ttf";
 inline constexpr const char* kCjk = "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc";
 inline constexpr const char* kLatin = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+// Drawn to the widths of Arial, Times New Roman and Courier New.
+inline constexpr const char* kMetricSans = "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf";
+inline constexpr const char* kMetricSerif =
+    "/usr/share/fonts/truetype/liberation2/LiberationSerif-Regular.ttf";
+inline constexpr const char* kMetricMono = "/usr/share/fonts/truetype/liberation2/LiberationMono-Regular.ttf";
 
 }  // namespace test_fonts

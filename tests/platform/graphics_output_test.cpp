@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "graphics_fixture.h"
+#include "platform/files.h"
 #include "platform/internal/kit_state.h"
 #include "platform/presentation.h"
 #include "platform/system.h"
@@ -90,6 +91,18 @@ TEST_F(GraphicsTest, SavedPngReadsBackTheSamePixels) {
   EXPECT_TRUE(Near(ReadImagePixels(jpeg)[27], 0xFF2850A0u, 3));
   EXPECT_EQ(platform::SaveScreenPng(-50, -50, -10, -10, folder / "none.png"), -1);
   EXPECT_EQ(platform::SaveScreenPng(0, 0, 4, 4, folder / "no/such/folder.png"), -1);
+}
+
+TEST_F(GraphicsTest, ScreenshotsMatchFolderNamesInAnyLetterCase) {
+  test_support::TempFolder folder;
+  platform::CreateFolder(folder / "Shots");
+  const std::string before = platform::GetCurrentFolder();
+  platform::SetCurrentFolder(folder.path());
+  EXPECT_EQ(platform::SaveScreenPng(0, 0, 4, 4, "shots/a.png"), 0);
+  EXPECT_EQ(platform::SaveScreenJpeg(0, 0, 4, 4, "SHOTS/b.jpg"), 0);
+  platform::SetCurrentFolder(before);
+  EXPECT_GT(platform::LoadImage(folder / "Shots/a.png"), 0);
+  EXPECT_GT(platform::LoadImage(folder / "Shots/b.jpg"), 0);
 }
 
 TEST_F(GraphicsTest, DrawLogRecordsCallsWithTheirContext) {

@@ -72,10 +72,26 @@ TEST_F(HttpClientTest, GetSendsOnlyWhatTheGameAsks) {
   EXPECT_EQ(r.target, "/a/b.txt?x=1&y=%20");
   EXPECT_EQ(r.Header("User-Agent"), "ZELT RPG EDITOR");
   EXPECT_EQ(r.Header("Accept"), "*/*");
-  for (const char* absent : {"Expect", "Content-Length", "Cache-Control", "Pragma", "If-Modified-Since"}) {
+  // A caching proxy on the way must fetch the file afresh.
+  EXPECT_EQ(r.Header("Cache-Control"), "no-cache");
+  EXPECT_EQ(r.Header("Pragma"), "no-cache");
+  for (const char* absent : {"Expect", "Content-Length", "If-Modified-Since"}) {
     EXPECT_FALSE(r.Header(absent)) << absent;
   }
   EXPECT_EQ(r.body, "");
+}
+
+TEST_F(HttpClientTest, BytesAUrlCannotCarryAreEncodedAsTheRequestIsMade) {
+  HttpTestServer server;
+  server.Handle("/a%20b.txt", BodyReply("fox"));
+  const Fetched f = Fetch(server.Url("/a b.txt?name=Red Fox&k=\t%41&t=\xE7\x8B\x90"));
+  EXPECT_TRUE(f.sent);
+  EXPECT_EQ(f.status, 200);
+  EXPECT_EQ(f.body, "fox");
+  const auto requests = server.Requests();
+  ASSERT_EQ(requests.size(), 1u);
+  // Bytes of text stay as the game wrote them; an escape already there is kept.
+  EXPECT_EQ(requests[0].target, "/a%20b.txt?name=Red%20Fox&k=%09%41&t=\xE7\x8B\x90");
 }
 
 TEST_F(HttpClientTest, PostSendsItsBodyWithoutWaitingForContinue) {
@@ -170,6 +186,8 @@ TEST_F(HttpClientTest, CrackUrlKeepsTheQueryAndTheSchemesPort) {
       {"ftp://h/x", true, "ftp", "h", 21, "/x"},
       {"h/x", false, "", "", 0, ""},
       {"http://h:99999/x", false, "", "", 0, ""},
+      {"http://h/a b?name=Red Fox", true, "http", "h", 80, "/a%20b?name=Red%20Fox"},
+      {"http://h?q=\r\n", true, "http", "h", 80, "/?q=%0D%0A"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.url);

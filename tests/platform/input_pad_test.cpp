@@ -42,6 +42,10 @@ TEST_F(PadTest, ButtonsGiveBitsFromTenHex) {
   pt::InjectPadButton(2, 2, true);
   Step();
   EXPECT_EQ(platform::ReadPadButtons(2), 0x20);
+  // ... and its Guide button not at all (0x4000 is a trigger to games).
+  pt::InjectPadGuide(2, true);
+  Step();
+  EXPECT_EQ(platform::ReadPadButtons(2), 0x20);
 }
 
 TEST_F(PadTest, AxesKeepTheirRangeOutsideTheDeadZone) {

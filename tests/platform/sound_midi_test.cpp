@@ -124,6 +124,17 @@ TEST_F(MidiTest, PauseHoldsThePositionAndRestartGoesOn) {
   EXPECT_EQ(Status().state, 0);
 }
 
+TEST_F(MidiTest, PlayingAKeyWithoutASongStopsWhatPlays) {
+  // A song whose file failed to load must not leave the previous one to be faded in.
+  midi_->play(1, kKey, 0, 0, 0);
+  MixMs(100);
+  EXPECT_EQ(midi_->play(1, kKey + 1, 0, 0, 0), -1);
+  EXPECT_EQ(Status().state, 0);
+  platform::testing::TakeMidiNoteLog();
+  MixMs(1500);
+  EXPECT_THAT(platform::testing::TakeMidiNoteLog(), ::testing::IsEmpty());
+}
+
 TEST_F(MidiTest, VolumeScalesTheSynthesiserOutput) {
   auto peak = [](const std::vector<float>& mix) {
     float p = 0;

@@ -52,6 +52,7 @@ void PadButtonInput(int pad, int button, bool down);
 void PadAxisInput(int pad, int axis, int raw);
 void PadHatInput(int pad, int hat, int angle);
 void PadTriggerInput(int pad, bool right, int raw);
+void PadGuideInput(int pad, bool down);
 
 // ---- Mouse and touch ----
 void HandleMouseEvent(const SDL_Event& e);

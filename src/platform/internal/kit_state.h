@@ -35,6 +35,13 @@ void ResetScript();
 // follows the N-th frame, and by message processing, for lines due before the first.
 void ApplyDueScriptLines();
 
+// Whether SDL has a display to reach: an X11 or Wayland one, and no driver forced that
+// has none.
+bool DisplayAvailable();
+// Before the window opens, a message box is still shown wherever SDL can show one; a
+// headless run never blocks on one.
+bool BoxesShowBeforeStart();
+
 // Presents a finished frame in the window (no-op when headless).
 void PresentToWindow(const uint32_t* argb, int width, int height, int stride);
 // Writes the screenshot asked for by ZELT_SCREENSHOT, once.
