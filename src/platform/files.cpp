@@ -70,7 +70,8 @@ char32_t FoldCase(char32_t c) {
 }
 
 // A name as the Windows file system compares it: trailing dots and spaces do not count
-// (unless they are all there is), and letters match in any case.
+// (unless they are all there is), and letters match in any case, Unicode letters too.
+// Games made on Windows ask for "Épée.png" as "épée.png", or with a trailing dot.
 std::u32string NameKey(std::string_view name) {
   std::u32string key = DecodeUtf8(name);
   const size_t end = key.find_last_not_of(U". ");

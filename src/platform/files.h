@@ -4,9 +4,8 @@
 // Paths take "/" and "\" alike as separators. Relative paths are resolved against a
 // virtual current folder kept here: the process's real working directory never
 // changes, so a worker thread's relative paths cannot be redirected by the main
-// thread. Existing path components are matched as the Windows file system matches
-// names when the exact name does not exist (any letter case, trailing dots and spaces
-// ignored), since games made on Windows name files so.
+// thread. Existing path components are matched without regard to letter case when
+// the exact name does not exist, since games made on Windows name files in any case.
 // Every function is thread-safe for absolute paths.
 
 #include <cstdint>
@@ -22,7 +21,7 @@ std::string GetCurrentFolder();
 bool SetCurrentFolder(std::string_view path);
 
 // The absolute path for `path`: separators unified to "/", "." and ".." resolved,
-// existing components matched as Windows names match. No trailing "/" except for "/".
+// existing components matched case-insensitively. No trailing "/" except for "/".
 std::string ResolvePath(std::string_view path);
 
 // Resolves `relative` inside `root`; false (and *out untouched) when the result would
