@@ -72,6 +72,32 @@ struct TableEntry {
   uint8_t depth;
 };
 
+// Each entry: the node that the entry's bits (first bit lowest) lead to from the root,
+// stopping at a leaf or after kTableBits bits, and the bits taken. The tree is walked
+// once to that depth; a node reached by `path` after `depth` bits stands for every
+// entry whose low `depth` bits are `path`.
+void FillTable(const ArchiveHuffmanTree& tree, TableEntry* table) {
+  struct Step {
+    int node;
+    int depth;
+    uint32_t path;
+  };
+  Step pending[kTableBits + 2];
+  int count = 0;
+  pending[count++] = {kRoot, 0, 0};
+  while (count > 0) {
+    const Step s = pending[--count];
+    if (s.node < kArchiveHuffmanLeaves || s.depth == kTableBits) {
+      for (uint32_t index = s.path; index < (1u << kTableBits); index += 1u << s.depth) {
+        table[index] = {static_cast<int16_t>(s.node), static_cast<uint8_t>(s.depth)};
+      }
+      continue;
+    }
+    pending[count++] = {tree.child0[s.node], s.depth + 1, s.path};
+    pending[count++] = {tree.child1[s.node], s.depth + 1, s.path | (1u << s.depth)};
+  }
+}
+
 }  // namespace
 
 void BuildArchiveHuffmanTree(const std::array<uint16_t, kArchiveHuffmanLeaves>& weights,
@@ -118,14 +144,7 @@ int64_t Archive_HuffmanDecode(const uint8_t* in, size_t in_size, uint8_t* out, s
   ArchiveHuffmanTree tree;
   BuildArchiveHuffmanTree(h.weights, &tree);
   TableEntry table[1 << kTableBits];
-  for (int index = 0; index < (1 << kTableBits); ++index) {
-    int node = kRoot, depth = 0;
-    while (depth < kTableBits && node >= kArchiveHuffmanLeaves) {
-      node = ((index >> depth) & 1) ? tree.child1[node] : tree.child0[node];
-      ++depth;
-    }
-    table[index] = {static_cast<int16_t>(node), static_cast<uint8_t>(depth)};
-  }
+  FillTable(tree, table);
 
   const uint8_t* code = in + h.code_start;
   const size_t code_size = h.code_start <= in_size ? in_size - h.code_start : 0;
