@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "data/archive_entry_stream.h"
+#include "data/archive_failed_probes.h"
 #include "data/archive_names.h"
 #include "platform/file_source.h"
 #include "platform/files.h"
@@ -86,6 +87,8 @@ struct Layer {
   std::string extension;
   std::optional<std::string> key_string;
   bool loose_first = false;
+  // Archives stand only for folders below this one (folded, ending in "/"); empty: any.
+  std::string search_folder;
   platform::FileSource* installed = nullptr;  // null: the platform's loose files
   // Files.
   std::vector<std::unique_ptr<OpenFileSlot>> files =
@@ -99,6 +102,7 @@ struct Layer {
       std::vector<std::unique_ptr<OpenArchiveRecord>>(kArchiveFsMaxArchives);
   std::unordered_map<std::string, int> archive_by_path;
   int archive_count = 0;
+  ArchiveFailedProbes failed_probes;
   // Last-archive cache.
   std::string cache_folder;  // folded
   std::string cache_archive_path;
@@ -188,6 +192,32 @@ bool TryStreamInArchive(OpenFileSlot* slot, std::string_view path, bool asynchro
   return true;
 }
 
+// Opens an archive file into `ctx` unless it failed before and has not changed since.
+int OpenArchiveFile(ArchiveContext* ctx, std::string_view path, const std::string* key, bool into_memory,
+                    bool asynchronous) {
+  ArchiveFailedProbes& failed = L().failed_probes;
+  const std::string resolved = platform::ResolvePath(path);
+  ArchiveFailedProbes::Stamp stamp;
+  if (!ArchiveFailedProbes::StampOf(resolved, &stamp) || failed.FailedBefore(resolved, stamp)) return -1;
+  const int result = into_memory ? Archive_OpenFileIntoMemory(ctx, path, key, asynchronous)
+                                 : Archive_OpenFromFile(ctx, path, key);
+  if (result == 0) {
+    failed.Forget(resolved);
+  } else {
+    failed.RememberFailure(resolved, stamp);
+  }
+  return result;
+}
+
+// Where the folders that may stand as archives begin in the path, or npos when the
+// path lies outside the search folder.
+size_t FirstArchiveCandidate(const std::string& folded) {
+  const std::string& root = L().search_folder;
+  if (root.empty()) return 1;  // the separator at the very start does not end an element
+  if (folded.compare(0, root.size(), root) != 0) return std::string::npos;
+  return root.size();
+}
+
 bool TryLoose(OpenFileSlot* slot, std::string_view path) {
   slot->loose = OpenLoose(path);
   return slot->loose != nullptr;
@@ -250,6 +280,18 @@ void SetLooseFilesFirst(bool loose_first) {
   L().loose_first = loose_first;
 }
 
+void SetArchiveSearchFolder(std::string_view folder) {
+  Layer& l = L();
+  std::lock_guard guard(l.lock);
+  l.search_folder.clear();
+  if (!folder.empty()) {
+    l.search_folder = FoldAscii(platform::ResolvePath(folder));
+    if (l.search_folder.back() != '/') l.search_folder += '/';
+  }
+  l.cache_folder.clear();
+  l.cache_index = -1;
+}
+
 void ArchiveFs_InstallStreamFunctions(platform::FileSource* source) {
   std::lock_guard guard(L().lock);
   if (!source) {
@@ -269,6 +311,7 @@ int ArchiveFs_Startup() {
   std::lock_guard guard(L().lock);
   if (L().initialized) return -1;
   ArchiveFs_CloseUnused(false);
+  L().failed_probes.Clear();
   L().initialized = true;
   return 0;
 }
@@ -277,6 +320,7 @@ int ArchiveFs_Shutdown() {
   std::lock_guard guard(L().lock);
   if (!L().initialized) return -1;
   ArchiveFs_CloseUnused(true);
+  L().failed_probes.Clear();
   L().initialized = false;
   return 0;
 }
@@ -506,9 +550,10 @@ int ArchiveFs_ResolvePath(std::string_view path, std::string* inner_path) {
   }
   const std::string_view extension =
       l.extension.empty() ? kArchiveFsDefaultExtension : std::string_view(l.extension);
-  // Each folder of the path, shortest first; the separator at the very start does not
-  // end an element.
-  for (size_t i = 1; i < full.size(); ++i) {
+  // Each folder of the path below the search folder, shortest first.
+  const size_t first = FirstArchiveCandidate(folded);
+  if (first == std::string::npos) return -1;
+  for (size_t i = first; i < full.size(); ++i) {
     if (full[i] != '/') continue;
     if (i > kArchiveFsCachePathMax) break;
     const std::string candidate = full.substr(0, i) + "." + std::string(extension);
@@ -549,10 +594,8 @@ int ArchiveFs_OpenArchive(std::string_view archive_path, uint8_t* image, uint64_
   if (image) {
     result =
         Archive_OpenFromMemory(&record->context, image, image_size, copy, no_key_pass, key, archive_path);
-  } else if (into_memory) {
-    result = Archive_OpenFileIntoMemory(&record->context, archive_path, key, asynchronous);
   } else {
-    result = Archive_OpenFromFile(&record->context, archive_path, key);
+    result = OpenArchiveFile(&record->context, archive_path, key, into_memory, asynchronous);
   }
   if (result != 0) return -1;
   record->use_count = 1;

@@ -39,6 +39,9 @@ std::string ArchiveExtensionSetting();  // empty when none is set
 // At most 63 bytes are kept; nothing records the key string as unset.
 void SetArchiveKeyString(std::optional<std::string_view> key);
 void SetLooseFilesFirst(bool loose_first);
+// The game folder: only folders inside it are looked for as archives, so no file above
+// it can stand in for the game's own. Empty: every folder of a path is looked for.
+void SetArchiveSearchFolder(std::string_view folder);
 // Installs a caller's source, or with null the default set of the use-archives setting.
 void ArchiveFs_InstallStreamFunctions(platform::FileSource* source);
 bool ArchiveFs_IsDefaultStreamSet();

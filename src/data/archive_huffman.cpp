@@ -1,11 +1,8 @@
 #include "data/archive_huffman.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
-#include <functional>
-#include <queue>
-#include <utility>
-#include <vector>
 
 namespace data {
 namespace {
@@ -75,28 +72,65 @@ struct TableEntry {
   uint8_t depth;
 };
 
+// Each entry: the node that the entry's bits (first bit lowest) lead to from the root,
+// stopping at a leaf or after kTableBits bits, and the bits taken. The tree is walked
+// once to that depth; a node reached by `path` after `depth` bits stands for every
+// entry whose low `depth` bits are `path`.
+void FillTable(const ArchiveHuffmanTree& tree, TableEntry* table) {
+  struct Step {
+    int node;
+    int depth;
+    uint32_t path;
+  };
+  Step pending[kTableBits + 2];
+  int count = 0;
+  pending[count++] = {kRoot, 0, 0};
+  while (count > 0) {
+    const Step s = pending[--count];
+    if (s.node < kArchiveHuffmanLeaves || s.depth == kTableBits) {
+      for (uint32_t index = s.path; index < (1u << kTableBits); index += 1u << s.depth) {
+        table[index] = {static_cast<int16_t>(s.node), static_cast<uint8_t>(s.depth)};
+      }
+      continue;
+    }
+    pending[count++] = {tree.child0[s.node], s.depth + 1, s.path};
+    pending[count++] = {tree.child1[s.node], s.depth + 1, s.path | (1u << s.depth)};
+  }
+}
+
 }  // namespace
 
 void BuildArchiveHuffmanTree(const std::array<uint16_t, kArchiveHuffmanLeaves>& weights,
                              ArchiveHuffmanTree* tree) {
   // Taking the lowest (weight, node number) twice is exactly the scan in node order that
-  // keeps the first node found on ties.
-  using Item = std::pair<uint64_t, int>;
-  std::priority_queue<Item, std::vector<Item>, std::greater<Item>> open;
+  // keeps the first node found on ties. Joined nodes are made in order of weight and of
+  // number, so the lowest is always at the front of one of two queues: the leaves sorted
+  // once by (weight, number), and the joined nodes as they are made.
+  // (weight, number) in one word each, so a plain sort orders the leaves.
+  std::array<uint32_t, kArchiveHuffmanLeaves> leaves;
   for (int v = 0; v < kArchiveHuffmanLeaves; ++v) {
     tree->weight[v] = weights[v];
     tree->child0[v] = tree->child1[v] = -1;
-    open.push({weights[v], v});
+    leaves[v] = (uint32_t{weights[v]} << 8) | static_cast<uint32_t>(v);
   }
+  std::sort(leaves.begin(), leaves.end());
+  for (uint32_t& leaf : leaves) leaf &= 0xFF;
+  size_t next_leaf = 0;
+  int next_joined = kArchiveHuffmanLeaves;
+  auto take_lowest = [&](int made_until) {
+    const bool leaf_left = next_leaf < leaves.size();
+    const bool joined_left = next_joined < made_until;
+    if (leaf_left && (!joined_left || tree->weight[leaves[next_leaf]] <= tree->weight[next_joined])) {
+      return static_cast<int>(leaves[next_leaf++]);
+    }
+    return next_joined++;
+  };
   for (int node = kArchiveHuffmanLeaves; node < kArchiveHuffmanNodes; ++node) {
-    Item smallest = open.top();
-    open.pop();
-    Item second = open.top();
-    open.pop();
-    tree->weight[node] = smallest.first + second.first;
-    tree->child0[node] = static_cast<int16_t>(smallest.second);
-    tree->child1[node] = static_cast<int16_t>(second.second);
-    open.push({tree->weight[node], node});
+    const int smallest = take_lowest(node);
+    const int second = take_lowest(node);
+    tree->weight[node] = tree->weight[smallest] + tree->weight[second];
+    tree->child0[node] = static_cast<int16_t>(smallest);
+    tree->child1[node] = static_cast<int16_t>(second);
   }
 }
 
@@ -110,14 +144,7 @@ int64_t Archive_HuffmanDecode(const uint8_t* in, size_t in_size, uint8_t* out, s
   ArchiveHuffmanTree tree;
   BuildArchiveHuffmanTree(h.weights, &tree);
   TableEntry table[1 << kTableBits];
-  for (int index = 0; index < (1 << kTableBits); ++index) {
-    int node = kRoot, depth = 0;
-    while (depth < kTableBits && node >= kArchiveHuffmanLeaves) {
-      node = ((index >> depth) & 1) ? tree.child1[node] : tree.child0[node];
-      ++depth;
-    }
-    table[index] = {static_cast<int16_t>(node), static_cast<uint8_t>(depth)};
-  }
+  FillTable(tree, table);
 
   const uint8_t* code = in + h.code_start;
   const size_t code_size = h.code_start <= in_size ? in_size - h.code_start : 0;

@@ -53,7 +53,20 @@ std::FILE* OpenPlainFile(std::string_view path, uint64_t* size) {
 
 // ---- Header block ----
 
-bool DecodeHeaderBlock(ArchiveContext* ctx, std::vector<uint8_t> stored) {
+// The most the decoded header block may be, for a file of `file_size` bytes. Its
+// tables give every entry offsets, sizes and times of its own, which no coder packs
+// tighter than this; a larger size is damage, refused before anything is allocated.
+constexpr uint64_t kHeaderBlockMaxExpansion = 64;
+
+// The LZ coder's stream for `decoded` bytes: its header, then at most two code bytes
+// per byte (a literal equal to the escape byte is written twice).
+uint64_t LzStreamMax(uint64_t decoded) {
+  return SaturatingMul(decoded, 2) + kArchiveLzHeaderSize;
+}
+
+// Every size is checked against what the stored bytes and the header promise before
+// the buffer of that size is taken, so a damaged header costs no more than its file.
+bool DecodeHeaderBlock(ArchiveContext* ctx, ArchiveBytes stored) {
   const uint64_t size = ctx->header.header_block_size;
   if (!ctx->no_key) Archive_KeyXor(stored.data(), stored.size(), 0, ctx->key);
   if (ctx->header.flags & kArchiveFlagPlainHeader) {
@@ -61,18 +74,22 @@ bool DecodeHeaderBlock(ArchiveContext* ctx, std::vector<uint8_t> stored) {
     ctx->header_block = std::move(stored);
     return true;
   }
+  if (size > SaturatingMul(ctx->file_size, kHeaderBlockMaxExpansion)) return false;
   const int64_t huffman_size = Archive_HuffmanDecode(stored.data(), stored.size(), nullptr, 0);
   if (huffman_size < 0 ||
-      static_cast<uint64_t>(huffman_size) > SaturatingMul(stored.size(), kHuffmanMaxExpansion)) {
+      static_cast<uint64_t>(huffman_size) > SaturatingMul(stored.size(), kHuffmanMaxExpansion) ||
+      static_cast<uint64_t>(huffman_size) > LzStreamMax(size)) {
     return false;
   }
-  std::vector<uint8_t> lz(static_cast<size_t>(huffman_size));
-  if (Archive_HuffmanDecode(stored.data(), stored.size(), lz.data(), lz.size()) != huffman_size) {
+  ArchiveBuffer lz;
+  lz.Allocate(static_cast<uint64_t>(huffman_size));
+  if (Archive_HuffmanDecode(stored.data(), stored.size(), lz.bytes.get(), lz.size) != huffman_size) {
     return false;
   }
-  if (size > SaturatingMul(lz.size(), kLzMaxExpansion)) return false;
-  ctx->header_block.assign(size, 0);
-  return Archive_LzDecode(lz.data(), lz.size(), ctx->header_block.data(), size) == static_cast<int64_t>(size);
+  if (Archive_LzDecode(lz.bytes.get(), lz.size, nullptr, 0) != static_cast<int64_t>(size)) return false;
+  ctx->header_block.resize(size);
+  return Archive_LzDecode(lz.bytes.get(), lz.size, ctx->header_block.data(), size) ==
+         static_cast<int64_t>(size);
 }
 
 // ---- Table checks ----
@@ -192,9 +209,11 @@ int OpenFromImage(ArchiveContext* ctx) {
       !StoredHeaderExtent(*ctx, ctx->file_size, &length)) {
     return -1;
   }
+  // A caller's image names its entries in code page 932, whatever its header says.
+  if (ctx->caller_image) ctx->code_page = kArchiveDefaultCodePage;
   const uint8_t* stored = ctx->image + ctx->header.header_block_start;
   try {
-    if (!DecodeHeaderBlock(ctx, std::vector<uint8_t>(stored, stored + length))) return -1;
+    if (!DecodeHeaderBlock(ctx, ArchiveBytes(stored, stored + length))) return -1;
     if (!FinishOpen(ctx)) return -1;
   } catch (const std::bad_alloc&) {
     return -1;  // a damaged header can ask for more than there is
@@ -364,7 +383,7 @@ int Archive_OpenFromFile(ArchiveContext* ctx, std::string_view path, const std::
             TakeHeader(ctx, header) && StoredHeaderExtent(*ctx, ctx->file_size, &length);
   if (ok) {
     try {
-      std::vector<uint8_t> stored(length);
+      ArchiveBytes stored(length);
       ok = ReadFileAt(ctx->file, ctx->header.header_block_start, stored.data(), length) &&
            DecodeHeaderBlock(ctx, std::move(stored)) && FinishOpen(ctx);
     } catch (const std::bad_alloc&) {

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "data/archive_format.h"
@@ -19,15 +20,35 @@ constexpr size_t kArchiveSearchFormMax = 1024;
 constexpr size_t kArchivePatternMax = 1536;
 constexpr size_t kArchivePathMax = 2048;
 
+// Grows without zero-filling: for bytes that are written whole right after growing, so
+// that a size taken from a file costs nothing before its bytes arrive.
+template <class T>
+struct DefaultInitAllocator : std::allocator<T> {
+  template <class U>
+  struct rebind {
+    using other = DefaultInitAllocator<U>;
+  };
+  using std::allocator<T>::allocator;
+  template <class U>
+  void construct(U* p) noexcept {
+    ::new (static_cast<void*>(p)) U;
+  }
+  template <class U, class... Args>
+  void construct(U* p, Args&&... args) {
+    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+  }
+};
+using ArchiveBytes = std::vector<uint8_t, DefaultInitAllocator<uint8_t>>;
+
 struct ArchiveContext {
   bool open = false;
   ArchiveHeader header;
   uint32_t code_page = 932;
   std::FILE* file = nullptr;       // an archive read from its file
   uint64_t file_size = 0;          // bytes of the archive file or image
-  std::vector<uint8_t> own_image;  // an image read from the file, or a copied one
+  ArchiveBytes own_image;          // an image read from the file, or a copied one
   uint8_t* image = nullptr;        // the image in use (own or the caller's)
-  std::vector<uint8_t> header_block;
+  ArchiveBytes header_block;
   uint64_t file_table = 0;
   uint64_t directory_table = 0;
   uint64_t current_directory = 0;  // offset in the directory table

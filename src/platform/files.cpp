@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
+#include <wctype.h>
 
 #include <algorithm>
 #include <array>
@@ -28,18 +29,55 @@ std::string g_current_folder;  // empty until first use: the real working direct
 
 char FoldAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
-bool EqualsFolded(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (FoldAscii(a[i]) != FoldAscii(b[i])) return false;
-  }
-  return true;
-}
-
 std::string Folded(std::string_view s) {
   std::string r(s);
   for (char& c : r) c = FoldAscii(c);
   return r;
+}
+
+// Decodes UTF-8; a byte that starts no valid character stands for itself, above the
+// Unicode range, so that it equals only the same byte.
+std::u32string DecodeUtf8(std::string_view s) {
+  constexpr char32_t kStrayByte = 0x110000;
+  std::u32string out;
+  for (size_t i = 0; i < s.size();) {
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    const size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+    bool valid = n != 0 && i + n <= s.size();
+    char32_t cp = n == 1 ? c : n == 2 ? (c & 0x1F) : n == 3 ? (c & 0x0F) : (c & 0x07);
+    for (size_t k = 1; valid && k < n; ++k) {
+      const unsigned char t = static_cast<unsigned char>(s[i + k]);
+      valid = (t & 0xC0) == 0x80;
+      cp = (cp << 6) | (t & 0x3F);
+    }
+    if (!valid) {
+      out += kStrayByte + c;
+      ++i;
+      continue;
+    }
+    out += cp;
+    i += n;
+  }
+  return out;
+}
+
+// Unicode simple case folding, as the C library's UTF-8 character tables give it.
+char32_t FoldCase(char32_t c) {
+  static const locale_t utf8 = ::newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
+  if (c >= 0x110000) return c;
+  if (!utf8) return c < 0x80 ? static_cast<char32_t>(FoldAscii(static_cast<char>(c))) : c;
+  return static_cast<char32_t>(::towlower_l(::towupper_l(static_cast<wint_t>(c), utf8), utf8));
+}
+
+// A name as the Windows file system compares it: trailing dots and spaces do not count
+// (unless they are all there is), and letters match in any case, Unicode letters too.
+// Games made on Windows ask for "Épée.png" as "épée.png", or with a trailing dot.
+std::u32string NameKey(std::string_view name) {
+  std::u32string key = DecodeUtf8(name);
+  const size_t end = key.find_last_not_of(U". ");
+  if (end != std::u32string::npos) key.resize(end + 1);
+  for (char32_t& c : key) c = FoldCase(c);
+  return key;
 }
 
 bool IsAbsolute(std::string_view p) {
@@ -83,6 +121,7 @@ struct Listing {
   ino_t inode;
   timespec modified;
   std::vector<std::string> names;
+  std::vector<std::u32string> keys;  // NameKey of each name
 };
 
 std::mutex g_listing_mutex;
@@ -102,14 +141,23 @@ std::vector<std::string> ReadNames(const std::string& folder) {
   return names;
 }
 
-// The entry of `folder` that equals `name` but for letter case; empty when none does.
-// Of several, the first in a fixed order, so the result never depends on the folder's
-// own order.
+std::vector<std::u32string> KeysOf(const std::vector<std::string>& names) {
+  std::vector<std::u32string> keys;
+  keys.reserve(names.size());
+  for (const std::string& n : names) keys.push_back(NameKey(n));
+  return keys;
+}
+
+// The entry of `folder` that equals `name` as Windows compares names (NameKey); empty
+// when none does. Of several, the first in a fixed order, so the result never depends
+// on the folder's own order.
 std::string FindFolded(const std::string& folder, const std::string& name) {
-  auto first_match = [&](const std::vector<std::string>& names) {
+  const std::u32string key = NameKey(name);
+  auto first_match = [&](const Listing& listing) {
     const std::string* found = nullptr;
-    for (const std::string& n : names) {
-      if (EqualsFolded(n, name) && (!found || n < *found)) found = &n;
+    for (size_t i = 0; i < listing.names.size(); ++i) {
+      const std::string& n = listing.names[i];
+      if (listing.keys[i] == key && (!found || n < *found)) found = &n;
     }
     return found ? *found : std::string();
   };
@@ -117,11 +165,12 @@ std::string FindFolded(const std::string& folder, const std::string& name) {
   if (!StatPath(folder, &st) || !S_ISDIR(st.st_mode)) return std::string();
   std::lock_guard<std::mutex> lock(g_listing_mutex);
   auto it = g_listings.find(folder);
-  if (it != g_listings.end() && SameFolder(it->second, st)) return first_match(it->second.names);
+  if (it != g_listings.end() && SameFolder(it->second, st)) return first_match(it->second);
   timespec now{};
   ::clock_gettime(CLOCK_REALTIME, &now);
-  Listing listing{st.st_dev, st.st_ino, st.st_mtim, ReadNames(folder)};
-  std::string found = first_match(listing.names);
+  Listing listing{st.st_dev, st.st_ino, st.st_mtim, ReadNames(folder), {}};
+  listing.keys = KeysOf(listing.names);
+  std::string found = first_match(listing);
   if (st.st_mtim.tv_sec + kSettledFolderSeconds < now.tv_sec) {
     if (g_listings.size() >= kMaxKeptListings) g_listings.clear();
     g_listings[folder] = std::move(listing);

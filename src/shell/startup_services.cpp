@@ -41,6 +41,7 @@ void KitStartupServices::ConfigureArchiveLayer(std::string_view extension_withou
   data::SetArchiveExtension(extension_without_dot);
   data::SetArchiveKeyString(key_text);
   data::SetLooseFilesFirst(false);
+  data::SetArchiveSearchFolder(GameFolder);
 }
 
 int KitStartupServices::LoadGameSettings(std::string_view path) { return Game_Settings::Load(path, true); }

@@ -11,11 +11,14 @@ namespace {
 std::atomic<size_t> held{0};
 std::atomic<size_t> base{0};
 std::atomic<size_t> highest{0};
+std::atomic<size_t> allocated{0};
 
 void* Take(size_t size) {
   void* p = std::malloc(size == 0 ? 1 : size);
   if (p == nullptr) throw std::bad_alloc();
-  const size_t now = held += malloc_usable_size(p);
+  const size_t usable = malloc_usable_size(p);
+  allocated += usable;
+  const size_t now = held += usable;
   size_t high = highest.load();
   while (now > high && !highest.compare_exchange_weak(high, now)) {
   }
@@ -35,9 +38,12 @@ namespace allocation_peak {
 void Start() {
   base = held.load();
   highest = base.load();
+  allocated = 0;
 }
 
 size_t Peak() { return highest.load() - base.load(); }
+
+size_t Allocated() { return allocated.load(); }
 
 }  // namespace allocation_peak
 

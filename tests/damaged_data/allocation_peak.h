@@ -8,5 +8,7 @@ namespace allocation_peak {
 
 void Start();
 size_t Peak();
+// Everything allocated since the last Start, freed or not: the work a run repeats.
+size_t Allocated();
 
 }  // namespace allocation_peak

@@ -140,6 +140,47 @@ TEST(ArchiveCodecTest, HuffmanTreeFollowsTheWeights) {
   EXPECT_EQ(HuffmanDecoded(stream), data);
 }
 
+// The tree as the plain scan over every node without a parent builds it.
+ArchiveHuffmanTree ScannedTree(const std::array<uint16_t, 256>& weights) {
+  ArchiveHuffmanTree t;
+  bool joined[511] = {};
+  for (int v = 0; v < 256; ++v) t.weight[v] = weights[v];
+  for (int node = 256; node < 511; ++node) {
+    int smallest = -1, second = -1;
+    for (int i = 0; i < node; ++i) {
+      if (joined[i]) continue;
+      if (smallest < 0 || t.weight[i] < t.weight[smallest]) {
+        second = smallest;
+        smallest = i;
+      } else if (second < 0 || t.weight[i] < t.weight[second]) {
+        second = i;
+      }
+    }
+    t.weight[node] = t.weight[smallest] + t.weight[second];
+    t.child0[node] = static_cast<int16_t>(smallest);
+    t.child1[node] = static_cast<int16_t>(second);
+    joined[smallest] = joined[second] = true;
+  }
+  return t;
+}
+
+TEST(ArchiveCodecTest, HuffmanTreeIsTheTreeOfThePlainScan) {
+  std::mt19937 g(7);
+  for (int round = 0; round < 200; ++round) {
+    // Few distinct weights, many zeros and ties, and now and then the largest ones.
+    std::array<uint16_t, 256> weights;
+    const int spread = round % 4 == 0 ? 65536 : 1 + round % 7;
+    for (auto& w : weights) w = static_cast<uint16_t>(g() % 3 == 0 ? 0 : g() % spread);
+    ArchiveHuffmanTree built;
+    BuildArchiveHuffmanTree(weights, &built);
+    const ArchiveHuffmanTree scanned = ScannedTree(weights);
+    for (int node = 256; node < 511; ++node) {
+      ASSERT_EQ(built.child0[node], scanned.child0[node]) << "round " << round << " node " << node;
+      ASSERT_EQ(built.child1[node], scanned.child1[node]) << "round " << round << " node " << node;
+    }
+  }
+}
+
 TEST(ArchiveCodecTest, HuffmanCodesLongerThanTheTable) {
   // Fibonacci weights give codes of 20 bits and more, far past the 9-bit table, spread
   // through the stream and at its very end.

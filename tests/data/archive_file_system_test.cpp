@@ -64,6 +64,7 @@ class ArchiveFileSystemTest : public ::testing::Test {
     ArchiveFs_CloseUnused(true);
     SetArchiveExtension("");
     SetArchiveKeyString(std::nullopt);
+    SetArchiveSearchFolder("");
     SetUseArchives(false);
     fs::remove_all(root_);
   }
@@ -132,6 +133,47 @@ TEST_F(ArchiveFileSystemTest, PackedGameReadsFileForFileLikeTheLooseFolder) {
   EXPECT_FALSE(Read(root_ + "whole/Data/BasicData/Missing.dat"));
   EXPECT_FALSE(Read(root_ + "whole/Data/BasicData/Game.dat/x"));
   EXPECT_EQ(ArchiveFs_FileSize(root_ + "whole/Data/none"), -1);
+}
+
+TEST_F(ArchiveFileSystemTest, ArchivesAreLookedForOnlyInsideTheGameFolder) {
+  const std::string game = root_ + "Game/";
+  WriteLoose(game + "Data/", {{"BasicData/Game.dat", Text("loose")}});
+  // Beside the game folder and named after it, this would stand for the whole game.
+  WriteBytes(root_ + "Game.zelt", Archive({{"Data/BasicData/Game.dat", Text("outside")}}));
+  SetArchiveSearchFolder(game);
+  EXPECT_EQ(Read(game + "Data/BasicData/Game.dat"), Text("loose"));
+  EXPECT_EQ(Read(root_ + "Game/Data/../Data/BasicData/Game.dat"), Text("loose"));
+
+  WriteBytes(game + "Data.zelt", Archive({{"BasicData/Game.dat", Text("packed")}}));
+  EXPECT_EQ(Read(game + "Data/BasicData/Game.dat"), Text("packed"));
+  // A path outside the game folder is a loose file or nothing.
+  WriteBytes(root_ + "Other.zelt", Archive({{"x.txt", Text("other")}}));
+  EXPECT_EQ(Read(root_ + "Other/x.txt"), std::nullopt);
+}
+
+// Games made on Windows name their files in any case, Unicode letters included, and
+// may ask for a name with trailing dots or spaces, which Windows does not keep.
+TEST_F(ArchiveFileSystemTest, LooseFilesMatchAsWindowsMatchesNames) {
+  const std::string data = root_ + "Data/";
+  WriteLoose(data, {{"Picture/Épée.png", Text("sword")},
+                    {"SE/ΣΟΦΙΑ.ogg", Text("greek")},
+                    {"Text/ＡＢＣ.txt", Text("wide")},
+                    {"BasicData/Game.dat", Text("game")}});
+  const struct {
+    const char* asked;
+    std::optional<Bytes> read;
+  } cases[] = {
+      {"picture/épée.png", Text("sword")},
+      {"PICTURE/ÉPÉE.PNG", Text("sword")},
+      {"se/σοφια.ogg", Text("greek")},
+      {"text/ａｂｃ.TXT", Text("wide")},
+      {"BasicData/Game.dat.", Text("game")},
+      {"BasicData/Game.dat ", Text("game")},
+      {"basicdata. /GAME.DAT. .", Text("game")},
+      {"Picture/Epee.png", std::nullopt},
+      {"BasicData/Game.da", std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Read(data + c.asked), c.read) << c.asked;
 }
 
 TEST_F(ArchiveFileSystemTest, ArchiveFirstAndLooseFirstOrders) {

@@ -332,14 +332,15 @@ TEST_F(ArchiveReaderTest, CallerImagesInPlaceAndCopied) {
   }
 }
 
-TEST_F(ArchiveReaderTest, MemoryImagesKeepTheirNameCodePage) {
+TEST_F(ArchiveReaderTest, MemoryImagesAreReadInCodePage932WhateverTheHeaderSays) {
   ArchiveOptions options;
-  options.code_page = 1200;
-  Bytes image = archive_test::BuildArchive({{"名前/Ä.txt", Text("utf16")}}, options);
+  options.code_page = 932;
+  options.stored_code_page = 1200;
+  Bytes image = archive_test::BuildArchive({{"名前/Ab.txt", Text("cp932")}}, options);
   ArchiveContext ctx;
   ASSERT_EQ(Archive_OpenFromMemory(&ctx, image.data(), image.size(), true, false, nullptr, ""), 0);
-  EXPECT_EQ(ReadEntry(&ctx, "名前/ä.txt"), std::nullopt);  // only a to z fold
-  EXPECT_EQ(ReadEntry(&ctx, "名前/Ä.TXT"), Text("utf16"));
+  EXPECT_EQ(ctx.code_page, 932u);
+  EXPECT_EQ(ReadEntry(&ctx, "名前/ab.txt"), Text("cp932"));
 }
 
 // ---- Damage ----

@@ -50,30 +50,30 @@ struct Tree {
   int parent[511];
 };
 
-// The tree by the plain scan: the first node found with the lowest weight, then the
-// lowest among the others.
+// The tree of the plain scan (the first node found with the lowest weight, then the
+// lowest among the others), found without scanning: nodes are joined in order of weight,
+// so the lowest free node is the first of the leaves in (weight, value) order or the
+// first joined node not yet taken, whichever is lower, a leaf on equal weights.
 void BuildTree(const std::array<uint16_t, 256>& weights, Tree* t) {
-  bool has_parent[511] = {};
+  int order[256];
   for (int v = 0; v < 256; ++v) {
     t->weight[v] = weights[v];
     t->child[v][0] = t->child[v][1] = -1;
+    order[v] = weights[v] * 256 + v;  // sorts by weight, then value
   }
+  std::sort(order, order + 256);
+  for (int& v : order) v %= 256;
+  int leaf = 0, joined = 256;
   for (int node = 256; node < 511; ++node) {
-    int smallest = -1, second = -1;
-    for (int i = 0; i < node; ++i) {
-      if (has_parent[i]) continue;
-      if (smallest < 0 || t->weight[i] < t->weight[smallest]) {
-        second = smallest;
-        smallest = i;
-      } else if (second < 0 || t->weight[i] < t->weight[second]) {
-        second = i;
-      }
+    int pair[2];
+    for (int& chosen : pair) {
+      const bool take_leaf = leaf < 256 && (joined == node || t->weight[order[leaf]] <= t->weight[joined]);
+      chosen = take_leaf ? order[leaf++] : joined++;
     }
-    t->weight[node] = t->weight[smallest] + t->weight[second];
-    t->child[node][0] = smallest;
-    t->child[node][1] = second;
-    has_parent[smallest] = has_parent[second] = true;
-    t->parent[smallest] = t->parent[second] = node;
+    t->weight[node] = t->weight[pair[0]] + t->weight[pair[1]];
+    t->child[node][0] = pair[0];
+    t->child[node][1] = pair[1];
+    t->parent[pair[0]] = t->parent[pair[1]] = node;
   }
   t->parent[510] = -1;
 }
@@ -263,25 +263,49 @@ std::vector<uint8_t> LzEncode(const std::vector<uint8_t>& data) {
 
 std::vector<uint8_t> HuffmanEncodeWithWeights(const std::vector<uint8_t>& data,
                                               const std::array<uint16_t, 256>& weights) {
-  auto tree = std::make_unique<Tree>();
-  BuildTree(weights, tree.get());
-  // Each leaf's code, root first.
-  std::vector<std::vector<uint8_t>> codes(256);
+  // On the stack: fuzzers build several trees for every input.
+  Tree tree_storage;
+  Tree* tree = &tree_storage;
+  BuildTree(weights, tree);
+  // Each leaf's code, root first, bit k of the code at bit k of `bits`.
+  struct Code {
+    uint64_t bits[4];
+    int length;
+  };
+  Code codes[256];
   for (int v = 0; v < 256; ++v) {
+    Code& code = codes[v];
+    int depth = 0;
+    for (int node = v; tree->parent[node] >= 0; node = tree->parent[node]) ++depth;
+    code = Code{{0, 0, 0, 0}, depth};
+    int k = depth;
     for (int node = v; tree->parent[node] >= 0; node = tree->parent[node]) {
-      codes[v].push_back(tree->child[tree->parent[node]][1] == node ? 1 : 0);
+      --k;
+      if (tree->child[tree->parent[node]][1] == node) code.bits[k / 64] |= uint64_t{1} << (k % 64);
     }
-    std::reverse(codes[v].begin(), codes[v].end());
   }
+  // Codes are packed least significant bit first, whole words at a time.
   std::vector<uint8_t> code_bytes;
-  uint64_t bit = 0;
+  uint64_t pending = 0;
+  int pending_bits = 0;
+  auto put = [&](uint64_t bits, int count) {
+    pending |= bits << pending_bits;
+    pending_bits += count;
+    while (pending_bits >= 8) {
+      code_bytes.push_back(static_cast<uint8_t>(pending));
+      pending >>= 8;
+      pending_bits -= 8;
+    }
+  };
   for (uint8_t b : data) {
-    for (uint8_t c : codes[b]) {
-      if ((bit & 7) == 0) code_bytes.push_back(0);
-      if (c) code_bytes.back() |= static_cast<uint8_t>(1 << (bit & 7));
-      ++bit;
+    const Code& code = codes[b];
+    for (int k = 0; k < code.length; k += 32) {
+      const int count = std::min(32, code.length - k);
+      const uint64_t word = code.bits[k / 64] >> (k % 64);
+      put(word & ((uint64_t{1} << count) - 1), count);
     }
   }
+  if (pending_bits > 0) code_bytes.push_back(static_cast<uint8_t>(pending));
   MsbBits header;
   const int n = BitsFor(data.size());
   header.Put(static_cast<uint64_t>(n - 1), 6);
