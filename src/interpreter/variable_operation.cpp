@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "catalogue/format_text.h"
@@ -17,9 +18,11 @@
 #include "interpreter/game_variable_store.h"
 #include "interpreter/leading_integer.h"
 #include "interpreter/range_reports.h"
+#include "interpreter/repeated_cell_steps.h"
 #include "interpreter/wrapping_arithmetic.h"
 #include "map/game_map.h"
 #include "shell/error_report.h"
+#include "shell/global_objects.h"
 #include "text/message_text_expand.h"
 
 namespace {
@@ -215,6 +218,60 @@ int64_t NextIdWorthVisiting(int64_t id, int64_t first) {
   return id;
 }
 
+// The stored int32 an id names (a number variable or a database number cell), or none.
+int32_t* PlainCell(int32_t id) { return VariableStore.ResolveIntAddress(id, -1); }
+
+// Whether an operand's reads are stored values: a literal, or a plain variable or
+// database number cell (never a random number, a system value or a text).
+bool ReadsAStoredValue(int32_t id, bool literal) {
+  return literal || id < variable_id::kLiteralEnd || PlainCell(id) != nullptr;
+}
+
+// The stored int32 a cell target's steps write, when each step is pure (see
+// RepeatedCellSteps); none otherwise.
+int32_t* PureStepCell(const Game_EventCommand& c, int32_t t) {
+  const uint32_t flags = static_cast<uint32_t>(c.IntOrZero(4));
+  const int calculation = static_cast<int>((flags >> 12) & 15);
+  if ((flags & (kFlagTargetIndirect | kFlagLeftIndirect | kFlagRightIndirect)) || calculation == kRandomBetween) {
+    return nullptr;
+  }
+  if (!ReadsAStoredValue(c.IntOrZero(2), flags & kFlagLeftLiteral) ||
+      !ReadsAStoredValue(c.IntOrZero(3), flags & kFlagRightLiteral)) {
+    return nullptr;
+  }
+  // A watched cell writes a line for every step.
+  if (ValWatchSet.count(t) != 0) return nullptr;
+  return PlainCell(t);
+}
+
+// Whether a pure step on `cell` adds a constant to it: += or -= of
+// operands other than the cell (not a real quotient, which may have a fraction); or
+// =, lower bound, upper bound or absolute value of the cell plus or minus another
+// operand.
+std::optional<RepeatedCellSteps::ConstantSum> ConstantSumOf(const Game_EventCommand& c, const int32_t* cell) {
+  const uint32_t flags = static_cast<uint32_t>(c.IntOrZero(4));
+  const int assignment = static_cast<int>((flags >> 8) & 15);
+  const int calculation = static_cast<int>((flags >> 12) & 15);
+  const auto names_cell = [&](int index, uint32_t literal) {
+    return !(flags & literal) && PlainCell(c.IntOrZero(index)) == cell;
+  };
+  const bool left_cell = names_cell(2, kFlagLeftLiteral);
+  const bool right_cell = names_cell(3, kFlagRightLiteral);
+  const int64_t limit = (flags & kFlagNarrow) ? kNarrowLimit : kValueLimit;
+  if (assignment == kAdd || assignment == kSubtract) {
+    if (left_cell || right_cell || ((flags & kFlagReal) && calculation == kOver)) return std::nullopt;
+    return RepeatedCellSteps::ConstantSum{limit, false};
+  }
+  const bool cell_and_other =
+      (calculation == kPlus && left_cell != right_cell) || (calculation == kMinus && left_cell && !right_cell);
+  if (!cell_and_other) return std::nullopt;
+  if (assignment == kAssign || assignment == kAtLeast || assignment == kAtMost) {
+    return RepeatedCellSteps::ConstantSum{limit, false};
+  }
+  if (assignment == kAbsolute) return RepeatedCellSteps::ConstantSum{limit, true};
+  return std::nullopt;
+}
+
 }  // namespace
 
 int32_t Game_EventInterpreter::CmdVariableOperation() {
@@ -242,6 +299,20 @@ void Game_EventInterpreter::RunVariableOperation(const Game_EventCommand& c) {
   if (cell_target) {
     cell = WrapToInt32(int64_t{kChangeableCellTarget} + int64_t{GetInt(c.IntOrZero(5))} * 1'000'000 +
                        int64_t{GetInt(c.IntOrZero(6))} * 100 + GetInt(c.IntOrZero(7)));
+  }
+  if (cell_target && count > 0 && !(flags & kFlagTargetIndirect) && VariableId_IsNumber(cell)) {
+    // Every target is this one number cell.
+    const int32_t* place = PureStepCell(c, cell);
+    RepeatedCellSteps steps(place, place ? ConstantSumOf(c, place) : std::nullopt);
+    RangeReports reports;
+    for (int64_t k = 0; k <= count; ++k) {
+      steps.BeforeStep();
+      if (!RunVariableOperationOn(c, cell, &reports) || reports.EndsRange()) return;
+      const RepeatedCellSteps::Rest rest = steps.AfterStep(count - k);
+      if (rest.value) SetInt(cell, *rest.value);
+      k = count - rest.steps;
+    }
+    return;
   }
   const bool skip_empty_ids = count > 0 && !cell_target && !(flags & kFlagTargetIndirect);
   RangeReports reports;
