@@ -178,6 +178,21 @@ int64_t AssignReals(int assignment, int64_t current, double v) {
   return static_cast<int64_t>(std::trunc(Clamp(result, static_cast<double>(kValueLimit))));
 }
 
+struct Stretch {
+  int64_t from, to;
+};
+// Ids that name no variable (reads give 0 or the literal, writes keep nothing), and
+// the string slots.
+constexpr Stretch kNothing[] = {{int64_t{INT32_MIN}, variable_id::kMapSelf},
+                                {variable_id::kRunningCommonSelfEnd, variable_id::kNumberSets},
+                                {variable_id::kStrings, variable_id::kRandom},
+                                {variable_id::kRunningEventInfoEnd, variable_id::kCommonSelf},
+                                {variable_id::kCommonSelfEnd, variable_id::kUserDatabase}};
+
+bool KeepsNothing(int32_t id) {
+  return std::any_of(std::begin(kNothing), std::end(kNothing), [&](const Stretch& s) { return id >= s.from && id < s.to; });
+}
+
 // The first id from `id` on that a range of direct targets starting at `first` must
 // visit: stretches of string slots, of database types and fields that do not exist
 // (all skipped by a range) and of ids that name no variable at all (reads give 0,
@@ -187,14 +202,6 @@ int64_t AssignReals(int assignment, int64_t current, double v) {
 // the rest.
 int64_t NextIdWorthVisiting(int64_t id, int64_t first) {
   using namespace variable_id;
-  struct Stretch {
-    int64_t from, to;
-  };
-  constexpr Stretch kNothing[] = {{int64_t{INT32_MIN}, kMapSelf},
-                                  {kRunningCommonSelfEnd, kNumberSets},
-                                  {kStrings, kRandom},
-                                  {kRunningEventInfoEnd, kCommonSelf},
-                                  {kCommonSelfEnd, kUserDatabase}};
   constexpr Stretch kRefusing[] = {{kNoDatabase, kSystemDatabase}, {kSystemDatabaseEnd, int64_t{INT32_MAX} + 1}};
   for (const Stretch& s : kNothing) {
     if (id >= s.from && id < s.to) return s.to;
@@ -221,26 +228,34 @@ int64_t NextIdWorthVisiting(int64_t id, int64_t first) {
 // The stored int32 an id names (a number variable or a database number cell), or none.
 int32_t* PlainCell(int32_t id) { return VariableStore.ResolveIntAddress(id, -1); }
 
-// Whether an operand's reads are stored values: a literal, or a plain variable or
-// database number cell (never a random number, a system value or a text).
-bool ReadsAStoredValue(int32_t id, bool literal) {
-  return literal || id < variable_id::kLiteralEnd || PlainCell(id) != nullptr;
+// Whether reading an id changes nothing and gives the same value until a write: not
+// a random number, nor a system value that may change by itself.
+bool ReadsWithoutEffect(int32_t id) {
+  using namespace variable_id;
+  return !In(id, kRandom, kEventInfo) && !In(id, kSystemStrings, kSystemStringsEnd);
 }
 
+// What a target that keeps nothing reads as, for the steps on it.
+constexpr int32_t kKeptNothing = 0;
+
 // The stored int32 a cell target's steps write, when each step is pure (see
-// RepeatedCellSteps); none otherwise.
-int32_t* PureStepCell(const Game_EventCommand& c, int32_t t) {
+// RepeatedCellSteps); none otherwise. A target that keeps nothing never changes.
+const int32_t* PureStepCell(const Game_EventCommand& c, int32_t t) {
   const uint32_t flags = static_cast<uint32_t>(c.IntOrZero(4));
   const int calculation = static_cast<int>((flags >> 12) & 15);
-  if ((flags & (kFlagTargetIndirect | kFlagLeftIndirect | kFlagRightIndirect)) || calculation == kRandomBetween) {
-    return nullptr;
-  }
-  if (!ReadsAStoredValue(c.IntOrZero(2), flags & kFlagLeftLiteral) ||
-      !ReadsAStoredValue(c.IntOrZero(3), flags & kFlagRightLiteral)) {
+  if ((flags & kFlagTargetIndirect) || calculation == kRandomBetween) return nullptr;
+  // An operand is read as given, or (indirect) the id a literal names.
+  const auto pure = [&](int index, uint32_t literal, uint32_t indirect) {
+    if ((flags & literal) && !(flags & indirect)) return true;
+    if ((flags & indirect) && !(flags & literal)) return false;
+    return ReadsWithoutEffect(c.IntOrZero(index));
+  };
+  if (!pure(2, kFlagLeftLiteral, kFlagLeftIndirect) || !pure(3, kFlagRightLiteral, kFlagRightIndirect)) {
     return nullptr;
   }
   // A watched cell writes a line for every step.
   if (ValWatchSet.count(t) != 0) return nullptr;
+  if (KeepsNothing(t)) return &kKeptNothing;
   return PlainCell(t);
 }
 
@@ -252,11 +267,12 @@ std::optional<RepeatedCellSteps::ConstantSum> ConstantSumOf(const Game_EventComm
   const uint32_t flags = static_cast<uint32_t>(c.IntOrZero(4));
   const int assignment = static_cast<int>((flags >> 8) & 15);
   const int calculation = static_cast<int>((flags >> 12) & 15);
-  const auto names_cell = [&](int index, uint32_t literal) {
-    return !(flags & literal) && PlainCell(c.IntOrZero(index)) == cell;
+  // An indirect literal names the id it reads.
+  const auto names_cell = [&](int index, uint32_t literal, uint32_t indirect) {
+    return (!(flags & literal) || (flags & indirect)) && PlainCell(c.IntOrZero(index)) == cell;
   };
-  const bool left_cell = names_cell(2, kFlagLeftLiteral);
-  const bool right_cell = names_cell(3, kFlagRightLiteral);
+  const bool left_cell = names_cell(2, kFlagLeftLiteral, kFlagLeftIndirect);
+  const bool right_cell = names_cell(3, kFlagRightLiteral, kFlagRightIndirect);
   const int64_t limit = (flags & kFlagNarrow) ? kNarrowLimit : kValueLimit;
   if (assignment == kAdd || assignment == kSubtract) {
     if (left_cell || right_cell || ((flags & kFlagReal) && calculation == kOver)) return std::nullopt;

@@ -290,6 +290,13 @@ TEST_F(VariableOperationTest, ARangeOverOneNumberCellWritesWhatEveryStepWouldWri
   wrapped.Add({121, 1'100'000'000, 1, 0, Flags(1, 0) | kRange, 2'000'000'000, 0, -1'097'999'995});
   RunAsMapEvent(wrapped);
   EXPECT_EQ(Var(5), 2'000'000'000);
+
+  // And one onto an id that keeps nothing, the sine of what an indirect literal names.
+  ScriptBuilder nothing;
+  nothing.Add({121, 1'100'000'000, 1'920'230'765, 488'291, 4'303'791, 1'299'999'997, -1'426'063'353, 65'601});
+  nothing.Add({121, NormalVariable(0), 1, 0, Flags(1, 0)});
+  RunAsMapEvent(nothing);
+  EXPECT_EQ(Var(0), 1);
 }
 
 // A read that reports once (an item of the user database that does not exist yet)
