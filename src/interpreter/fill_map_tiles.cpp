@@ -3,6 +3,7 @@
 // ring the shape that joins it to its new neighbours.
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 
 #include "interpreter/autotile_patterns.h"
 #include "interpreter/chip_numbering.h"
@@ -29,8 +30,17 @@ int32_t QuarterDigit(bool vertical, bool horizontal, bool corner) {
   return horizontal ? 2 : 0;
 }
 
-// A cell of a layer as it is stored; none where the layer holds no storage for it (a
-// map loaded from damaged data or a save without its layers).
+// A cell of a layer as it is stored, without building the layer; none where the layer
+// holds no cell.
+std::optional<int32_t> StoredCell(const Game_Map& map, int64_t layer, int64_t x, int64_t y) {
+  const auto& layers = map.Data.Layers;
+  if (layer < 0 || static_cast<uint64_t>(layer) >= layers.size()) return std::nullopt;
+  return layers[static_cast<size_t>(layer)].Cell(x, y);
+}
+
+// A cell of a layer as it is stored, for writing (the layer's columns are built); none
+// where the layer holds no storage for it (a map loaded from damaged data or a save
+// without its layers).
 int32_t* CellOf(Game_Map& map, int64_t layer, int64_t x, int64_t y) {
   auto& layers = map.Data.Layers;
   if (layer < 0 || static_cast<uint64_t>(layer) >= layers.size()) return nullptr;
@@ -44,15 +54,16 @@ int32_t* CellOf(Game_Map& map, int64_t layer, int64_t x, int64_t y) {
 // Outside the map counts as the same autotile, so areas run on past the edge.
 bool SameAutotile(Game_Map& map, int64_t layer, int64_t x, int64_t y, int32_t n) {
   if (x < 0 || y < 0 || x >= map.Width() || y >= map.Height()) return true;
-  const int32_t* cell = CellOf(map, layer, x, y);
-  return cell != nullptr && *cell / kAutotileUnit == n && *cell >= 0;
+  const std::optional<int32_t> cell = StoredCell(map, layer, x, y);
+  return cell && *cell / kAutotileUnit == n && *cell >= 0;
 }
 
 void Reshape(Game_Map& map, int64_t layer, int64_t x, int64_t y) {
+  // Read first, so that a ring around nothing leaves a layer that holds no autotile unbuilt.
+  const int32_t n = StoredCell(map, layer, x, y).value_or(0) / kAutotileUnit;
+  if (n < kLowestAutotile) return;
   int32_t* cell = CellOf(map, layer, x, y);
   if (cell == nullptr) return;
-  const int32_t n = *cell / kAutotileUnit;
-  if (n < kLowestAutotile) return;
   AutotileNeighbours same{};
   for (int dy = -1; dy <= 1; ++dy) {
     for (int dx = -1; dx <= 1; ++dx)

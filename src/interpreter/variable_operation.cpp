@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "catalogue/format_text.h"
@@ -17,9 +18,11 @@
 #include "interpreter/game_variable_store.h"
 #include "interpreter/leading_integer.h"
 #include "interpreter/range_reports.h"
+#include "interpreter/repeated_cell_steps.h"
 #include "interpreter/wrapping_arithmetic.h"
 #include "map/game_map.h"
 #include "shell/error_report.h"
+#include "shell/global_objects.h"
 #include "text/message_text_expand.h"
 
 namespace {
@@ -175,6 +178,21 @@ int64_t AssignReals(int assignment, int64_t current, double v) {
   return static_cast<int64_t>(std::trunc(Clamp(result, static_cast<double>(kValueLimit))));
 }
 
+struct Stretch {
+  int64_t from, to;
+};
+// Ids that name no variable (reads give 0 or the literal, writes keep nothing), and
+// the string slots.
+constexpr Stretch kNothing[] = {{int64_t{INT32_MIN}, variable_id::kMapSelf},
+                                {variable_id::kRunningCommonSelfEnd, variable_id::kNumberSets},
+                                {variable_id::kStrings, variable_id::kRandom},
+                                {variable_id::kRunningEventInfoEnd, variable_id::kCommonSelf},
+                                {variable_id::kCommonSelfEnd, variable_id::kUserDatabase}};
+
+bool KeepsNothing(int32_t id) {
+  return std::any_of(std::begin(kNothing), std::end(kNothing), [&](const Stretch& s) { return id >= s.from && id < s.to; });
+}
+
 // The first id from `id` on that a range of direct targets starting at `first` must
 // visit: stretches of string slots, of database types and fields that do not exist
 // (all skipped by a range) and of ids that name no variable at all (reads give 0,
@@ -184,14 +202,6 @@ int64_t AssignReals(int assignment, int64_t current, double v) {
 // the rest.
 int64_t NextIdWorthVisiting(int64_t id, int64_t first) {
   using namespace variable_id;
-  struct Stretch {
-    int64_t from, to;
-  };
-  constexpr Stretch kNothing[] = {{int64_t{INT32_MIN}, kMapSelf},
-                                  {kRunningCommonSelfEnd, kNumberSets},
-                                  {kStrings, kRandom},
-                                  {kRunningEventInfoEnd, kCommonSelf},
-                                  {kCommonSelfEnd, kUserDatabase}};
   constexpr Stretch kRefusing[] = {{kNoDatabase, kSystemDatabase}, {kSystemDatabaseEnd, int64_t{INT32_MAX} + 1}};
   for (const Stretch& s : kNothing) {
     if (id >= s.from && id < s.to) return s.to;
@@ -213,6 +223,69 @@ int64_t NextIdWorthVisiting(int64_t id, int64_t first) {
     return id - id % 100 + 100;
   }
   return id;
+}
+
+// The stored int32 an id names (a number variable or a database number cell), or none.
+int32_t* PlainCell(int32_t id) { return VariableStore.ResolveIntAddress(id, -1); }
+
+// Whether reading an id changes nothing and gives the same value until a write: not
+// a random number, nor a system value that may change by itself.
+bool ReadsWithoutEffect(int32_t id) {
+  using namespace variable_id;
+  return !In(id, kRandom, kEventInfo) && !In(id, kSystemStrings, kSystemStringsEnd);
+}
+
+// What a target that keeps nothing reads as, for the steps on it.
+constexpr int32_t kKeptNothing = 0;
+
+// The stored int32 a cell target's steps write, when each step is pure (see
+// RepeatedCellSteps); none otherwise. A target that keeps nothing never changes.
+const int32_t* PureStepCell(const Game_EventCommand& c, int32_t t) {
+  const uint32_t flags = static_cast<uint32_t>(c.IntOrZero(4));
+  const int calculation = static_cast<int>((flags >> 12) & 15);
+  if ((flags & kFlagTargetIndirect) || calculation == kRandomBetween) return nullptr;
+  // An operand is read as given, or (indirect) the id a literal names.
+  const auto pure = [&](int index, uint32_t literal, uint32_t indirect) {
+    if ((flags & literal) && !(flags & indirect)) return true;
+    if ((flags & indirect) && !(flags & literal)) return false;
+    return ReadsWithoutEffect(c.IntOrZero(index));
+  };
+  if (!pure(2, kFlagLeftLiteral, kFlagLeftIndirect) || !pure(3, kFlagRightLiteral, kFlagRightIndirect)) {
+    return nullptr;
+  }
+  // A watched cell writes a line for every step.
+  if (ValWatchSet.count(t) != 0) return nullptr;
+  if (KeepsNothing(t)) return &kKeptNothing;
+  return PlainCell(t);
+}
+
+// Whether a pure step on `cell` adds a constant to it: += or -= of
+// operands other than the cell (not a real quotient, which may have a fraction); or
+// =, lower bound, upper bound or absolute value of the cell plus or minus another
+// operand.
+std::optional<RepeatedCellSteps::ConstantSum> ConstantSumOf(const Game_EventCommand& c, const int32_t* cell) {
+  const uint32_t flags = static_cast<uint32_t>(c.IntOrZero(4));
+  const int assignment = static_cast<int>((flags >> 8) & 15);
+  const int calculation = static_cast<int>((flags >> 12) & 15);
+  // An indirect literal names the id it reads.
+  const auto names_cell = [&](int index, uint32_t literal, uint32_t indirect) {
+    return (!(flags & literal) || (flags & indirect)) && PlainCell(c.IntOrZero(index)) == cell;
+  };
+  const bool left_cell = names_cell(2, kFlagLeftLiteral, kFlagLeftIndirect);
+  const bool right_cell = names_cell(3, kFlagRightLiteral, kFlagRightIndirect);
+  const int64_t limit = (flags & kFlagNarrow) ? kNarrowLimit : kValueLimit;
+  if (assignment == kAdd || assignment == kSubtract) {
+    if (left_cell || right_cell || ((flags & kFlagReal) && calculation == kOver)) return std::nullopt;
+    return RepeatedCellSteps::ConstantSum{limit, false};
+  }
+  const bool cell_and_other =
+      (calculation == kPlus && left_cell != right_cell) || (calculation == kMinus && left_cell && !right_cell);
+  if (!cell_and_other) return std::nullopt;
+  if (assignment == kAssign || assignment == kAtLeast || assignment == kAtMost) {
+    return RepeatedCellSteps::ConstantSum{limit, false};
+  }
+  if (assignment == kAbsolute) return RepeatedCellSteps::ConstantSum{limit, true};
+  return std::nullopt;
 }
 
 }  // namespace
@@ -242,6 +315,20 @@ void Game_EventInterpreter::RunVariableOperation(const Game_EventCommand& c) {
   if (cell_target) {
     cell = WrapToInt32(int64_t{kChangeableCellTarget} + int64_t{GetInt(c.IntOrZero(5))} * 1'000'000 +
                        int64_t{GetInt(c.IntOrZero(6))} * 100 + GetInt(c.IntOrZero(7)));
+  }
+  if (cell_target && count > 0 && !(flags & kFlagTargetIndirect) && VariableId_IsNumber(cell)) {
+    // Every target is this one number cell.
+    const int32_t* place = PureStepCell(c, cell);
+    RepeatedCellSteps steps(place, place ? ConstantSumOf(c, place) : std::nullopt);
+    RangeReports reports;
+    for (int64_t k = 0; k <= count; ++k) {
+      steps.BeforeStep();
+      if (!RunVariableOperationOn(c, cell, &reports) || reports.EndsRange()) return;
+      const RepeatedCellSteps::Rest rest = steps.AfterStep(count - k);
+      if (rest.value) SetInt(cell, *rest.value);
+      k = count - rest.steps;
+    }
+    return;
   }
   const bool skip_empty_ids = count > 0 && !cell_target && !(flags & kFlagTargetIndirect);
   RangeReports reports;

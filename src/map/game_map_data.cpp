@@ -25,10 +25,11 @@ constexpr int64_t kMinRouteSize = 10;
 constexpr int64_t kMinPageRecordSize =
     1 + 4 + kMinStringSize + 5 + kPageConditionCount * (1 + 4 + 4) + kMinRouteSize + 4 + 4 + 1;
 
+// Kept as a size until a cell is written.
 std::vector<Game_TileLayer> EmptyLayers(int32_t width, int32_t height) {
   const size_t columns = static_cast<size_t>(std::max(width, 0));
   const size_t rows = static_cast<size_t>(std::max(height, 0));
-  return std::vector<Game_TileLayer>(kTileLayerCount, Game_TileLayer(columns, std::vector<int32_t>(rows, kEmptyTile)));
+  return std::vector<Game_TileLayer>(kTileLayerCount, Game_TileLayer::Uniform(columns, rows, kEmptyTile));
 }
 
 // The int32 at the position, without moving; none when the file ends first.

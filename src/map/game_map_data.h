@@ -10,15 +10,16 @@
 
 #include "interpreter/game_event_command.h"
 #include "map/game_move_route.h"
+#include "map/game_tile_layer.h"
 
 // The value of a cell that shows nothing.
 inline constexpr int32_t kEmptyTile = 100000;
 inline constexpr int kTileLayerCount = 3;
-// A map file or a save that stores no cells is not bounded by its size. These bounds
-// are far beyond any map a game uses and keep a hostile header from costing much
-// memory: unstored layers of the largest size take 12 MB, in the map and again in each
-// save snapshot (every column of a layer is a list of its own, so the sides are
-// bounded too).
+// A map file or a save that stores no cells is not bounded by its size. Such layers
+// cost nothing until written, but a write builds a whole layer and a save writes every
+// cell, so these bounds, far beyond any map a game uses, keep a hostile header from
+// costing more than about 12 MB there (every column of a layer is a list of its own,
+// so the sides are bounded too).
 inline constexpr int64_t kMaxMapSide = 1 << 16;
 inline constexpr int64_t kMaxUnstoredCells = 1 << 20;
 inline constexpr int kPageConditionCount = 4;
@@ -75,9 +76,6 @@ struct Game_MapEventData {
   std::vector<uint8_t> ExtraBytes;
   std::vector<Game_EventPage> Pages = std::vector<Game_EventPage>(1);
 };
-
-// Cells addressed [x][y] (column-major, as the file stores them).
-using Game_TileLayer = std::vector<std::vector<int32_t>>;
 
 class Game_MapData {
  public:

@@ -107,9 +107,7 @@ bool Game_Map::LoadCells() {
   }
   // Without cells the layers hold 0 until the map scene reloads the tiles.
   Screen.MapTilesReload = no_cells ? 1 : 0;
-  Data.Layers.assign(kTileLayerCount, {});
-  for (Game_TileLayer& layer : Data.Layers)
-    layer.assign(static_cast<size_t>(width), std::vector<int32_t>(static_cast<size_t>(height), 0));
+  Data.Layers.assign(kTileLayerCount, Game_TileLayer::Uniform(static_cast<size_t>(width), static_cast<size_t>(height), 0));
   if (no_cells) return true;
   for (Game_TileLayer& layer : Data.Layers)
     for (std::vector<int32_t>& column : layer)

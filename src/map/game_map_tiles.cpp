@@ -43,11 +43,7 @@ bool QuarterBlocked(int32_t flags, int64_t x, int64_t y) {
 
 int32_t Game_Map::CellAt(int32_t layer, int64_t x, int64_t y) const {
   if (layer < 0 || static_cast<size_t>(layer) >= Data.Layers.size()) return kEmptyTile;
-  const auto& columns = Data.Layers[static_cast<size_t>(layer)];
-  if (x < 0 || static_cast<uint64_t>(x) >= columns.size()) return kEmptyTile;
-  const auto& column = columns[static_cast<size_t>(x)];
-  if (y < 0 || static_cast<uint64_t>(y) >= column.size()) return kEmptyTile;
-  return column[static_cast<size_t>(y)];
+  return Data.Layers[static_cast<size_t>(layer)].Cell(x, y).value_or(kEmptyTile);
 }
 
 int32_t Game_Map::TileIndexWide(int64_t x, int64_t y, int32_t layer) const {

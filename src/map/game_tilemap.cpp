@@ -133,11 +133,9 @@ uint8_t Game_Tilemap::PriorityOf(int64_t position) const {
 bool Game_Tilemap::CellValue(int32_t layer, int64_t x, int64_t y, int32_t* value) const {
   const auto& layers = MapLayers->Data.Layers;
   if (layer < 0 || static_cast<size_t>(layer) >= layers.size()) return false;
-  const auto& columns = layers[static_cast<size_t>(layer)];
-  if (x < 0 || static_cast<uint64_t>(x) >= columns.size()) return false;
-  const auto& column = columns[static_cast<size_t>(x)];
-  if (y < 0 || static_cast<uint64_t>(y) >= column.size()) return false;
-  *value = column[static_cast<size_t>(y)];
+  const std::optional<int32_t> cell = layers[static_cast<size_t>(layer)].Cell(x, y);
+  if (!cell) return false;
+  *value = *cell;
   return true;
 }
 

@@ -40,8 +40,30 @@ void PutInt32(std::vector<uint8_t>& bytes, int32_t value) {
   for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<uint8_t>(static_cast<uint32_t>(value) >> (8 * i)));
 }
 
+// A fresh live map, with the save stream on the block.
+void StartMapBlock(std::vector<uint8_t>& file) {
+  SaveStream = Game_SaveStream();
+  SaveStream.buffer = file.data();
+  SaveStream.size = static_cast<int32_t>(file.size());
+  SaveStream.format_version = kLatestSaveVersion;
+  Map = Game_Map();
+}
+
+std::vector<uint8_t> UnstoredMapFile(int32_t width, int32_t height) {
+  testsupport::StoredMap m;
+  m.width = width;
+  m.height = height;
+  return testsupport::MapFile(m);
+}
+
 class DamagedFileMemoryTest : public ::testing::Test {
  protected:
+  void ReadUnstoredMapFile(const std::vector<uint8_t>& file, size_t columns) {
+    files_.contents = file;
+    Game_MapData data;
+    EXPECT_TRUE(data.ReadFile("Map001.mps"));
+    EXPECT_EQ(data.Layers.at(0).size(), columns);
+  }
   void SetUp() override {
     platform::testing::PrepareTestProcess();
     platform::InstallFileSource(&files_);
@@ -101,13 +123,26 @@ TEST_F(DamagedFileMemoryTest, ACountPastWhatTheFileHoldsCostsNoMoreThanTheFile) 
          return Padded(map_save_blocks::Map(kLatestSaveVersion, m), 0x7F);
        },
        [](std::vector<uint8_t>& file) {
-         SaveStream = Game_SaveStream();
-         SaveStream.buffer = file.data();
-         SaveStream.size = static_cast<int32_t>(file.size());
-         SaveStream.format_version = kLatestSaveVersion;
-         Map = Game_Map();
+         StartMapBlock(file);
          EXPECT_FALSE(Map.Load(false));
          EXPECT_LT(Map.Events.size(), 4u);
+       }},
+      // A size alone: the layers cost nothing until a cell is written.
+      {"map file, unstored layers", [] { return UnstoredMapFile(1024, 1024); },
+       [this](std::vector<uint8_t>& file) { ReadUnstoredMapFile(file, 1024); }},
+      {"map file, long unstored layers", [] { return UnstoredMapFile(65536, 16); },
+       [this](std::vector<uint8_t>& file) { ReadUnstoredMapFile(file, 65536); }},
+      {"map of a save, unstored layers",
+       [] {
+         map_save_blocks::StoredMap m;
+         m.width = m.height = 1024;
+         m.no_cells = true;
+         return map_save_blocks::Map(kLatestSaveVersion, m);
+       },
+       [](std::vector<uint8_t>& file) {
+         StartMapBlock(file);
+         EXPECT_TRUE(Map.Load(false));
+         EXPECT_EQ(Map.Data.Layers.at(2).size(), 1024u);
        }},
   };
   for (const Case& c : cases) {
@@ -122,7 +157,8 @@ TEST_F(DamagedFileMemoryTest, ACountPastWhatTheFileHoldsCostsNoMoreThanTheFile) 
 }
 
 // A map file that stores no cells names its size alone: a size beyond any map a game
-// uses is refused, and the largest one allowed costs a bounded few megabytes.
+// uses is refused (a write or a save would cost it whole), and the largest one allowed
+// costs a bounded few megabytes.
 TEST_F(DamagedFileMemoryTest, UnstoredLayersAreBoundedByAFixedSize) {
   struct Side {
     int32_t width, height;

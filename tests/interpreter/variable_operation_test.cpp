@@ -241,6 +241,64 @@ TEST_F(VariableOperationTest, ARangeThatWritesNothingPassesOverTheIdsPastTheData
   EXPECT_EQ(Var(0), 3);
 }
 
+// A cell target that names a number cell writes it once for every k: each step's
+// result is exact, however large the count.
+TEST_F(VariableOperationTest, ARangeOverOneNumberCellWritesWhatEveryStepWouldWrite) {
+  // The changeable type 2 (its cell (2, 0, 0) holds the type, so that its id, the
+  // count, names it), data 3, field 0: 1,102,000,001 steps.
+  constexpr int32_t kCountCell = 1'102'000'000;
+  constexpr int32_t kCell = 1'102'000'300;
+  constexpr int32_t kRightLiteral = 1 << 3;
+  struct Case {
+    const char* name;
+    int32_t start, left, right, flags, expected;
+  };
+  const Case cases[] = {
+      {"+= 1", 0, 1, 0, Flags(1, 0), 1'102'000'001},
+      {"+= 2 to the limit", 0, 2, 0, Flags(1, 0), 2'000'000'000},
+      {"-= 3, narrowed", 0, 3, 0, Flags(2, 0, kLiterals | kNarrow), -999'999},
+      {"-= 1 from past the limit", INT_MAX, 1, 0, Flags(2, 0), 898'000'000},
+      {"+= a real sum", 0, 1, 1, Flags(1, 0, kLiterals | kReal), 2'000'000'000},
+      {"*= -1 swings", 5, -1, 0, Flags(3, 0), -5},
+      {"/= 2", 1'000'000, 2, 0, Flags(4, 0), 0},
+      {"= the cell + 1", 0, kCell, 1, Flags(0, 0, kRightLiteral), 1'102'000'001},
+      {"= 1 + the cell, real", 7, 1, kCell, Flags(0, 0, kLeftLiteral | kReal), 1'102'000'008},
+      {"lower bound of the cell + 4", 0, kCell, 4, Flags(6, 0, kRightLiteral), 2'000'000'000},
+      {"absolute value of the cell - 3", 1'000'000'000, kCell, 3, Flags(8, 1, kRightLiteral), 1},
+      {"= the cell - 1, another variable's sum", 0, kCell, NormalVariable(2), Flags(0, 1, 0), -1'102'000'001},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ChangeableDatabase.types.assign(3, Game_DatabaseType());
+    ChangeableDatabase.types[2].field_codes = {1000};
+    ChangeableDatabase.types[2].items.resize(4);
+    for (auto& item : ChangeableDatabase.types[2].items) item.ints = {0};
+    ChangeableDatabase.types[2].items[0].ints[0] = 2;
+    ChangeableDatabase.types[2].items[3].ints[0] = c.start;
+    VariableStore.NumberSets[0][2] = 1;
+    ScriptBuilder b;
+    b.Add({121, 1'100'000'000, c.left, c.right, c.flags | kRange, kCountCell, 3, 0});
+    RunAsMapEvent(b);
+    EXPECT_EQ(ChangeableDatabase.types[2].items[3].ints[0], c.expected);
+    EXPECT_TRUE(TakeReportedErrorsForTest().empty());
+  }
+
+  // Found by fuzzing: a cell id that wraps onto a normal variable, two thousand million
+  // times.
+  ResetState();
+  ScriptBuilder wrapped;
+  wrapped.Add({121, 1'100'000'000, 1, 0, Flags(1, 0) | kRange, 2'000'000'000, 0, -1'097'999'995});
+  RunAsMapEvent(wrapped);
+  EXPECT_EQ(Var(5), 2'000'000'000);
+
+  // And one onto an id that keeps nothing, the sine of what an indirect literal names.
+  ScriptBuilder nothing;
+  nothing.Add({121, 1'100'000'000, 1'920'230'765, 488'291, 4'303'791, 1'299'999'997, -1'426'063'353, 65'601});
+  nothing.Add({121, NormalVariable(0), 1, 0, Flags(1, 0)});
+  RunAsMapEvent(nothing);
+  EXPECT_EQ(Var(0), 1);
+}
+
 // A read that reports once (an item of the user database that does not exist yet)
 // lets the range go on: the first write creates the item and the others are written.
 // The same report from a second read ends the range.

@@ -102,7 +102,10 @@ TEST(MapPassability, RuleTable) {
     SCOPED_TRACE(c.name);
     Game_Map map = FloorMap(c.set_up);
     if (c.name.find("loop") != std::string::npos) map.LoopHorizontal = map.LoopVertical = 1;
+    const bool upper_built = map.Data.Layers[2].Built();
     EXPECT_EQ(map.IsPassable(c.x, c.y, c.d, c.w), c.passable);
+    // A layer nothing wrote reads as empty and stays unbuilt.
+    EXPECT_EQ(map.Data.Layers[2].Built(), upper_built);
   }
 }
 

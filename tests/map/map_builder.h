@@ -24,9 +24,9 @@ class MapBuilder {
   MapBuilder(Game_Map& map, int32_t width, int32_t height, size_t positions = 64) : map_(map) {
     map_.Data.Header.Width = width;
     map_.Data.Header.Height = height;
+    // As a map file that stores no cells gives them: a layer no test writes stays unbuilt.
     map_.Data.Layers.assign(kTileLayerCount,
-                            Game_TileLayer(static_cast<size_t>(width),
-                                           std::vector<int32_t>(static_cast<size_t>(height), kEmptyTile)));
+                            Game_TileLayer::Uniform(static_cast<size_t>(width), static_cast<size_t>(height), kEmptyTile));
     map_.Flags.assign(positions, 0);
     map_.Tags.assign(positions, 0);
     map_.CurrentMapNumber = 1;

@@ -80,6 +80,7 @@ TEST_F(MapDataTest, TileBlockIsEitherMinusOneOrEveryCellColumnByColumn) {
   ASSERT_EQ(d.Layers.size(), 3u);
   for (const Game_TileLayer& layer : d.Layers) {
     EXPECT_EQ(layer, Game_TileLayer(4, std::vector<int32_t>(3, kEmptyTile)));
+    EXPECT_FALSE(layer.Built());
   }
 }
 

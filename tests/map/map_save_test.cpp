@@ -90,6 +90,19 @@ TEST_F(MapSaveTest, SaveWritesTheBlockByteForByte) {
   EXPECT_EQ(Written([&] { return m.Save(); }), map_save_blocks::Map(kLatest, expected));
 }
 
+// Layers that no file stored and nothing wrote are saved cell by cell all the same.
+TEST_F(MapSaveTest, UnwrittenLayersSaveTheirCellsAndStayUnbuilt) {
+  Game_Map m = Populated();
+  m.Data.Layers[1] = Game_TileLayer::Uniform(3, 2, kEmptyTile);
+  m.Data.Layers[2] = Game_TileLayer::Uniform(3, 1, 0);
+  StoredMap expected = PopulatedBlock(m);
+  expected.cells = {0, 1, 10, 11, 20, 21, 100000, 100000, 100000, 100000, 100000, 100000,
+                    0, 100000, 0, 100000, 0, 100000};
+  EXPECT_EQ(Written([&] { return m.Save(); }), map_save_blocks::Map(kLatest, expected));
+  EXPECT_FALSE(m.Data.Layers[1].Built());
+  EXPECT_FALSE(m.Data.Layers[2].Built());
+}
+
 TEST_F(MapSaveTest, RoundTripRestoresTheMapAndEveryEvent) {
   const Game_Map original = Populated();
   const std::vector<uint8_t> bytes = Written([&] { return original.Save(); });
@@ -190,6 +203,7 @@ TEST_F(MapSaveTest, AMapSavedWithoutTilesStoresAMarkerAndLoadsEmptyLayersPending
   ASSERT_TRUE(Load(loaded, bytes));
   EXPECT_EQ(loaded.Data.Layers,
             std::vector<Game_TileLayer>(3, Game_TileLayer(3, std::vector<int32_t>(2, 0))));
+  for (const Game_TileLayer& layer : loaded.Data.Layers) EXPECT_FALSE(layer.Built());
   EXPECT_EQ(Screen.MapTilesReload, 1);
   EXPECT_EQ(loaded.ReservedList, original.ReservedList);
 }

@@ -99,6 +99,18 @@ TEST_F(TilemapDrawTest, EachPassDrawsItsLayersAndLaterPassesGoOnWhereTheCellStop
             (Drawn{At("base.png", 4, 32, 16), At("base.png", 5, 32, 16), At("base.png", 6, 32, 16)}));
 }
 
+TEST_F(TilemapDrawTest, LayersThatNothingWroteDrawNothingAndStayUnbuilt) {
+  Build(4, 3);
+  Set(0, 1, 1, Base(0));
+  Game_Tilemap tilemap;
+  Screen.MapDrawCache[0] = Game_ScreenRecord::kMapDrawCacheInvalid;
+  EXPECT_EQ(Logged([&] { tilemap.Draw(0, -1); }), (Drawn{At("base.png", 1, 16, 16)}));
+  for (int row = 0; row < 3; ++row) EXPECT_EQ(Logged([&] { tilemap.Draw(1, row); }), Drawn{});
+  EXPECT_EQ(Logged([&] { tilemap.Draw(2, -1); }), Drawn{});
+  EXPECT_FALSE(Map.Data.Layers[1].Built());
+  EXPECT_FALSE(Map.Data.Layers[2].Built());
+}
+
 TEST_F(TilemapDrawTest, ScrollShakeAndLoopingPlaceTheCells) {
   struct Case {
     const char* what;
