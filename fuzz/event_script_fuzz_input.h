@@ -6,8 +6,10 @@
 #include <cstdint>
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <span>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "data/database_files.h"
@@ -122,19 +124,35 @@ inline void BoundWalkedRanges(std::vector<Game_EventCommand>& list) {
 
 class AcknowledgingKit : public ErrorReportKit {
  public:
+  // A script that loops over a reporting command reports tens of thousands of times in
+  // one input, each report drawn and logged: past a budget the player closes the
+  // window, which stops every interpreter as it would in the game.
+  void LimitReportsFromNow(uint64_t reports) { last_report_allowed_ = ErrorReportsMade() + reports; }
   void FlushPendingSaves() override {}
-  bool WindowAskedToClose() override { return false; }
+  bool WindowAskedToClose() override { return ErrorReportsMade() > last_report_allowed_; }
   void Flip() override {}
   int ProcessMessages() override { return 0; }
   void UpdateInput() override { Input.ButtonsPressed[kButtonDecide] = 1; }
   void WaitMs(int) override {}
+
+ private:
+  uint64_t last_report_allowed_ = UINT64_MAX;
 };
+
+// Reports one input may make before the window closes.
+inline constexpr uint64_t kReportsPerInput = 100;
 
 // Runs in a folder of its own, so that reports write their log there and file
 // commands read and write there.
 inline void Initialize(const char* folder_template, AcknowledgingKit& kit) {
-  std::string folder = folder_template;
+  static std::string folder;
+  folder = folder_template;
   if (mkdtemp(folder.data()) != nullptr) {
+    // Campaigns start many processes: each takes its folder away when it ends.
+    std::atexit([] {
+      std::error_code ignored;
+      std::filesystem::remove_all(folder, ignored);
+    });
     platform::SetCurrentFolder(folder + "/");
     // File commands work in the game folder: it must be this one too.
     platform::testing::SetExecutableFolder(folder + "/");

@@ -74,6 +74,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Bytes in(data, size);
   event_script_fuzz::ResetGameState();
+  kit.LimitReportsFromNow(event_script_fuzz::kReportsPerInput);
   TestPlayMode = in.Byte() % 2;
   CommonEventTable.assign(1 + in.Byte() % 3, Game_CommonEvent());
   VariableStore = Game_VariableStore();
@@ -95,6 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Screen.CommandCounter = Game_EventInterpreter::kCommandBudget - 10'000;
     interpreter.Update();
     if (interpreter.LoopIndents.size() != interpreter.LoopCounters.size()) std::abort();
+    if (Screen.SceneState == -1) break;  // the window closed
   }
   Screen.RunningInterpreter = nullptr;
   TestPlayMode = 0;

@@ -212,6 +212,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz_support::StartFromCleanState();
   Bytes in(data, size);
   event_script_fuzz::ResetGameState();
+  kit.LimitReportsFromNow(event_script_fuzz::kReportsPerInput);
   CommonEventTable.assign(2, Game_CommonEvent());
   VariableStore = Game_VariableStore();
   VariableStore.System = &SystemState;

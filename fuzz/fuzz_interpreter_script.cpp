@@ -48,6 +48,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Bytes in(data, size);
   event_script_fuzz::ResetGameState();
+  kit.LimitReportsFromNow(event_script_fuzz::kReportsPerInput);
   CommonEventTable.assign(2, Game_CommonEvent());
   VariableStore = Game_VariableStore();
   VariableStore.NumberSets[0].assign(100, 0);
@@ -62,6 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Screen.CommandCounter = Game_EventInterpreter::kCommandBudget - 10'000;
     interpreter.Update();
     if (interpreter.LoopIndents.size() != interpreter.LoopCounters.size()) std::abort();
+    if (Screen.SceneState == -1) break;  // the window closed
   }
   Screen.RunningInterpreter = nullptr;
   TakeReportedErrorsForTest();

@@ -103,6 +103,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!read.ReadFile("map")) return 0;
 
   event_script_fuzz::ResetGameState();
+  kit.LimitReportsFromNow(event_script_fuzz::kReportsPerInput);
   Player = Game_Player();
   SystemState.MainInterpreter = Game_EventInterpreter();
   VariableStore = Game_VariableStore();
@@ -122,7 +123,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   Map.Events.reserve(Map.Data.Events.size());
   for (const Game_MapEventData& definition : Map.Data.Events) Map.Events.emplace_back(1, definition);
-  for (int frame = 0; frame < kFrames; ++frame) Map.Update();
+  // Until the window closes, as the game's frame loop does.
+  for (int frame = 0; frame < kFrames && Screen.SceneState != -1; ++frame) Map.Update();
   fuzz_support::StartFromCleanState();
   return 0;
 }

@@ -54,6 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz_support::StartFromCleanState();
   Bytes in(data, size);
   event_script_fuzz::ResetGameState();
+  kit.LimitReportsFromNow(event_script_fuzz::kReportsPerInput);
   CommonEventTable.assign(1, Game_CommonEvent());
   VariableStore = Game_VariableStore();
   VariableStore.System = &SystemState;
