@@ -418,8 +418,10 @@ struct OpenFile {
 };
 std::mutex g_open_mutex;
 HandleTable<OpenFile>& OpenFiles() {
-  static HandleTable<OpenFile> table;
-  return table;
+  // Never destroyed: a download still open at exit closes its file from a global's
+  // destructor, which may run after this table's would have.
+  static auto* table = new HandleTable<OpenFile>;
+  return *table;
 }
 
 }  // namespace
