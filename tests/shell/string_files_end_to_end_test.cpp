@@ -11,6 +11,7 @@
 
 #include "support/common_event_writer.h"
 #include "support/demo_game_writer.h"
+#include "support/headless_game_run.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -93,12 +94,7 @@ TEST(StringFilesEndToEnd, ScriptWritesReadsAndIsRefusedOutsideTheGame) {
   root.Write("game/Data/BasicData/CommonEvent.dat", std::string(events.begin(), events.end()));
   // The decide key held from the start acknowledges the refusal's report.
   root.Write("input.txt", "1 key 44 down\n");
-  const std::string command = "cd " + game +
-                              " && ZELT_VIDEO=headless ZELT_AUDIO=null ZELT_CLOCK=frames "
-                              "ZELT_EXIT_AFTER_FRAMES=600 ZELT_INPUT=" +
-                              (root / "input.txt") + " timeout 120 " + bin + "/Game --game " + game + " > " +
-                              (root / "log.txt") + " 2>&1";
-  const int status = std::system(command.c_str());
+  const int status = testsupport::RunGameHeadless(bin, game, root / "input.txt", root / "log.txt");
   ASSERT_TRUE(WIFEXITED(status)) << root.Read("log.txt");
   ASSERT_EQ(WEXITSTATUS(status), 0) << root.Read("log.txt");
 

@@ -9,6 +9,7 @@
 
 #include "support/common_event_writer.h"
 #include "support/demo_game_writer.h"
+#include "support/headless_game_run.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -37,12 +38,7 @@ TEST(StringInputExit, ClosingTheWindowWithAnOpenFieldEndsCleanly) {
   const std::vector<uint8_t> events = testsupport::CommonEventFile({AskForAName()});
   root.Write("game/Data/BasicData/CommonEvent.dat", std::string(events.begin(), events.end()));
   root.Write("input.txt", "20 text Ada\n40 close\n");
-  const std::string command = "cd " + game +
-                              " && ZELT_VIDEO=headless ZELT_AUDIO=null ZELT_CLOCK=frames "
-                              "ZELT_EXIT_AFTER_FRAMES=600 ZELT_INPUT=" +
-                              (root / "input.txt") + " timeout 120 " + bin + "/Game --game " + game + " > " +
-                              (root / "log.txt") + " 2>&1";
-  const int status = std::system(command.c_str());
+  const int status = testsupport::RunGameHeadless(bin, game, root / "input.txt", root / "log.txt");
   const std::string log = root.Read("log.txt");
   ASSERT_TRUE(WIFEXITED(status)) << log;
   EXPECT_EQ(WEXITSTATUS(status), 0) << log;
