@@ -67,10 +67,11 @@ class LooseFileSource final : public FileSource {
   bool Exists(std::string_view path) override { return FileExists(path) && !IsFolder(path); }
   std::unique_ptr<FileStream> OpenStream(std::string_view path) override {
     const std::string resolved = ResolvePath(path);
-    const int fd = ::open(resolved.c_str(), O_RDONLY | O_CLOEXEC);
+    // Without waiting, so that a pipe in a game file's place is refused, not waited on.
+    const int fd = ::open(resolved.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return nullptr;
     struct stat st;
-    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
       ::close(fd);
       return nullptr;
     }

@@ -611,17 +611,9 @@ void ReadOpenFile(int fd, size_t size, std::vector<uint8_t>* bytes) {
 }  // namespace
 
 bool ReadWholeFile(std::string_view path, std::vector<uint8_t>* bytes) {
-  std::string p = ResolvePath(path);
-  int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  struct stat st;
-  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-    ::close(fd);
-    return false;
-  }
-  ReadOpenFile(fd, static_cast<size_t>(st.st_size), bytes);
-  ::close(fd);
-  return true;
+  // A pipe named like a game file would block the game for ever, and a sparse file of a
+  // huge size would not fit in memory: neither is a file the game's formats can address.
+  return ReadRegularFile(path, kMaxWholeFileBytes, bytes) == RegularFileRead::kRead;
 }
 
 RegularFileRead ReadRegularFile(std::string_view path, size_t max_size, std::vector<uint8_t>* bytes) {

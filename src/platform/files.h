@@ -63,6 +63,9 @@ bool RenameNoReplace(std::string_view from, std::string_view to);
 // Renames, replacing an existing target file.
 bool RenameReplace(std::string_view from, std::string_view to);
 
+// Reads a regular file whole; false for anything else and for files past
+// kMaxWholeFileBytes, the most a 32-bit file position reaches.
+inline constexpr size_t kMaxWholeFileBytes = 0x7fffffff;
 bool ReadWholeFile(std::string_view path, std::vector<uint8_t>* bytes);
 // Reads a regular file of at most `max_size` bytes. Anything else (a pipe, a device, a
 // folder) is opened without waiting and never read, so it cannot block the caller.

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
 
+#include "platform/file_source.h"
 #include "platform/files.h"
 #include "support/temp_folder.h"
 
@@ -173,6 +176,24 @@ TEST(CoreFilesTest, SafeWholeFileWriteReplacesOnlyWritableFiles) {
   EXPECT_TRUE(platform::IsFolder(t / "folder"));
   EXPECT_FALSE(platform::FileExists(t / "a.txt.tmp"));
   EXPECT_FALSE(platform::FileExists(t / "folder.tmp"));
+}
+
+TEST(Files, WholeReadsAndStreamsTakeOnlyRegularFilesThatFit) {
+  TempFolder t;
+  // A pipe would wait for a writer for ever; a sparse file past 32-bit positions would
+  // not fit in memory.
+  ASSERT_EQ(::mkfifo((t / "pipe.png").c_str(), 0600), 0);
+  t.Write("huge.dat", "");
+  ASSERT_EQ(::truncate((t / "huge.dat").c_str(), static_cast<off_t>(platform::kMaxWholeFileBytes) + 1), 0);
+  t.Write("fine.dat", "abc");
+  std::vector<uint8_t> bytes;
+  EXPECT_FALSE(platform::ReadWholeFile(t / "pipe.png", &bytes));
+  EXPECT_FALSE(platform::ReadWholeFile(t / "huge.dat", &bytes));
+  EXPECT_FALSE(platform::ReadWholeFile(t.path(), &bytes));
+  ASSERT_TRUE(platform::ReadWholeFile(t / "fine.dat", &bytes));
+  EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "abc");
+  EXPECT_EQ(platform::CurrentFileSource().OpenStream(t / "pipe.png"), nullptr);
+  EXPECT_NE(platform::CurrentFileSource().OpenStream(t / "fine.dat"), nullptr);
 }
 
 }  // namespace
