@@ -72,7 +72,7 @@ void ShowOne(Game_Picture& p, Bytes& in) {
     case 0:
     case 1:
       p.Show(columns, rows, 10, 10, 1, 255, 0, in.Value(), zoom, zoom, angle, in.Byte() % 8, 0x1000000, 0, false, 0,
-             "image.png");
+             "image.bmp");
       break;
     case 2:
       p.ShowText(5, 5, 1, 255, 0, in.Value(), zoom, zoom, angle, 0, 0x1000000, 0, false, "text");
@@ -81,7 +81,7 @@ void ShowOne(Game_Picture& p, Bytes& in) {
       p.Show(12, 8, 20, 20, 1, 255, 0, 0, zoom, zoom, angle, 0, 0x1000000, 0, false, 4, "<SQUARE>");
       break;
     default:
-      p.Show(24, 20, 30, 30, 1, 255, 0, 0, zoom, zoom, angle, 0, 0x1000000, 0, false, 4, "image.png");
+      p.Show(24, 20, 30, 30, 1, 255, 0, 0, zoom, zoom, angle, 0, 0x1000000, 0, false, 4, "image.bmp");
       break;
   }
 }
@@ -99,13 +99,25 @@ void Step(Game_Picture& p, Bytes& in) {
     const size_t items = in.Byte() % (kMostQueuedItems + 1);
     for (size_t i = 0; i < items; ++i) entry.push_back(i == 1 ? in.Byte() % 9 : in.Value());
     p.delayedArgs.push_back(std::move(entry));
-    if ((in.Byte() & 1) != 0) p.delayedTexts.push_back({(in.Byte() & 1) != 0 ? "image.png" : "<CIRCLE>"});
+    if ((in.Byte() & 1) != 0) p.delayedTexts.push_back({(in.Byte() & 1) != 0 ? "image.bmp" : "<CIRCLE>"});
   }
 }
 
 MemoryFileSource& Images() {
   static MemoryFileSource source;
   return source;
+}
+
+// Puts back the state before the input, so that an input leaves nothing allocated
+// behind: the fuzzer runs its costly leak check after every input that does. Clearing
+// the list keeps the pictures' private copies, which only a title start's deletion of
+// every image frees.
+void EndInput() {
+  PictureList.Clear(true);
+  platform::DeleteAllImages();
+  FrameFactor = 1;
+  fuzz_support::StartFromCleanState();
+  platform::InstallFileSource(nullptr);
 }
 
 }  // namespace
@@ -119,8 +131,13 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   platform::SetScreenMode(kScreenWidth, kScreenHeight);
   ScreenWidth = kScreenWidth;
   ScreenHeight = kScreenHeight;
-  const std::string png = test_support::PngFile(std::vector<uint32_t>(24 * 12, 0xFF80C040u), 24, 12);
-  Images().contents.assign(png.begin(), png.end());
+  // An uncompressed file: what is shown does not depend on the format, and a PNG's
+  // decoder set-up was most of an input's time (the decoders have targets of their own).
+  // One translucent pixel gives the image an alpha channel, as the PNG's had.
+  std::vector<uint32_t> pixels(24 * 12, 0xFF80C040u);
+  pixels.back() = 0x80FFFFFFu;
+  const std::string bmp = test_support::BmpFile(pixels, 24, 12, 32, false, true);
+  Images().contents.assign(bmp.begin(), bmp.end());
   test_support::UseOnlyTheProjectGothicFont();
   Game_Settings::SetDefaults();
   test_support::GiveEveryFontSlotTheProjectGothic();
@@ -150,8 +167,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       Step(PictureList.records[in.Byte() % PictureList.records.size()], in);
     }
   }
-  PictureList.Clear(true);
-  FrameFactor = 1;
-  platform::InstallFileSource(nullptr);
+  EndInput();
   return 0;
 }
