@@ -106,13 +106,16 @@ std::string CreateDirectoryPath(std::string_view path, std::string_view start_fo
   return relative.substr(element_start);
 }
 
-bool AppendErrorLog(std::string_view text) {
-  // The file layer writes each LF as CR LF; a CR LF already in the text must not
+bool AppendErrorLog(std::string_view text) { return AppendErrorLogLines({text}); }
+
+bool AppendErrorLogLines(std::initializer_list<std::string_view> texts) {
+  // The file layer writes each LF as CR LF; a CR LF already in a text must not
   // become CR CR LF.
-  std::string line = ReplaceAll(std::string(text), "\r\n", "\n") + "\n";
-  if (platform::AppendTextFile(kErrorLogFileName, line)) return true;
+  std::string lines;
+  for (std::string_view text : texts) lines += ReplaceAll(std::string(text), "\r\n", "\n") + "\n";
+  if (platform::AppendTextFile(kErrorLogFileName, lines)) return true;
   platform::DeleteFile(kErrorLogFileName);
-  platform::AppendTextFile(kErrorLogFileName, line);
+  platform::AppendTextFile(kErrorLogFileName, lines);
   return false;
 }
 

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -20,6 +21,9 @@ std::string CreateDirectoryPath(std::string_view path, std::string_view start_fo
 // line break is written as CR LF. When the file cannot be opened it is made afresh and
 // the text written there, and the result is false.
 bool AppendErrorLog(std::string_view text);
+// AppendErrorLog for several texts, one line each, in one write: a report's lines
+// cost one opening of the log, not one each.
+bool AppendErrorLogLines(std::initializer_list<std::string_view> texts);
 
 // Standard alphabet, "=" fill, no line breaks.
 std::string EncodeBase64(const uint8_t* bytes, size_t count);

@@ -3,6 +3,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/fonts_testing.h"
 #include "platform/internal/font_internal.h"
@@ -16,25 +20,42 @@ std::vector<testing::DrawnText>* g_text_log = nullptr;
 
 uint8_t Mul255(uint32_t a, uint32_t b) { return static_cast<uint8_t>((a * b + 127) / 255); }
 
+// One premultiplied pixel: the body's colour at coverage b over the edge's at e.
+uint32_t ComposedPixel(uint32_t color, uint32_t edge_color, uint32_t b, uint32_t e) {
+  auto channel = [](uint32_t c, int shift) { return (c >> shift) & 0xFF; };
+  uint32_t a = b + e;
+  if (a == 0) return 0;
+  uint32_t r = Mul255(channel(color, 16), b) + Mul255(channel(edge_color, 16), e);
+  uint32_t g = Mul255(channel(color, 8), b) + Mul255(channel(edge_color, 8), e);
+  uint32_t bl = Mul255(channel(color, 0), b) + Mul255(channel(edge_color, 0), e);
+  return (std::min(a, 255u) << 24) | (std::min(r, 255u) << 16) | (std::min(g, 255u) << 8) | std::min(bl, 255u);
+}
+
 // The text as premultiplied ARGB: the body over its edge.
+void ComposeInto(const TextImage& text, uint32_t color, uint32_t edge_color, std::vector<uint32_t>* pixels) {
+  const size_t count = static_cast<size_t>(text.width) * text.height;
+  pixels->resize(count);
+  // Plain pointers: the planes and the pixels all hold `count` values.
+  const uint8_t* body = text.body.data();
+  uint32_t* out = pixels->data();
+  if (text.edge.empty()) {
+    // Without an edge a pixel depends on its body coverage alone: 256 values, each
+    // worked out once rather than once a pixel.
+    uint32_t by_coverage[256];
+    for (uint32_t b = 0; b < 256; ++b) by_coverage[b] = ComposedPixel(color, edge_color, b, 0);
+    for (size_t i = 0; i < count; ++i) out[i] = by_coverage[body[i]];
+    return;
+  }
+  const uint8_t* edge = text.edge.data();
+  for (size_t i = 0; i < count; ++i) out[i] = ComposedPixel(color, edge_color, body[i], Mul255(edge[i], 255 - body[i]));
+}
+
 std::shared_ptr<Surface> Compose(const TextImage& text, uint32_t color, uint32_t edge_color) {
   auto surface = std::make_shared<Surface>();
   surface->width = text.width;
   surface->height = text.height;
   surface->has_alpha = true;
-  surface->pixels.assign(static_cast<size_t>(text.width) * text.height, 0);
-  auto channel = [](uint32_t c, int shift) { return (c >> shift) & 0xFF; };
-  for (size_t i = 0; i < surface->pixels.size(); ++i) {
-    uint32_t b = text.body[i];
-    uint32_t e = text.edge.empty() ? 0 : Mul255(text.edge[i], 255 - b);
-    uint32_t a = b + e;
-    if (a == 0) continue;
-    uint32_t r = Mul255(channel(color, 16), b) + Mul255(channel(edge_color, 16), e);
-    uint32_t g = Mul255(channel(color, 8), b) + Mul255(channel(edge_color, 8), e);
-    uint32_t bl = Mul255(channel(color, 0), b) + Mul255(channel(edge_color, 0), e);
-    surface->pixels[i] =
-        (std::min(a, 255u) << 24) | (std::min(r, 255u) << 16) | (std::min(g, 255u) << 8) | std::min(bl, 255u);
-  }
+  ComposeInto(text, color, edge_color, &surface->pixels);
   return surface;
 }
 
@@ -42,13 +63,66 @@ void Record(std::string_view text, double x, double y, int handle, uint32_t colo
   if (g_text_log) g_text_log->push_back({std::string(text), x, y, handle, color, edge_color});
 }
 
+// The newest lines drawn unzoomed, laid out and composed. A report's panel, or a
+// window that draws the same text frame after frame, lays each line out once. A line
+// is the same when its font, text, colours and wanted part are; longer texts are not
+// kept, so that the memo stays small and quick to search. Drawing runs on the main
+// thread only.
+class ComposedLines {
+ public:
+  struct Line {
+    uint64_t font = 0;  // the font's serial; 0 while the line may match nothing
+    std::string text;
+    uint32_t color = 0, edge_color = 0;
+    LineClip wanted;
+    TextImage image;
+    std::vector<uint32_t> pixels;
+  };
+
+  const Line& Get(FontData& font, std::string_view text, const LineClip& wanted, uint32_t color,
+                  uint32_t edge_color) {
+    for (const Line& line : lines_) {
+      if (line.font == font.serial() && line.color == color && line.edge_color == edge_color &&
+          SameClip(line.wanted, wanted) && line.text == text) {
+        return line;
+      }
+    }
+    const bool kept = text.size() <= kLongestKeptText;
+    Line& line = kept ? lines_[next_] : long_line_;
+    if (kept) next_ = (next_ + 1) % kKeptLines;
+    LayoutText(font, text, wanted, &line.image);
+    ComposeInto(line.image, color, edge_color, &line.pixels);
+    line.font = kept ? font.serial() : 0;
+    line.text.assign(kept ? text : std::string_view());
+    line.color = color;
+    line.edge_color = edge_color;
+    line.wanted = wanted;
+    return line;
+  }
+
+ private:
+  static constexpr size_t kKeptLines = 8;
+  static constexpr size_t kLongestKeptText = 512;
+
+  static bool SameClip(const LineClip& a, const LineClip& b) {
+    return a.x0 == b.x0 && a.y0 == b.y0 && a.x1 == b.x1 && a.y1 == b.y1;
+  }
+
+  Line lines_[kKeptLines];
+  Line long_line_;
+  size_t next_ = 0;
+};
+
 int DrawUnzoomed(FontData& font, int x, int y, std::string_view text, uint32_t color, uint32_t edge_color) {
   Target target;
   if (!CurrentTarget(&target)) return -1;
-  TextImage image;
+  static ComposedLines lines;
+  // Kept from draw to draw, so that a draw allocates nothing once it has grown.
+  static std::vector<uint8_t> mask;
   LineClip wanted{-static_cast<int64_t>(x), -static_cast<int64_t>(y), static_cast<int64_t>(target.width) - x,
                   static_cast<int64_t>(target.height) - y};
-  LayoutText(font, text, wanted, &image);
+  const ComposedLines::Line& line = lines.Get(font, text, wanted, color, edge_color);
+  const TextImage& image = line.image;
   if (image.width <= 0) return 0;
   int64_t left = static_cast<int64_t>(x) + image.origin_x;
   int64_t top = static_cast<int64_t>(y) + image.origin_y;
@@ -57,9 +131,8 @@ int DrawUnzoomed(FontData& font, int x, int y, std::string_view text, uint32_t c
   int64_t y2 = std::min<int64_t>(top + image.height, target.height);
   if (x2 <= x1 || y2 <= y1) return 0;
   Rect area{static_cast<int>(x1), static_cast<int>(y1), static_cast<int>(x2 - x1), static_cast<int>(y2 - y1)};
-  std::shared_ptr<Surface> pixels = Compose(image, color, edge_color);
-  const uint32_t* src = pixels->pixels.data() + static_cast<size_t>(y1 - top) * image.width + (x1 - left);
-  std::vector<uint8_t> mask(static_cast<size_t>(area.w) * area.h);
+  const uint32_t* src = line.pixels.data() + static_cast<size_t>(y1 - top) * image.width + (x1 - left);
+  mask.resize(std::max(mask.size(), static_cast<size_t>(area.w) * area.h));
   const uint8_t* coverage = MaskCoverage(area, mask.data()) ? mask.data() : nullptr;
   CombineOnto(target, area, src, image.width, coverage, BlendFromContext(true));
   return 0;

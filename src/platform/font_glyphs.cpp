@@ -8,6 +8,7 @@
 #include FT_TRUETYPE_TABLES_H
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 #include "platform/internal/font_internal.h"
@@ -81,6 +82,8 @@ FontData::FontData(const FontSource& source, std::unique_ptr<Face> face, int siz
       char_set_(char_set),
       italic_(italic),
       requested_name_(std::move(requested_name)) {
+  static std::atomic<uint64_t> fonts_made{0};
+  serial_ = ++fonts_made;
   Configure(face_->face);
   ascent_ = static_cast<int>(std::lround(size_ * AscentShare(face_->face)));
 }
@@ -169,12 +172,13 @@ const Glyph& FontData::GlyphFor(char32_t code) {
 namespace {
 
 void Stamp(const GlyphPlane& plane, int x, int y, int width, int height, std::vector<uint8_t>* dst) {
-  for (int r = std::max(0, -y); r < plane.height && y + r < height; ++r) {
-    const uint8_t* src = &plane.coverage[static_cast<size_t>(r) * plane.width];
+  // The plane's rows and columns that land inside the image, worked out once.
+  const int first_row = std::max(0, -y), end_row = std::min(plane.height, height - y);
+  const int first_column = std::max(0, -x), end_column = std::min(plane.width, width - x);
+  for (int r = first_row; r < end_row; ++r) {
+    const uint8_t* src = plane.coverage.data() + static_cast<size_t>(r) * plane.width;
     uint8_t* row = dst->data() + static_cast<size_t>(y + r) * width;
-    for (int c = std::max(0, -x); c < plane.width && x + c < width; ++c) {
-      row[x + c] = std::max(row[x + c], src[c]);
-    }
+    for (int c = first_column; c < end_column; ++c) row[x + c] = std::max(row[x + c], src[c]);
   }
 }
 
@@ -197,7 +201,9 @@ void LayoutText(FontData& font, std::string_view text, const LineClip& clip, Tex
     char32_t code;
     int64_t pen;
   };
-  std::vector<Placed> placed;
+  // Kept from layout to layout, so that text drawn every frame allocates nothing here.
+  thread_local std::vector<Placed> placed;
+  placed.clear();
   int64_t pen = 0;
   int64_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
   bool any = false;
@@ -221,7 +227,10 @@ void LayoutText(FontData& font, std::string_view text, const LineClip& clip, Tex
     if (shows) placed.push_back({code, pen});
     pen += g.advance;
   }
-  *out = TextImage();
+  // The planes keep their storage, so a caller that reuses its image allocates once.
+  out->origin_x = out->origin_y = out->width = out->height = 0;
+  out->body.clear();
+  out->edge.clear();
   if (!any) return;
   out->origin_x = static_cast<int>(x0);
   out->origin_y = static_cast<int>(y0);

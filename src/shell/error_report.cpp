@@ -65,10 +65,7 @@ void RemoveGameFolder(std::string& first, std::string& second, std::string& thir
 }
 
 void LogReport(const std::string& first, const std::string& second, const std::string& third) {
-  AppendErrorLog(first);
-  AppendErrorLog(second);
-  AppendErrorLog(third);
-  AppendErrorLog(kErrorLogSeparator);
+  AppendErrorLogLines({first, second, third, kErrorLogSeparator});
 }
 
 void QuitGame() {

@@ -152,6 +152,27 @@ TEST_F(FontDraw, CutUtf8DrawsAsOneReplacementGlyph) {
   EXPECT_EQ(hooks::ReadImagePixels(b), expected);
 }
 
+// Lines are kept laid out for drawing again: a font built in place of a deleted one,
+// another colour or another place must not draw what was kept.
+TEST_F(FontDraw, TextDrawnAgainTakesThisDrawsFontColourAndPlace) {
+  auto drawn = [&](int font, uint32_t color, int x) {
+    const int screen = Canvas(48, 24);
+    DrawFontString(x, 2, "Ag", color, font);
+    std::vector<uint32_t> pixels = hooks::ReadImagePixels(screen);
+    DeleteImage(screen);
+    return pixels;
+  };
+  const int small = Font("IPAGothic", 12, kFontTypeAntialiasing);
+  const std::vector<uint32_t> small_white = drawn(small, kWhite, 2);
+  DeleteFontHandle(small);
+  const int large = Font("IPAGothic", 18, kFontTypeAntialiasing);
+  const std::vector<uint32_t> large_white = drawn(large, kWhite, 2);
+  EXPECT_NE(large_white, small_white);
+  EXPECT_NE(drawn(large, kRed, 2), large_white);
+  EXPECT_NE(drawn(large, kWhite, 3), large_white);
+  EXPECT_EQ(drawn(large, kWhite, 2), large_white);
+}
+
 TEST_F(FontDraw, BadHandlesAndOffScreenTextDrawNothing) {
   int screen = Canvas(16, 16);
   std::vector<uint32_t> before = hooks::ReadImagePixels(screen);

@@ -77,6 +77,9 @@ class FontData {
   const std::string& family() const { return source_.family; }
   const std::string& source_path() const { return source_.path; }
   const std::string& requested_name() const { return requested_name_; }
+  // Unique among every font made in this process: what was drawn with one font is never
+  // taken for another's, even one built at the same address.
+  uint64_t serial() const { return serial_; }
 
  private:
   bool RenderGlyph(FT_Face face, FT_UInt index, Glyph* out);
@@ -91,6 +94,7 @@ class FontData {
   bool italic_;
   std::string requested_name_;
   int ascent_ = 0;
+  uint64_t serial_;
   std::unordered_map<char32_t, Glyph> glyphs_;
   size_t cached_bytes_ = 0;
 };
