@@ -18,6 +18,8 @@
 #include "text/game_message_window.h"
 #include "text/window_images.h"
 
+Game_ChoiceWindow* SceneChoiceWindow = nullptr;
+
 namespace {
 constexpr int32_t kSkipToSpecialBit = 4;
 constexpr int32_t kLeftAllowedBit = 1;

@@ -13,6 +13,8 @@
 #include "shell/start_up_values.h"
 #include "text/window_images.h"
 
+Game_MessageWindow* SceneMessageWindow = nullptr;
+
 namespace {
 // Reveal units per FrameFactor at a speed of 1 are speed / this.
 constexpr double kRevealFramesPerSpeedUnit = 30.0;
