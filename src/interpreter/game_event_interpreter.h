@@ -196,6 +196,12 @@ class Game_EventInterpreter : public Game_EventInterpreterRecord {
   // How this script's texts are expanded: in its own map event, common event and map.
   MessageTextOptions TextOptions() const;
 
+  // ---- The windows this script waits on, as they close ----
+  void EndMessageWait();
+  // Branch state `slot` takes the choice's result; a slot outside the branch states
+  // leaves the script waiting as it is.
+  void TakeChoiceResult(int32_t slot, int32_t result);
+
   // ---- Handlers of the other commands ----
   void UpdateKeyWait();
   int32_t CmdMessage();

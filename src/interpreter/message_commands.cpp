@@ -108,3 +108,12 @@ int32_t Game_EventInterpreter::CmdCloseMessage() {
   Screen.MessageCloseRequest = 1;
   return 1;
 }
+
+void Game_EventInterpreter::EndMessageWait() { MessageWait = 0; }
+
+void Game_EventInterpreter::TakeChoiceResult(int32_t slot, int32_t result) {
+  // Only the script's own branch states take the result.
+  if (slot < 0 || slot >= kBranchStateCount) return;
+  BranchState[static_cast<size_t>(slot)] = result;
+  MessageWait = 0;
+}

@@ -7,6 +7,7 @@
 #include "catalogue/localize.h"
 #include "data/game_settings.h"
 #include "interpreter/event_location.h"
+#include "interpreter/game_end_hooks.h"
 #include "interpreter/game_event_interpreter.h"
 #include "interpreter/game_variable_store.h"
 #include "interpreter/screen_commands_testing.h"
@@ -14,7 +15,6 @@
 #include "map/game_tileset.h"
 #include "platform/graphics.h"
 #include "shell/error_report.h"
-#include "shell/exit_game.h"
 #include "shell/game_screen.h"
 #include "shell/game_system_state.h"
 #include "shell/start_up_values.h"
@@ -49,7 +49,7 @@ void EndTheGame() {
     EndGameHandler()();
     return;
   }
-  ExitGame();
+  ExitGameHook();
 }
 
 bool TileModeShifts() { return SystemState.CustomTileImages == 1; }

@@ -8,13 +8,13 @@
 #include "catalogue/localize.h"
 #include "interpreter/command_paths.h"
 #include "interpreter/event_location.h"
+#include "interpreter/game_end_hooks.h"
 #include "interpreter/game_event_interpreter.h"
 #include "platform/files.h"
 #include "platform/graphics.h"
 #include "shell/error_report.h"
 #include "shell/game_screen.h"
 #include "shell/game_system_state.h"
-#include "shell/restart_game.h"
 #include "shell/start_up_values.h"
 #include "text/message_text_expand.h"
 
@@ -136,7 +136,7 @@ int32_t Game_EventInterpreter::CmdSpecial() {
   };
   switch (c->IntOrZero(1)) {
     case kRestart:
-      RestartGame();
+      RestartGameHook();
       break;
     case kCreateFolder:
       CreateFolder(written);

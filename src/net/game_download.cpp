@@ -8,7 +8,6 @@
 #include "catalogue/localize.h"
 #include "data/file_utilities.h"
 #include "interpreter/event_location.h"
-#include "interpreter/game_variable_store.h"
 #include "net/download_paths.h"
 #include "platform/clock.h"
 #include "platform/files.h"
@@ -16,6 +15,8 @@
 #include "shell/error_report.h"
 #include "shell/game_system_state.h"
 #include "shell/shell_globals.h"
+
+void (*StoreDownloadTextHook)(int32_t id, std::string text) = nullptr;
 
 namespace {
 
@@ -155,7 +156,7 @@ void Game_Download::Poll() {
   if (!busy || !ended.load(std::memory_order_acquire)) return;
   JoinWorker();
   if (result.load(std::memory_order_relaxed) == 1) {
-    if (mode > 0) VariableStore.SetString(mode, textResult);
+    if (mode > 0) StoreDownloadTextHook(mode, textResult);
     busy = false;
     status.Write(0);
     status.Release();

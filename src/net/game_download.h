@@ -146,3 +146,8 @@ class Game_Download {
 };
 
 extern Game_Download Download;
+
+// Puts a download's text result into string variable `id`. The variables sit above
+// the downloads, so the interpreter side installs this before main
+// (global_objects.cpp).
+extern void (*StoreDownloadTextHook)(int32_t id, std::string text);

@@ -13,6 +13,7 @@
 #include "catalogue/localize.h"
 #include "data/game_data_file_stream.h"
 #include "interpreter/event_location.h"
+#include "interpreter/game_end_hooks.h"
 #include "net/download_wait_cell.h"
 #include "platform/file_source.h"
 #include "save/game_save_manager.h"
@@ -23,7 +24,6 @@
 #include "save/save_file_testing.h"
 #include "save/save_header.h"
 #include "shell/error_report.h"
-#include "shell/exit_game.h"
 #include "shell/game_screen.h"
 
 namespace {
@@ -40,7 +40,7 @@ void EndProgram() {
     ExitHandler()();
     return;
   }
-  ExitGame();
+  ExitGameHook();
 }
 
 // The stream reads `bytes` from `position`; nothing else uses it meanwhile.

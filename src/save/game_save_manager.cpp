@@ -10,7 +10,6 @@
 #include "save/game_save_stream.h"
 #include "shell/error_report.h"
 #include "shell/game_input_replay.h"
-#include "shell/game_scene.h"
 #include "shell/game_screen.h"
 #include "shell/test_play_mode.h"
 #include "text/game_choice_window.h"

@@ -12,9 +12,6 @@
 #include "shell/start_up_values.h"
 #include "sound/game_sound.h"
 
-Game_MessageWindow* SceneMessageWindow = nullptr;
-Game_ChoiceWindow* SceneChoiceWindow = nullptr;
-
 namespace {
 
 // Scroll in quarter pixels that puts the middle of the hero's tile `margin` pixels

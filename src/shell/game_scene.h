@@ -61,8 +61,3 @@ class Game_Scene : public Game_SceneTiming {
   Game_MessageWindow MessageWindow;
   Game_ChoiceWindow ChoiceWindow;
 };
-
-// The scene's two windows, for the subsystems that reach them from outside the scene;
-// null while no scene exists.
-extern Game_MessageWindow* SceneMessageWindow;
-extern Game_ChoiceWindow* SceneChoiceWindow;

@@ -12,6 +12,8 @@
 #include "shell/global_objects.h"
 
 #include <map>
+#include <string>
+#include <utility>
 
 #include "data/database.h"
 #include "data/database_files.h"
@@ -19,6 +21,8 @@
 #include "data/game_settings.h"
 #include "data/graphic_cache.h"
 #include "interpreter/common_events.h"
+#include "interpreter/game_end_hooks.h"
+#include "interpreter/game_event_interpreter.h"
 #include "interpreter/game_variable_store.h"
 #include "map/game_map.h"
 #include "map/game_player.h"
@@ -26,15 +30,40 @@
 #include "pictures/game_picture_list.h"
 #include "save/game_save_manager.h"
 #include "shell/data_folder.h"
+#include "shell/exit_game.h"
 #include "shell/game_input_replay.h"
 #include "shell/game_mask_screen.h"
 #include "shell/game_screen.h"
 #include "shell/game_system_state.h"
+#include "shell/restart_game.h"
 #include "shell/shell_globals.h"
 #include "sound/game_sound.h"
 #include "testplay/debug_window.h"
 #include "text/game_font_cache.h"
+#include "text/text_value_hooks.h"
+#include "text/window_wait_hooks.h"
 
+namespace {
+// The lower folders reach the shell and the interpreter above them through these
+// hooks. Set first, so that every object and every program, test and fuzz target sees
+// them alike.
+void InstallUpwardHooks() {
+  ExitGameHook = ExitGame;
+  RestartGameHook = RestartGame;
+  EndMessageWaitHook = [](Game_EventInterpreter& waiting) { waiting.EndMessageWait(); };
+  GiveChoiceResultHook = [](Game_EventInterpreter& waiting, int32_t slot, int32_t result) {
+    waiting.TakeChoiceResult(slot, result);
+  };
+  TextValues.getInt = [](int32_t id) { return VariableStore.GetInt(id); };
+  TextValues.getString = [](int32_t id) { return VariableStore.GetString(id); };
+  TextValues.setInt = [](int32_t id, int32_t value) { VariableStore.SetInt(id, value); };
+  TextValues.setMapContext = [](int32_t map) { VariableStore.MapContext = map; };
+  TextValues.getSystemVariable = [](int32_t n) { return VariableStore.GetSystemVariable(n); };
+  TextValues.pictureText = [](int32_t number) { return PictureList.SourceText(number); };
+  StoreDownloadTextHook = [](int32_t id, std::string text) { VariableStore.SetString(id, std::move(text)); };
+}
+const bool upward_hooks_installed = (InstallUpwardHooks(), true);
+}  // namespace
 std::string GameFolder;                                     // 1
 std::string DataFolderPath;                                 // 2
 std::vector<std::string> PrivateFontList;                   // 3

@@ -3,10 +3,11 @@
 #include "data/graphic_cache.h"
 #include "pictures/game_picture_list.h"
 #include "platform/files.h"
-#include "shell/game_scene.h"
 #include "shell/game_screen.h"
 #include "shell/shell_globals.h"
+#include "text/game_choice_window.h"
 #include "text/game_font_cache.h"
+#include "text/game_message_window.h"
 
 namespace {
 constexpr int32_t kReloadCurrentPattern = -2;

@@ -7,7 +7,6 @@
 
 #include "catalogue/localize.h"
 #include "data/game_settings.h"
-#include "interpreter/game_event_interpreter.h"
 #include "platform/graphics.h"
 #include "shell/error_report.h"
 #include "shell/game_input.h"
@@ -17,6 +16,9 @@
 #include "sound/game_sound.h"
 #include "text/game_message_window.h"
 #include "text/window_images.h"
+#include "text/window_wait_hooks.h"
+
+Game_ChoiceWindow* SceneChoiceWindow = nullptr;
 
 namespace {
 constexpr int32_t kSkipToSpecialBit = 4;
@@ -297,12 +299,8 @@ void Game_ChoiceWindow::Close() {
   active = 0;
   const int32_t slot = Screen.ChoiceResultSlot;
   if (slot != -1) {
-    // Only a waiting script's own branch states take the result.
     Game_EventInterpreter* waiting = Screen.ChoiceInterpreter;
-    if (waiting && slot >= 0 && slot < Game_EventInterpreter::kBranchStateCount) {
-      waiting->BranchState[static_cast<size_t>(slot)] = static_cast<int32_t>(int64_t{cursorIndex} + kResultBias);
-      waiting->MessageWait = 0;
-    }
+    if (waiting) GiveChoiceResultHook(*waiting, slot, static_cast<int32_t>(int64_t{cursorIndex} + kResultBias));
   }
   Screen.PendingChoiceText.clear();
   Screen.ChoiceResultSlot = -1;

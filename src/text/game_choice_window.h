@@ -91,3 +91,7 @@ class Game_ChoiceWindow {
   void DrawNineParts(const Rect& rect, const std::vector<int32_t>& parts, size_t first, int32_t part_width,
                      int32_t part_height) const;
 };
+
+// The scene's choice window, for the subsystems that reach it from outside the scene;
+// null while no scene exists.
+extern Game_ChoiceWindow* SceneChoiceWindow;

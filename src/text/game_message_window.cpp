@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdint>
 
-#include "interpreter/game_event_interpreter.h"
 #include "platform/graphics.h"
 #include "shell/game_input.h"
 #include "shell/game_screen.h"
@@ -12,6 +11,9 @@
 #include "shell/shell_globals.h"
 #include "shell/start_up_values.h"
 #include "text/window_images.h"
+#include "text/window_wait_hooks.h"
+
+Game_MessageWindow* SceneMessageWindow = nullptr;
 
 namespace {
 // Reveal units per FrameFactor at a speed of 1 are speed / this.
@@ -57,7 +59,7 @@ void Game_MessageWindow::Close() {
   cursorVisible = 0;
   text.sourceText.clear();
   isOpen = 0;
-  if (Screen.MessageWaitMode == 1 && Screen.MessageInterpreter) Screen.MessageInterpreter->MessageWait = 0;
+  if (Screen.MessageWaitMode == 1 && Screen.MessageInterpreter) EndMessageWaitHook(*Screen.MessageInterpreter);
   Screen.MessageCloseRequest = 0;
   Screen.PendingMessageText.clear();
   Screen.MessageWaitMode = -1;

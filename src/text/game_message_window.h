@@ -59,3 +59,7 @@ class Game_MessageWindow {
 void AdvanceReveal(Game_TextContext& text);
 // True when the whole text of the context has been revealed.
 bool TextFullyRevealed(const Game_TextContext& text);
+
+// The scene's message window, for the subsystems that reach it from outside the
+// scene; null while no scene exists.
+extern Game_MessageWindow* SceneMessageWindow;

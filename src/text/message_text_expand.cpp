@@ -7,13 +7,13 @@
 #include "catalogue/localize.h"
 #include "data/database.h"
 #include "interpreter/event_location.h"
-#include "interpreter/game_variable_store.h"
-#include "pictures/game_picture_list.h"
 #include "platform/fonts.h"
 #include "shell/error_report.h"
 #include "shell/start_up_values.h"
 #include "shell/test_play_mode.h"
 #include "text/escaped_text.h"
+#include "text/text_value_hooks.h"
+#include "text/variable_ids.h"
 
 using namespace variable_id;
 
@@ -114,8 +114,8 @@ const char* MissingBracketMessage(Kind kind) {
 
 // ---- Value codes ------------------------------------------------------------------
 
-std::string IntText(int64_t id) { return std::to_string(VariableStore.GetInt(StoreId(id))); }
-std::string StringOf(int64_t id) { return VariableStore.GetString(StoreId(id)); }
+std::string IntText(int64_t id) { return std::to_string(TextValues.getInt(StoreId(id))); }
+std::string StringOf(int64_t id) { return TextValues.getString(StoreId(id)); }
 
 std::string ValueOf(const MessageTextCode& code, std::string_view text, int32_t n,
                     const MessageTextOptions& options) {
@@ -127,7 +127,7 @@ std::string ValueOf(const MessageTextCode& code, std::string_view text, int32_t 
     }
     case Kind::String: return StringOf(int64_t{kStrings} + n);
     case Kind::MapSelf:
-      VariableStore.MapContext = options.mapNumber;
+      TextValues.setMapContext(options.mapNumber);
       return IntText(int64_t{kMapSelf} + int64_t{options.mapEventId} * 10 + n);
     case Kind::CommonSelf: {
       const int64_t id = int64_t{kCommonSelf} + int64_t{options.commonEventId} * 100 + n;
@@ -135,7 +135,7 @@ std::string ValueOf(const MessageTextCode& code, std::string_view text, int32_t 
     }
     case Kind::SystemVariable: return IntText(int64_t{kSystemVariables} + n);
     case Kind::SystemString: return StringOf(int64_t{kSystemStrings} + n);
-    case Kind::PictureText: return PictureList.SourceText(n);
+    case Kind::PictureText: return TextValues.pictureText(n);
     default: return "";
   }
 }
@@ -325,7 +325,7 @@ void TakeFirstLine(std::string& text) {
   } else {
     ReportError(Localize("＠後に数字だけでなく、文字が入っている可能性があります"), "", "");
   }
-  VariableStore.SetInt(kMessageNumberVariable, number);
+  TextValues.setInt(kMessageNumberVariable, number);
   text.erase(0, line_feed + 1);
 }
 

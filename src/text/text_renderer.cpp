@@ -14,7 +14,6 @@
 #include "catalogue/localize.h"
 #include "data/game_settings.h"
 #include "data/graphic_cache.h"
-#include "interpreter/game_variable_store.h"
 #include "platform/fonts.h"
 #include "platform/graphics.h"
 #include "shell/error_report.h"
@@ -26,6 +25,7 @@
 #include "text/escaped_text_upgrade.h"
 #include "text/game_font_cache.h"
 #include "text/game_text_context.h"
+#include "text/text_value_hooks.h"
 
 namespace {
 
@@ -79,7 +79,7 @@ int32_t Saturate(int64_t v) {
 double Truncate(double v) { return std::trunc(v); }
 int ScreenInt(double v) { return static_cast<int>(std::clamp(v, -1.0e9, 1.0e9)); }
 
-int SystemVariable(int n) { return VariableStore.GetSystemVariable(n); }
+int SystemVariable(int n) { return TextValues.getSystemVariable(n); }
 
 // A report shows a panel that sets its own draw state; the pass goes on drawing with
 // the state it had.

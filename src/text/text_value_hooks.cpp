@@ -1,0 +1,3 @@
+#include "text/text_value_hooks.h"
+
+TextValueHooks TextValues;
