@@ -122,14 +122,19 @@ void PrepareDatabases(PreparedDatabases& prepared) {
   }
 }
 
-void FillDatabases(Bytes& in, const PreparedDatabases& prepared) {
+void UseDatabases(const PreparedDatabases& prepared, const int (&items)[kDatabases]) {
   for (int i = 0; i < kDatabases; ++i) {
-    const int items = in.Byte() % kItemCounts;
-    *kGlobalDatabases[i] = prepared.databases[i][items];
-    DatabaseNameMaps[i] = prepared.name_maps[i][items];
+    *kGlobalDatabases[i] = prepared.databases[i][items[i]];
+    DatabaseNameMaps[i] = prepared.name_maps[i][items[i]];
   }
-  ChangeableItemCounts = {in.Byte() % 4 - 1, -1};
   LinkDatabases();
+}
+
+void FillDatabases(Bytes& in, const PreparedDatabases& prepared) {
+  int items[kDatabases];
+  for (int& count : items) count = in.Byte() % kItemCounts;
+  UseDatabases(prepared, items);
+  ChangeableItemCounts = {in.Byte() % 4 - 1, -1};
 }
 
 // Map events 0 to 3 for the character commands to find.
@@ -273,13 +278,19 @@ void RestoreWorld() {
   Screen.SceneState = 1;
   SystemState = world.system;
   Input = world.input;
-  Map = world.map;
+  // A fresh copy, not an assignment over the last input's: its layers and lists keep
+  // no buffers the next input's map would not hold, which the fuzzer's leak check
+  // counts as allocated and not freed.
+  Map = Game_Map(world.map);
   Player = world.player;
   PictureList.Clear(true);
   MaskScreen = world.mask;
   Sound = world.sound;
   CommonEventTable = world.common_events;
   VariableStore = world.variables;
+  // The items an input's databases hold are freed by the input that made them.
+  UseDatabases(world.databases, {0, 0, 0});
+  ChangeableItemCounts.clear();
   TestPlayMode = 0;
   PictureWatchSet.clear();
   ValWatchSet.clear();
