@@ -8,10 +8,10 @@
 // game state, and none may loop through a range's numbers. The file commands work in
 // a temporary game folder; the restart is faked and downloads fail without connecting.
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "data/database.h"
@@ -27,6 +27,7 @@
 #include "map/game_player.h"
 #include "map/game_tilemap.h"
 #include "net/game_download.h"
+#include "platform/testing.h"
 #include "pictures/game_picture_list.h"
 #include "save/deferred_load.h"
 #include "save/game_save_manager.h"
@@ -84,26 +85,56 @@ Game_EventCommand ReadCommand(Bytes& in, int32_t code) {
 // Two small types in each database for the database commands: the first with a few
 // items of a number, a text and a number field, the second empty; names with count
 // codes.
-void FillDatabases(Bytes& in) {
+constexpr int kItemCounts = 6;
+constexpr int kDatabases = 3;
+Game_Database* const kGlobalDatabases[kDatabases] = {&ChangeableDatabase, &SystemDatabase, &UserDatabase};
+
+void BuildDatabase(Game_Database& db, int32_t kind, int items) {
+  db = Game_Database();
+  db.kind = kind;
+  Game_DatabaseType type;
+  type.field_codes = {1000, 2000, 1001};
+  type.items.resize(items);
+  for (Game_DatabaseItem& item : type.items) type.SizeItemValues(item);
+  db.types = {type, Game_DatabaseType()};
+  db.types[1].items.clear();
+  db.definitions.resize(2);
+  db.definitions[0].type_name = "t";
+  db.definitions[0].field_names = {"a\\d[1]", "b", "\\d[-2"};
+  db.definitions[0].data_names = {"d0", "d1"};
+}
+
+// Each database and its name maps for every item count an input may pick.
+struct PreparedDatabases {
+  Game_Database databases[kDatabases][kItemCounts];
+  DatabaseNameMap name_maps[kDatabases][kItemCounts];
+};
+
+void PrepareDatabases(PreparedDatabases& prepared) {
   const int32_t kinds[] = {Game_Database::kChangeable, Game_Database::kSystem, Game_Database::kUser};
-  Game_Database* databases[] = {&ChangeableDatabase, &SystemDatabase, &UserDatabase};
-  for (int i = 0; i < 3; ++i) {
-    Game_Database& db = *databases[i];
-    db = Game_Database();
-    db.kind = kinds[i];
-    Game_DatabaseType type;
-    type.field_codes = {1000, 2000, 1001};
-    type.items.resize(in.Byte() % 6);
-    for (Game_DatabaseItem& item : type.items) type.SizeItemValues(item);
-    db.types = {type, Game_DatabaseType()};
-    db.types[1].items.clear();
-    db.definitions.resize(2);
-    db.definitions[0].type_name = "t";
-    db.definitions[0].field_names = {"a\\d[1]", "b", "\\d[-2"};
-    db.definitions[0].data_names = {"d0", "d1"};
+  for (int items = 0; items < kItemCounts; ++items) {
+    for (int i = 0; i < kDatabases; ++i) BuildDatabase(*kGlobalDatabases[i], kinds[i], items);
+    BuildDatabaseNameMaps();
+    for (int i = 0; i < kDatabases; ++i) {
+      prepared.databases[i][items] = *kGlobalDatabases[i];
+      prepared.name_maps[i][items] = DatabaseNameMaps[i];
+    }
   }
+}
+
+void UseDatabases(const PreparedDatabases& prepared, const int (&items)[kDatabases]) {
+  for (int i = 0; i < kDatabases; ++i) {
+    *kGlobalDatabases[i] = prepared.databases[i][items[i]];
+    DatabaseNameMaps[i] = prepared.name_maps[i][items[i]];
+  }
+  LinkDatabases();
+}
+
+void FillDatabases(Bytes& in, const PreparedDatabases& prepared) {
+  int items[kDatabases];
+  for (int& count : items) count = in.Byte() % kItemCounts;
+  UseDatabases(prepared, items);
   ChangeableItemCounts = {in.Byte() % 4 - 1, -1};
-  BuildDatabaseNameMaps();
 }
 
 // Map events 0 to 3 for the character commands to find.
@@ -186,12 +217,87 @@ class NoRestart : public RestartServices {
   void StartAgain() override {}
 } no_restart;
 
+// What each input starts from, built once: copying it over what the last input left
+// reuses those buffers, where building it afresh would allocate them all again.
+struct World {
+  Game_Map map;
+  Game_Player player;
+  Game_Input input;
+  Game_SystemState system;
+  Game_VariableStore variables;
+  std::vector<Game_CommonEvent> common_events;
+  Game_InputReplay replay;
+  Game_MaskScreen mask;
+  Game_Sound sound;
+  std::array<int32_t, Game_Download::kStampCount> download_stamps{};
+  std::array<int32_t, Game_Download::kPublishedCount> download_status{};
+  PreparedDatabases databases;
+};
+
+// Every input starts at this time on the frame clock.
+constexpr int64_t kStartClockMicroseconds = 10'000'000;
+
+// The map scene on map 1 with map events 0 to 3, the party, two common events, 100
+// number-set values.
+World& PreparedWorld() {
+  static World* world = [] {
+    auto* w = new World;
+    event_script_fuzz::ResetGameState();
+    AddMapEvents();
+    w->map = Map;
+    w->common_events.assign(2, Game_CommonEvent());
+    w->variables.System = &SystemState;
+    w->variables.NumberSets[0].assign(100, 0);
+    w->download_stamps = Download.startStamps;
+    w->download_status = Download.publishedStatus;
+    PrepareDatabases(w->databases);
+    return w;
+  }();
+  return *world;
+}
+
 // Downloads fail at once, without a connection.
 void EndDownload() {
   Download.Abort();
-  if (!Download.busy) return;
-  while (!Download.ended.load()) std::this_thread::yield();
-  Download.Poll();
+  if (Download.busy) Download.Poll();
+}
+
+// Puts back everything an input may have changed, and drops what the harness recorded,
+// so that an input leaves nothing allocated for the next and none depends on another.
+void RestoreWorld() {
+  const World& world = PreparedWorld();
+  Download.startStamps = world.download_stamps;
+  Download.publishedStatus = world.download_status;
+  // A load that a command asked for is the frame's to run, which this target leaves out.
+  DropEventLoad();
+  SaveLoadedByEvent = 0;
+  SaveManager = Game_SaveManager();
+  ReplayPlaybackActive = 0;
+  InputReplay = world.replay;
+  Screen = Game_Screen();
+  Screen.SceneState = 1;
+  SystemState = world.system;
+  Input = world.input;
+  // A fresh copy, not an assignment over the last input's: its layers and lists keep
+  // no buffers the next input's map would not hold, which the fuzzer's leak check
+  // counts as allocated and not freed.
+  Map = Game_Map(world.map);
+  Player = world.player;
+  PictureList.Clear(true);
+  MaskScreen = world.mask;
+  Sound = world.sound;
+  CommonEventTable = world.common_events;
+  VariableStore = world.variables;
+  // The items an input's databases hold are freed by the input that made them.
+  UseDatabases(world.databases, {0, 0, 0});
+  ChangeableItemCounts.clear();
+  TestPlayMode = 0;
+  PictureWatchSet.clear();
+  ValWatchSet.clear();
+  DestroyDebugWindow();
+  DebugText.clear();
+  platform::testing::SetClockMicroseconds(kStartClockMicroseconds);
+  fuzz_support::StartFromCleanState();
 }
 
 }  // namespace
@@ -204,23 +310,18 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   event_script_fuzz::Initialize("/tmp/fuzz_event_command_XXXXXX", kit);
   GameFolder = GetExeFolderUtf8();
   SetRestartServicesForTest(&no_restart);
+  // Waits (a download's throttle, an abort's settling) pass at once, and every input
+  // sees the same times.
+  platform::testing::SetFrameClock(true);
+  Game_Download::SetWorkerInlineForTest(true);
   Game_Download::SetWorkerBodyForTest([](Game_Download& d) { d.result = -1; });
+  RestoreWorld();
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  fuzz_support::StartFromCleanState();
   Bytes in(data, size);
-  event_script_fuzz::ResetGameState();
   kit.LimitReportsFromNow(event_script_fuzz::kReportsPerInput);
-  CommonEventTable.assign(2, Game_CommonEvent());
-  VariableStore = Game_VariableStore();
-  VariableStore.System = &SystemState;
-  VariableStore.NumberSets[0].assign(100, 0);
-  Input = Game_Input();
-  Player = Game_Player();
-  PictureList.Clear(true);
-  AddMapEvents();
   const uint8_t world = in.Byte();
   if (world & 1) CreateDebugWindow();
   Screen.StringInputActive = (world >> 1) & 1;
@@ -233,46 +334,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   SystemState.KeyWaitDecideRepeat = (world >> 2) & 3;
   SystemState.KeyWaitCancelRepeat = (world >> 4) & 3;
 
-  FillDatabases(in);
+  FillDatabases(in, PreparedWorld().databases);
 
   std::vector<Game_EventCommand> list;
   list.push_back(ReadCommand(in, kCodes[in.Byte() % (sizeof(kCodes) / sizeof(kCodes[0]))]));
   if (in.Byte() & 1) list.push_back(ReadCommand(in, 102));
   list.emplace_back().Ints.assign(1, -1);
 
-  Game_EventInterpreter interpreter;
-  interpreter.OwnCommands = std::move(list);
-  // Run by a map event, or by a common event without one.
-  if (world & 0x40) {
-    interpreter.StartList(Game_CommandListRef::Own(), -1, 1);
-  } else {
-    interpreter.StartList(Game_CommandListRef::Own(), in.Small(), -1);
+  {
+    Game_EventInterpreter interpreter;
+    interpreter.OwnCommands = std::move(list);
+    // Run by a map event, or by a common event without one.
+    if (world & 0x40) {
+      interpreter.StartList(Game_CommandListRef::Own(), -1, 1);
+    } else {
+      interpreter.StartList(Game_CommandListRef::Own(), in.Small(), -1);
+    }
+    for (int frame = 0; frame < 3; ++frame) {
+      ReadInput(in);
+      interpreter.Update();
+      interpreter.DrawStringInput();
+    }
+    EndDownload();
   }
-  for (int frame = 0; frame < 3; ++frame) {
-    ReadInput(in);
-    interpreter.Update();
-    interpreter.DrawStringInput();
-  }
-
-  EndDownload();
-  // A load that a command asked for is the frame's to run, which this target leaves out.
-  DropEventLoad();
-  SaveLoadedByEvent = 0;
-  SaveManager = Game_SaveManager();
-  ReplayPlaybackActive = 0;
-  InputReplay = Game_InputReplay();
-  Screen = Game_Screen();
-  SystemState = Game_SystemState();
-  Input = Game_Input();
-  Map = Game_Map();
-  Player = Game_Player();
-  PictureList.Clear(true);
-  MaskScreen = Game_MaskScreen();
-  Sound = Game_Sound();
-  TestPlayMode = 0;
-  PictureWatchSet.clear();
-  ValWatchSet.clear();
-  DestroyDebugWindow();
-  DebugText.clear();
+  RestoreWorld();
   return 0;
 }

@@ -34,6 +34,7 @@ std::function<void(Game_Download&)>& WorkerBodyForTest() {
   static std::function<void(Game_Download&)> body;
   return body;
 }
+bool g_worker_inline = false;
 
 void RunWorkerThread(Game_Download* download, std::function<void(Game_Download&)> body) {
   if (body) {
@@ -51,6 +52,11 @@ void MakeGameFolderCurrent() { platform::SetCurrentFolder(GameFolder); }
 void Game_Download::SetWorkerBodyForTest(std::function<void(Game_Download&)> body) {
   std::lock_guard<std::mutex> lock(g_body_mutex);
   WorkerBodyForTest() = std::move(body);
+}
+
+void Game_Download::SetWorkerInlineForTest(bool run_inline) {
+  std::lock_guard<std::mutex> lock(g_body_mutex);
+  g_worker_inline = run_inline;
 }
 
 Game_Download::~Game_Download() {
@@ -132,11 +138,17 @@ void Game_Download::StartWorker() {
   stopRequested.store(false);
   ended.store(false);
   std::function<void(Game_Download&)> body;
+  bool run_inline = false;
   {
     std::lock_guard<std::mutex> lock(g_body_mutex);
     body = WorkerBodyForTest();
+    run_inline = g_worker_inline;
   }
   JoinWorker();  // assigning over a thread that was never joined would end the program
+  if (run_inline) {
+    RunWorkerThread(this, std::move(body));
+    return;
+  }
   try {
     thread = std::thread(RunWorkerThread, this, std::move(body));
   } catch (const std::system_error&) {

@@ -61,6 +61,9 @@ class Game_Download {
 
   // Replaces the worker thread's body (nullptr: the real one).
   static void SetWorkerBodyForTest(std::function<void(Game_Download&)> body);
+  // Runs the worker's body on the starting thread, ended before Start returns, instead
+  // of on a thread of its own: a fuzz run starts downloads thousands of times a second.
+  static void SetWorkerInlineForTest(bool run_inline);
   // Replaces the worker's real-time waits (nullptr: real waits).
   static void SetWorkerWaitForTest(std::function<void(int ms)> wait);
   // Lowers kMaxDownloadBytes (0 restores it).

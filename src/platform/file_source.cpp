@@ -64,7 +64,9 @@ class LooseFileSource final : public FileSource {
   bool ReadWhole(std::string_view path, std::vector<uint8_t>* bytes) override {
     return ReadWholeFile(path, bytes);
   }
-  bool Exists(std::string_view path) override { return FileExists(path) && !IsFolder(path); }
+  // A file and not a folder, from one resolve of the path: a range of pictures asks this
+  // once per picture.
+  bool Exists(std::string_view path) override { return FileSize(path) >= 0; }
   std::unique_ptr<FileStream> OpenStream(std::string_view path) override {
     const std::string resolved = ResolvePath(path);
     // Without waiting, so that a pipe in a game file's place is refused, not waited on.

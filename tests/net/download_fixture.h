@@ -69,6 +69,7 @@ class DownloadTest : public ::testing::Test {
     download_.Abort();
     if (download_.busy) Finish(download_);
     Game_Download::SetWorkerBodyForTest(nullptr);
+    Game_Download::SetWorkerInlineForTest(false);
     EXPECT_EQ(temp_.Read("sentinel/secret.txt"), "secret");
     TestPlayMode = 0;
     SystemState.PlaySeconds = 0;

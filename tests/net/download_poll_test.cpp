@@ -38,6 +38,32 @@ TEST_F(DownloadTest, FinishedDownloadStoresItsTextInTheFirstPollAfterItsEnd) {
   VariableStore = Game_VariableStore();
 }
 
+// Run inline, the worker has ended when Start returns; an abort then leaves its result
+// to the poll, which takes it up as it takes up a thread's.
+TEST_F(DownloadTest, InlineWorkerEndsBeforeStartReturnsAndThePollTakesItUp) {
+  VariableStore = Game_VariableStore();
+  Game_Download::SetWorkerInlineForTest(true);
+  Game_Download::SetWorkerBodyForTest(Succeeds("hello"));
+  DownloadWaitCell cell;
+  ASSERT_TRUE(download_.Start("http://h/a.txt", "a.txt", true, kStringVariable12, &cell, false, "", false));
+  EXPECT_TRUE(download_.ended);
+  EXPECT_FALSE(download_.thread.joinable());
+  download_.Abort();
+  EXPECT_TRUE(download_.busy);
+  download_.Poll();
+  EXPECT_EQ(VariableStore.GetString(kStringVariable12), "hello");
+  EXPECT_EQ(cell, 0);
+
+  Game_Download::SetWorkerBodyForTest(Fails("failed"));
+  ASSERT_TRUE(download_.Start("http://h/b.txt", "b.txt", true, 0, &cell, false, "", false));
+  download_.Poll();
+  const auto reports = TakeReportedErrorsForTest();
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_EQ(reports[0].first, "failed");
+  EXPECT_FALSE(download_.busy);
+  VariableStore = Game_VariableStore();
+}
+
 TEST_F(DownloadTest, FailedDownloadsReportTheirLinesOnce) {
   struct Case {
     const char* name;

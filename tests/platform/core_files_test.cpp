@@ -125,6 +125,18 @@ TEST(Files, TextWritersUseCrLf) {
   EXPECT_EQ(t.Read("b.bin"), "x\ny");
 }
 
+// The loose files' source counts files in any letter case, never folders.
+TEST(Files, LooseSourceFindsFilesButNotFolders) {
+  TempFolder t;
+  t.Write("Data/Picture/a.png", "x");
+  platform::FileSource& files = platform::CurrentFileSource();
+  EXPECT_TRUE(files.Exists(t / "Data/Picture/a.png"));
+  EXPECT_TRUE(files.Exists(t / "data/PICTURE/A.PNG"));
+  EXPECT_FALSE(files.Exists(t / "Data/Picture"));
+  EXPECT_FALSE(files.Exists(t / "Data/Picture/"));
+  EXPECT_FALSE(files.Exists(t / "Data/Picture/b.png"));
+}
+
 TEST(Files, RenameNoReplaceKeepsAnExistingTarget) {
   TempFolder t;
   t.Write("a", "A");
