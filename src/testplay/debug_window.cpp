@@ -2,7 +2,7 @@
 
 #include "platform/debug_window.h"
 #include "platform/system.h"
-#include "shell/title_start.h"
+#include "shell/shell_globals.h"
 #include "testplay/debug_log.h"
 #include "testplay/debug_text.h"
 
