@@ -9,8 +9,6 @@
 // and constant tables are constant-initialised where they are declared and need no
 // place here.
 
-#include "shell/global_objects.h"
-
 #include <map>
 
 #include "data/database.h"
@@ -26,15 +24,21 @@
 #include "pictures/game_picture_list.h"
 #include "save/game_save_manager.h"
 #include "shell/data_folder.h"
+#include "shell/error_report_hooks.h"
 #include "shell/game_input_replay.h"
 #include "shell/game_mask_screen.h"
 #include "shell/game_screen.h"
 #include "shell/game_system_state.h"
 #include "shell/shell_globals.h"
 #include "sound/game_sound.h"
-#include "testplay/debug_window.h"
+#include "testplay/debug_text.h"
 #include "text/game_font_cache.h"
 
+namespace {
+// The services below every subsystem reach the ones above them through these hooks;
+// they come first so that every object built after them reports as the program does.
+const bool report_hooks_installed = (InstallErrorReportHooks(), true);  // 0
+}  // namespace
 std::string GameFolder;                                     // 1
 std::string DataFolderPath;                                 // 2
 std::vector<std::string> PrivateFontList;                   // 3
