@@ -17,6 +17,7 @@
 #include "data/game_settings.h"
 #include "data/graphic_cache.h"
 #include "interpreter/common_events.h"
+#include "interpreter/event_call_stack.h"
 #include "interpreter/game_variable_store.h"
 #include "map/game_map.h"
 #include "map/game_player.h"
@@ -38,6 +39,8 @@ namespace {
 // The services below every subsystem reach the ones above them through these hooks;
 // they come first so that every object built after them reports as the program does.
 const bool report_hooks_installed = (InstallErrorReportHooks(), true);  // 0
+const bool location_hook_installed =
+    (SetRunningInterpreterPlaceHook(&FindRunningInterpreterPlace), true);  // 0
 }  // namespace
 std::string GameFolder;                                     // 1
 std::string DataFolderPath;                                 // 2
