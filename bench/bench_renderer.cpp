@@ -15,7 +15,7 @@
 #include "platform/graphics_testing.h"
 #include "platform/presentation.h"
 #include "platform/system.h"
-#include "shell/title_start.h"
+#include "shell/shell_globals.h"
 #include "support/image_files.h"
 #include "support/memory_file_source.h"
 #include "support/text_fonts.h"

@@ -35,11 +35,10 @@
 #include "shell/game_input_replay.h"
 #include "shell/game_mask_screen.h"
 #include "shell/game_system_state.h"
-#include "shell/global_objects.h"
 #include "shell/restart_game.h"
 #include "shell/shell_globals.h"
 #include "sound/game_sound.h"
-#include "testplay/debug_text.h"
+#include "testplay/debug_window.h"
 
 namespace {
 

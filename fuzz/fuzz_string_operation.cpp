@@ -15,7 +15,7 @@
 #include "interpreter/game_variable_store.h"
 #include "interpreter/string_operation_steps.h"
 #include "shell/game_system_state.h"
-#include "shell/global_objects.h"
+#include "testplay/debug_text.h"
 
 namespace {
 

@@ -15,7 +15,6 @@
 #include "interpreter/leading_integer.h"
 #include "platform/dialogs.h"
 #include "shell/error_report.h"
-#include "shell/global_objects.h"
 #include "testplay/debug_text.h"
 #include "text/escaped_text_upgrade.h"
 #include "text/message_text_expand.h"

@@ -3,9 +3,8 @@
 // line, and through which chain of callers.
 
 #include <cstdint>
+#include <optional>
 #include <string>
-
-class Game_EventInterpreter;
 
 // The published location: written by the interpreter update and the dispatcher, read
 // when no interpreter is current.
@@ -18,7 +17,16 @@ extern int32_t RunningLineNumber;
 std::string FormatPublishedLocationSuffix();
 // "処理地点:【マップEv 5 コモンEv 9 行 1 】" with, for a called script, its callers.
 std::string FormatEventLocation();
-// The chain of interpreters that called one another, one level per entry: from
-// `interpreter` up through its callers (innermost first), or from the outermost caller
-// down through the first children. Empty without an interpreter.
-std::string BuildCallStackText(const Game_EventInterpreter* interpreter, bool innermost_first);
+
+// The interpreter that runs now, as the location text names it.
+struct RunningInterpreterPlace {
+  int32_t map_event_id = -1;
+  int32_t common_event_id = -1;
+  int32_t line = 0;
+  // Its callers' chain, innermost first; empty when nothing called it.
+  std::string callers;
+};
+// Nothing when no interpreter is current. The interpreters install it before main
+// (global_objects.cpp); until then the published location stands alone.
+using RunningInterpreterPlaceHook = std::optional<RunningInterpreterPlace> (*)();
+void SetRunningInterpreterPlaceHook(RunningInterpreterPlaceHook hook);

@@ -11,7 +11,6 @@
 #include "interpreter/game_event_interpreter.h"
 #include "interpreter/game_variable_store.h"
 #include "shell/error_report.h"
-#include "shell/global_objects.h"
 #include "testplay/debug_text.h"
 #include "text/message_text_expand.h"
 

@@ -4,6 +4,7 @@
 // characters, the proxy, the reload flags) act only through the live store.
 #include <string>
 
+#include "interpreter/event_call_stack.h"
 #include "interpreter/event_location.h"
 #include "interpreter/game_variable_store.h"
 #include "map/game_player.h"

@@ -4,7 +4,6 @@
 #include "catalogue/localize.h"
 #include "data/text_encoding.h"
 #include "interpreter/event_location.h"
-#include "shell/global_objects.h"
 #include "testplay/debug_text.h"
 
 void WritePictureWatchLines(int32_t from, int32_t to, const std::string& operation) {

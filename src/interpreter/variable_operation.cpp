@@ -22,7 +22,7 @@
 #include "interpreter/wrapping_arithmetic.h"
 #include "map/game_map.h"
 #include "shell/error_report.h"
-#include "shell/global_objects.h"
+#include "testplay/debug_text.h"
 #include "text/message_text_expand.h"
 
 namespace {

@@ -10,8 +10,8 @@
 #include "shell/game_scene.h"
 #include "shell/game_screen.h"
 #include "shell/game_system_state.h"
+#include "shell/shell_globals.h"
 #include "shell/start_up_values.h"
-#include "shell/title_start.h"
 
 namespace {
 

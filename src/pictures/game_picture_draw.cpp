@@ -9,8 +9,8 @@
 #include "platform/graphics.h"
 #include "shell/game_mask_screen.h"
 #include "shell/game_system_state.h"
+#include "shell/shell_globals.h"
 #include "shell/start_up_values.h"
-#include "shell/title_start.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "shell/error_report.h"
 #include "shell/shell_globals.h"
 #include "shell/start_up_values.h"
-#include "testplay/debug_window.h"
+#include "testplay/debug_text.h"
 
 namespace picture_steps {
 

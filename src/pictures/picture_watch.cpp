@@ -3,8 +3,7 @@
 #include "catalogue/localize.h"
 #include "interpreter/event_location.h"
 #include "pictures/game_picture.h"
-#include "shell/global_objects.h"
-#include "testplay/debug_window.h"
+#include "testplay/debug_text.h"
 
 namespace {
 

@@ -13,14 +13,9 @@
 #include "platform/fonts.h"
 #include "platform/graphics.h"
 #include "platform/system.h"
-#include "save/game_save_manager.h"
-#include "shell/game_input.h"
-#include "shell/game_screen.h"
-#include "shell/game_system_state.h"
 #include "shell/shell_globals.h"
 #include "shell/start_up_values.h"
 #include "testplay/debug_text.h"
-#include "testplay/function_keys.h"
 
 namespace {
 
@@ -31,6 +26,7 @@ constexpr uint32_t kEdgeColour = 0;
 
 ErrorReportKit default_kit;
 ErrorReportKit* kit = &default_kit;
+constinit ErrorReportHooks hooks;
 // Set while a report runs, so that a report raised meanwhile (by the save flush, the
 // replay or the debug window's save button) cannot open a second wait inside the first.
 bool report_running = false;
@@ -66,11 +62,6 @@ void RemoveGameFolder(std::string& first, std::string& second, std::string& thir
 
 void LogReport(const std::string& first, const std::string& second, const std::string& third) {
   AppendErrorLogLines({first, second, third, kErrorLogSeparator});
-}
-
-void QuitGame() {
-  Screen.CommandCounter = kErrorQuitCommandCount;
-  Screen.SceneState = -1;
 }
 
 // The middle byte, moved back to the start of the UTF-8 character it falls in, so
@@ -135,13 +126,14 @@ bool WaitForAcknowledgement() {
     if (kit->ProcessMessages() != 0) return false;
     kit->ModalTick();
     kit->UpdateInput();
+    const ErrorPanelInput input = hooks.ReadPanelInput();
     // The keys run in the frame loop, once the code that reported has returned.
-    if (Input.F12Held || Input.F11Held) {
-      NoteFunctionKeysAtPanel();
+    if (input.function_key_held) {
+      hooks.NoteFunctionKeysAtPanel();
       return true;
     }
-    if (Input.ButtonsPressed[kButtonDecide] || Input.MouseButtonsPressed[kMouseIndexLeft]) return true;
-    if (Input.Buttons[kButtonDecide] || Input.MouseButtons[kMouseIndexLeft]) {
+    if (input.decide_pressed) return true;
+    if (input.decide_held) {
       if (++held_polls >= kErrorHoldPolls) return true;
     } else {
       held_polls = 0;
@@ -156,17 +148,17 @@ bool ShowReport(std::string first, std::string second, std::string third, bool n
   if (!nested) kit->FlushPendingSaves();
   RemoveGameFolder(first, second, third);
   LogReport(first, second, third);
-  if (kit->WindowAskedToClose() || Screen.SceneState == -1) return false;
+  if (kit->WindowAskedToClose() || hooks.GameEnding()) return false;
   if (!nested) DrawPanel(first, second, third);
   AppendDebugText(first, second, third);
-  Screen.ErrorText = first + "\n" + second + "\n" + third;
-  RefreshDebugWindow();
+  hooks.KeepErrorText(first + "\n" + second + "\n" + third);
+  hooks.RefreshDebugWindow();
   return true;
 }
 
 void Report(std::string first, std::string second, std::string third) {
   if (report_running) {
-    if (!ShowReport(std::move(first), std::move(second), std::move(third), true)) QuitGame();
+    if (!ShowReport(std::move(first), std::move(second), std::move(third), true)) hooks.QuitGame();
     return;
   }
   report_running = true;
@@ -174,23 +166,25 @@ void Report(std::string first, std::string second, std::string third) {
       ShowReport(std::move(first), std::move(second), std::move(third), false) && WaitForAcknowledgement();
   report_running = false;
   if (!acknowledged) {
-    QuitGame();
+    hooks.QuitGame();
     return;
   }
-  platform::SetDefaultFontSize(SystemState.SystemFontSize);
+  platform::SetDefaultFontSize(hooks.SystemFontSize());
 }
 
 }  // namespace
 
-void ErrorReportKit::FlushPendingSaves() { SaveManager.FlushPending(); }
+void ErrorReportKit::FlushPendingSaves() { hooks.FlushPendingSaves(); }
 bool ErrorReportKit::WindowAskedToClose() { return platform::WindowAskedToClose(); }
 void ErrorReportKit::Flip() { platform::ScreenFlip(); }
 void ErrorReportKit::ModalTick() { platform::ModalTick(); }
 int ErrorReportKit::ProcessMessages() { return platform::ProcessMessages(); }
-void ErrorReportKit::UpdateInput() { Game_Input::Update(); }
+void ErrorReportKit::UpdateInput() { hooks.UpdateInput(); }
 void ErrorReportKit::WaitMs(int ms) { platform::WaitMilliseconds(ms); }
 
 void SetErrorReportKitForTest(ErrorReportKit* test_kit) { kit = test_kit ? test_kit : &default_kit; }
+
+void SetErrorReportHooks(const ErrorReportHooks& installed) { hooks = installed; }
 
 uint64_t ErrorReportsMade() { return reports_made; }
 
@@ -198,7 +192,7 @@ ReportedError LastErrorReport() { return Recorded().empty() ? ReportedError{} : 
 
 bool ErrorReportWaiting() { return report_running; }
 
-bool ErrorReportIsSilent() { return Screen.ResetPending || Screen.SceneState <= 0; }
+bool ErrorReportIsSilent() { return hooks.ScreenSilent(); }
 
 void ReportError(std::string first, std::string second, std::string third) {
   Record(first, second, third);

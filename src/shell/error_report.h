@@ -48,6 +48,37 @@ class ErrorReportKit {
 // nullptr restores the default.
 void SetErrorReportKitForTest(ErrorReportKit* kit);
 
+// The player's part at the panel, as the input step left it.
+struct ErrorPanelInput {
+  bool function_key_held = false;  // F11 or F12
+  bool decide_pressed = false;     // the decide button or the left mouse button
+  bool decide_held = false;
+};
+
+// What a report reads and changes in the game's records and calls in the subsystems
+// built above it. The shell installs them before main (global_objects.cpp), so the
+// program, every test and every fuzz target see the same; until then reports are
+// silent and the rest does nothing.
+struct ErrorReportHooks {
+  // True while no map scene runs or a reset is pending.
+  bool (*ScreenSilent)() = [] { return true; };
+  // True once the scene state says the game ends.
+  bool (*GameEnding)() = [] { return false; };
+  // Stops every interpreter at once and ends the scene.
+  void (*QuitGame)() = [] {};
+  // Keeps the report's lines where the game's state can show them.
+  void (*KeepErrorText)(const std::string& text) = [](const std::string&) {};
+  // The size the default font goes back to after the panel.
+  int (*SystemFontSize)() = [] { return 0; };
+  ErrorPanelInput (*ReadPanelInput)() = [] { return ErrorPanelInput{}; };
+  void (*NoteFunctionKeysAtPanel)() = [] {};
+  void (*RefreshDebugWindow)() = [] {};
+  // The defaults of the kit's FlushPendingSaves and UpdateInput.
+  void (*FlushPendingSaves)() = [] {};
+  void (*UpdateInput)() = [] {};
+};
+void SetErrorReportHooks(const ErrorReportHooks& hooks);
+
 // The panel's layout, in screen pixels.
 inline constexpr int kErrorPanelTop = 192;
 inline constexpr int kErrorPanelBottom = 288;

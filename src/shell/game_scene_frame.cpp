@@ -15,8 +15,8 @@
 #include "shell/game_screen.h"
 #include "shell/game_system_state.h"
 #include "shell/scene_frame_services.h"
+#include "shell/shell_globals.h"
 #include "shell/start_up_values.h"
-#include "shell/title_start.h"
 #include "sound/game_sound.h"
 #include "testplay/debug_text.h"
 

@@ -9,8 +9,6 @@
 // and constant tables are constant-initialised where they are declared and need no
 // place here.
 
-#include "shell/global_objects.h"
-
 #include <map>
 #include <string>
 #include <utility>
@@ -21,6 +19,7 @@
 #include "data/game_settings.h"
 #include "data/graphic_cache.h"
 #include "interpreter/common_events.h"
+#include "interpreter/event_call_stack.h"
 #include "interpreter/game_end_hooks.h"
 #include "interpreter/game_event_interpreter.h"
 #include "interpreter/game_variable_store.h"
@@ -30,6 +29,7 @@
 #include "pictures/game_picture_list.h"
 #include "save/game_save_manager.h"
 #include "shell/data_folder.h"
+#include "shell/error_report_hooks.h"
 #include "shell/exit_game.h"
 #include "shell/game_input_replay.h"
 #include "shell/game_mask_screen.h"
@@ -38,7 +38,7 @@
 #include "shell/restart_game.h"
 #include "shell/shell_globals.h"
 #include "sound/game_sound.h"
-#include "testplay/debug_window.h"
+#include "testplay/debug_text.h"
 #include "text/game_font_cache.h"
 #include "text/text_value_hooks.h"
 #include "text/window_wait_hooks.h"
@@ -48,6 +48,8 @@ namespace {
 // hooks. Set first, so that every object and every program, test and fuzz target sees
 // them alike.
 void InstallUpwardHooks() {
+  InstallErrorReportHooks();
+  SetRunningInterpreterPlaceHook(&FindRunningInterpreterPlace);
   ExitGameHook = ExitGame;
   RestartGameHook = RestartGame;
   EndMessageWaitHook = [](Game_EventInterpreter& waiting) { waiting.EndMessageWait(); };
@@ -62,7 +64,7 @@ void InstallUpwardHooks() {
   TextValues.pictureText = [](int32_t number) { return PictureList.SourceText(number); };
   StoreDownloadTextHook = [](int32_t id, std::string text) { VariableStore.SetString(id, std::move(text)); };
 }
-const bool upward_hooks_installed = (InstallUpwardHooks(), true);
+const bool upward_hooks_installed = (InstallUpwardHooks(), true);  // 0
 }  // namespace
 std::string GameFolder;                                     // 1
 std::string DataFolderPath;                                 // 2

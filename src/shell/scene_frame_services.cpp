@@ -16,7 +16,7 @@
 #include "shell/game_system_state.h"
 #include "sound/game_sound.h"
 #include "testplay/debug_overlay.h"
-#include "testplay/debug_text.h"
+#include "testplay/debug_window.h"
 
 void SceneFrameServices::ChangeMap(Game_Scene& scene) { scene.ChangeMap(); }
 void SceneFrameServices::RefreshTilemap(Game_Scene& scene) { scene.Tilemap.Refresh(); }

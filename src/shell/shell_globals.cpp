@@ -21,6 +21,8 @@ int32_t ClipBoard_Use = 1;
 int32_t MainText_to_ClipBoard = 0;
 int32_t SelectedText_to_ClipBoard_F2 = 0;
 bool GameIniWasRead = false;
+uint8_t SmoothScaling = 0;
+uint8_t KeepRunningInactive = 0;
 
 void ResetShellGlobals() {
   CommandLineText.clear();

@@ -57,3 +57,8 @@ extern bool GameIniWasRead;
 
 // Puts every value above back to its start value (for tests that run start-up twice).
 void ResetShellGlobals();
+
+// Copies of two Game.dat setting bytes, set at each title start (so not by the reset
+// above); the drawing and the debug window read them.
+extern uint8_t SmoothScaling;
+extern uint8_t KeepRunningInactive;

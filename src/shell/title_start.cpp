@@ -33,8 +33,6 @@
 #include "sound/game_sound.h"
 #include "text/game_font_cache.h"
 
-uint8_t SmoothScaling = 0;
-uint8_t KeepRunningInactive = 0;
 uint8_t FirstTitleStart = 1;
 
 namespace {

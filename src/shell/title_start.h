@@ -9,9 +9,6 @@
 
 class Game_Scene;
 
-// Copies of two Game.dat setting bytes, taken at each title start.
-extern uint8_t SmoothScaling;
-extern uint8_t KeepRunningInactive;
 // 1 until the first title start has passed its database step.
 extern uint8_t FirstTitleStart;
 

@@ -1,20 +1,21 @@
 #pragma once
-// Showing the debug window's text (DebugText, in debug_window.h).
+// The test-play debug text that every subsystem writes to and the debug window
+// (debug_window.h) shows, with the pictures and variables whose changes it lists.
 
+#include <cstdint>
+#include <set>
 #include <string>
-#include <string_view>
 
-#include "testplay/debug_window.h"
-
-// The window shows at most this many bytes from the end of DebugText.
-inline constexpr size_t kDebugTextShownBytes = 2000;
+// The window's text, in the game's code page, each entry ending in CR LF. Error
+// reports append to it whether the window is open or not; the other writers only
+// while it is open.
+extern std::string DebugText;
+// 1 while the window exists, else 0.
+extern int32_t DebugWindowOpen;
 
 // Set when DebugText changed; the frame shows the text again and clears it.
 extern bool DebugTextChanged;
 
-// The UTF-8 text the window shows for `text`: its last 2,000 bytes, cut at the first
-// NUL, backslash codes written out, converted from the game's code page.
-std::string DebugWindowTextOf(std::string_view text);
-// Shows DebugWindowTextOf(DebugText) when the window is open; clears DebugTextChanged
-// in every case.
-void RefreshDebugWindow();
+// Picture numbers and variable ids named by "PictureWatch:" and "ValWatch:" debug texts.
+extern std::set<int32_t> PictureWatchSet;
+extern std::set<int32_t> ValWatchSet;

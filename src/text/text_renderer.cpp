@@ -20,7 +20,6 @@
 #include "shell/game_screen.h"
 #include "shell/shell_globals.h"
 #include "shell/start_up_values.h"
-#include "shell/title_start.h"
 #include "text/escaped_text.h"
 #include "text/escaped_text_upgrade.h"
 #include "text/game_font_cache.h"

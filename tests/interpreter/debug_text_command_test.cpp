@@ -4,8 +4,7 @@
 #include <string>
 
 #include "interpreter_fixture.h"
-#include "shell/global_objects.h"
-#include "testplay/debug_text.h"
+#include "testplay/debug_window.h"
 
 namespace {
 

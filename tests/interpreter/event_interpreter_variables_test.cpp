@@ -5,7 +5,6 @@
 
 #include "data/text_encoding.h"
 #include "interpreter/game_event_interpreter.h"
-#include "shell/global_objects.h"
 #include "testplay/debug_text.h"
 #include "testplay/debug_window.h"
 #include "variable_store_fixture.h"

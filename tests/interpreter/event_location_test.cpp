@@ -2,6 +2,7 @@
 #include "interpreter_fixture.h"
 
 #include "catalogue/localize.h"
+#include "interpreter/event_call_stack.h"
 
 namespace {
 

@@ -9,7 +9,6 @@
 #include "interpreter_fixture.h"
 #include "pictures/game_picture_list.h"
 #include "pictures/game_picture_image_cache.h"
-#include "shell/global_objects.h"
 #include "testplay/debug_text.h"
 #include "testplay/debug_window.h"
 

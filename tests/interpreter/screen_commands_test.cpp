@@ -3,6 +3,7 @@
 
 #include "data/game_settings.h"
 #include "data/japanese_messages.h"
+#include "interpreter/event_call_stack.h"
 #include "interpreter/screen_commands_testing.h"
 #include "interpreter_fixture.h"
 #include "map/game_tileset.h"

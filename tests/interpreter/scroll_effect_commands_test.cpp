@@ -11,7 +11,6 @@
 #include "pictures/game_picture_image_cache.h"
 #include "pictures/game_picture_list.h"
 #include "shell/game_mask_screen.h"
-#include "shell/global_objects.h"
 #include "testplay/debug_text.h"
 #include "testplay/debug_window.h"
 

@@ -10,7 +10,7 @@
 #include "map/game_player.h"
 #include "pictures/game_picture_list.h"
 #include "shell/game_scene.h"
-#include "shell/title_start.h"
+#include "shell/shell_globals.h"
 #include "sprite_fixture.h"
 
 namespace sprite_test {

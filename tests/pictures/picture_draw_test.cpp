@@ -9,8 +9,8 @@
 #include "picture_command_args.h"
 #include "picture_fixture.h"
 #include "shell/game_mask_screen.h"
+#include "shell/shell_globals.h"
 #include "shell/start_up_values.h"
-#include "shell/title_start.h"
 
 namespace picture_test {
 namespace {

@@ -8,7 +8,6 @@
 #include "map/game_map.h"
 #include "picture_command_args.h"
 #include "picture_fixture.h"
-#include "shell/global_objects.h"
 #include "testplay/debug_window.h"
 
 namespace picture_test {

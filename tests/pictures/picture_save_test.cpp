@@ -12,7 +12,7 @@
 #include "pictures/picture_filter_list.h"
 #include "platform/files.h"
 #include "save/game_save_stream.h"
-#include "shell/title_start.h"
+#include "shell/shell_globals.h"
 #include "support/picture_save_block.h"
 #include "support/text_fonts.h"
 #include "text/escaped_text.h"

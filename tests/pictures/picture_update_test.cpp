@@ -13,7 +13,7 @@
 #include "platform/testing.h"
 #include "shell/start_up_values.h"
 #include "support/movie_files.h"
-#include "testplay/debug_text.h"
+#include "testplay/debug_window.h"
 
 namespace picture_test {
 namespace {

@@ -18,7 +18,6 @@
 #include "shell/game_input.h"
 #include "shell/game_screen.h"
 #include "shell/shell_globals.h"
-#include "shell/title_start.h"
 #include "support/acknowledging_report_kit.h"
 #include "support/data_file_writer.h"
 #include "support/temp_folder.h"

@@ -7,7 +7,7 @@
 #include "data/graphic_cache.h"
 #include "platform/file_source.h"
 #include "shell/game_input.h"
-#include "shell/title_start.h"
+#include "shell/shell_globals.h"
 #include "platform/files.h"
 #include "support/acknowledging_report_kit.h"
 #include "support/image_files.h"
