@@ -23,6 +23,7 @@
 #include "interpreter/common_events.h"
 #include "interpreter/game_event_interpreter.h"
 #include "interpreter/game_variable_store.h"
+#include "interpreter/main_interpreter.h"
 #include "map/game_map.h"
 #include "map/game_player.h"
 #include "map/game_tilemap.h"
@@ -263,6 +264,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   InputReplay = Game_InputReplay();
   Screen = Game_Screen();
   SystemState = Game_SystemState();
+  RenewMainInterpreter(MainInterpreter);
   Input = Game_Input();
   Map = Game_Map();
   Player = Game_Player();

@@ -14,6 +14,7 @@
 
 class Game_Character;
 class Game_Database;
+class Game_EventInterpreter;
 class Game_SystemState;
 
 // Bounds of the variable-id ranges.
@@ -108,6 +109,9 @@ class Game_VariableStore {
   bool Load(bool set_random_state);
 
   Game_SystemState* System = nullptr;
+  // The main interpreter whose run system variable 13 reports: a snapshot's own copy,
+  // none for the live one.
+  const Game_EventInterpreter* Main = nullptr;
   // The map whose self variables the next integer access uses; -1 the current map.
   int32_t MapContext = -1;
   // Map number, then map event id, then slot.
