@@ -23,6 +23,7 @@
 #include "interpreter/common_events.h"
 #include "interpreter/game_event_interpreter.h"
 #include "interpreter/game_variable_store.h"
+#include "interpreter/main_interpreter.h"
 #include "map/game_map.h"
 #include "map/game_player.h"
 #include "map/game_tilemap.h"
@@ -279,6 +280,7 @@ void RestoreWorld() {
   Screen = Game_Screen();
   Screen.SceneState = 1;
   SystemState = world.system;
+  RenewMainInterpreter(MainInterpreter);
   Input = world.input;
   // A fresh copy, not an assignment over the last input's: its layers and lists keep
   // no buffers the next input's map would not hold, which the fuzzer's leak check

@@ -13,6 +13,7 @@
 #include "fuzz_clean_state.h"
 #include "interpreter/common_events.h"
 #include "interpreter/game_variable_store.h"
+#include "interpreter/main_interpreter.h"
 #include "map/game_map.h"
 #include "map/game_map_data.h"
 #include "map/game_player.h"
@@ -105,7 +106,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   event_script_fuzz::ResetGameState();
   kit.LimitReportsFromNow(event_script_fuzz::kReportsPerInput);
   Player = Game_Player();
-  SystemState.MainInterpreter = Game_EventInterpreter();
+  MainInterpreter = Game_EventInterpreter();
   VariableStore = Game_VariableStore();
   CommonEventTable.assign(1, Game_CommonEvent());
   Random(kRandomSeed, 1 + tail[0]);

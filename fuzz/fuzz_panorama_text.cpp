@@ -9,6 +9,7 @@
 
 #include "data/graphic_cache.h"
 #include "fuzz_clean_state.h"
+#include "interpreter/main_interpreter.h"
 #include "map/game_fog.h"
 #include "map/game_map.h"
 #include "map/game_panorama.h"
@@ -45,6 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   platform::InstallFileSource(&source);
   const std::string text(reinterpret_cast<const char*>(data), size);
   SystemState = Game_SystemState();
+  RenewMainInterpreter(MainInterpreter);
   Map = Game_Map();
   Map.ScrollX = 1 << 20;
   Map.ScrollY = -(1 << 20);

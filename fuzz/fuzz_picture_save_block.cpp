@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "fuzz_clean_state.h"
+#include "interpreter/main_interpreter.h"
 #include "pictures/game_picture_list.h"
 #include "platform/file_source.h"
 #include "platform/graphics.h"
@@ -77,6 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   list.Clear(true);
   SaveStream = Game_SaveStream();
   SystemState = Game_SystemState();
+  RenewMainInterpreter(MainInterpreter);
   platform::InstallFileSource(nullptr);
   platform::DeleteAllImages();
   return 0;

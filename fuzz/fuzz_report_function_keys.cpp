@@ -17,6 +17,7 @@
 #include "fuzz_clean_state.h"
 #include "interpreter/common_events.h"
 #include "interpreter/game_event_interpreter.h"
+#include "interpreter/main_interpreter.h"
 #include "map/game_map.h"
 #include "platform/files.h"
 #include "platform/testing.h"
@@ -26,7 +27,6 @@
 #include "shell/game_input.h"
 #include "shell/game_scene.h"
 #include "shell/game_screen.h"
-#include "shell/game_system_state.h"
 #include "shell/shell_globals.h"
 #include "shell/test_play_mode.h"
 #include "shell/title_start.h"
@@ -75,7 +75,7 @@ void StartDemo() {
 void PutScript(std::vector<Game_EventCommand> list, Place place) {
   switch (place) {
     case Place::kMainInterpreter: {
-      Game_EventInterpreter& main = SystemState.MainInterpreter;
+      Game_EventInterpreter& main = MainInterpreter;
       main.OwnCommands = std::move(list);
       main.StartList(Game_CommandListRef::Own(), -1, -1);
       return;

@@ -13,6 +13,7 @@
 #include "interpreter/common_events.h"
 #include "interpreter/game_event_interpreter.h"
 #include "interpreter/game_variable_store.h"
+#include "interpreter/main_interpreter.h"
 #include "interpreter/string_operation_steps.h"
 #include "shell/game_system_state.h"
 #include "testplay/debug_text.h"
@@ -87,5 +88,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   Screen = Game_Screen();
   SystemState = Game_SystemState();
+  RenewMainInterpreter(MainInterpreter);
   return 0;
 }

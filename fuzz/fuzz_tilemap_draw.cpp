@@ -13,6 +13,7 @@
 
 #include "data/graphic_cache.h"
 #include "fuzz_clean_state.h"
+#include "interpreter/main_interpreter.h"
 #include "map/game_map.h"
 #include "map/game_tilemap.h"
 #include "platform/file_source.h"
@@ -150,6 +151,7 @@ void EndInput() {
   ResetTilemap();
   Map = Game_Map();
   SystemState = Game_SystemState();
+  RenewMainInterpreter(MainInterpreter);
   ClearGraphicCache();
   platform::DeleteAllImages();
   fuzz_support::StartFromCleanState();

@@ -6,6 +6,7 @@
 
 #include "data/game_settings.h"
 #include "interpreter/game_event_interpreter.h"
+#include "interpreter/main_interpreter.h"
 #include "interpreter/variable_operation_plus_values.h"
 #include "map/game_character_math.h"
 #include "map/game_map.h"
@@ -113,7 +114,7 @@ int32_t EventUnderMouse() {
 // The interpreter at the main interpreter's deepest call level, or none while it runs
 // nothing.
 const Game_EventInterpreter* DeepestMainInterpreter() {
-  const Game_EventInterpreter* level = &SystemState.MainInterpreter;
+  const Game_EventInterpreter* level = &MainInterpreter;
   if (!level->CommandList.IsSet()) return nullptr;
   while (!level->Children.empty()) level = &level->Children[0];
   return level;

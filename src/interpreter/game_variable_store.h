@@ -16,6 +16,7 @@
 
 class Game_Character;
 class Game_Database;
+class Game_EventInterpreter;
 class Game_SystemState;
 
 class Game_VariableStore {
@@ -60,6 +61,9 @@ class Game_VariableStore {
   bool Load(bool set_random_state);
 
   Game_SystemState* System = nullptr;
+  // The main interpreter whose run system variable 13 reports: a snapshot's own copy,
+  // none for the live one.
+  const Game_EventInterpreter* Main = nullptr;
   // The map whose self variables the next integer access uses; -1 the current map.
   int32_t MapContext = -1;
   // Map number, then map event id, then slot.

@@ -10,6 +10,7 @@
 #include "data/game_settings.h"
 #include "data/random.h"
 #include "interpreter/game_variable_store.h"
+#include "interpreter/main_interpreter.h"
 #include "interpreter/system_value_kit.h"
 #include "interpreter/system_window_values.h"
 #include "map/game_map.h"
@@ -193,12 +194,12 @@ int32_t PartyShadow(const Game_SystemState& s, int32_t n) {
 }
 
 // Values kept outside the system state, or computed.
-int32_t ReadLiveValue(const Game_SystemState& s, int32_t n) {
+int32_t ReadLiveValue(const Game_SystemState& s, const Game_EventInterpreter& main, int32_t n) {
   switch (n) {
     case 12:
       return Screen.MessageShown;
     case 13:
-      return s.MainInterpreter.CommandList.IsSet() ? 1 : 0;
+      return main.CommandList.IsSet() ? 1 : 0;
     case 14:
       return s.SystemValue14;
     case 20:
@@ -469,7 +470,7 @@ int32_t Game_VariableStore::GetSystemVariable(int32_t n) {
     case 4:
       return s.ChoiceWindowY;
     default:
-      return ReadLiveValue(s, n);
+      return ReadLiveValue(s, Main != nullptr ? *Main : MainInterpreter, n);
   }
 }
 

@@ -3,6 +3,7 @@
 #include "data/database_files.h"
 #include "data/database_name_maps.h"
 #include "interpreter/common_events.h"
+#include "interpreter/main_interpreter.h"
 #include "map/game_map.h"
 #include "map/game_tileset.h"
 #include "shell/game_system_state.h"
@@ -14,7 +15,7 @@ void ReloadGameDataServices::BuildDatabaseNameMaps() { ::BuildDatabaseNameMaps()
 void ReloadGameDataServices::PrepareCommonEventJumps() { ::PrepareCommonEventJumps(); }
 void ReloadGameDataServices::LoadTileSets() { LoadTileSetData(Map.TileSets); }
 void ReloadGameDataServices::ResetSound() { Sound.Reset(); }
-void ReloadGameDataServices::ResetMainInterpreter() { SystemState.MainInterpreter.Reset(1); }
+void ReloadGameDataServices::ResetMainInterpreter() { MainInterpreter.Reset(1); }
 void ReloadGameDataServices::LinkDatabases() { ::LinkDatabases(); }
 void ReloadGameDataServices::LoadMap(int32_t map_number) { Map.LoadMap(map_number); }
 void ReloadGameDataServices::PlayMapSounds() { Map.PlaySounds(); }

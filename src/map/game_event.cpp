@@ -6,6 +6,7 @@
 
 #include "data/game_settings.h"
 #include "data/random.h"
+#include "interpreter/main_interpreter.h"
 #include "map/game_character_math.h"
 #include "map/game_map.h"
 #include "map/game_player.h"
@@ -51,7 +52,7 @@ void WrapAxis(int32_t& position, int32_t& drawn, int32_t size, bool left_the_map
 
 }  // namespace
 
-bool MainInterpreterRuns() { return SystemState.MainInterpreter.CommandList.IsSet(); }
+bool MainInterpreterRuns() { return MainInterpreter.CommandList.IsSet(); }
 
 // ---- Construction, copies ----
 

@@ -4,9 +4,9 @@
 
 #include "interpreter/common_events.h"
 #include "interpreter/game_event_interpreter.h"
+#include "interpreter/main_interpreter.h"
 #include "save/game_save_manager.h"
 #include "shell/game_screen.h"
-#include "shell/game_system_state.h"
 
 namespace {
 
@@ -37,7 +37,7 @@ void ApplyEventLoad() {
     return;
   }
   Screen.RunTransition();
-  Game_EventInterpreter& main = SystemState.MainInterpreter;
+  Game_EventInterpreter& main = MainInterpreter;
   main.CommandList = Game_CommandListRef::None();
   main.OwnCommands.clear();
 }

@@ -1,6 +1,7 @@
 // The save file's items 4 to 10 from and into the manager's snapshots.
 
 #include "data/database.h"
+#include "interpreter/main_interpreter.h"
 #include "save/game_save_manager.h"
 #include "save/game_save_snapshot_parts.h"
 #include "save/game_save_stream.h"
@@ -26,6 +27,7 @@ void Game_SaveSnapshotBlocks::Prepare(const std::string& name, bool) {
   snapshot.Variables = Game_VariableStore();
   snapshot.Hero = Game_Player();
   snapshot.System = Game_SystemState();
+  RenewMainInterpreter(snapshot.Interpreter);
   snapshot.Database = Game_Database();
   snapshot.Pictures.Clear(false);
   snapshot.PointStoreAtOwnSystem();

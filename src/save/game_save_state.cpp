@@ -6,6 +6,7 @@
 #include "data/database_name_maps.h"
 #include "data/graphic_cache.h"
 #include "interpreter/common_events.h"
+#include "interpreter/main_interpreter.h"
 #include "platform/graphics.h"
 #include "save/game_save_stream.h"
 #include "shell/game_screen.h"
@@ -87,7 +88,7 @@ void SaveRestoreServices::LoadTransition(int32_t number, int32_t frames, uint8_t
 
 void SaveRestoreServices::SetSlotFont(int slot, const std::string& name) { FontCache.SetSlotFont(slot, name); }
 
-Game_SaveState::Game_SaveState() {
+Game_SaveState::Game_SaveState() : Interpreter(FreshMainInterpreter()) {
   PointStoreAtOwnSystem();
   System.SystemValue24 = 0;
 }
@@ -95,6 +96,7 @@ Game_SaveState::Game_SaveState() {
 Game_SaveState::Game_SaveState(const Game_SaveState& other)
     : MapState(other.MapState),
       System(other.System),
+      Interpreter(other.Interpreter),
       Variables(other.Variables),
       Hero(other.Hero),
       Pictures(other.Pictures),
@@ -107,6 +109,7 @@ Game_SaveState& Game_SaveState::operator=(Game_SaveState&& other) {
   if (this == &other) return *this;
   MapState = std::move(other.MapState);
   System = other.System;
+  Interpreter = other.Interpreter;
   Variables = std::move(other.Variables);
   Hero = std::move(other.Hero);
   Pictures = std::move(other.Pictures);
@@ -118,11 +121,15 @@ Game_SaveState& Game_SaveState::operator=(Game_SaveState&& other) {
 
 void Game_SaveState::Delete(Game_SaveState* state) { delete state; }
 
-void Game_SaveState::PointStoreAtOwnSystem() { Variables.System = &System; }
+void Game_SaveState::PointStoreAtOwnSystem() {
+  Variables.System = &System;
+  Variables.Main = &Interpreter;
+}
 
 void Game_SaveState::CaptureLive() {
   Variables = VariableStore;
   System = SystemState;
+  Interpreter = MainInterpreter;
   MapState = Map;
   Hero = Player;
   Pictures.records = PictureList.records;
@@ -138,6 +145,7 @@ void Game_SaveState::RenewParts() {
   Variables = Game_VariableStore();
   Hero = Game_Player();
   System = Game_SystemState();
+  RenewMainInterpreter(Interpreter);
   Pictures = Game_PictureList();
   Database = Game_Database();
   PointStoreAtOwnSystem();
@@ -177,6 +185,7 @@ void Game_SaveState::ReadIntoLiveGame(SaveRestoreServices& s) {
   s.ClearFonts();
   s.LoadIcons();
   SystemState = Game_SystemState();  // 6
+  RenewMainInterpreter(MainInterpreter);
   VariableStore = Game_VariableStore();
   Player = Game_Player();
   ChangeableDatabase = Game_Database();

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "data/database.h"
+#include "interpreter/game_event_interpreter.h"
 #include "interpreter/game_variable_store.h"
 #include "map/game_map.h"
 #include "map/game_player.h"
@@ -74,6 +75,9 @@ class Game_SaveState {
 
   Game_Map MapState;
   Game_SystemState System;
+  // The main interpreter's copy, taken and renewed with the system block; the save
+  // file does not keep it.
+  Game_EventInterpreter Interpreter;
   Game_VariableStore Variables;
   Game_Player Hero;
   Game_PictureList Pictures;

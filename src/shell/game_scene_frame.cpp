@@ -7,6 +7,7 @@
 #include "data/database.h"
 #include "data/game_settings.h"
 #include "interpreter/common_events.h"
+#include "interpreter/main_interpreter.h"
 #include "map/game_map.h"
 #include "platform/graphics.h"
 #include "save/deferred_load.h"
@@ -91,7 +92,7 @@ void ReloadCommonEvents(SceneFrameServices& s) {
 }
 
 void UpdateInterpreters(SceneFrameServices& s) {
-  s.UpdateInterpreter(SystemState.MainInterpreter);
+  s.UpdateInterpreter(MainInterpreter);
   // A script may add or remove slots while it runs.
   for (size_t n = 0; n < Map.ParallelSlots.size(); ++n) s.RunParallelSlot(Map.ParallelSlots[n]);
   // Now that no script runs, a load a script asked for may replace them all.
@@ -281,7 +282,7 @@ class SceneFrame {
   }
 
   void DrawStringInputs() {
-    s_.DrawStringInput(SystemState.MainInterpreter);
+    s_.DrawStringInput(MainInterpreter);
     for (Game_Event& event : Map.Events) {
       if (!event.Interpreters.empty()) s_.DrawStringInput(event.Interpreters.front());
     }

@@ -82,7 +82,6 @@ int16_t ToneStep(int16_t target, int16_t start, int16_t left, int16_t total) {
 }  // namespace
 
 Game_SystemState::Game_SystemState() {
-  MainInterpreter.Reset(1);
   PartyOverrides.assign(kPartySize, -1);
   ResetForScreen();
 }

@@ -1,10 +1,10 @@
 #pragma once
 // Game_SystemState: everything about a play-through that is neither map, character,
-// variable, picture nor database data: the main interpreter, play time, current
-// music, colour tone and flash, screen filters, frame mode, key configuration, window
-// geometry and sounds, panorama and fog settings, master volumes, font slot names and
-// the screen captures of screenshot pictures. Most fields are the storage behind the
-// game's system variables. One live global; every save snapshot holds a copy.
+// variable, picture, database nor interpreter data: play time, current music, colour
+// tone and flash, screen filters, frame mode, key configuration, window geometry and
+// sounds, panorama and fog settings, master volumes, font slot names and the screen
+// captures of screenshot pictures. Most fields are the storage behind the game's
+// system variables. One live global; every save snapshot holds a copy.
 //
 // The fields live in Game_SystemStateRecord so that copies can take every field while
 // the kit images stay with the record that made them: a copy starts with none, so a
@@ -15,7 +15,6 @@
 #include <string>
 #include <vector>
 
-#include "interpreter/game_event_interpreter.h"
 #include "shell/copyable_atomic.h"
 
 struct Game_SystemStateRecord {
@@ -23,7 +22,6 @@ struct Game_SystemStateRecord {
   static constexpr int kFontSlots = 5;
 
   float DrawRateFactor = 1.0f;
-  Game_EventInterpreter MainInterpreter;
   uint8_t SpareByte0 = 0;
   uint8_t SpareByte1 = 0;
   // Read by the download worker thread.

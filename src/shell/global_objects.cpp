@@ -23,6 +23,7 @@
 #include "interpreter/game_end_hooks.h"
 #include "interpreter/game_event_interpreter.h"
 #include "interpreter/game_variable_store.h"
+#include "interpreter/main_interpreter.h"
 #include "map/game_map.h"
 #include "map/game_player.h"
 #include "net/game_download.h"
@@ -98,6 +99,9 @@ Game_Map Map;                                       // 26
 Game_Player Player;                                 // 27
 std::vector<int32_t> ChangeableItemCounts;          // 28
 Game_SystemState SystemState;                       // 29
+// Beside the system state, as when it was part of it: it copies the automatic common
+// events of the table above, and goes before the system state at exit.
+Game_EventInterpreter MainInterpreter = FreshMainInterpreter();  // 29
 Game_Screen Screen;                                 // 30
 SoundNameCache musicNameCache;                      // 31
 SoundNameCache seNameCache;                         // 31

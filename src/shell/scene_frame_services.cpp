@@ -3,6 +3,7 @@
 #include "data/database_name_maps.h"
 #include "data/graphic_cache.h"
 #include "interpreter/common_events.h"
+#include "interpreter/main_interpreter.h"
 #include "map/game_map.h"
 #include "map/game_player.h"
 #include "net/game_download.h"
@@ -41,7 +42,7 @@ void SceneFrameServices::LinkDatabases() { ::LinkDatabases(); }
 void SceneFrameServices::LoadCommonEvents() { ReloadCommonEventTable(); }
 void SceneFrameServices::PrepareCommonEventJumps() { ::PrepareCommonEventJumps(); }
 void SceneFrameServices::ReloadMapTiles(int32_t map_number) { Map.ReloadTiles(map_number); }
-void SceneFrameServices::ResetMainInterpreter() { SystemState.MainInterpreter.Reset(1); }
+void SceneFrameServices::ResetMainInterpreter() { MainInterpreter.Reset(1); }
 
 void SceneFrameServices::UpdateMap() { Map.Update(); }
 void SceneFrameServices::UpdatePlayer(int32_t input_part, int32_t movement_part) {

@@ -10,6 +10,7 @@
 #include "data/random.h"
 #include "interpreter/common_events.h"
 #include "interpreter/game_variable_store.h"
+#include "interpreter/main_interpreter.h"
 #include "map/game_map.h"
 #include "map/game_player.h"
 #include "net/download_wait_cell.h"
@@ -111,6 +112,7 @@ void RenewGameObjects(TitleStartServices& s) {
   s.LoadChangeableDatabase();
   VariableStore = Game_VariableStore();
   SystemState = Game_SystemState();
+  RenewMainInterpreter(MainInterpreter);
   Player = Game_Player();
   s.SetHeroGraphic(Game_Settings::GetString(kSettingStringHeroGraphic));
   Map = Game_Map();
@@ -236,7 +238,7 @@ void TitleStartServices::ApplyHeroSettings() { Player.ApplySettings(); }
 void TitleStartServices::LoadTileSets() { LoadTileSetData(Map.TileSets); }
 void TitleStartServices::BuildDatabaseNameMaps() { ::BuildDatabaseNameMaps(); }
 void TitleStartServices::PrepareCommonEventJumps() { ::PrepareCommonEventJumps(); }
-void TitleStartServices::ResetMainInterpreter() { SystemState.MainInterpreter.Reset(1); }
+void TitleStartServices::ResetMainInterpreter() { MainInterpreter.Reset(1); }
 
 void TitleStartServices::LinkDatabases() {
   for (Game_Database* db : {&SystemDatabase, &UserDatabase, &ChangeableDatabase}) {

@@ -9,13 +9,13 @@
 #include "data/file_utilities.h"
 #include "data/graphic_cache.h"
 #include "interpreter/game_event_interpreter.h"
+#include "interpreter/main_interpreter.h"
 #include "map/game_map.h"
 #include "pictures/game_picture_image_cache.h"
 #include "pictures/game_picture_list.h"
 #include "platform/fonts.h"
 #include "platform/graphics.h"
 #include "shell/game_screen.h"
-#include "shell/game_system_state.h"
 #include "shell/start_up_values.h"
 #include "sound/game_sound.h"
 #include "sound/sound_lists.h"
@@ -108,7 +108,7 @@ std::string ChainPiece(const Game_EventInterpreter& level) {
 
 // Four pieces to a line, the first beside the heading; returns the y of the last line.
 int DrawCallChain(int y) {
-  Game_EventInterpreter* level = &SystemState.MainInterpreter;
+  Game_EventInterpreter* level = &MainInterpreter;
   if (!level->CommandList.IsSet()) return y;
   std::string text;
   int lines = 0;

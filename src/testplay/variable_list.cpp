@@ -8,6 +8,7 @@
 #include "catalogue/localize.h"
 #include "data/database.h"
 #include "interpreter/game_variable_store.h"
+#include "interpreter/main_interpreter.h"
 #include "platform/clock.h"
 #include "platform/fonts.h"
 #include "platform/graphics.h"
@@ -57,7 +58,7 @@ class VariableListPages {
 
   // False when the program must end.
   bool Run() {
-    const auto& main = SystemState.MainInterpreter;
+    const auto& main = MainInterpreter;
     platform::DrawDefaultString(-horizontal_offset, 0,
                                 FormatText(Localize("Ev%d CommonEv%d %d行"), main.MapEventId, main.CommonEventId,
                                            main.CurrentLine),

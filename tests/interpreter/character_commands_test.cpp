@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "data/game_settings.h"
+#include "interpreter/main_interpreter.h"
 #include "interpreter_fixture.h"
 #include "map/game_event.h"
 
@@ -23,6 +24,7 @@ class CharacterCommandsTest : public InterpreterTest {
   void TearDown() override {
     SystemDatabase = saved_system_database_;
     SystemState = Game_SystemState();
+    RenewMainInterpreter(MainInterpreter);
     Game_Settings::SetValue(kSettingValueDataVersion, 0);
     InterpreterTest::TearDown();
   }

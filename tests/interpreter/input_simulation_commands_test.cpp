@@ -3,6 +3,7 @@
 #include <functional>
 #include <vector>
 
+#include "interpreter/main_interpreter.h"
 #include "interpreter_fixture.h"
 #include "platform/input_testing.h"
 #include "platform/system.h"
@@ -125,6 +126,7 @@ class InputSimulationUpdateTest : public InputSimulationCommandsTest {
     platform::testing::ResetHarness();
     ASSERT_EQ(platform::Start(), 0);
     SystemState = Game_SystemState();
+    RenewMainInterpreter(MainInterpreter);
     VariableStore.System = &SystemState;
     ReplayPlaybackActive = 0;
     InputReplay = Game_InputReplay();
@@ -135,6 +137,7 @@ class InputSimulationUpdateTest : public InputSimulationCommandsTest {
   void TearDown() override {
     platform::testing::ResetHarness();
     SystemState = Game_SystemState();
+    RenewMainInterpreter(MainInterpreter);
     InputSimulationCommandsTest::TearDown();
   }
   static void Step() {

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "interpreter/main_interpreter.h"
 #include "interpreter_fixture.h"
 #include "platform/input_testing.h"
 #include "platform/system.h"
@@ -33,12 +34,14 @@ class KeyInputCommandTest : public test_support::InterpreterTest {
     InterpreterTest::SetUp();
     Input = Game_Input();
     SystemState = Game_SystemState();
+    RenewMainInterpreter(MainInterpreter);
     VariableStore.System = &SystemState;
   }
   void TearDown() override {
     platform::testing::ResetHarness();
     Input = Game_Input();
     SystemState = Game_SystemState();
+    RenewMainInterpreter(MainInterpreter);
     InterpreterTest::TearDown();
   }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "interpreter/main_interpreter.h"
 #include "interpreter_fixture.h"
 #include "pictures/game_picture_list.h"
 #include "pictures/game_picture_image_cache.h"
@@ -43,6 +44,7 @@ class PictureCommandTest : public InterpreterTest {
     DestroyDebugWindow();
     DebugText.clear();
     SystemState = Game_SystemState();
+    RenewMainInterpreter(MainInterpreter);
     InterpreterTest::TearDown();
   }
 
@@ -214,6 +216,7 @@ class ToneCommandTest : public InterpreterTest {
  protected:
   void TearDown() override {
     SystemState = Game_SystemState();
+    RenewMainInterpreter(MainInterpreter);
     InterpreterTest::TearDown();
   }
 };
@@ -240,6 +243,7 @@ TEST_F(ToneCommandTest, ToneAndFlashChannelsAndFrames) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.ints[1] << " " << c.ints.size());
     SystemState = Game_SystemState();
+    RenewMainInterpreter(MainInterpreter);
     VariableStore.NumberSets[0][1] = 100000000;
     RunAsMapEvent(ScriptBuilder().Add(c.ints).Build());
     const bool flash = (c.ints[1] & 0x1000000) != 0;

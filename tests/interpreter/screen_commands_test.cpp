@@ -4,6 +4,7 @@
 #include "data/game_settings.h"
 #include "data/japanese_messages.h"
 #include "interpreter/event_call_stack.h"
+#include "interpreter/main_interpreter.h"
 #include "interpreter/screen_commands_testing.h"
 #include "interpreter_fixture.h"
 #include "map/game_tileset.h"
@@ -18,6 +19,7 @@ class ScreenCommandsTest : public InterpreterTest {
   void TearDown() override {
     SetEndGameForTest(nullptr);
     SystemState = Game_SystemState();
+    RenewMainInterpreter(MainInterpreter);
     Game_Settings::SetValue(kSettingValueDataVersion, 0);
     Game_Settings::Utf8Flag = -1;
     InterpreterTest::TearDown();

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "interpreter/main_interpreter.h"
 #include "interpreter_fixture.h"
 #include "map/game_event.h"
 #include "pictures/game_picture_image_cache.h"
@@ -36,6 +37,7 @@ class ScrollEffectTest : public InterpreterTest {
     DestroyDebugWindow();
     DebugText.clear();
     SystemState = Game_SystemState();
+    RenewMainInterpreter(MainInterpreter);
     InterpreterTest::TearDown();
   }
   static void MapOfSize(int32_t width, int32_t height, bool loops) {

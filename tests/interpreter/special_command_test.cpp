@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "interpreter/main_interpreter.h"
 #include "interpreter_fixture.h"
 #include "platform/graphics.h"
 #include "shell/restart_game.h"
@@ -78,6 +79,7 @@ TEST_F(SpecialCommandTest, MapSettingTexts) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.text);
     SystemState = Game_SystemState();
+    RenewMainInterpreter(MainInterpreter);
     Screen.TilemapRefresh = 0;
     Special(kMapSetting, row.text);
     EXPECT_EQ(Entry(row.entry), row.stored);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "interpreter/game_event_interpreter.h"
+#include "interpreter/main_interpreter.h"
 #include "live_map_fixture.h"
 #include "map/game_player.h"
 #include "map/game_tilemap.h"
@@ -486,7 +487,7 @@ TEST_F(GameValueTest, TheMainInterpretersDeepestEventAndLine) {
   CommonEventTable[3].Number = 3;
   CommonEventTable[3].Commands = {Command({kCommand, NormalVariable(1), Flags(kGame), 18, 0}),
                                   Command({kCommand, NormalVariable(2), Flags(kGame), 19, 0}), Command({-1})};
-  Game_EventInterpreter& main = SystemState.MainInterpreter;
+  Game_EventInterpreter& main = MainInterpreter;
   main = Game_EventInterpreter();
   main.OwnCommands = {Command({210, 500003}), Command({-1})};
   main.StartList(Game_CommandListRef::Own(), 0, -1);

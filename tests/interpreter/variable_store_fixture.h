@@ -14,6 +14,7 @@
 #include "interpreter/common_events.h"
 #include "interpreter/event_location.h"
 #include "interpreter/game_variable_store.h"
+#include "interpreter/main_interpreter.h"
 #include "map/game_map.h"
 #include "map/game_player.h"
 #include "shell/error_report.h"
@@ -36,6 +37,7 @@ class VariableStoreTest : public ::testing::Test {
     database_test::AddType(ChangeableDatabase, {1000, 2000}, 2);
     CommonEventTable.assign(4, Game_CommonEvent());
     SystemState = Game_SystemState();
+    RenewMainInterpreter(MainInterpreter);
     Screen = Game_Screen();
     Player = Game_Player();
     Map = Game_Map();
@@ -53,6 +55,7 @@ class VariableStoreTest : public ::testing::Test {
     database_test::ResetGlobalDatabases();
     CommonEventTable.assign(1, Game_CommonEvent());
     SystemState = Game_SystemState();
+    RenewMainInterpreter(MainInterpreter);
     Screen = Game_Screen();
     Player = Game_Player();
     Map = Game_Map();

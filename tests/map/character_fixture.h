@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "data/game_settings.h"
+#include "interpreter/main_interpreter.h"
 #include "map/game_character.h"
 #include "map/game_map.h"
 #include "map/game_player.h"
@@ -35,6 +36,7 @@ class CharacterTest : public ::testing::Test {
     Map = Game_Map();
     Player = Game_Player();
     SystemState = Game_SystemState();
+    RenewMainInterpreter(MainInterpreter);
     Screen = Game_Screen();
     ResetAnimationThresholds();
     TakeReportedErrorsForTest();

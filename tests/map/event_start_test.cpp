@@ -1,5 +1,6 @@
 // What makes an event ask the main interpreter for a start by itself: an automatic
 // page, a contact-and-range page that the hero stands in, or that steps into the hero.
+#include "interpreter/main_interpreter.h"
 #include "map_event_fixture.h"
 
 namespace map_test {
@@ -69,7 +70,7 @@ TEST_F(EventStartTest, TheWalkOnRangeGrowsWithTheReachesAndWaitsForTheMainInterp
   event.UpdateStartRequest();
   EXPECT_EQ(event.StartRequest, 0);
   // A request is never taken back by the checks; a jumping event does not ask.
-  SystemState.MainInterpreter = Game_EventInterpreter();
+  MainInterpreter = Game_EventInterpreter();
   event.JumpCounter = 3;
   event.UpdateStartRequest();
   EXPECT_EQ(event.StartRequest, 0);
@@ -93,7 +94,7 @@ TEST_F(EventStartTest, ASolidEventAsksOnlyWhenItStepsTowardTheHero) {
   RunScriptInMainInterpreter();
   event.MoveRight(true);
   EXPECT_EQ(event.StartRequest, 0);
-  SystemState.MainInterpreter = Game_EventInterpreter();
+  MainInterpreter = Game_EventInterpreter();
   event.MoveRight(true);
   EXPECT_EQ(event.StartRequest, 1);
   EXPECT_EQ(event.Direction, 6);

@@ -2,6 +2,7 @@
 // The hero on the open event map: a 640 x 480 screen, half-tile steps, fresh input and
 // system state, the hero standing at rest on half tile (10, 10) facing down.
 
+#include "interpreter/main_interpreter.h"
 #include "map_event_fixture.h"
 #include "shell/game_input.h"
 
@@ -16,6 +17,7 @@ class HeroTest : public MapEventTest {
     ScreenScale = 1;
     Input = Game_Input();
     SystemState = Game_SystemState();
+    RenewMainInterpreter(MainInterpreter);
     Player = Game_Player();
     Stand(10, 10);
   }
@@ -25,6 +27,7 @@ class HeroTest : public MapEventTest {
     ScreenScale = scale_;
     Input = Game_Input();
     SystemState = Game_SystemState();
+    RenewMainInterpreter(MainInterpreter);
     MapEventTest::TearDown();
   }
 

@@ -1,6 +1,7 @@
 // The hero under the player's hand: which held direction makes which step, the
 // hero-control enables, the contact check before each step, and when input is ignored.
 #include "hero_fixture.h"
+#include "interpreter/main_interpreter.h"
 
 namespace map_test {
 namespace {
@@ -66,7 +67,7 @@ TEST_F(HeroInputTest, InputWaitsForTheStepScriptsRoutesWindowsAndWaitedTransitio
   const Case cases[] = {
       {"free", [] {}, true},
       {"moving", [] { Player.DrawnX += 4; }, false},
-      {"script", [] { SystemState.MainInterpreter.CommandList = Game_CommandListRef::Own(); }, false},
+      {"script", [] { MainInterpreter.CommandList = Game_CommandListRef::Own(); }, false},
       {"forced route", [] { Player.ForcedRoute = true; }, false},
       {"window", [] { Screen.WindowOpen = 1; }, false},
       {"transition with wait", [] { Screen.TransitionRunning = Screen.TransitionWait = 1; }, false},
@@ -77,7 +78,7 @@ TEST_F(HeroInputTest, InputWaitsForTheStepScriptsRoutesWindowsAndWaitedTransitio
     SCOPED_TRACE(c.name);
     Map.Events.clear();
     Screen = Game_Screen();
-    SystemState.MainInterpreter = Game_EventInterpreter();
+    MainInterpreter = Game_EventInterpreter();
     Player = Game_Player();
     Stand(10, 10);
     // An event in front that the decide key would start, and a step right held.

@@ -2,6 +2,7 @@
 // counter) and walking into it; which start types each looks at, and which events may
 // start at all.
 #include "hero_fixture.h"
+#include "interpreter/main_interpreter.h"
 
 namespace map_test {
 namespace {
@@ -165,11 +166,11 @@ TEST_F(HeroStartCheckTest, EventsThatCannotStartAreNeverAskedTo) {
 TEST_F(HeroStartCheckTest, NothingStartsWhileAScriptRunsOrTheEventJumps) {
   Game_Event& under = WalkOn(1, 10, 10, Game_Event::kStartDecideKey);
   Game_Event& front = Solid(2, 10, 11, Game_Event::kStartHeroContact);
-  SystemState.MainInterpreter.CommandList = Game_CommandListRef::Own();
+  MainInterpreter.CommandList = Game_CommandListRef::Own();
   EXPECT_FALSE(Player.CheckStandingOn(kEveryType));
   EXPECT_FALSE(Player.CheckFacing(kEveryType));
   EXPECT_FALSE(Player.CheckContactAt(10, 11, 0));
-  SystemState.MainInterpreter = Game_EventInterpreter();
+  MainInterpreter = Game_EventInterpreter();
   under.JumpCounter = front.JumpCounter = 4;
   EXPECT_FALSE(Player.CheckStandingOn(kEveryType));
   EXPECT_FALSE(Player.CheckFacing(kEveryType));

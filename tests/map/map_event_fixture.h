@@ -11,6 +11,7 @@
 #include "data/game_settings.h"
 #include "data/random.h"
 #include "interpreter/game_variable_store.h"
+#include "interpreter/main_interpreter.h"
 #include "map/game_event.h"
 #include "map/game_map.h"
 #include "map/game_player.h"
@@ -55,7 +56,7 @@ class MapEventTest : public ::testing::Test {
     Player.Y = 25;
     VariableStore = Game_VariableStore();
     VariableStore.NumberSets[0].assign(100, 0);
-    SystemState.MainInterpreter = Game_EventInterpreter();
+    MainInterpreter = Game_EventInterpreter();
     SystemState.MovesDuringEvents = 0;
     FrameFactor = 1;
     TileSize = 32;
@@ -71,7 +72,7 @@ class MapEventTest : public ::testing::Test {
     return Add(EventDefinition(id, x, y, {std::move(page)}));
   }
   static void RunScriptInMainInterpreter() {
-    SystemState.MainInterpreter.CommandList = Game_CommandListRef::Own();
+    MainInterpreter.CommandList = Game_CommandListRef::Own();
   }
 };
 

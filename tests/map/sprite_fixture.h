@@ -13,6 +13,7 @@
 #include "data/game_settings.h"
 #include "data/graphic_cache.h"
 #include "data/japanese_messages.h"
+#include "interpreter/main_interpreter.h"
 #include "map/game_character.h"
 #include "map/game_character_sprite.h"
 #include "map/game_map.h"
@@ -56,6 +57,7 @@ class SpriteTest : public ::testing::Test {
     Game_Settings::SetByte(kSettingByteShadows, 1);
     Screen = Game_Screen();
     SystemState = Game_SystemState();
+    RenewMainInterpreter(MainInterpreter);
     MaskScreen.Created = 0;
     Map = Game_Map();
     map_test::MapBuilder(Map, 20, 15).Flag(kBushPosition, 0x40);
@@ -82,6 +84,7 @@ class SpriteTest : public ::testing::Test {
     Map = Game_Map();
     Screen = Game_Screen();
     SystemState = Game_SystemState();
+    RenewMainInterpreter(MainInterpreter);
     MaskScreen.Created = 0;
     database_test::ResetGlobalDatabases();
     Game_Settings::SetDefaults();

@@ -11,6 +11,7 @@
 
 #include "catalogue/localize.h"
 #include "data/graphic_cache.h"
+#include "interpreter/main_interpreter.h"
 #include "map/game_map.h"
 #include "map/game_tilemap.h"
 #include "map_builder.h"
@@ -65,6 +66,7 @@ class TilemapTest : public ::testing::Test {
     Map = Game_Map();
     Screen = Game_Screen();
     SystemState = Game_SystemState();
+    RenewMainInterpreter(MainInterpreter);
     MaskScreen.Created = 0;
     SetTilemapExitHandler([this](int code) { exit_codes.push_back(code); });
     TakeReportedErrorsForTest();
@@ -76,6 +78,7 @@ class TilemapTest : public ::testing::Test {
     Map = Game_Map();
     Screen = Game_Screen();
     SystemState = Game_SystemState();
+    RenewMainInterpreter(MainInterpreter);
     DataFolder = data_folder_;
     LanguageIndex = language_;
     TileSize = tile_size_;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "catalogue/localize.h"
+#include "interpreter/main_interpreter.h"
 #include "pictures/game_picture_list.h"
 #include "platform/graphics.h"
 #include "platform/graphics_testing.h"
@@ -37,6 +38,7 @@ class PictureTest : public ::testing::Test {
     TestPlayMode = 0;
     SoftModeFlag = 0;
     SystemState = Game_SystemState();
+    RenewMainInterpreter(MainInterpreter);
     PictureList = Game_PictureList();
     PictureImageCache = Game_PictureImageCache();
     TakeReportedErrorsForTest();
@@ -45,6 +47,7 @@ class PictureTest : public ::testing::Test {
     PictureList.Clear(true);
     PictureImageCache = Game_PictureImageCache();
     SystemState = Game_SystemState();
+    RenewMainInterpreter(MainInterpreter);
     DataFolderPath = data_folder_path_;
     LanguageIndex = language_;
     TestPlayMode = 0;

@@ -9,6 +9,7 @@
 
 #include "../shell/demo_game_fixture.h"
 #include "data/database.h"
+#include "interpreter/main_interpreter.h"
 #include "pictures/game_picture_list.h"
 #include "platform/testing.h"
 #include "save/game_save_manager.h"
@@ -229,13 +230,13 @@ TEST_F(LiveLoadTest, ALoadClosesTheWindowsBeforeTheGameIsReplaced) {
   // A choice waits for the player, its result going to the main interpreter.
   Screen.PendingChoiceText = "yes";
   Screen.ChoiceResultSlot = 3;
-  Screen.ChoiceInterpreter = &SystemState.MainInterpreter;
-  SystemState.MainInterpreter.MessageWait = 1;
+  Screen.ChoiceInterpreter = &MainInterpreter;
+  MainInterpreter.MessageWait = 1;
   ASSERT_TRUE(SaveManager.LoadSlot(1, true, false, kPrefix));
   EXPECT_EQ(Screen.ChoiceInterpreter, nullptr);
   EXPECT_EQ(Screen.ChoiceResultSlot, -1);
   Frames(2);
-  EXPECT_EQ(SystemState.MainInterpreter.BranchState[3], 0);
+  EXPECT_EQ(MainInterpreter.BranchState[3], 0);
 }
 
 TEST_F(LiveLoadTest, AFileThatFailsLeavesTheRunningGameAsItWas) {

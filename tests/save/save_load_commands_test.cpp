@@ -12,6 +12,7 @@
 #include "data/file_utilities.h"
 #include "interpreter/common_events.h"
 #include "interpreter/game_event_interpreter.h"
+#include "interpreter/main_interpreter.h"
 #include "platform/testing.h"
 #include "save/deferred_load.h"
 #include "save/game_save_manager.h"
@@ -90,7 +91,7 @@ class SaveLoadCommandsTest : public shell_test::DemoGameTest {
   }
   // Starts `list` on the main interpreter, to run in the next frame.
   static void StartOnMain(std::vector<Game_EventCommand> list) {
-    Game_EventInterpreter& main = SystemState.MainInterpreter;
+    Game_EventInterpreter& main = MainInterpreter;
     main.OwnCommands = std::move(list);
     main.OwnCommands.push_back(Cmd({0}));
     main.StartList(Game_CommandListRef::Own(), -1, -1);
@@ -271,7 +272,7 @@ TEST_F(SaveLoadCommandsTest, ALoadFromTheMainScriptRunsAtTheFramesEnd) {
     EXPECT_EQ(Get(kProbe), 0);
     EXPECT_EQ(SaveLoadedByEvent, 1);
     EXPECT_EQ(Screen.ResetPending, 1);
-    EXPECT_FALSE(SystemState.MainInterpreter.CommandList.IsSet());
+    EXPECT_FALSE(MainInterpreter.CommandList.IsSet());
     EXPECT_EQ(Screen.TransitionRunning, 1);
     EXPECT_FALSE(EventLoadPending());
     // The next frame runs the reset, and the game goes on.

@@ -16,6 +16,7 @@
 #include "data/database_files.h"
 #include "data/game_settings.h"
 #include "interpreter/game_variable_store.h"
+#include "interpreter/main_interpreter.h"
 #include "map/game_map.h"
 #include "map/game_player.h"
 #include "pictures/game_picture_list.h"
@@ -129,6 +130,7 @@ class SaveManagerTest : public ::testing::Test {
     platform::testing::ClearFileFaults();
     Screen = Game_Screen();
     SystemState = Game_SystemState();
+    RenewMainInterpreter(MainInterpreter);
     VariableStore = Game_VariableStore();
     Map = Game_Map();
     Player = Game_Player();

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "interpreter/main_interpreter.h"
 #include "save_manager_fixture.h"
 #include "support/replay_block_writer.h"
 #include "support/save_file_writer.h"
@@ -305,6 +306,29 @@ TEST_F(SaveManagerTest, SnapshotsKnowWhetherTheyHoldAFile) {
   const Game_SaveState& read = SaveManager.Snapshots.at(SlotFile(1));
   EXPECT_EQ(read.System.SystemValue24, 1);
   EXPECT_EQ(read.Variables.System, &read.System);
+}
+
+// System variable 13 of a save reads the main interpreter as the save caught it; the
+// file does not keep it, so a save read back reports it idle.
+TEST_F(SaveManagerTest, ASnapshotHoldsItsOwnCopyOfTheMainInterpreter) {
+  const int32_t kMainRuns = variable_id::kSystemVariables + 13;
+  MainInterpreter.CommandList = Game_CommandListRef::Own();
+  ASSERT_TRUE(SaveManager.SaveSlot(1, kPrefix));
+  RenewMainInterpreter(MainInterpreter);
+  EXPECT_EQ(VariableStore.GetInt(kMainRuns), 0);
+  Game_SaveState& saved = SaveManager.Snapshots.at(SlotFile(1));
+  EXPECT_EQ(saved.Variables.GetInt(kMainRuns), 1);
+  Game_SaveState copy(saved);
+  EXPECT_EQ(copy.Variables.GetInt(kMainRuns), 1);
+  Game_SaveState moved_into;
+  moved_into = std::move(copy);
+  EXPECT_EQ(moved_into.Variables.GetInt(kMainRuns), 1);
+  EXPECT_EQ(moved_into.Variables.Main, &moved_into.Interpreter);
+  moved_into.RenewParts();
+  EXPECT_EQ(moved_into.Variables.GetInt(kMainRuns), 0);
+  SaveManager = Game_SaveManager();
+  ASSERT_TRUE(SaveManager.LoadSlot(1, false, false, kPrefix));
+  EXPECT_EQ(SaveManager.Snapshots.at(SlotFile(1)).Variables.GetInt(kMainRuns), 0);
 }
 
 TEST_F(SaveManagerTest, AFreshSnapshotMovedInTakesThePartsAndCopiesTheSystemBlock) {

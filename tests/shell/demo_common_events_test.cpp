@@ -8,6 +8,7 @@
 
 #include "data/database.h"
 #include "demo_game_fixture.h"
+#include "interpreter/main_interpreter.h"
 #include "interpreter/reload_game_data.h"
 #include "shell/error_report.h"
 #include "shell/scene_frame_services.h"
@@ -101,8 +102,8 @@ TEST_F(DemoCommonEventsTest, AReloadTakesNewEventsAndDatabasesAndKeepsTheGamesSt
   EXPECT_EQ(CommonEventNameMap, (std::map<std::string, int32_t>{{"Added", 2}, {"AlsoAdded", 3}}));
   ASSERT_EQ(Map.ParallelSlots.size(), 1u);
   EXPECT_EQ(Map.ParallelSlots[0].CommonEventNumber, 3);
-  ASSERT_EQ(SystemState.MainInterpreter.AutoStartCopies.size(), 1u);
-  EXPECT_EQ(SystemState.MainInterpreter.AutoStartCopies[0].Name, "Added");
+  ASSERT_EQ(MainInterpreter.AutoStartCopies.size(), 1u);
+  EXPECT_EQ(MainInterpreter.AutoStartCopies[0].Name, "Added");
   // Self variables for every common event (the demo's fifteen are more than the new
   // five), the ones there kept.
   EXPECT_EQ(VariableStore.CommonSelfNumbers.size(), 15u);

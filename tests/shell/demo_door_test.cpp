@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "demo_game_fixture.h"
+#include "interpreter/main_interpreter.h"
 #include "pictures/game_picture_list.h"
 #include "shell/error_report.h"
 #include "shell/scene_frame_services.h"
@@ -55,7 +56,7 @@ TEST_F(DemoDoorTest, TheDoorLeadsToTheHallWithPictureFlashMusicAndScroll) {
   // Four tiles right of where the hero arrived, and back.
   EXPECT_EQ(widest_scroll, arrival_scroll + kDemoHallScrollTiles * 32 * 4);
   EXPECT_EQ(Map.ScrollX, arrival_scroll);
-  EXPECT_FALSE(SystemState.MainInterpreter.CommandList.IsSet());
+  EXPECT_FALSE(MainInterpreter.CommandList.IsSet());
   EXPECT_TRUE(TakeReportedErrorsForTest().empty());
 }
 

@@ -9,6 +9,7 @@
 #include "data/game_settings.h"
 #include "interpreter/common_events.h"
 #include "interpreter/game_variable_store.h"
+#include "interpreter/main_interpreter.h"
 #include "map/game_map.h"
 #include "map/game_player.h"
 #include "platform/files.h"
@@ -33,6 +34,7 @@ class DemoGameTest : public ShellTest {
     SetDataFileExitHandler(nullptr);
     Screen = Game_Screen();
     SystemState = Game_SystemState();
+    RenewMainInterpreter(MainInterpreter);
     Map = Game_Map();
     Player = Game_Player();
     VariableStore = Game_VariableStore();

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "demo_game_fixture.h"
+#include "interpreter/main_interpreter.h"
 #include "platform/graphics_testing.h"
 #include "shell/scene_frame_services.h"
 #include "support/demo_map_writer.h"
@@ -33,7 +34,7 @@ TEST_F(DemoStageTest, TheStageShakesWaitsFreezesAndDressesTheHero) {
     scene.UpdateFrame(services);
     ASSERT_EQ(Screen.SceneState, 1);
     if (first_shaken == 0 && Map.ShakePixelsY != 0) first_shaken = frame;
-    if (SystemState.MainInterpreter.WaitFrames > 0) ++waited;
+    if (MainInterpreter.WaitFrames > 0) ++waited;
     if (SystemState.MapVisible == 0) {
       if (first_frozen == 0) first_frozen = frame;
       last_frozen = frame;

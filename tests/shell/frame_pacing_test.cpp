@@ -5,6 +5,7 @@
 #include <numeric>
 
 #include "fake_frame_kit.h"
+#include "interpreter/main_interpreter.h"
 #include "platform/testing.h"
 #include "shell/game_screen.h"
 #include "shell/game_system_state.h"
@@ -211,6 +212,7 @@ TEST(LoopFpsTest, CountsTheLastTwoHalfSecondWindows) {
   EXPECT_LT(SystemState.LoopFps, kHighResolutionLoopFps);
   ResetFpsCounter();
   SystemState = Game_SystemState();
+  RenewMainInterpreter(MainInterpreter);
   Screen = Game_Screen();
 }
 

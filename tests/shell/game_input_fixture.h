@@ -7,6 +7,7 @@
 
 #include <initializer_list>
 
+#include "interpreter/main_interpreter.h"
 #include "platform/input.h"
 #include "platform/input_testing.h"
 #include "platform/system.h"
@@ -24,6 +25,7 @@ class InputStepTest : public ::testing::Test {
     platform::testing::ResetInput();
     ASSERT_EQ(platform::Start(), 0);
     SystemState = Game_SystemState();
+    RenewMainInterpreter(MainInterpreter);
     ScreenWidth = 640;
     ScreenHeight = 480;
     ScreenScale = 1;

@@ -11,6 +11,7 @@
 #include "data/database_builders.h"
 #include "data/game_settings.h"
 #include "interpreter/common_events.h"
+#include "interpreter/main_interpreter.h"
 #include "map/game_map.h"
 #include "map/game_player.h"
 #include "platform/graphics.h"
@@ -93,7 +94,7 @@ class LoggingFrameServices : public SceneFrameServices {
     DropEventLoad();
   }
   void UpdateInterpreter(Game_EventInterpreter& interpreter) override {
-    if (&interpreter == &SystemState.MainInterpreter) {
+    if (&interpreter == &MainInterpreter) {
       Note("main interpreter");
       if (during_interpreters) during_interpreters();
     } else {
@@ -127,7 +128,7 @@ class LoggingFrameServices : public SceneFrameServices {
   void DrawMessageWindow(Game_Scene&) override { Note("draw message"); }
   void DrawChoiceWindow(Game_Scene&) override { Note("draw choice"); }
   void DrawStringInput(Game_EventInterpreter& interpreter) override {
-    Note(&interpreter == &SystemState.MainInterpreter
+    Note(&interpreter == &MainInterpreter
              ? "string input main"
              : "string input " + std::to_string(interpreter.MapEventId));
   }
@@ -175,6 +176,7 @@ class SceneFrameTest : public shell_test::ShellTest {
   static void ResetGlobals() {
     Screen = Game_Screen();
     SystemState = Game_SystemState();
+    RenewMainInterpreter(MainInterpreter);
     Map = Game_Map();
     Player = Game_Player();
     CommonEventTable.assign(1, Game_CommonEvent());

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "data/graphic_cache.h"
+#include "interpreter/main_interpreter.h"
 #include "map/game_map.h"
 #include "map/game_player.h"
 #include "platform/graphics.h"
@@ -31,6 +32,7 @@ class SceneTest : public shell_test::ShellTest {
   static void ResetGlobals() {
     Screen = Game_Screen();
     SystemState = Game_SystemState();
+    RenewMainInterpreter(MainInterpreter);
     Map = Game_Map();
     Player = Game_Player();
     ClearGraphicCache();

@@ -56,7 +56,6 @@ TEST_F(SystemStateTest, FreshRecordHoldsTheStartValues) {
       {"MapCaptureImage", s.MapCaptureImage, -1},
       {"SavedLanguage", s.SavedLanguage, -1},
       {"BgmMasterVolume", s.BgmMasterVolume, 100},
-      {"MainInterpreter.TopLevel", s.MainInterpreter.TopLevel, 1},
   };
   for (const Row& row : rows) EXPECT_EQ(row.value, row.expected) << row.name;
   EXPECT_EQ(s.PartyOverrides, std::vector<int32_t>(5, -1));

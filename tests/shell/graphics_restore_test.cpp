@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "interpreter/main_interpreter.h"
 #include "platform/files.h"
 #include "platform/masks.h"
 #include "platform/system.h"
@@ -42,6 +43,7 @@ class GraphicsRestoreTest : public shell_test::ShellTest {
     MaskScreen = Game_MaskScreen();
     Screen = Game_Screen();
     SystemState = Game_SystemState();
+    RenewMainInterpreter(MainInterpreter);
     ShellTest::TearDown();
   }
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "catalogue/localize.h"
+#include "interpreter/main_interpreter.h"
 #include "shell/error_report.h"
 #include "shell/game_system_state.h"
 #include "shell/key_names.h"
@@ -19,6 +20,7 @@ class KeyConfigurationTest : public ::testing::Test {
  protected:
   void SetUp() override {
     SystemState = Game_SystemState();
+    RenewMainInterpreter(MainInterpreter);
     TestPlayMode = 0;
     saved_language_ = LanguageIndex.load();
     TakeReportedErrorsForTest();
@@ -27,6 +29,7 @@ class KeyConfigurationTest : public ::testing::Test {
     TestPlayMode = 0;
     LanguageIndex = saved_language_;
     SystemState = Game_SystemState();
+    RenewMainInterpreter(MainInterpreter);
   }
   static std::vector<int> Keyboard() {
     return {GetKeyConfig(0, 1, nullptr), GetKeyConfig(1, 1, nullptr), GetKeyConfig(2, 1, nullptr)};

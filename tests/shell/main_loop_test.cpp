@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "fake_frame_kit.h"
+#include "interpreter/main_interpreter.h"
 #include "shell/game_input.h"
 #include "shell/game_input_replay.h"
 #include "shell/game_scene.h"
@@ -22,6 +23,7 @@ class FrameLoopTest : public ::testing::Test {
   static void Reset() {
     Screen = Game_Screen();
     SystemState = Game_SystemState();
+    RenewMainInterpreter(MainInterpreter);
     Input = Game_Input();
     ReplayPlaybackActive = 0;
     ReplayPlaybackEnded = 0;

@@ -11,6 +11,7 @@
 #include "data/random.h"
 #include "interpreter/common_events.h"
 #include "interpreter/game_variable_store.h"
+#include "interpreter/main_interpreter.h"
 #include "map/game_map.h"
 #include "shell/data_folder.h"
 #include "shell/game_input_replay.h"
@@ -125,6 +126,7 @@ class TitleStartTest : public ::testing::Test {
     ReplayPlaybackActive = 0;
     Screen = Game_Screen();
     SystemState = Game_SystemState();
+    RenewMainInterpreter(MainInterpreter);
     SystemDatabase = Game_Database();
     CommonEventTable.assign(1, Game_CommonEvent());
     CommonEventNameMap.clear();

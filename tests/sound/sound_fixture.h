@@ -13,6 +13,7 @@
 #include "data/database.h"
 #include "data/database_files.h"
 #include "data/game_settings.h"
+#include "interpreter/main_interpreter.h"
 #include "platform/files.h"
 #include "platform/sound.h"
 #include "platform/sound_testing.h"
@@ -60,6 +61,7 @@ class SoundTest : public ::testing::Test {
     Game_Settings::SetValue(kSettingValueDataVersion, 211);
     Screen = Game_Screen();
     SystemState = Game_SystemState();
+    RenewMainInterpreter(MainInterpreter);
   }
   void TearDown() override {
     Sound = Game_Sound();
@@ -67,6 +69,7 @@ class SoundTest : public ::testing::Test {
     SystemDatabase.kind = Game_Database::kSystem;
     Screen = Game_Screen();
     SystemState = Game_SystemState();
+    RenewMainInterpreter(MainInterpreter);
     SEandBGM = 3;
     MidiAllowed = 0;
     GameFolder = game_folder_;
@@ -93,6 +96,7 @@ class SoundTest : public ::testing::Test {
   }
   static void StartTitle() {
     SystemState = Game_SystemState();
+    RenewMainInterpreter(MainInterpreter);
     for (int k = 0; k < 3; ++k) {
       const int32_t items = SystemDatabase.GetDataCount(k + 1);
       Screen.SoundFileSlotBase[static_cast<size_t>(k)] = items - 10;

@@ -15,6 +15,7 @@
 #include "data/game_settings.h"
 #include "data/graphic_cache.h"
 #include "interpreter/game_event_interpreter.h"
+#include "interpreter/main_interpreter.h"
 #include "map/game_map.h"
 #include "pictures/game_picture_image_cache.h"
 #include "pictures/game_picture_list.h"
@@ -132,6 +133,7 @@ class OverlayTimelineTest : public DebugOverlayTest {
     InputReplay = Game_InputReplay();
     Input = Game_Input();
     SystemState = Game_SystemState();
+    RenewMainInterpreter(MainInterpreter);
     ScreenScale = 1;
     ResetFpsCounter();
     platform::testing::ResetGraphics();
@@ -306,7 +308,7 @@ class InformationOverlayTest : public OverlayTimelineTest {
     Map.ParallelSlots[1].CommonEventNumber = 7;
     Map.ParallelSlots[1].Interpreter = std::make_unique<Game_EventInterpreter>();
     Map.ParallelSlots[1].Interpreter->CurrentLine = 3;
-    Game_EventInterpreter& main = SystemState.MainInterpreter;
+    Game_EventInterpreter& main = MainInterpreter;
     main.CommandList = Game_CommandListRef::MapEvent(4);
     main.MapEventId = 4;
     main.CommonEventId = -1;
@@ -394,7 +396,7 @@ TEST_F(InformationOverlayTest, NothingWithoutF8OrOutsideTestPlay) {
 }
 
 TEST_F(InformationOverlayTest, LongCallChainsTakeFourPiecesToALine) {
-  Game_EventInterpreter* level = &SystemState.MainInterpreter.Children.front();
+  Game_EventInterpreter* level = &MainInterpreter.Children.front();
   for (int i = 0; i < 4; ++i) {
     level = &level->Children.Append();
     level->MapEventId = -1;

@@ -12,6 +12,7 @@
 #include "interpreter/common_events.h"
 #include "interpreter/game_event_interpreter.h"
 #include "interpreter/game_variable_store.h"
+#include "interpreter/main_interpreter.h"
 #include "pictures/game_picture_list.h"
 #include "platform/testing.h"
 #include "save/deferred_load.h"
@@ -115,7 +116,7 @@ class KeysAtErrorPanelTest : public shell_test::DemoGameTest {
   static int32_t Get(int32_t n) { return VariableStore.GetInt(Nv(n)); }
 
   static void StartOnMain(std::vector<Game_EventCommand> list) {
-    Game_EventInterpreter& main = SystemState.MainInterpreter;
+    Game_EventInterpreter& main = MainInterpreter;
     main.OwnCommands = std::move(list);
     main.OwnCommands.push_back(Cmd({0}));
     main.StartList(Game_CommandListRef::Own(), -1, -1);

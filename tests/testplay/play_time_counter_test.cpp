@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "interpreter/main_interpreter.h"
 #include "platform/clock.h"
 #include "platform/testing.h"
 #include "shell/game_screen.h"
@@ -17,6 +18,7 @@ class PlayTimeCounterTest : public ::testing::Test {
   static void Clean() {
     ResetFpsCounter();
     SystemState = Game_SystemState();
+    RenewMainInterpreter(MainInterpreter);
     Screen = Game_Screen();
   }
   // `frames` loop iterations, `frame_us` apart; returns the last result.
@@ -83,6 +85,7 @@ TEST_F(PlayTimeCounterTest, TitleStartChangesNeitherClockNorWindows) {
   Run(30, 16'667);  // half a second: one window closed
   // A title start renews the screen and system state; the run's clocks stay.
   SystemState = Game_SystemState();
+  RenewMainInterpreter(MainInterpreter);
   Screen = Game_Screen();
   Run(45, 16'667);  // 1.25 s after the first call
   EXPECT_EQ(SystemState.PlaySeconds, 1);

@@ -10,12 +10,12 @@
 #include "catalogue/localize.h"
 #include "data/database.h"
 #include "interpreter/game_variable_store.h"
+#include "interpreter/main_interpreter.h"
 #include "platform/fonts_testing.h"
 #include "platform/graphics.h"
 #include "platform/graphics_testing.h"
 #include "platform/presentation.h"
 #include "platform/testing.h"
-#include "shell/game_system_state.h"
 #include "shell/test_play_mode.h"
 #include "support/golden_images.h"
 #include "testplay/function_key_fixture.h"
@@ -90,9 +90,9 @@ class VariableListTest : public TestPlayListTest {
 TEST_F(VariableListTest, OneHundredItemsFillTwoColumnsThenBreakThePageBeforeTheNinetyFirst) {
   UseNameCounts(100, 0, 0, 0);
   VariableStore.SetInt(2000005, 42);
-  SystemState.MainInterpreter.MapEventId = 5;
-  SystemState.MainInterpreter.CommonEventId = -1;
-  SystemState.MainInterpreter.CurrentLine = 7;
+  MainInterpreter.MapEventId = 5;
+  MainInterpreter.CommonEventId = -1;
+  MainInterpreter.CurrentLine = 7;
   const auto texts = Run(Decides(2));
   ASSERT_FALSE(texts.empty());
   EXPECT_EQ(texts[0].text, "Ev5 CommonEv-1 7行");

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "data/game_settings.h"
+#include "interpreter/main_interpreter.h"
 #include "platform/files.h"
 #include "platform/font_test_fonts.h"
 #include "platform/fonts.h"
@@ -32,6 +33,7 @@ class FontCacheTest : public ::testing::Test {
     ResetSettings();
     FontCache = Game_FontCache();
     SystemState = Game_SystemState();
+    RenewMainInterpreter(MainInterpreter);
     TakeReportedErrorsForTest();
   }
   void TearDown() override {
@@ -41,6 +43,7 @@ class FontCacheTest : public ::testing::Test {
     ResetSettings();
     FontCache = Game_FontCache();
     SystemState = Game_SystemState();
+    RenewMainInterpreter(MainInterpreter);
     TakeReportedErrorsForTest();
   }
 

@@ -12,6 +12,7 @@
 #include "interpreter/event_location.h"
 #include "interpreter/game_event_interpreter.h"
 #include "interpreter/game_variable_store.h"
+#include "interpreter/main_interpreter.h"
 #include "map/game_map.h"
 #include "pictures/game_picture_list.h"
 #include "shell/error_report.h"
@@ -44,6 +45,7 @@ class MessageTextExpandTest : public ::testing::Test {
     database_test::AddType(ChangeableDatabase, {1000, 2000}, 2, "Party");
     CommonEventTable.assign(4, Game_CommonEvent());
     SystemState = Game_SystemState();
+    RenewMainInterpreter(MainInterpreter);
     Screen = Game_Screen();
     Map = Game_Map();
     Map.CurrentMapNumber = kCurrentMap;
@@ -59,6 +61,7 @@ class MessageTextExpandTest : public ::testing::Test {
     database_test::ResetGlobalDatabases();
     CommonEventTable.assign(1, Game_CommonEvent());
     SystemState = Game_SystemState();
+    RenewMainInterpreter(MainInterpreter);
     Map = Game_Map();
     VariableStore = Game_VariableStore();
     TakeReportedErrorsForTest();

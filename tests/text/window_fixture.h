@@ -15,6 +15,7 @@
 
 #include "data/database_builders.h"
 #include "interpreter/game_event_interpreter.h"
+#include "interpreter/main_interpreter.h"
 #include "platform/file_source.h"
 #include "platform/graphics_testing.h"
 #include "platform/sound_testing.h"
@@ -50,6 +51,7 @@ class WindowTest : public TextTest {
     Sound = Game_Sound();
     Input = Game_Input();
     SystemState = Game_SystemState();
+    RenewMainInterpreter(MainInterpreter);
     SystemState.SystemFontSize = 24;
     SystemState.SystemValue23 = 10;
     SystemState.WaitCursorX = 320;
@@ -80,6 +82,7 @@ class WindowTest : public TextTest {
     platform::testing::ResetSound();
     Input = Game_Input();
     SystemState = Game_SystemState();
+    RenewMainInterpreter(MainInterpreter);
     database_test::ResetGlobalDatabases();
     TextTest::TearDown();
   }
