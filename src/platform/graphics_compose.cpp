@@ -108,6 +108,15 @@ bool DrawsNothing(const Blend& b) {
   return scaled && b.param == 0;
 }
 
+// Made once: drawing on targets without alpha uses it after every composite.
+pixman_image_t* OpaqueBlack() {
+  static pixman_image_t* black = [] {
+    pixman_color_t c = {0, 0, 0, 0xFFFF};
+    return pixman_image_create_solid_fill(&c);
+  }();
+  return black;
+}
+
 std::vector<uint8_t>& CoverageBuffer() {
   static std::vector<uint8_t> buf;
   return buf;
@@ -195,17 +204,21 @@ void BrightenedComposite(const Target& t, const Rect& area, pixman_image_t* src,
 }  // namespace
 
 void CombineOnto(const Target& t, const Rect& area, const uint32_t* src, int src_stride,
-                 const uint8_t* coverage, const Blend& b) {
+                 const uint8_t* coverage, const Blend& b, const SourceView& view) {
   bool brighten = !FullBrightness(b);
   if (!coverage && src_stride >= area.w && (PixmanMode(b) || BrightenedPixmanMode(b, nullptr))) {
     // The same pixels as the loop below, by pixman's faster composites.
-    pixman_image_t* from = pixman_image_create_bits(b.transparent ? PIXMAN_a8r8g8b8 : PIXMAN_x8r8g8b8, area.w,
-                                                    area.h, const_cast<uint32_t*>(src), src_stride * 4);
+    const bool viewed = view.image && b.transparent;
+    pixman_image_t* from =
+        viewed ? view.image
+               : pixman_image_create_bits(b.transparent ? PIXMAN_a8r8g8b8 : PIXMAN_x8r8g8b8, area.w, area.h,
+                                          const_cast<uint32_t*>(src), src_stride * 4);
+    const int from_x = viewed ? view.x : 0, from_y = viewed ? view.y : 0;
     if (brighten)
-      BrightenedComposite(t, area, from, 0, 0, b);
+      BrightenedComposite(t, area, from, from_x, from_y, b);
     else
-      PixmanComposite(t, area, from, 0, 0, !b.transparent, nullptr, b);
-    pixman_image_unref(from);
+      PixmanComposite(t, area, from, from_x, from_y, !b.transparent, nullptr, b);
+    if (!viewed) pixman_image_unref(from);
   } else {
     for (int y = 0; y < area.h; ++y) {
       uint32_t* d = t.pixels + static_cast<size_t>(area.y + y) * t.stride + area.x;
@@ -223,7 +236,11 @@ void CombineOnto(const Target& t, const Rect& area, const uint32_t* src, int src
     }
   }
   // Targets without alpha stay opaque whatever was drawn.
-  if (!t.has_alpha) {
+  if (!t.has_alpha && t.pixman) {
+    // Opaque black laid under the target: each alpha becomes 255, the colours stay.
+    pixman_image_composite32(PIXMAN_OP_OVER_REVERSE, OpaqueBlack(), nullptr, t.pixman, 0, 0, 0, 0, area.x, area.y,
+                             area.w, area.h);
+  } else if (!t.has_alpha) {
     for (int y = 0; y < area.h; ++y) {
       uint32_t* d = t.pixels + static_cast<size_t>(area.y + y) * t.stride + area.x;
       for (int x = 0; x < area.w; ++x) d[x] |= 0xFF000000u;
