@@ -52,7 +52,8 @@ bool VisibleArea(const Target& target, int64_t left, int64_t top, int width, int
   int64_t x2 = std::min<int64_t>(left + width, target.width);
   int64_t y2 = std::min<int64_t>(top + height, target.height);
   if (x2 <= x1 || y2 <= y1) return false;
-  *area = Rect{static_cast<int>(x1), static_cast<int>(y1), static_cast<int>(x2 - x1), static_cast<int>(y2 - y1)};
+  *area =
+      Rect{static_cast<int>(x1), static_cast<int>(y1), static_cast<int>(x2 - x1), static_cast<int>(y2 - y1)};
   return true;
 }
 
@@ -72,7 +73,8 @@ void BlendComposed(const Target& target, const Rect& area, int64_t left, int64_t
   const size_t covered = static_cast<size_t>(area.w) * area.h;
   if (mask.size() < covered) mask.resize(covered);
   const uint8_t* coverage = MaskCoverage(area, mask.data()) ? mask.data() : nullptr;
-  CombineOnto(target, area, src, pixels.width, coverage, BlendFromContext(true), SourceView{view, from_x, from_y});
+  CombineOnto(target, area, src, pixels.width, coverage, BlendFromContext(true),
+              SourceView{view, from_x, from_y});
 }
 
 int DrawUnzoomed(FontData& font, int x, int y, std::string_view text, uint32_t color, uint32_t edge_color) {
@@ -92,7 +94,8 @@ int DrawUnzoomed(FontData& font, int x, int y, std::string_view text, uint32_t c
                   static_cast<int64_t>(target.height) - y};
   LayoutText(font, text, wanted, &image);
   if (image.width <= 0) return 0;
-  const int64_t left = static_cast<int64_t>(x) + image.origin_x, top = static_cast<int64_t>(y) + image.origin_y;
+  const int64_t left = static_cast<int64_t>(x) + image.origin_x,
+                top = static_cast<int64_t>(y) + image.origin_y;
   if (!VisibleArea(target, left, top, image.width, image.height, &area)) return 0;
   BlendComposed(target, area, left, top, *ComposeText(image, color, edge_color));
   return 0;

@@ -52,7 +52,8 @@ GlyphImageCache& Cache() {
 }
 
 // The key of the one character that `text` holds; false for any other text.
-bool KeyOf(const FontData& font, std::string_view text, uint32_t color, uint32_t edge_color, GlyphImageKey* key) {
+bool KeyOf(const FontData& font, std::string_view text, uint32_t color, uint32_t edge_color,
+           GlyphImageKey* key) {
   char32_t code;
   if (text.empty() || static_cast<size_t>(DecodeUtf8(text, 0, &code)) != text.size()) return false;
   // Only the colour channels are drawn, and the edge colour only by fonts with an edge.
@@ -63,7 +64,8 @@ bool KeyOf(const FontData& font, std::string_view text, uint32_t color, uint32_t
 
 }  // namespace
 
-const GlyphImage* CachedGlyphImage(FontData& font, std::string_view text, uint32_t color, uint32_t edge_color) {
+const GlyphImage* CachedGlyphImage(FontData& font, std::string_view text, uint32_t color,
+                                   uint32_t edge_color) {
   GlyphImageKey key;
   if (!KeyOf(font, text, color, edge_color, &key)) return nullptr;
   GlyphImageCache& cache = Cache();

@@ -137,7 +137,8 @@ struct GlyphImage {
 // The composed character when `text` is exactly one character, from a cache shared by
 // all fonts; null for longer or empty texts and for characters too large to keep. The
 // pointer stays valid until the next call.
-const GlyphImage* CachedGlyphImage(FontData& font, std::string_view text, uint32_t color, uint32_t edge_color);
+const GlyphImage* CachedGlyphImage(FontData& font, std::string_view text, uint32_t color,
+                                   uint32_t edge_color);
 // The text as premultiplied ARGB: the body over its edge.
 std::shared_ptr<Surface> ComposeText(const TextImage& text, uint32_t color, uint32_t edge_color);
 
