@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "data/database_builders.h"
+#include "fuzz_clean_state.h"
 #include "interpreter/game_event_interpreter.h"
 #include "interpreter/game_variable_store.h"
 #include "platform/file_source.h"
@@ -62,6 +63,21 @@ void SetUp() {
   VariableStore.System = &SystemState;
 }
 
+// The windows' images are loaded once; each input starts from windows with nothing open,
+// as after loading, with the state the window code sets when it loads them kept.
+void ResetWindows(Game_MessageWindow& message, Game_ChoiceWindow& choice) {
+  message.text = Game_TextContext();
+  message.isOpen = message.cursorVisible = 0;
+  message.placed = message.delayFrames = message.cursorTick = 0;
+
+  choice.text = Game_TextContext();
+  choice.text.choiceLayout = 1;
+  choice.skinEnabled = choice.isOpen = 0;
+  choice.cursorTick = choice.skinAlpha = choice.blinkPhase = choice.blinkAlpha = 0;
+  choice.cursorIndex = choice.active = choice.delayFrames = 0;
+  choice.windowX = choice.windowY = choice.windowWidth = choice.windowHeight = 0;
+}
+
 }  // namespace
 
 // The windows draw text; the font library's first use keeps allocations that the leak
@@ -73,7 +89,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static Game_MessageWindow message;
   static Game_ChoiceWindow choice;
   static Game_EventInterpreter waiting;
+  static const bool loaded = (message.LoadCursorImage(), choice.LoadSkin(), true);
   (void)ready;
+  (void)loaded;
+  fuzz_support::StartFromCleanState();
+  ResetWindows(message, choice);
   Reader in{data, size};
   const uint8_t mode = in.Byte();
   ScreenScale = (mode & 1) ? 2 : 1;
@@ -94,8 +114,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string message_text = in.Text();
   const std::string choice_text = in.Text();
 
-  message.LoadCursorImage();
-  choice.LoadSkin();
   Screen.PendingMessageText = message_text;
   Screen.MessageWaitMode = message_text.empty() ? -1 : 1;
   Screen.MessageInterpreter = message_text.empty() ? nullptr : &waiting;

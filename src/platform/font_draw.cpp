@@ -32,12 +32,15 @@ uint32_t ComposedPixel(uint32_t color, uint32_t edge_color, uint32_t b, uint32_t
 }
 
 // The text as premultiplied ARGB: the body over its edge.
-void ComposeInto(const TextImage& text, uint32_t color, uint32_t edge_color, std::vector<uint32_t>* pixels) {
+void ComposeInto(const TextImage& text, uint32_t color, uint32_t edge_color, Surface* surface) {
+  surface->width = text.width;
+  surface->height = text.height;
+  surface->has_alpha = true;
   const size_t count = static_cast<size_t>(text.width) * text.height;
-  pixels->resize(count);
+  surface->pixels.resize(count);
   // Plain pointers: the planes and the pixels all hold `count` values.
   const uint8_t* body = text.body.data();
-  uint32_t* out = pixels->data();
+  uint32_t* out = surface->pixels.data();
   if (text.edge.empty()) {
     // Without an edge a pixel depends on its body coverage alone: 256 values, each
     // worked out once rather than once a pixel.
@@ -50,17 +53,50 @@ void ComposeInto(const TextImage& text, uint32_t color, uint32_t edge_color, std
   for (size_t i = 0; i < count; ++i) out[i] = ComposedPixel(color, edge_color, body[i], Mul255(edge[i], 255 - body[i]));
 }
 
-std::shared_ptr<Surface> Compose(const TextImage& text, uint32_t color, uint32_t edge_color) {
+}  // namespace
+
+std::shared_ptr<Surface> ComposeText(const TextImage& text, uint32_t color, uint32_t edge_color) {
   auto surface = std::make_shared<Surface>();
-  surface->width = text.width;
-  surface->height = text.height;
-  surface->has_alpha = true;
-  ComposeInto(text, color, edge_color, &surface->pixels);
+  ComposeInto(text, color, edge_color, surface.get());
   return surface;
 }
 
+namespace {
+
 void Record(std::string_view text, double x, double y, int handle, uint32_t color, uint32_t edge_color) {
   if (g_text_log) g_text_log->push_back({std::string(text), x, y, handle, color, edge_color});
+}
+
+// Where an image of the given size with its top-left at (left, top) meets the target;
+// false when it does not.
+bool VisibleArea(const Target& target, int64_t left, int64_t top, int width, int height, Rect* area) {
+  int64_t x1 = std::max<int64_t>(left, 0), y1 = std::max<int64_t>(top, 0);
+  int64_t x2 = std::min<int64_t>(left + width, target.width);
+  int64_t y2 = std::min<int64_t>(top + height, target.height);
+  if (x2 <= x1 || y2 <= y1) return false;
+  *area =
+      Rect{static_cast<int>(x1), static_cast<int>(y1), static_cast<int>(x2 - x1), static_cast<int>(y2 - y1)};
+  return true;
+}
+
+// Kept between draws: text is drawn a character at a time, and a mask rarely applies.
+std::vector<uint8_t>& MaskBuffer() {
+  static std::vector<uint8_t> buffer;
+  return buffer;
+}
+
+// Blends the part `area` of the composed text whose top-left lies at (left, top);
+// `view`, when given, is a pixman view of all of `pixels`.
+void BlendComposed(const Target& target, const Rect& area, int64_t left, int64_t top, const Surface& pixels,
+                   pixman_image_t* view = nullptr) {
+  const int from_x = static_cast<int>(area.x - left), from_y = static_cast<int>(area.y - top);
+  const uint32_t* src = pixels.pixels.data() + static_cast<size_t>(from_y) * pixels.width + from_x;
+  std::vector<uint8_t>& mask = MaskBuffer();
+  const size_t covered = static_cast<size_t>(area.w) * area.h;
+  if (mask.size() < covered) mask.resize(covered);
+  const uint8_t* coverage = MaskCoverage(area, mask.data()) ? mask.data() : nullptr;
+  CombineOnto(target, area, src, pixels.width, coverage, BlendFromContext(true),
+              SourceView{view, from_x, from_y});
 }
 
 // The newest lines drawn unzoomed, laid out and composed. A report's panel, or a
@@ -71,18 +107,18 @@ void Record(std::string_view text, double x, double y, int handle, uint32_t colo
 class ComposedLines {
  public:
   struct Line {
-    uint64_t font = 0;  // the font's serial; 0 while the line may match nothing
+    uint64_t font = 0;  // the font's id; 0 while the line may match nothing
     std::string text;
     uint32_t color = 0, edge_color = 0;
     LineClip wanted;
     TextImage image;
-    std::vector<uint32_t> pixels;
+    Surface pixels;
   };
 
   const Line& Get(FontData& font, std::string_view text, const LineClip& wanted, uint32_t color,
                   uint32_t edge_color) {
     for (const Line& line : lines_) {
-      if (line.font == font.serial() && line.color == color && line.edge_color == edge_color &&
+      if (line.font == font.id() && line.color == color && line.edge_color == edge_color &&
           SameClip(line.wanted, wanted) && line.text == text) {
         return line;
       }
@@ -92,7 +128,7 @@ class ComposedLines {
     if (kept) next_ = (next_ + 1) % kKeptLines;
     LayoutText(font, text, wanted, &line.image);
     ComposeInto(line.image, color, edge_color, &line.pixels);
-    line.font = kept ? font.serial() : 0;
+    line.font = kept ? font.id() : 0;
     line.text.assign(kept ? text : std::string_view());
     line.color = color;
     line.edge_color = edge_color;
@@ -116,25 +152,25 @@ class ComposedLines {
 int DrawUnzoomed(FontData& font, int x, int y, std::string_view text, uint32_t color, uint32_t edge_color) {
   Target target;
   if (!CurrentTarget(&target)) return -1;
+  Rect area;
+  if (const GlyphImage* glyph = CachedGlyphImage(font, text, color, edge_color)) {
+    if (!glyph->image) return 0;
+    const Surface& pixels = glyph->image->surface();
+    const int64_t left = static_cast<int64_t>(x) + glyph->left, top = static_cast<int64_t>(y) + glyph->top;
+    if (VisibleArea(target, left, top, pixels.width, pixels.height, &area))
+      BlendComposed(target, area, left, top, pixels, glyph->image->Pixman(false));
+    return 0;
+  }
   static ComposedLines lines;
-  // Kept from draw to draw, so that a draw allocates nothing once it has grown.
-  static std::vector<uint8_t> mask;
   LineClip wanted{-static_cast<int64_t>(x), -static_cast<int64_t>(y), static_cast<int64_t>(target.width) - x,
                   static_cast<int64_t>(target.height) - y};
   const ComposedLines::Line& line = lines.Get(font, text, wanted, color, edge_color);
   const TextImage& image = line.image;
   if (image.width <= 0) return 0;
-  int64_t left = static_cast<int64_t>(x) + image.origin_x;
-  int64_t top = static_cast<int64_t>(y) + image.origin_y;
-  int64_t x1 = std::max<int64_t>(left, 0), y1 = std::max<int64_t>(top, 0);
-  int64_t x2 = std::min<int64_t>(left + image.width, target.width);
-  int64_t y2 = std::min<int64_t>(top + image.height, target.height);
-  if (x2 <= x1 || y2 <= y1) return 0;
-  Rect area{static_cast<int>(x1), static_cast<int>(y1), static_cast<int>(x2 - x1), static_cast<int>(y2 - y1)};
-  const uint32_t* src = line.pixels.data() + static_cast<size_t>(y1 - top) * image.width + (x1 - left);
-  mask.resize(std::max(mask.size(), static_cast<size_t>(area.w) * area.h));
-  const uint8_t* coverage = MaskCoverage(area, mask.data()) ? mask.data() : nullptr;
-  CombineOnto(target, area, src, image.width, coverage, BlendFromContext(true));
+  const int64_t left = static_cast<int64_t>(x) + image.origin_x,
+                top = static_cast<int64_t>(y) + image.origin_y;
+  if (!VisibleArea(target, left, top, image.width, image.height, &area)) return 0;
+  BlendComposed(target, area, left, top, line.pixels);
   return 0;
 }
 
@@ -180,7 +216,7 @@ int DrawTransformed(FontData& font, double x, double y, double zoom_x, double zo
   sampling.transform = Affine(c / zoom_x, s / zoom_x, cx - l - (c * x + s * y) / zoom_x, -s / zoom_y,
                               c / zoom_y, cy - t - (-s * x + c * y) / zoom_y);
   sampling.bilinear = Context().draw_mode == kDrawBilinear;
-  Image source(Compose(image, color, edge_color), false, Rect{0, 0, image.width, image.height});
+  Image source(ComposeText(image, color, edge_color), false, Rect{0, 0, image.width, image.height});
   DrawSampled(target, area, source, sampling, nullptr, BlendFromContext(true));
   return 0;
 }

@@ -69,6 +69,11 @@ double AscentShare(FT_Face face) {
   return 0.88;
 }
 
+uint64_t NextFontId() {
+  static uint64_t next = 0;
+  return ++next;
+}
+
 }  // namespace
 
 FontData::FontData(const FontSource& source, std::unique_ptr<Face> face, int size, int thickness, int type,
@@ -81,9 +86,8 @@ FontData::FontData(const FontSource& source, std::unique_ptr<Face> face, int siz
       edge_size_(edge_size),
       char_set_(char_set),
       italic_(italic),
-      requested_name_(std::move(requested_name)) {
-  static std::atomic<uint64_t> fonts_made{0};
-  serial_ = ++fonts_made;
+      requested_name_(std::move(requested_name)),
+      id_(NextFontId()) {
   Configure(face_->face);
   ascent_ = static_cast<int>(std::lround(size_ * AscentShare(face_->face)));
 }

@@ -14,10 +14,19 @@
 //   11 multiply w/ alpha  d.c = Mul(d.c, S.c + 255 - S.a) (alpha kept)
 // Transparent parts of a multiplying source leave the target as it is.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 
 #include "platform/internal/graphics_internal.h"
+
+// The per-pixel loops compare pixel values, which steer nothing a caller decides; in the
+// fuzzing builds, where every comparison is traced by a call, they go untraced.
+#if defined(__clang__)
+#define PIXEL_LOOP __attribute__((no_sanitize("coverage")))
+#else
+#define PIXEL_LOOP
+#endif
 
 namespace platform::internal {
 namespace {
@@ -36,7 +45,7 @@ inline uint32_t Pack(uint32_t a, uint32_t r, uint32_t g, uint32_t b) {
   return (a << 24) | (r << 16) | (g << 8) | b;
 }
 
-uint32_t CombinePixel(uint32_t d, uint32_t s, const Blend& b) {
+PIXEL_LOOP uint32_t CombinePixel(uint32_t d, uint32_t s, const Blend& b) {
   uint32_t sa = s >> 24, sc[3] = {(s >> 16) & 0xFF, (s >> 8) & 0xFF, s & 0xFF};
   uint32_t da = d >> 24, dc[3] = {(d >> 16) & 0xFF, (d >> 8) & 0xFF, d & 0xFF};
   uint32_t k = b.param;
@@ -108,6 +117,18 @@ bool DrawsNothing(const Blend& b) {
   return scaled && b.param == 0;
 }
 
+// Black of alpha k (0..255), made once for each k: alpha blends take one as their
+// mask at every draw, and targets without alpha take the opaque one after every draw.
+pixman_image_t* SolidAlpha(uint32_t k) {
+  static std::array<pixman_image_t*, 256> solids{};
+  pixman_image_t*& solid = solids[std::min<uint32_t>(k, 255)];
+  if (!solid) {
+    pixman_color_t c = {0, 0, 0, static_cast<uint16_t>(std::min<uint32_t>(k, 255) * 257)};
+    solid = pixman_image_create_solid_fill(&c);
+  }
+  return solid;
+}
+
 std::vector<uint8_t>& CoverageBuffer() {
   static std::vector<uint8_t> buf;
   return buf;
@@ -146,8 +167,7 @@ void PixmanComposite(const Target& t, const Rect& area, pixman_image_t* src, int
     mask = pixman_image_create_bits(PIXMAN_a8, area.w, area.h, reinterpret_cast<uint32_t*>(scaled.data()),
                                     stride);
   } else if (k < 255) {
-    pixman_color_t c = {0, 0, 0, static_cast<uint16_t>(k * 257)};
-    mask = pixman_image_create_solid_fill(&c);
+    mask = pixman_image_ref(SolidAlpha(k));
   } else if (src_opaque && op == PIXMAN_OP_OVER) {
     op = PIXMAN_OP_SRC;  // an opaque copy, the fastest path
   }
@@ -194,18 +214,22 @@ void BrightenedComposite(const Target& t, const Rect& area, pixman_image_t* src,
 
 }  // namespace
 
-void CombineOnto(const Target& t, const Rect& area, const uint32_t* src, int src_stride,
-                 const uint8_t* coverage, const Blend& b) {
+PIXEL_LOOP void CombineOnto(const Target& t, const Rect& area, const uint32_t* src, int src_stride,
+                 const uint8_t* coverage, const Blend& b, const SourceView& view) {
   bool brighten = !FullBrightness(b);
   if (!coverage && src_stride >= area.w && (PixmanMode(b) || BrightenedPixmanMode(b, nullptr))) {
     // The same pixels as the loop below, by pixman's faster composites.
-    pixman_image_t* from = pixman_image_create_bits(b.transparent ? PIXMAN_a8r8g8b8 : PIXMAN_x8r8g8b8, area.w,
-                                                    area.h, const_cast<uint32_t*>(src), src_stride * 4);
+    const bool viewed = view.image && b.transparent;
+    pixman_image_t* from =
+        viewed ? view.image
+               : pixman_image_create_bits(b.transparent ? PIXMAN_a8r8g8b8 : PIXMAN_x8r8g8b8, area.w, area.h,
+                                          const_cast<uint32_t*>(src), src_stride * 4);
+    const int from_x = viewed ? view.x : 0, from_y = viewed ? view.y : 0;
     if (brighten)
-      BrightenedComposite(t, area, from, 0, 0, b);
+      BrightenedComposite(t, area, from, from_x, from_y, b);
     else
-      PixmanComposite(t, area, from, 0, 0, !b.transparent, nullptr, b);
-    pixman_image_unref(from);
+      PixmanComposite(t, area, from, from_x, from_y, !b.transparent, nullptr, b);
+    if (!viewed) pixman_image_unref(from);
   } else {
     for (int y = 0; y < area.h; ++y) {
       uint32_t* d = t.pixels + static_cast<size_t>(area.y + y) * t.stride + area.x;
@@ -223,7 +247,11 @@ void CombineOnto(const Target& t, const Rect& area, const uint32_t* src, int src
     }
   }
   // Targets without alpha stay opaque whatever was drawn.
-  if (!t.has_alpha) {
+  if (!t.has_alpha && t.pixman) {
+    // Opaque black laid under the target: each alpha becomes 255, the colours stay.
+    pixman_image_composite32(PIXMAN_OP_OVER_REVERSE, SolidAlpha(255), nullptr, t.pixman, 0, 0, 0, 0, area.x,
+                             area.y, area.w, area.h);
+  } else if (!t.has_alpha) {
     for (int y = 0; y < area.h; ++y) {
       uint32_t* d = t.pixels + static_cast<size_t>(area.y + y) * t.stride + area.x;
       for (int x = 0; x < area.w; ++x) d[x] |= 0xFF000000u;

@@ -9,6 +9,7 @@
 #include "platform/fonts_testing.h"
 #include "platform/graphics.h"
 #include "platform/graphics_testing.h"
+#include "platform/masks.h"
 #include "support/golden_images.h"
 
 namespace {
@@ -171,6 +172,57 @@ TEST_F(FontDraw, TextDrawnAgainTakesThisDrawsFontColourAndPlace) {
   EXPECT_NE(drawn(large, kRed, 2), large_white);
   EXPECT_NE(drawn(large, kWhite, 3), large_white);
   EXPECT_EQ(drawn(large, kWhite, 2), large_white);
+}
+
+// A character on its own is drawn from a composed image kept between draws; a text of
+// more characters is laid out afresh. Both must give the same pixels, whatever colour,
+// place, blend, target or mask the draw has.
+TEST_F(FontDraw, ACharacterDrawnAgainGivesThePixelsOfAFreshLayout) {
+  struct Case {
+    const char* name;
+    int type, edge;
+    uint32_t color, edge_color;
+    int x, y;
+    int blend, param;
+    bool alpha_target, masked;
+  };
+  const Case cases[] = {
+      {"plain", kFontTypeAntialiasing, 1, kWhite, 0, 6, 4, kBlendAlpha, 255, false, false},
+      {"edge", kFontTypeAntialiasingEdge, 2, kWhite, kRed, 6, 4, kBlendAlpha, 255, false, false},
+      {"other colours", kFontTypeAntialiasingEdge, 2, 0x20C040, 0x0000FF, 6, 4, kBlendAlpha, 255, false, false},
+      {"cut at the top left", kFontTypeEdge, 1, kWhite, kRed, -7, -9, kBlendAlpha, 255, false, false},
+      {"cut at the bottom right", kFontTypeAntialiasing, 1, kWhite, 0, 24, 18, kBlendAlpha, 255, false, false},
+      {"translucent", kFontTypeAntialiasingEdge, 2, kWhite, kRed, 6, 4, kBlendAlpha, 100, false, false},
+      {"added", kFontTypeAntialiasing, 1, 0x808080, 0, 6, 4, kBlendAdd, 200, false, false},
+      {"subtracted", kFontTypeAntialiasing, 1, 0x303030, 0, 6, 4, kBlendSubtract, 255, false, false},
+      {"target with alpha", kFontTypeAntialiasingEdge, 2, kWhite, kRed, 6, 4, kBlendAlpha, 180, true, false},
+      {"masked", kFontTypeAntialiasingEdge, 2, kWhite, kRed, 6, 4, kBlendAlpha, 255, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int font = Font("IPAGothic", 24, c.type, c.edge);
+    auto draw = [&](std::string_view text, uint32_t color) {
+      int screen = MakeScreen(32, 32, c.alpha_target);
+      SetDrawTarget(screen);
+      SetBlendMode(kBlendNone, 255);
+      DrawBox(0, 0, 32, 32, 0x80404040u, true);
+      if (c.masked) {
+        // An open mask: the draw goes through the per-pixel path with a coverage.
+        CreateMaskScreen();
+        SetUseMask(true);
+      }
+      SetBlendMode(c.blend, c.param);
+      EXPECT_EQ(DrawFontString(c.x, c.y, text, color, font, c.edge_color), 0);
+      SetUseMask(false);
+      DeleteMaskScreen();
+      return hooks::ReadImagePixels(screen);
+    };
+    // A control character takes no room: with it the text is laid out, not kept.
+    const std::vector<uint32_t> fresh = draw("\xE6\x9E\x97\x01", c.color);
+    draw("\xE6\x9E\x97", kGrey);  // the same character kept in another colour first
+    EXPECT_EQ(draw("\xE6\x9E\x97", c.color), fresh);
+    EXPECT_EQ(draw("\xE6\x9E\x97", c.color), fresh);  // and drawn from what was kept
+  }
 }
 
 TEST_F(FontDraw, BadHandlesAndOffScreenTextDrawNothing) {

@@ -77,9 +77,8 @@ class FontData {
   const std::string& family() const { return source_.family; }
   const std::string& source_path() const { return source_.path; }
   const std::string& requested_name() const { return requested_name_; }
-  // Unique among every font made in this process: what was drawn with one font is never
-  // taken for another's, even one built at the same address.
-  uint64_t serial() const { return serial_; }
+  // Names this font among all made in the process; never reused.
+  uint64_t id() const { return id_; }
 
  private:
   bool RenderGlyph(FT_Face face, FT_UInt index, Glyph* out);
@@ -93,8 +92,8 @@ class FontData {
   int size_, thickness_, type_, edge_size_, char_set_;
   bool italic_;
   std::string requested_name_;
+  uint64_t id_;
   int ascent_ = 0;
-  uint64_t serial_;
   std::unordered_map<char32_t, Glyph> glyphs_;
   size_t cached_bytes_ = 0;
 };
@@ -125,6 +124,24 @@ struct LineClip {
 };
 void LayoutText(FontData& font, std::string_view text, const LineClip& clip, TextImage* out);
 int TextAdvance(FontData& font, std::string_view text);
+
+struct Surface;
+class Image;
+// One character composed in one colour pair, ready to blend: premultiplied ARGB whose
+// pixel (0, 0) lies at (left, top) from the line's top-left. No image when the
+// character draws nothing.
+struct GlyphImage {
+  int left = 0, top = 0;
+  std::shared_ptr<Image> image;
+};
+// The composed character when `text` is exactly one character, from a cache shared by
+// all fonts; null for longer or empty texts and for characters too large to keep. The
+// pointer stays valid until the next call.
+const GlyphImage* CachedGlyphImage(FontData& font, std::string_view text, uint32_t color,
+                                   uint32_t edge_color);
+// The text as premultiplied ARGB: the body over its edge.
+std::shared_ptr<Surface> ComposeText(const TextImage& text, uint32_t color, uint32_t edge_color);
+
 // Draws through the draw context with (x, y) the top-left of the line.
 int DrawUnzoomedText(FontData& font, int x, int y, std::string_view text, uint32_t color,
                      uint32_t edge_color);

@@ -122,11 +122,18 @@ struct Blend {
 };
 Blend BlendFromContext(bool transparent);
 
+// A pixman view (a8r8g8b8) of a source that is drawn often, and where the area's
+// source starts in it: CombineOnto composites from it instead of making a view per draw.
+struct SourceView {
+  pixman_image_t* image = nullptr;
+  int x = 0, y = 0;
+};
 // Composites premultiplied source pixels onto the target rectangle `area` (already
 // inside the target): src row r is at src + r * src_stride; `coverage` (may be null)
-// has stride area.w and scales the source first.
+// has stride area.w and scales the source first. `view`, when given, shows the same
+// pixels as `src`.
 void CombineOnto(const Target& target, const Rect& area, const uint32_t* src, int src_stride,
-                 const uint8_t* coverage, const Blend& blend);
+                 const uint8_t* coverage, const Blend& blend, const SourceView& view = {});
 // Composites one solid colour (opaque ARGB) through `coverage` (stride area.w, may be
 // null for a full rectangle). Used for primitives and glyphs.
 void CombineSolid(const Target& target, const Rect& area, uint32_t color, const uint8_t* coverage,
