@@ -15,7 +15,7 @@
 #include "interpreter/common_events.h"
 #include "interpreter/game_event_interpreter.h"
 #include "interpreter/game_variable_store.h"
-#include "shell/game_screen.h"
+#include "state/game_screen.h"
 // The benchmarks link no test-support library, so the builder is compiled in here.
 #include "support/script_builder.cpp"
 

@@ -9,13 +9,13 @@
 #include <cstring>
 #include <vector>
 
+#include "base/shell_globals.h"
 #include "data/game_settings.h"
 #include "pictures/game_picture_list.h"
 #include "platform/graphics.h"
 #include "platform/graphics_testing.h"
 #include "platform/presentation.h"
 #include "platform/system.h"
-#include "shell/shell_globals.h"
 #include "support/image_files.h"
 #include "support/memory_file_source.h"
 #include "support/text_fonts.h"

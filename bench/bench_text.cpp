@@ -8,20 +8,20 @@
 #include <string_view>
 #include <vector>
 
+#include "data/database.h"
 #include "data/game_settings.h"
+#include "platform/file_source.h"
 #include "platform/fonts.h"
 #include "platform/fonts_testing.h"
-#include "support/text_fonts.h"
 #include "platform/presentation.h"
 #include "platform/system.h"
-#include "data/database.h"
-#include "platform/file_source.h"
-#include "shell/game_screen.h"
-#include "shell/game_system_state.h"
+#include "state/game_screen.h"
+#include "state/game_system_state.h"
+#include "support/text_fonts.h"
 #include "support/window_images.h"
 #include "text/game_choice_window.h"
-#include "text/game_message_window.h"
 #include "text/game_font_cache.h"
+#include "text/game_message_window.h"
 #include "text/game_text_context.h"
 
 namespace {

@@ -12,6 +12,7 @@
 #include <system_error>
 #include <vector>
 
+#include "base/error_report.h"
 #include "data/database_files.h"
 #include "interpreter/game_event_command.h"
 #include "interpreter/game_event_operand.h"
@@ -22,9 +23,8 @@
 #include "platform/graphics.h"
 #include "platform/system.h"
 #include "platform/testing.h"
-#include "shell/error_report.h"
-#include "shell/game_input.h"
-#include "shell/game_screen.h"
+#include "state/game_input.h"
+#include "state/game_screen.h"
 
 namespace event_script_fuzz {
 

@@ -2,8 +2,8 @@
 // Each input starts as a fresh process would: what earlier inputs left in the
 // harness's records is dropped, so a long run measures the code under test and not
 // the records it piles up.
+#include "base/error_report.h"
 #include "platform/testing.h"
-#include "shell/error_report.h"
 
 namespace fuzz_support {
 

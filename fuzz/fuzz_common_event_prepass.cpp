@@ -8,15 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "base/debug_text.h"
+#include "base/error_report.h"
+#include "base/test_play_mode.h"
 #include "event_script_fuzz_input.h"
 #include "interpreter/common_events.h"
 #include "interpreter/game_event_interpreter.h"
 #include "interpreter/game_variable_store.h"
 #include "map/game_map.h"
-#include "shell/error_report.h"
-#include "shell/game_screen.h"
-#include "shell/test_play_mode.h"
-#include "testplay/debug_text.h"
+#include "state/game_screen.h"
 
 namespace {
 

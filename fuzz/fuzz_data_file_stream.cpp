@@ -6,9 +6,9 @@
 #include <span>
 #include <vector>
 
-#include "fuzz_clean_state.h"
+#include "base/text_encoding.h"
 #include "data/game_data_file_stream.h"
-#include "data/text_encoding.h"
+#include "fuzz_clean_state.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz_support::StartFromCleanState();

@@ -5,10 +5,10 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "fuzz_clean_state.h"
+#include "base/error_report.h"
 #include "data/database.h"
 #include "data/database_csv.h"
-#include "shell/error_report.h"
+#include "fuzz_clean_state.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz_support::StartFromCleanState();

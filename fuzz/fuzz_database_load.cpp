@@ -7,15 +7,15 @@
 #include <string>
 #include <vector>
 
-#include "fuzz_clean_state.h"
+#include "base/error_report.h"
 #include "data/database.h"
 #include "data/database_files.h"
 #include "data/database_name_maps.h"
 #include "data/game_data_file_stream.h"
+#include "fuzz_clean_state.h"
 #include "interpreter/field_count_codes.h"
 #include "platform/file_source.h"
 #include "platform/testing.h"
-#include "shell/error_report.h"
 
 namespace {
 

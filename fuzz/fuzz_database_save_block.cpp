@@ -6,13 +6,13 @@
 #include <cstdlib>
 #include <vector>
 
-#include "fuzz_clean_state.h"
+#include "base/error_report.h"
 #include "data/database.h"
 #include "data/database_files.h"
+#include "data/game_save_stream.h"
+#include "fuzz_clean_state.h"
 #include "platform/file_source.h"
 #include "platform/testing.h"
-#include "save/game_save_stream.h"
-#include "shell/error_report.h"
 #include "support/database_writer.h"
 #include "support/memory_file_source.h"
 

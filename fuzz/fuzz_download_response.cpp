@@ -9,7 +9,7 @@
 #include <cstring>
 #include <string>
 
-#include "data/text_encoding.h"
+#include "base/text_encoding.h"
 #include "net/game_download.h"
 
 namespace {

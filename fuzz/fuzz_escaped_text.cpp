@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "text/escaped_text.h"
-#include "text/escaped_text_upgrade.h"
+#include "data/escaped_text.h"
+#include "data/escaped_text_upgrade.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 2) return 0;

@@ -14,8 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "base/file_utilities.h"
+#include "base/shell_globals.h"
 #include "data/database.h"
-#include "data/file_utilities.h"
 #include "data/database_files.h"
 #include "data/database_name_maps.h"
 #include "event_script_fuzz_input.h"
@@ -28,17 +29,16 @@
 #include "map/game_player.h"
 #include "map/game_tilemap.h"
 #include "net/game_download.h"
-#include "platform/testing.h"
 #include "pictures/game_picture_list.h"
+#include "platform/testing.h"
 #include "save/deferred_load.h"
 #include "save/game_save_manager.h"
-#include "shell/game_input.h"
-#include "shell/game_input_replay.h"
-#include "shell/game_mask_screen.h"
-#include "shell/game_system_state.h"
 #include "shell/restart_game.h"
-#include "shell/shell_globals.h"
 #include "sound/game_sound.h"
+#include "state/game_input.h"
+#include "state/game_input_replay.h"
+#include "state/game_mask_screen.h"
+#include "state/game_system_state.h"
 #include "testplay/debug_window.h"
 
 namespace {

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "base/shell_globals.h"
 #include "fuzz_clean_state.h"
 #include "shell/game_ini.h"
-#include "shell/shell_globals.h"
 #include "support/memory_file_source.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

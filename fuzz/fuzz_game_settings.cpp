@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "fuzz_clean_state.h"
+#include "base/error_report.h"
 #include "data/game_settings.h"
-#include "shell/error_report.h"
+#include "fuzz_clean_state.h"
 #include "support/memory_file_source.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -5,11 +5,11 @@
 #include <string_view>
 #include <vector>
 
-#include "fuzz_clean_state.h"
+#include "base/data_folder.h"
 #include "data/graphic_cache.h"
+#include "fuzz_clean_state.h"
 #include "platform/file_source.h"
 #include "platform/graphics.h"
-#include "shell/data_folder.h"
 
 namespace {
 

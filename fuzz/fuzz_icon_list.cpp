@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/error_report.h"
 #include "platform/file_source.h"
-#include "shell/error_report.h"
 #include "support/image_files.h"
 #include "text/game_font_cache.h"
 

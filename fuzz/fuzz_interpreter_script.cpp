@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "base/debug_text.h"
+#include "base/error_report.h"
 #include "event_script_fuzz_input.h"
 #include "interpreter/common_events.h"
 #include "interpreter/game_event_interpreter.h"
@@ -17,10 +19,8 @@
 #include "platform/files.h"
 #include "platform/graphics.h"
 #include "platform/system.h"
-#include "shell/error_report.h"
-#include "shell/game_input.h"
-#include "shell/game_screen.h"
-#include "testplay/debug_text.h"
+#include "state/game_input.h"
+#include "state/game_screen.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "base/data_folder.h"
 #include "data/game_data_file_stream.h"
 #include "data/random.h"
 #include "event_script_fuzz_input.h"
@@ -18,8 +19,7 @@
 #include "map/game_map_data.h"
 #include "map/game_player.h"
 #include "seeded_input.h"
-#include "shell/data_folder.h"
-#include "shell/game_system_state.h"
+#include "state/game_system_state.h"
 #include "support/map_file_writer.h"
 #include "support/memory_file_source.h"
 

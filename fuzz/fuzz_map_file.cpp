@@ -5,14 +5,14 @@
 #include <cstdint>
 #include <vector>
 
+#include "base/data_folder.h"
+#include "base/error_report.h"
 #include "data/game_data_file_stream.h"
 #include "map/game_map_data.h"
 #include "platform/testing.h"
 #include "seeded_input.h"
-#include "shell/data_folder.h"
-#include "shell/error_report.h"
-#include "support/memory_file_source.h"
 #include "support/map_file_writer.h"
+#include "support/memory_file_source.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/start_up_values.h"
 #include "data/database_builders.h"
 #include "fuzz_clean_state.h"
 #include "interpreter/game_event_interpreter.h"
@@ -14,10 +15,9 @@
 #include "platform/file_source.h"
 #include "platform/graphics.h"
 #include "platform/system.h"
-#include "shell/game_input.h"
-#include "shell/game_screen.h"
-#include "shell/game_system_state.h"
-#include "shell/start_up_values.h"
+#include "state/game_input.h"
+#include "state/game_screen.h"
+#include "state/game_system_state.h"
 #include "support/window_images.h"
 #include "text/game_choice_window.h"
 #include "text/game_message_window.h"

@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <vector>
 
+#include "data/game_save_stream.h"
 #include "fuzz_clean_state.h"
 #include "map/game_move_route.h"
-#include "save/game_save_stream.h"
 
 namespace {
 

@@ -15,8 +15,8 @@
 #include "map/game_panorama.h"
 #include "platform/file_source.h"
 #include "platform/graphics.h"
-#include "shell/game_screen.h"
-#include "shell/game_system_state.h"
+#include "state/game_screen.h"
+#include "state/game_system_state.h"
 #include "support/image_files.h"
 
 namespace {

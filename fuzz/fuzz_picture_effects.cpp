@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "base/start_up_values.h"
 #include "data/game_settings.h"
 #include "fuzz_clean_state.h"
 #include "pictures/game_picture_list.h"
@@ -15,7 +16,6 @@
 #include "platform/graphics.h"
 #include "platform/system.h"
 #include "platform/testing.h"
-#include "shell/start_up_values.h"
 #include "support/image_files.h"
 #include "support/memory_file_source.h"
 #include "support/text_fonts.h"

@@ -6,10 +6,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "base/shell_globals.h"
 #include "pictures/game_picture_list.h"
 #include "platform/file_source.h"
 #include "platform/graphics.h"
-#include "shell/shell_globals.h"
 #include "support/memory_file_source.h"
 
 namespace {

@@ -7,13 +7,13 @@
 #include <cstdint>
 #include <vector>
 
+#include "data/game_save_stream.h"
 #include "fuzz_clean_state.h"
 #include "interpreter/main_interpreter.h"
 #include "pictures/game_picture_list.h"
 #include "platform/file_source.h"
 #include "platform/graphics.h"
-#include "save/game_save_stream.h"
-#include "shell/game_system_state.h"
+#include "state/game_system_state.h"
 #include "support/image_files.h"
 #include "support/memory_file_source.h"
 

@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "base/error_report.h"
+#include "data/game_save_stream.h"
 #include "fuzz_clean_state.h"
-#include "save/game_save_stream.h"
-#include "shell/error_report.h"
-#include "shell/game_input_replay.h"
+#include "state/game_input_replay.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz_support::StartFromCleanState();

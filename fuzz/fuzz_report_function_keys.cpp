@@ -11,6 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "base/data_folder.h"
+#include "base/debug_text.h"
+#include "base/error_report.h"
+#include "base/shell_globals.h"
+#include "base/test_play_mode.h"
 #include "data/database_files.h"
 #include "data/game_data_file_stream.h"
 #include "event_script_fuzz_input.h"
@@ -22,16 +27,11 @@
 #include "platform/files.h"
 #include "platform/testing.h"
 #include "save/deferred_load.h"
-#include "shell/data_folder.h"
-#include "shell/error_report.h"
-#include "shell/game_input.h"
 #include "shell/game_scene.h"
-#include "shell/game_screen.h"
-#include "shell/shell_globals.h"
-#include "shell/test_play_mode.h"
 #include "shell/title_start.h"
+#include "state/game_input.h"
+#include "state/game_screen.h"
 #include "support/demo_game_writer.h"
-#include "testplay/debug_text.h"
 #include "testplay/function_keys.h"
 
 namespace {

@@ -9,10 +9,12 @@
 #include <string_view>
 #include <vector>
 
+#include "base/error_report.h"
 #include "catalogue/localize.h"
 #include "data/database.h"
 #include "data/database_files.h"
 #include "data/game_data_file_stream.h"
+#include "data/game_save_stream.h"
 #include "data/game_settings.h"
 #include "fuzz_clean_state.h"
 #include "interpreter/game_variable_store.h"
@@ -23,13 +25,11 @@
 #include "platform/graphics.h"
 #include "platform/testing.h"
 #include "save/game_save_manager.h"
-#include "save/game_save_stream.h"
 #include "save/save_file_testing.h"
 #include "save/save_header.h"
-#include "shell/error_report.h"
-#include "shell/game_screen.h"
-#include "shell/game_system_state.h"
 #include "seeded_input.h"
+#include "state/game_screen.h"
+#include "state/game_system_state.h"
 #include "support/acknowledging_report_kit.h"
 #include "support/database_writer.h"
 #include "support/save_file_writer.h"

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base/debug_text.h"
 #include "data/game_settings.h"
 #include "event_script_fuzz_input.h"
 #include "fuzz_clean_state.h"
@@ -15,8 +16,7 @@
 #include "interpreter/game_variable_store.h"
 #include "interpreter/main_interpreter.h"
 #include "interpreter/string_operation_steps.h"
-#include "shell/game_system_state.h"
-#include "testplay/debug_text.h"
+#include "state/game_system_state.h"
 
 namespace {
 

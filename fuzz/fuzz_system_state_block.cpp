@@ -6,11 +6,11 @@
 #include <cstdint>
 #include <vector>
 
-#include "fuzz_clean_state.h"
 #include "catalogue/localize.h"
+#include "data/game_save_stream.h"
+#include "fuzz_clean_state.h"
 #include "platform/graphics.h"
-#include "save/game_save_stream.h"
-#include "shell/game_system_state.h"
+#include "state/game_system_state.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz_support::StartFromCleanState();

@@ -7,19 +7,19 @@
 #include <string>
 #include <vector>
 
+#include "base/error_report.h"
+#include "base/start_up_values.h"
 #include "data/game_settings.h"
 #include "data/graphic_cache.h"
-#include "shell/error_report.h"
-#include "support/image_files.h"
-#include "support/memory_file_source.h"
 #include "platform/fonts.h"
 #include "platform/fonts_testing.h"
-#include "support/text_fonts.h"
 #include "platform/graphics.h"
 #include "platform/system.h"
-#include "shell/game_screen.h"
-#include "shell/game_system_state.h"
-#include "shell/start_up_values.h"
+#include "state/game_screen.h"
+#include "state/game_system_state.h"
+#include "support/image_files.h"
+#include "support/memory_file_source.h"
+#include "support/text_fonts.h"
 #include "text/game_font_cache.h"
 #include "text/game_text_context.h"
 

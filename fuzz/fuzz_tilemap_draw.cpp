@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/data_folder.h"
+#include "base/start_up_values.h"
 #include "data/graphic_cache.h"
 #include "fuzz_clean_state.h"
 #include "interpreter/main_interpreter.h"
@@ -19,10 +21,8 @@
 #include "platform/file_source.h"
 #include "platform/graphics.h"
 #include "platform/testing.h"
-#include "shell/data_folder.h"
-#include "shell/game_screen.h"
-#include "shell/game_system_state.h"
-#include "shell/start_up_values.h"
+#include "state/game_screen.h"
+#include "state/game_system_state.h"
 #include "support/image_files.h"
 
 namespace {

@@ -5,11 +5,11 @@
 #include <cstdint>
 #include <vector>
 
+#include "base/error_report.h"
 #include "data/game_data_file_stream.h"
 #include "map/game_tileset.h"
 #include "platform/testing.h"
 #include "seeded_input.h"
-#include "shell/error_report.h"
 #include "support/memory_file_source.h"
 #include "support/tileset_file_writer.h"
 

@@ -8,9 +8,9 @@
 #include <cstdlib>
 #include <vector>
 
+#include "data/game_save_stream.h"
 #include "fuzz_clean_state.h"
 #include "interpreter/game_variable_store.h"
-#include "save/game_save_stream.h"
 
 namespace {
 

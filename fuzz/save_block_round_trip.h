@@ -9,8 +9,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "data/game_save_stream.h"
 #include "fuzz_clean_state.h"
-#include "save/game_save_stream.h"
 
 namespace fuzz_support {
 

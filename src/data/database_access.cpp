@@ -3,11 +3,11 @@
 // it touch memory outside a list.
 #include <algorithm>
 
+#include "base/error_report.h"
+#include "base/event_location.h"
 #include "catalogue/format_text.h"
 #include "catalogue/localize.h"
 #include "data/database.h"
-#include "interpreter/event_location.h"
-#include "shell/error_report.h"
 
 namespace {
 

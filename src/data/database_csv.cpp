@@ -4,14 +4,14 @@
 #include <limits>
 #include <vector>
 
+#include "base/error_report.h"
+#include "base/event_location.h"
+#include "base/text_encoding.h"
 #include "catalogue/format_text.h"
 #include "catalogue/localize.h"
 #include "data/database.h"
 #include "data/game_data_file_stream.h"
-#include "data/text_encoding.h"
-#include "interpreter/event_location.h"
 #include "platform/files.h"
-#include "shell/error_report.h"
 
 namespace {
 

@@ -4,16 +4,16 @@
 #include <cstdlib>
 #include <functional>
 
+#include "base/data_folder.h"
+#include "base/text_encoding.h"
 #include "catalogue/format_text.h"
 #include "catalogue/localize.h"
 #include "data/database.h"
+#include "data/escaped_text_upgrade.h"
 #include "data/game_data_file_stream.h"
-#include "data/text_encoding.h"
+#include "data/game_save_stream.h"
 #include "platform/dialogs.h"
 #include "platform/system.h"
-#include "save/game_save_stream.h"
-#include "shell/data_folder.h"
-#include "text/escaped_text_upgrade.h"
 
 int32_t DatabaseFormatVersion = 0xC1;
 uint8_t DatabaseStreamSwitch = 0;

@@ -5,14 +5,14 @@
 #include <cstring>
 #include <limits>
 
+#include "base/error_report.h"
+#include "base/file_utilities.h"
+#include "base/text_encoding.h"
 #include "catalogue/format_text.h"
 #include "catalogue/localize.h"
-#include "data/file_utilities.h"
-#include "data/text_encoding.h"
 #include "platform/crt_random.h"
 #include "platform/file_source.h"
 #include "platform/files.h"
-#include "shell/error_report.h"
 
 Game_DataFileStream DataFileStream;
 

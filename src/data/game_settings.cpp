@@ -3,12 +3,12 @@
 #include <cstdio>
 #include <vector>
 
+#include "base/error_report.h"
+#include "base/text_encoding.h"
 #include "catalogue/format_text.h"
 #include "catalogue/localize.h"
 #include "data/game_data_file_stream.h"
-#include "data/text_encoding.h"
 #include "platform/dialogs.h"
-#include "shell/error_report.h"
 
 namespace {
 

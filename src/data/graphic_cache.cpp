@@ -3,15 +3,15 @@
 #include <algorithm>
 #include <cctype>
 
+#include "base/data_folder.h"
+#include "base/error_report.h"
+#include "base/event_location.h"
+#include "base/resource_names.h"
+#include "base/test_play_mode.h"
 #include "catalogue/format_text.h"
 #include "catalogue/localize.h"
-#include "data/resource_names.h"
-#include "interpreter/event_location.h"
 #include "platform/file_source.h"
 #include "platform/graphics.h"
-#include "shell/data_folder.h"
-#include "shell/error_report.h"
-#include "shell/test_play_mode.h"
 
 namespace {
 

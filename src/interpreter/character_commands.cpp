@@ -7,18 +7,18 @@
 #include <string>
 #include <vector>
 
+#include "base/error_report.h"
+#include "base/event_location.h"
 #include "catalogue/localize.h"
 #include "data/database.h"
 #include "data/game_settings.h"
 #include "interpreter/command_arguments.h"
-#include "interpreter/event_location.h"
 #include "interpreter/game_event_interpreter.h"
 #include "map/game_event.h"
 #include "map/game_map.h"
 #include "map/game_player.h"
-#include "shell/error_report.h"
-#include "shell/game_screen.h"
-#include "shell/game_system_state.h"
+#include "state/game_screen.h"
+#include "state/game_system_state.h"
 
 using command_arguments::Read;
 using command_arguments::Saturate;

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "base/start_up_values.h"
 #include "data/game_settings.h"
 #include "interpreter/variable_operation_plus_values.h"
 #include "map/game_character_math.h"
 #include "map/game_character_sprite.h"
 #include "map/game_event.h"
 #include "map/game_map.h"
-#include "shell/start_up_values.h"
 
 namespace {
 

@@ -2,11 +2,11 @@
 
 #include <vector>
 
+#include "base/data_folder.h"
+#include "base/file_utilities.h"
+#include "base/shell_globals.h"
 #include "data/archive_key_text.h"
-#include "data/file_utilities.h"
 #include "net/downloaded_data.h"
-#include "shell/data_folder.h"
-#include "shell/shell_globals.h"
 
 namespace {
 

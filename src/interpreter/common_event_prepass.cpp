@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "base/test_play_mode.h"
 #include "catalogue/localize.h"
 #include "data/database.h"
 #include "data/database_name_maps.h"
@@ -22,7 +23,6 @@
 #include "interpreter/label_route.h"
 #include "platform/clock.h"
 #include "platform/system.h"
-#include "shell/test_play_mode.h"
 
 namespace {
 

@@ -4,12 +4,12 @@
 #include <limits>
 #include <utility>
 
+#include "base/data_folder.h"
 #include "catalogue/format_text.h"
 #include "catalogue/localize.h"
 #include "data/game_data_file_stream.h"
 #include "interpreter/game_variable_store.h"
 #include "platform/dialogs.h"
-#include "shell/data_folder.h"
 
 uint8_t SaveLoadedByEvent = 0;
 

@@ -9,10 +9,10 @@
 #include <cstdint>
 #include <string>
 
+#include "data/escaped_text_upgrade.h"
 #include "interpreter/event_command_codes.h"
 #include "interpreter/game_event_interpreter.h"
 #include "interpreter/number_comparison.h"
-#include "text/escaped_text_upgrade.h"
 #include "text/message_text_expand.h"
 
 namespace {

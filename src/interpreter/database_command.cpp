@@ -5,17 +5,17 @@
 #include <cstdint>
 #include <string>
 
+#include "base/error_report.h"
+#include "base/event_location.h"
+#include "base/file_utilities.h"
 #include "catalogue/format_text.h"
 #include "catalogue/localize.h"
 #include "data/database.h"
 #include "data/database_files.h"
-#include "data/file_utilities.h"
 #include "interpreter/database_command_steps.h"
-#include "interpreter/event_location.h"
 #include "interpreter/field_count_codes.h"
 #include "interpreter/game_event_interpreter.h"
 #include "interpreter/game_variable_store.h"
-#include "shell/error_report.h"
 #include "text/message_text_expand.h"
 
 using namespace database_command;

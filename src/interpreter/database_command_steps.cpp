@@ -4,13 +4,13 @@
 #include <limits>
 #include <string>
 
+#include "base/error_report.h"
+#include "base/event_location.h"
 #include "catalogue/format_text.h"
 #include "catalogue/localize.h"
 #include "data/database.h"
 #include "data/database_name_maps.h"
-#include "interpreter/event_location.h"
 #include "interpreter/wrapping_arithmetic.h"
-#include "shell/error_report.h"
 
 namespace database_command {
 

@@ -5,16 +5,16 @@
 #include <cstdint>
 #include <string>
 
+#include "base/error_report.h"
+#include "base/event_location.h"
+#include "base/file_utilities.h"
 #include "catalogue/format_text.h"
 #include "catalogue/localize.h"
 #include "data/database.h"
-#include "data/file_utilities.h"
+#include "data/escaped_text_upgrade.h"
 #include "interpreter/command_paths.h"
 #include "interpreter/database_command_steps.h"
-#include "interpreter/event_location.h"
 #include "interpreter/game_event_interpreter.h"
-#include "shell/error_report.h"
-#include "text/escaped_text_upgrade.h"
 #include "text/message_text_expand.h"
 
 using namespace database_command;

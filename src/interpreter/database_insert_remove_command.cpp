@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "base/error_report.h"
+#include "base/event_location.h"
 #include "catalogue/format_text.h"
 #include "catalogue/localize.h"
 #include "data/database.h"
 #include "data/database_name_maps.h"
 #include "interpreter/database_command_steps.h"
-#include "interpreter/event_location.h"
 #include "interpreter/game_event_interpreter.h"
-#include "shell/error_report.h"
 
 using namespace database_command;
 

@@ -5,18 +5,18 @@
 #include <string>
 #include <string_view>
 
+#include "base/debug_text.h"
+#include "base/error_report.h"
+#include "base/event_location.h"
+#include "base/file_utilities.h"
+#include "base/text_encoding.h"
 #include "catalogue/format_text.h"
 #include "catalogue/localize.h"
-#include "data/file_utilities.h"
-#include "data/text_encoding.h"
-#include "interpreter/event_location.h"
+#include "data/escaped_text_upgrade.h"
 #include "interpreter/game_event_interpreter.h"
 #include "interpreter/game_variable_store.h"
 #include "interpreter/leading_integer.h"
 #include "platform/dialogs.h"
-#include "shell/error_report.h"
-#include "testplay/debug_text.h"
-#include "text/escaped_text_upgrade.h"
 #include "text/message_text_expand.h"
 
 namespace {

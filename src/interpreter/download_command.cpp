@@ -3,17 +3,17 @@
 #include <cstdint>
 #include <string>
 
+#include "base/error_report.h"
+#include "base/event_location.h"
+#include "base/file_utilities.h"
+#include "base/text_encoding.h"
 #include "catalogue/localize.h"
-#include "data/file_utilities.h"
+#include "data/escaped_text_upgrade.h"
 #include "data/game_settings.h"
-#include "data/text_encoding.h"
 #include "interpreter/command_paths.h"
-#include "interpreter/event_location.h"
 #include "interpreter/game_event_interpreter.h"
 #include "net/download_paths.h"
 #include "net/game_download.h"
-#include "shell/error_report.h"
-#include "text/escaped_text_upgrade.h"
 #include "text/message_text_expand.h"
 
 namespace {

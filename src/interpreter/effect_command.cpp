@@ -13,8 +13,8 @@
 #include "map/game_map.h"
 #include "map/game_player.h"
 #include "pictures/game_picture_list.h"
-#include "shell/game_mask_screen.h"
-#include "shell/game_system_state.h"
+#include "state/game_mask_screen.h"
+#include "state/game_system_state.h"
 #include "text/message_text_expand.h"
 
 using command_arguments::Read;

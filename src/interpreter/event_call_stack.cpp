@@ -1,9 +1,9 @@
 #include "interpreter/event_call_stack.h"
 
+#include "base/file_utilities.h"
 #include "catalogue/format_text.h"
-#include "data/file_utilities.h"
 #include "interpreter/game_event_interpreter.h"
-#include "shell/game_screen.h"
+#include "state/game_screen.h"
 
 namespace {
 

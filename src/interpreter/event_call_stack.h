@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "interpreter/event_location.h"
+#include "base/event_location.h"
 
 class Game_EventInterpreter;
 

@@ -7,16 +7,16 @@
 #include <cstdint>
 #include <string>
 
+#include "base/error_report.h"
+#include "base/event_location.h"
+#include "base/file_utilities.h"
+#include "base/test_play_mode.h"
 #include "catalogue/format_text.h"
 #include "catalogue/localize.h"
-#include "data/file_utilities.h"
 #include "interpreter/common_events.h"
-#include "interpreter/event_location.h"
 #include "interpreter/game_event_interpreter.h"
 #include "interpreter/game_variable_store.h"
 #include "map/game_map.h"
-#include "shell/error_report.h"
-#include "shell/test_play_mode.h"
 #include "text/message_text_expand.h"
 
 using namespace variable_id;

@@ -4,15 +4,15 @@
 // commonest commands of tight loops cost a jump and a few memory accesses.
 #include <cstdint>
 
+#include "base/event_location.h"
 #include "data/database.h"
 #include "interpreter/database_command_steps.h"
 #include "interpreter/event_command_codes.h"
-#include "interpreter/event_location.h"
 #include "interpreter/game_event_interpreter.h"
 #include "interpreter/game_variable_store.h"
 #include "interpreter/number_comparison.h"
 #include "interpreter/wrapping_arithmetic.h"
-#include "shell/game_screen.h"
+#include "state/game_screen.h"
 
 namespace {
 

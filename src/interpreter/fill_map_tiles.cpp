@@ -10,8 +10,8 @@
 #include "interpreter/game_event_interpreter.h"
 #include "map/game_map.h"
 #include "map/game_tileset.h"
-#include "shell/game_screen.h"
-#include "shell/game_system_state.h"
+#include "state/game_screen.h"
+#include "state/game_system_state.h"
 
 namespace {
 

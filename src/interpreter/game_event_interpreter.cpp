@@ -3,18 +3,18 @@
 #include <algorithm>
 #include <string>
 
+#include "base/error_report.h"
+#include "base/event_location.h"
+#include "base/start_up_values.h"
 #include "catalogue/format_text.h"
 #include "catalogue/localize.h"
 #include "data/database.h"
-#include "interpreter/event_location.h"
 #include "map/game_map.h"
 #include "map/game_player.h"
 #include "platform/clock.h"
 #include "platform/input.h"
-#include "shell/error_report.h"
-#include "shell/game_screen.h"
-#include "shell/game_system_state.h"
-#include "shell/start_up_values.h"
+#include "state/game_screen.h"
+#include "state/game_system_state.h"
 
 namespace {
 

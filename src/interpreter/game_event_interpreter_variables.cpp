@@ -4,14 +4,14 @@
 #include <cstdint>
 #include <string>
 
+#include "base/debug_text.h"
+#include "base/error_report.h"
+#include "base/event_location.h"
+#include "base/text_encoding.h"
 #include "catalogue/format_text.h"
 #include "catalogue/localize.h"
-#include "data/text_encoding.h"
-#include "interpreter/event_location.h"
 #include "interpreter/game_event_interpreter.h"
 #include "interpreter/game_variable_store.h"
-#include "shell/error_report.h"
-#include "testplay/debug_text.h"
 #include "text/message_text_expand.h"
 
 using namespace variable_id;

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 
+#include "base/start_up_values.h"
 #include "data/game_settings.h"
 #include "interpreter/game_event_interpreter.h"
 #include "interpreter/main_interpreter.h"
@@ -12,12 +13,11 @@
 #include "map/game_map.h"
 #include "platform/sound.h"
 #include "platform/system.h"
-#include "shell/game_input.h"
-#include "shell/game_screen.h"
-#include "shell/game_system_state.h"
-#include "shell/start_up_values.h"
 #include "sound/game_sound.h"
 #include "sound/midi_binding.h"
+#include "state/game_input.h"
+#include "state/game_screen.h"
+#include "state/game_system_state.h"
 
 namespace {
 

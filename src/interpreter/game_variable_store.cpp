@@ -3,16 +3,16 @@
 #include <algorithm>
 #include <string>
 
+#include "base/error_report.h"
+#include "base/event_location.h"
 #include "catalogue/format_text.h"
 #include "catalogue/localize.h"
 #include "data/database.h"
 #include "data/random.h"
 #include "interpreter/common_events.h"
-#include "interpreter/event_location.h"
 #include "map/game_map.h"
-#include "shell/error_report.h"
-#include "shell/game_screen.h"
-#include "shell/game_system_state.h"
+#include "state/game_screen.h"
+#include "state/game_system_state.h"
 
 using namespace variable_id;
 

@@ -1,12 +1,12 @@
 // Database cells as variables. Writes, and reads of the live changeable database,
 // first grow the type to the data number, so scripts can address items that do not
 // exist yet; the user and system databases and a snapshot's copy are only read.
+#include "base/error_report.h"
+#include "base/event_location.h"
 #include "catalogue/format_text.h"
 #include "catalogue/localize.h"
 #include "data/database.h"
-#include "interpreter/event_location.h"
 #include "interpreter/game_variable_store.h"
-#include "shell/error_report.h"
 
 using namespace variable_id;
 

@@ -4,12 +4,12 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/text_encoding.h"
+#include "data/escaped_text_upgrade.h"
+#include "data/game_save_stream.h"
 #include "data/random.h"
-#include "data/text_encoding.h"
 #include "interpreter/common_events.h"
 #include "interpreter/game_variable_store.h"
-#include "save/game_save_stream.h"
-#include "text/escaped_text_upgrade.h"
 
 namespace {
 

@@ -7,6 +7,9 @@
 #include <array>
 #include <cmath>
 
+#include "base/shell_globals.h"
+#include "base/start_up_values.h"
+#include "base/test_play_mode.h"
 #include "data/game_settings.h"
 #include "data/random.h"
 #include "interpreter/game_variable_store.h"
@@ -17,14 +20,11 @@
 #include "map/game_player.h"
 #include "net/game_download.h"
 #include "platform/clock.h"
-#include "shell/game_input.h"
-#include "shell/game_screen.h"
-#include "shell/game_system_state.h"
-#include "shell/key_configuration.h"
-#include "shell/shell_globals.h"
-#include "shell/start_up_values.h"
-#include "shell/test_play_mode.h"
 #include "sound/game_sound.h"
+#include "state/game_input.h"
+#include "state/game_screen.h"
+#include "state/game_system_state.h"
+#include "state/key_configuration.h"
 
 namespace {
 

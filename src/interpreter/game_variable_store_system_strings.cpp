@@ -4,15 +4,15 @@
 // characters, the proxy, the reload flags) act only through the live store.
 #include <string>
 
+#include "base/data_folder.h"
+#include "base/event_location.h"
+#include "base/shell_globals.h"
 #include "interpreter/event_call_stack.h"
-#include "interpreter/event_location.h"
 #include "interpreter/game_variable_store.h"
 #include "map/game_player.h"
-#include "shell/data_folder.h"
-#include "shell/game_screen.h"
-#include "shell/game_system_state.h"
-#include "shell/key_configuration.h"
-#include "shell/shell_globals.h"
+#include "state/game_screen.h"
+#include "state/game_system_state.h"
+#include "state/key_configuration.h"
 
 namespace {
 

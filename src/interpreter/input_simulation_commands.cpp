@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "interpreter/game_event_interpreter.h"
-#include "shell/game_input.h"
+#include "state/game_input.h"
 
 namespace {
 

@@ -5,14 +5,14 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "base/start_up_values.h"
 #include "interpreter/common_events.h"
 #include "interpreter/game_event_interpreter.h"
 #include "platform/input.h"
-#include "shell/game_input.h"
-#include "shell/game_screen.h"
-#include "shell/game_system_state.h"
-#include "shell/key_queries.h"
-#include "shell/start_up_values.h"
+#include "state/game_input.h"
+#include "state/game_screen.h"
+#include "state/game_system_state.h"
+#include "state/key_queries.h"
 
 namespace {
 

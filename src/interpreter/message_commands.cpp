@@ -4,12 +4,12 @@
 #include <cstdint>
 #include <string>
 
-#include "data/file_utilities.h"
+#include "base/file_utilities.h"
+#include "base/shell_globals.h"
+#include "data/escaped_text_upgrade.h"
 #include "interpreter/game_event_interpreter.h"
-#include "shell/game_screen.h"
-#include "shell/game_system_state.h"
-#include "shell/shell_globals.h"
-#include "text/escaped_text_upgrade.h"
+#include "state/game_screen.h"
+#include "state/game_system_state.h"
 #include "text/message_text_expand.h"
 
 namespace {

@@ -5,14 +5,14 @@
 #include <cstdint>
 #include <string>
 
+#include "base/event_location.h"
 #include "catalogue/localize.h"
+#include "data/escaped_text_upgrade.h"
 #include "interpreter/command_arguments.h"
-#include "interpreter/event_location.h"
 #include "interpreter/game_event_interpreter.h"
 #include "interpreter/picture_watch_log.h"
 #include "map/game_map.h"
 #include "pictures/game_picture_list.h"
-#include "text/escaped_text_upgrade.h"
 #include "text/message_text_expand.h"
 
 using command_arguments::Read;

@@ -1,10 +1,10 @@
 #include "interpreter/picture_watch_log.h"
 
+#include "base/debug_text.h"
+#include "base/event_location.h"
+#include "base/text_encoding.h"
 #include "catalogue/format_text.h"
 #include "catalogue/localize.h"
-#include "data/text_encoding.h"
-#include "interpreter/event_location.h"
-#include "testplay/debug_text.h"
 
 void WritePictureWatchLines(int32_t from, int32_t to, const std::string& operation) {
   if (DebugWindowOpen == 0 || PictureWatchSet.empty()) return;

@@ -4,19 +4,19 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "base/error_report.h"
+#include "base/event_location.h"
+#include "base/shell_globals.h"
 #include "catalogue/format_text.h"
 #include "catalogue/localize.h"
 #include "data/game_settings.h"
 #include "interpreter/chip_numbering.h"
-#include "interpreter/event_location.h"
 #include "interpreter/variable_operation_plus_values.h"
 #include "map/game_character.h"
 #include "map/game_character_math.h"
 #include "map/game_map.h"
 #include "map/game_tilemap.h"
-#include "shell/error_report.h"
-#include "shell/game_screen.h"
-#include "shell/shell_globals.h"
+#include "state/game_screen.h"
 
 namespace {
 

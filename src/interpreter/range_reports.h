@@ -5,7 +5,7 @@
 // a database item that the first write then creates, lets the range go on.
 #include <cstdint>
 
-#include "shell/error_report.h"
+#include "base/error_report.h"
 
 class RangeReports {
  public:

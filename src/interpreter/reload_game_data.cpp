@@ -6,8 +6,8 @@
 #include "interpreter/main_interpreter.h"
 #include "map/game_map.h"
 #include "map/game_tileset.h"
-#include "shell/game_system_state.h"
 #include "sound/game_sound.h"
+#include "state/game_system_state.h"
 
 void ReloadGameDataServices::LoadCommonEvents() { ReloadCommonEventTable(); }
 void ReloadGameDataServices::LoadDatabases() { ::LoadDatabases(true); }

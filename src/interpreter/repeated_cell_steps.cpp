@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "shell/error_report.h"
+#include "base/error_report.h"
 
 namespace {
 

@@ -5,17 +5,17 @@
 #include <optional>
 #include <string>
 
+#include "base/error_report.h"
+#include "base/event_location.h"
+#include "base/file_utilities.h"
 #include "catalogue/localize.h"
-#include "data/file_utilities.h"
 #include "interpreter/command_paths.h"
 #include "interpreter/common_events.h"
-#include "interpreter/event_location.h"
 #include "interpreter/game_event_interpreter.h"
 #include "interpreter/game_variable_store.h"
 #include "save/deferred_load.h"
 #include "save/game_save_manager.h"
 #include "save/save_file_names.h"
-#include "shell/error_report.h"
 
 namespace {
 

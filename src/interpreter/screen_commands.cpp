@@ -4,9 +4,11 @@
 #include <algorithm>
 #include <functional>
 
+#include "base/error_report.h"
+#include "base/event_location.h"
+#include "base/start_up_values.h"
 #include "catalogue/localize.h"
 #include "data/game_settings.h"
-#include "interpreter/event_location.h"
 #include "interpreter/game_end_hooks.h"
 #include "interpreter/game_event_interpreter.h"
 #include "interpreter/game_variable_store.h"
@@ -14,10 +16,8 @@
 #include "map/game_map.h"
 #include "map/game_tileset.h"
 #include "platform/graphics.h"
-#include "shell/error_report.h"
-#include "shell/game_screen.h"
-#include "shell/game_system_state.h"
-#include "shell/start_up_values.h"
+#include "state/game_screen.h"
+#include "state/game_system_state.h"
 
 namespace {
 

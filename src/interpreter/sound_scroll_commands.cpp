@@ -5,14 +5,14 @@
 #include <cstdint>
 #include <string>
 
+#include "base/start_up_values.h"
+#include "data/escaped_text_upgrade.h"
 #include "interpreter/command_arguments.h"
 #include "interpreter/game_event_interpreter.h"
 #include "map/game_map.h"
 #include "map/game_player.h"
-#include "shell/game_system_state.h"
-#include "shell/start_up_values.h"
 #include "sound/game_sound.h"
-#include "text/escaped_text_upgrade.h"
+#include "state/game_system_state.h"
 #include "text/message_text_expand.h"
 
 using command_arguments::Read;

@@ -5,17 +5,17 @@
 #include <cstdlib>
 #include <string>
 
+#include "base/error_report.h"
+#include "base/event_location.h"
+#include "base/start_up_values.h"
 #include "catalogue/localize.h"
 #include "interpreter/command_paths.h"
-#include "interpreter/event_location.h"
 #include "interpreter/game_end_hooks.h"
 #include "interpreter/game_event_interpreter.h"
 #include "platform/files.h"
 #include "platform/graphics.h"
-#include "shell/error_report.h"
-#include "shell/game_screen.h"
-#include "shell/game_system_state.h"
-#include "shell/start_up_values.h"
+#include "state/game_screen.h"
+#include "state/game_system_state.h"
 #include "text/message_text_expand.h"
 
 namespace {

@@ -4,13 +4,13 @@
 #include <array>
 #include <cstdint>
 
+#include "base/start_up_values.h"
 #include "data/database.h"
 #include "interpreter/game_event_interpreter.h"
 #include "map/game_character_math.h"
 #include "platform/fonts.h"
 #include "platform/input.h"
-#include "shell/game_system_state.h"
-#include "shell/start_up_values.h"
+#include "state/game_system_state.h"
 
 namespace {
 

@@ -4,14 +4,14 @@
 #include <optional>
 #include <string>
 
+#include "base/error_report.h"
+#include "base/event_location.h"
 #include "catalogue/localize.h"
-#include "interpreter/event_location.h"
+#include "data/escaped_text_upgrade.h"
 #include "interpreter/game_event_interpreter.h"
 #include "interpreter/game_variable_store.h"
 #include "interpreter/string_operation.h"
 #include "interpreter/string_operation_steps.h"
-#include "shell/error_report.h"
-#include "text/escaped_text_upgrade.h"
 #include "text/message_text_expand.h"
 
 using namespace string_operation;

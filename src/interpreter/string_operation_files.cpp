@@ -7,18 +7,18 @@
 #include <string>
 #include <vector>
 
+#include "base/error_report.h"
+#include "base/event_location.h"
+#include "base/file_utilities.h"
+#include "base/test_play_mode.h"
+#include "base/text_encoding.h"
 #include "catalogue/localize.h"
 #include "data/archive_file_system.h"
-#include "data/file_utilities.h"
 #include "data/game_settings.h"
-#include "data/text_encoding.h"
 #include "interpreter/command_paths.h"
-#include "interpreter/event_location.h"
 #include "interpreter/string_operation.h"
 #include "interpreter/string_operation_steps.h"
 #include "platform/files.h"
-#include "shell/error_report.h"
-#include "shell/test_play_mode.h"
 
 namespace string_operation {
 

@@ -4,15 +4,15 @@
 #include <cstdint>
 #include <string>
 
-#include "data/file_utilities.h"
+#include "base/file_utilities.h"
+#include "base/start_up_values.h"
 #include "data/game_settings.h"
 #include "interpreter/game_event_interpreter.h"
 #include "interpreter/string_operation.h"
 #include "platform/fonts.h"
 #include "platform/input.h"
-#include "shell/game_screen.h"
-#include "shell/game_system_state.h"
-#include "shell/start_up_values.h"
+#include "state/game_screen.h"
+#include "state/game_system_state.h"
 #include "text/game_font_cache.h"
 
 namespace string_operation {

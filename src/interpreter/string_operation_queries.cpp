@@ -6,9 +6,10 @@
 #include <string>
 #include <string_view>
 
+#include "base/file_utilities.h"
+#include "base/text_encoding.h"
 #include "data/archive_file_system.h"
-#include "data/file_utilities.h"
-#include "data/text_encoding.h"
+#include "data/escaped_text_upgrade.h"
 #include "interpreter/command_paths.h"
 #include "interpreter/common_events.h"
 #include "interpreter/leading_integer.h"
@@ -17,7 +18,6 @@
 #include "map/game_map.h"
 #include "pictures/game_picture_list.h"
 #include "platform/sound.h"
-#include "text/escaped_text_upgrade.h"
 #include "text/message_text_expand.h"
 
 namespace string_operation {

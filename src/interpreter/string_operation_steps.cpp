@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <limits>
 
-#include "data/text_encoding.h"
-#include "text/escaped_text.h"
-#include "text/escaped_text_upgrade.h"
+#include "base/text_encoding.h"
+#include "data/escaped_text.h"
+#include "data/escaped_text_upgrade.h"
 
 namespace string_operation {
 

@@ -5,10 +5,10 @@
 #include "map/game_fog.h"
 #include "map/game_panorama.h"
 #include "net/game_download.h"
+#include "pictures/graphics_restore.h"
 #include "platform/graphics.h"
 #include "platform/system.h"
-#include "shell/game_screen.h"
-#include "shell/graphics_restore.h"
+#include "state/game_screen.h"
 #include "text/game_font_cache.h"
 
 namespace {

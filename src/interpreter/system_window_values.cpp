@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
+#include "base/shell_globals.h"
+#include "base/start_up_values.h"
 #include "interpreter/system_value_kit.h"
-#include "shell/game_input.h"
-#include "shell/game_system_state.h"
-#include "shell/shell_globals.h"
-#include "shell/start_up_values.h"
+#include "state/game_input.h"
+#include "state/game_system_state.h"
 
 namespace {
 constexpr int32_t kSmallestWindowPercent = 25;

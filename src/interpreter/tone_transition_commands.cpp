@@ -6,8 +6,8 @@
 
 #include "interpreter/command_arguments.h"
 #include "interpreter/game_event_interpreter.h"
-#include "shell/game_screen.h"
-#include "shell/game_system_state.h"
+#include "state/game_screen.h"
+#include "state/game_system_state.h"
 
 using command_arguments::Read;
 

@@ -9,11 +9,13 @@
 #include <optional>
 #include <string>
 
+#include "base/debug_text.h"
+#include "base/error_report.h"
+#include "base/event_location.h"
 #include "catalogue/format_text.h"
 #include "catalogue/localize.h"
 #include "data/database.h"
 #include "data/random.h"
-#include "interpreter/event_location.h"
 #include "interpreter/game_event_interpreter.h"
 #include "interpreter/game_variable_store.h"
 #include "interpreter/leading_integer.h"
@@ -21,8 +23,6 @@
 #include "interpreter/repeated_cell_steps.h"
 #include "interpreter/wrapping_arithmetic.h"
 #include "map/game_map.h"
-#include "shell/error_report.h"
-#include "testplay/debug_text.h"
 #include "text/message_text_expand.h"
 
 namespace {

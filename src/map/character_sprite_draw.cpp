@@ -3,16 +3,16 @@
 #include <cstdint>
 #include <vector>
 
+#include "base/shell_globals.h"
+#include "base/start_up_values.h"
 #include "data/game_settings.h"
 #include "data/graphic_cache.h"
 #include "map/character_sprite_cells.h"
 #include "map/game_character_sprite.h"
 #include "map/game_map.h"
 #include "platform/graphics.h"
-#include "shell/game_mask_screen.h"
-#include "shell/game_system_state.h"
-#include "shell/shell_globals.h"
-#include "shell/start_up_values.h"
+#include "state/game_mask_screen.h"
+#include "state/game_system_state.h"
 
 namespace {
 

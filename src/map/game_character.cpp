@@ -3,17 +3,17 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "base/error_report.h"
+#include "base/event_location.h"
+#include "base/start_up_values.h"
 #include "catalogue/format_text.h"
 #include "catalogue/localize.h"
 #include "data/game_settings.h"
-#include "interpreter/event_location.h"
 #include "map/game_character_math.h"
 #include "map/game_map.h"
 #include "map/game_player.h"
-#include "shell/error_report.h"
-#include "shell/game_screen.h"
-#include "shell/game_system_state.h"
-#include "shell/start_up_values.h"
+#include "state/game_screen.h"
+#include "state/game_system_state.h"
 
 namespace {
 constexpr int kSettingByteDirections = 1;

@@ -6,12 +6,12 @@
 #include <cstdlib>
 #include <limits>
 
+#include "base/start_up_values.h"
 #include "data/game_settings.h"
 #include "data/random.h"
 #include "map/game_character.h"
 #include "map/game_map.h"
 #include "map/game_player.h"
-#include "shell/start_up_values.h"
 
 namespace {
 constexpr int kSettingByteMoveDirections = 2;

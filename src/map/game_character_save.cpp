@@ -6,11 +6,11 @@
 #include <limits>
 #include <string>
 
-#include "data/text_encoding.h"
+#include "base/start_up_values.h"
+#include "base/text_encoding.h"
+#include "data/game_save_stream.h"
 #include "map/game_character.h"
 #include "map/game_character_math.h"
-#include "save/game_save_stream.h"
-#include "shell/start_up_values.h"
 
 namespace {
 

@@ -3,18 +3,18 @@
 #include <cstdint>
 #include <utility>
 
+#include "base/error_report.h"
+#include "base/event_location.h"
+#include "base/start_up_values.h"
 #include "catalogue/format_text.h"
 #include "catalogue/localize.h"
 #include "data/database.h"
 #include "data/game_settings.h"
 #include "data/graphic_cache.h"
-#include "interpreter/event_location.h"
 #include "map/character_sprite_cells.h"
 #include "map/game_map.h"
 #include "platform/graphics.h"
-#include "shell/error_report.h"
-#include "shell/game_screen.h"
-#include "shell/start_up_values.h"
+#include "state/game_screen.h"
 
 namespace {
 

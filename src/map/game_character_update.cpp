@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/start_up_values.h"
 #include "data/game_settings.h"
 #include "map/game_character.h"
 #include "map/game_character_math.h"
 #include "map/game_map.h"
 #include "map/game_player.h"
-#include "shell/game_system_state.h"
-#include "shell/start_up_values.h"
+#include "state/game_system_state.h"
 
 namespace {
 

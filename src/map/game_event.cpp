@@ -4,14 +4,14 @@
 #include <cstdlib>
 #include <utility>
 
+#include "base/start_up_values.h"
 #include "data/game_settings.h"
 #include "data/random.h"
 #include "interpreter/main_interpreter.h"
 #include "map/game_character_math.h"
 #include "map/game_map.h"
 #include "map/game_player.h"
-#include "shell/game_system_state.h"
-#include "shell/start_up_values.h"
+#include "state/game_system_state.h"
 
 int32_t KeepEventLooks = 0;
 

@@ -8,8 +8,8 @@
 #include "interpreter/common_events.h"
 #include "interpreter/game_variable_store.h"
 #include "map/image_text_form.h"
-#include "shell/game_screen.h"
-#include "shell/game_system_state.h"
+#include "state/game_screen.h"
+#include "state/game_system_state.h"
 
 namespace {
 

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <optional>
 
+#include "base/data_folder.h"
+#include "base/resource_names.h"
 #include "catalogue/format_text.h"
 #include "catalogue/localize.h"
 #include "data/game_data_file_stream.h"
-#include "data/resource_names.h"
 #include "platform/dialogs.h"
-#include "shell/data_folder.h"
 
 namespace {
 

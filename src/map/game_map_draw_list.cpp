@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
+#include "base/start_up_values.h"
 #include "map/game_character.h"
 #include "map/game_map.h"
 #include "map/game_player.h"
-#include "shell/game_screen.h"
-#include "shell/game_system_state.h"
-#include "shell/start_up_values.h"
+#include "state/game_screen.h"
+#include "state/game_system_state.h"
 
 namespace {
 

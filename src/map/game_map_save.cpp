@@ -7,13 +7,13 @@
 #include <cstdint>
 #include <string>
 
+#include "base/error_report.h"
+#include "base/text_encoding.h"
 #include "catalogue/localize.h"
-#include "data/text_encoding.h"
+#include "data/game_save_stream.h"
 #include "map/game_map.h"
-#include "save/game_save_stream.h"
-#include "shell/error_report.h"
-#include "shell/game_screen.h"
-#include "shell/game_system_state.h"
+#include "state/game_screen.h"
+#include "state/game_system_state.h"
 
 namespace {
 

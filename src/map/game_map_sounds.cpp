@@ -1,10 +1,10 @@
 // The map's music and background sound, started on a map change.
 #include "data/database.h"
 #include "map/game_map.h"
-#include "shell/game_screen.h"
-#include "shell/game_system_state.h"
 #include "sound/game_sound.h"
 #include "sound/sound_levels.h"
+#include "state/game_screen.h"
+#include "state/game_system_state.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <cstdlib>
 #include <limits>
 
+#include "base/start_up_values.h"
 #include "data/game_settings.h"
 #include "map/game_map.h"
-#include "shell/start_up_values.h"
 
 namespace {
 

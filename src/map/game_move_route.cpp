@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "data/game_data_file_stream.h"
-#include "save/game_save_stream.h"
+#include "data/game_save_stream.h"
 
 namespace {
 

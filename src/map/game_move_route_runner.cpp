@@ -6,18 +6,18 @@
 #include <limits>
 #include <string>
 
+#include "base/error_report.h"
+#include "base/event_location.h"
 #include "catalogue/localize.h"
 #include "data/database.h"
 #include "data/game_settings.h"
 #include "data/random.h"
-#include "interpreter/event_location.h"
 #include "interpreter/game_variable_store.h"
 #include "interpreter/wrapping_arithmetic.h"
 #include "map/game_character.h"
 #include "map/game_map.h"
-#include "shell/error_report.h"
-#include "shell/game_system_state.h"
 #include "sound/game_sound.h"
+#include "state/game_system_state.h"
 
 namespace {
 constexpr uint8_t kRouteRepeat = 0x1;

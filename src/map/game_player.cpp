@@ -4,14 +4,14 @@
 
 #include <algorithm>
 
+#include "base/start_up_values.h"
 #include "data/game_settings.h"
 #include "map/game_character_math.h"
 #include "map/game_event.h"
 #include "map/game_map.h"
-#include "shell/game_input.h"
-#include "shell/game_screen.h"
-#include "shell/game_system_state.h"
-#include "shell/start_up_values.h"
+#include "state/game_input.h"
+#include "state/game_screen.h"
+#include "state/game_system_state.h"
 
 namespace {
 

@@ -2,11 +2,11 @@
 // them some entries later.
 #include <algorithm>
 
+#include "base/start_up_values.h"
 #include "map/game_character_math.h"
 #include "map/game_map.h"
 #include "map/game_player.h"
-#include "shell/game_system_state.h"
-#include "shell/start_up_values.h"
+#include "state/game_system_state.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "data/game_save_stream.h"
 #include "map/game_player.h"
-#include "save/game_save_stream.h"
 
 namespace {
 

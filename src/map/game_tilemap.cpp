@@ -3,15 +3,15 @@
 
 #include <algorithm>
 
+#include "base/error_report.h"
+#include "base/start_up_values.h"
 #include "catalogue/format_text.h"
 #include "catalogue/localize.h"
 #include "data/graphic_cache.h"
 #include "map/game_map.h"
 #include "map/tilemap_values.h"
 #include "platform/graphics.h"
-#include "shell/error_report.h"
-#include "shell/game_system_state.h"
-#include "shell/start_up_values.h"
+#include "state/game_system_state.h"
 
 namespace {
 

@@ -5,13 +5,13 @@
 #include <algorithm>
 #include <limits>
 
+#include "base/start_up_values.h"
 #include "map/game_map.h"
 #include "map/game_tilemap.h"
 #include "map/tilemap_values.h"
 #include "platform/graphics.h"
-#include "shell/game_screen.h"
-#include "shell/game_system_state.h"
-#include "shell/start_up_values.h"
+#include "state/game_screen.h"
+#include "state/game_system_state.h"
 
 namespace {
 

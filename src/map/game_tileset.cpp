@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <limits>
 
+#include "base/data_folder.h"
+#include "base/error_report.h"
+#include "base/event_location.h"
 #include "catalogue/format_text.h"
 #include "catalogue/localize.h"
 #include "data/game_data_file_stream.h"
-#include "interpreter/event_location.h"
 #include "platform/dialogs.h"
-#include "shell/data_folder.h"
-#include "shell/error_report.h"
 
 int32_t TilesetFormatVersion = 4;
 

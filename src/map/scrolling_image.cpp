@@ -4,19 +4,19 @@
 #include <array>
 #include <string>
 
+#include "base/error_report.h"
+#include "base/shell_globals.h"
+#include "base/start_up_values.h"
 #include "catalogue/format_text.h"
 #include "catalogue/localize.h"
 #include "data/database.h"
+#include "data/escaped_text_upgrade.h"
 #include "data/graphic_cache.h"
 #include "map/game_map.h"
 #include "map/image_text_form.h"
 #include "platform/graphics.h"
-#include "shell/error_report.h"
-#include "shell/game_screen.h"
-#include "shell/game_system_state.h"
-#include "shell/shell_globals.h"
-#include "shell/start_up_values.h"
-#include "text/escaped_text_upgrade.h"
+#include "state/game_screen.h"
+#include "state/game_system_state.h"
 
 namespace {
 

@@ -9,16 +9,16 @@
 #include <mutex>
 #include <thread>
 
+#include "base/text_encoding.h"
 #include "catalogue/format_text.h"
 #include "catalogue/localize.h"
-#include "data/text_encoding.h"
 #include "net/download_paths.h"
 #include "net/game_download.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/http_client.h"
-#include "shell/game_screen.h"
-#include "shell/game_system_state.h"
+#include "state/game_screen.h"
+#include "state/game_system_state.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "data/file_utilities.h"
+#include "base/file_utilities.h"
+#include "base/shell_globals.h"
 #include "platform/files.h"
-#include "shell/shell_globals.h"
 
 void ApplyDownloadedData() {
   const std::string downloads = DataFolderPath + kNetDownloadFolderName;

@@ -5,16 +5,16 @@
 #include <system_error>
 #include <utility>
 
+#include "base/error_report.h"
+#include "base/event_location.h"
+#include "base/file_utilities.h"
+#include "base/shell_globals.h"
 #include "catalogue/localize.h"
-#include "data/file_utilities.h"
-#include "interpreter/event_location.h"
 #include "net/download_paths.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/http_client.h"
-#include "shell/error_report.h"
-#include "shell/game_system_state.h"
-#include "shell/shell_globals.h"
+#include "state/game_system_state.h"
 
 void (*StoreDownloadTextHook)(int32_t id, std::string text) = nullptr;
 

@@ -2,15 +2,15 @@
 // an additive second pass for colours above normal.
 #include <algorithm>
 
+#include "base/shell_globals.h"
+#include "base/start_up_values.h"
 #include "data/game_settings.h"
 #include "pictures/game_picture_geometry.h"
 #include "pictures/game_picture_list.h"
 #include "pictures/picture_motion.h"
 #include "platform/graphics.h"
-#include "shell/game_mask_screen.h"
-#include "shell/game_system_state.h"
-#include "shell/shell_globals.h"
-#include "shell/start_up_values.h"
+#include "state/game_mask_screen.h"
+#include "state/game_system_state.h"
 
 namespace {
 

@@ -6,13 +6,13 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "base/start_up_values.h"
 #include "pictures/game_picture.h"
 #include "pictures/picture_filter_list.h"
 #include "pictures/picture_motion.h"
 #include "platform/graphics.h"
 #include "platform/movies.h"
-#include "shell/game_system_state.h"
-#include "shell/start_up_values.h"
+#include "state/game_system_state.h"
 
 namespace {
 

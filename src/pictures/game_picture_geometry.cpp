@@ -6,9 +6,9 @@
 #include <cmath>
 #include <cstdint>
 
+#include "base/start_up_values.h"
 #include "map/game_map.h"
 #include "pictures/picture_motion.h"
-#include "shell/start_up_values.h"
 
 namespace picture_draw {
 namespace {

@@ -5,18 +5,18 @@
 #include <algorithm>
 #include <vector>
 
+#include "base/error_report.h"
+#include "base/event_location.h"
+#include "base/file_utilities.h"
+#include "base/resource_names.h"
+#include "base/shell_globals.h"
 #include "catalogue/format_text.h"
 #include "catalogue/localize.h"
-#include "data/file_utilities.h"
-#include "data/resource_names.h"
-#include "interpreter/event_location.h"
 #include "pictures/game_picture.h"
 #include "platform/file_source.h"
 #include "platform/graphics.h"
 #include "platform/movies.h"
-#include "shell/error_report.h"
-#include "shell/game_system_state.h"
-#include "shell/shell_globals.h"
+#include "state/game_system_state.h"
 
 namespace {
 

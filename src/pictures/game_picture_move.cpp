@@ -1,10 +1,10 @@
 // Moving a shown picture, by its position or by its four corners, and erasing it.
 #include <cmath>
 
+#include "base/start_up_values.h"
 #include "pictures/game_picture.h"
 #include "pictures/picture_command_steps.h"
 #include "pictures/picture_motion.h"
-#include "shell/start_up_values.h"
 
 namespace {
 

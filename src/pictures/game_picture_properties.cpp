@@ -4,13 +4,13 @@
 #include <cmath>
 #include <cstdint>
 
+#include "base/start_up_values.h"
 #include "data/game_settings.h"
 #include "map/game_map.h"
 #include "pictures/game_picture.h"
 #include "pictures/picture_motion.h"
 #include "platform/movies.h"
-#include "shell/game_input.h"
-#include "shell/start_up_values.h"
+#include "state/game_input.h"
 
 namespace {
 

@@ -6,16 +6,16 @@
 #include <utility>
 #include <vector>
 
-#include "data/text_encoding.h"
+#include "base/text_encoding.h"
+#include "data/escaped_text_upgrade.h"
+#include "data/game_save_stream.h"
 #include "pictures/game_picture.h"
 #include "pictures/game_picture_list.h"
 #include "pictures/picture_command_steps.h"
 #include "pictures/picture_filter_list.h"
 #include "pictures/picture_motion.h"
 #include "platform/graphics.h"
-#include "save/game_save_stream.h"
-#include "shell/game_system_state.h"
-#include "text/escaped_text_upgrade.h"
+#include "state/game_system_state.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "base/start_up_values.h"
 #include "pictures/game_picture_geometry.h"
 #include "pictures/picture_motion.h"
 #include "platform/graphics.h"
-#include "shell/start_up_values.h"
 
 namespace picture_draw {
 namespace {

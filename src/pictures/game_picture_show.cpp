@@ -5,10 +5,13 @@
 #include <cstring>
 #include <limits>
 
+#include "base/error_report.h"
+#include "base/event_location.h"
+#include "base/shell_globals.h"
+#include "base/start_up_values.h"
 #include "catalogue/format_text.h"
 #include "catalogue/localize.h"
 #include "data/game_settings.h"
-#include "interpreter/event_location.h"
 #include "pictures/game_picture.h"
 #include "pictures/game_picture_image_cache.h"
 #include "pictures/game_picture_list.h"
@@ -16,10 +19,7 @@
 #include "pictures/picture_motion.h"
 #include "platform/graphics.h"
 #include "platform/movies.h"
-#include "shell/error_report.h"
-#include "shell/game_system_state.h"
-#include "shell/shell_globals.h"
-#include "shell/start_up_values.h"
+#include "state/game_system_state.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include "pictures/game_picture.h"
 #include "pictures/picture_command_steps.h"
 #include "pictures/picture_motion.h"
-#include "shell/game_system_state.h"
+#include "state/game_system_state.h"
 
 namespace {
 constexpr int32_t kBlendBits = 15;

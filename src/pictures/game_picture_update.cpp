@@ -7,15 +7,15 @@
 #include <string>
 #include <vector>
 
-#include "data/text_encoding.h"
+#include "base/debug_text.h"
+#include "base/shell_globals.h"
+#include "base/start_up_values.h"
+#include "base/text_encoding.h"
 #include "pictures/game_picture.h"
 #include "pictures/game_picture_effects.h"
 #include "pictures/game_picture_list.h"
 #include "pictures/picture_motion.h"
 #include "platform/movies.h"
-#include "shell/shell_globals.h"
-#include "shell/start_up_values.h"
-#include "testplay/debug_text.h"
 
 namespace {
 

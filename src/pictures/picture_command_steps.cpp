@@ -3,16 +3,16 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/debug_text.h"
+#include "base/error_report.h"
+#include "base/event_location.h"
+#include "base/shell_globals.h"
+#include "base/start_up_values.h"
 #include "catalogue/format_text.h"
 #include "catalogue/localize.h"
-#include "interpreter/event_location.h"
 #include "map/game_map.h"
 #include "pictures/game_picture_image_cache.h"
 #include "pictures/picture_motion.h"
-#include "shell/error_report.h"
-#include "shell/shell_globals.h"
-#include "shell/start_up_values.h"
-#include "testplay/debug_text.h"
 
 namespace picture_steps {
 

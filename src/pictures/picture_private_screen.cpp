@@ -4,10 +4,10 @@
 #include <climits>
 #include <cstdint>
 
+#include "base/shell_globals.h"
 #include "pictures/game_picture.h"
 #include "platform/graphics.h"
 #include "platform/image_filters.h"
-#include "shell/shell_globals.h"
 
 namespace {
 

@@ -9,11 +9,11 @@
 #include <functional>
 #include <string>
 
+#include "base/error_report.h"
+#include "base/event_location.h"
 #include "catalogue/localize.h"
-#include "interpreter/event_location.h"
 #include "map/game_map.h"
 #include "pictures/game_picture_list.h"
-#include "shell/error_report.h"
 
 namespace {
 

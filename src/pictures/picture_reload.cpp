@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "data/file_utilities.h"
+#include "base/file_utilities.h"
+#include "base/shell_globals.h"
 #include "pictures/game_picture_list.h"
 #include "pictures/picture_command_steps.h"
 #include "platform/graphics.h"
-#include "shell/game_mask_screen.h"
-#include "shell/game_system_state.h"
-#include "shell/shell_globals.h"
+#include "state/game_mask_screen.h"
+#include "state/game_system_state.h"
 
 namespace {
 

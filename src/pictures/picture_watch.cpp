@@ -1,9 +1,9 @@
 // The test-play watch line of a queued picture command: which script line queued it.
+#include "base/debug_text.h"
+#include "base/event_location.h"
 #include "catalogue/format_text.h"
 #include "catalogue/localize.h"
-#include "interpreter/event_location.h"
 #include "pictures/game_picture.h"
-#include "testplay/debug_text.h"
 
 namespace {
 

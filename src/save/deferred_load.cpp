@@ -6,7 +6,7 @@
 #include "interpreter/game_event_interpreter.h"
 #include "interpreter/main_interpreter.h"
 #include "save/game_save_manager.h"
-#include "shell/game_screen.h"
+#include "state/game_screen.h"
 
 namespace {
 

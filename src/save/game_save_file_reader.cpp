@@ -10,21 +10,21 @@
 #include <utility>
 #include <vector>
 
+#include "base/error_report.h"
+#include "base/event_location.h"
 #include "catalogue/localize.h"
 #include "data/game_data_file_stream.h"
-#include "interpreter/event_location.h"
+#include "data/game_save_stream.h"
 #include "interpreter/game_end_hooks.h"
 #include "net/download_wait_cell.h"
 #include "platform/file_source.h"
 #include "save/game_save_manager.h"
 #include "save/game_save_snapshot_parts.h"
-#include "save/game_save_stream.h"
-#include "save/save_file_names.h"
 #include "save/save_file_layout.h"
+#include "save/save_file_names.h"
 #include "save/save_file_testing.h"
 #include "save/save_header.h"
-#include "shell/error_report.h"
-#include "shell/game_screen.h"
+#include "state/game_screen.h"
 
 namespace {
 

@@ -7,19 +7,19 @@
 #include <string>
 #include <vector>
 
+#include "base/error_report.h"
+#include "base/file_utilities.h"
 #include "catalogue/localize.h"
-#include "data/file_utilities.h"
 #include "data/game_data_file_stream.h"
+#include "data/game_save_stream.h"
 #include "platform/clock.h"
 #include "platform/crt_random.h"
 #include "platform/files.h"
 #include "save/game_save_manager.h"
 #include "save/game_save_snapshot_parts.h"
-#include "save/game_save_stream.h"
 #include "save/save_file_layout.h"
 #include "save/save_file_testing.h"
 #include "save/save_header.h"
-#include "shell/error_report.h"
 
 namespace {
 

@@ -3,15 +3,15 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "base/error_report.h"
+#include "base/event_location.h"
+#include "base/file_utilities.h"
+#include "base/test_play_mode.h"
 #include "catalogue/localize.h"
-#include "data/file_utilities.h"
-#include "interpreter/event_location.h"
+#include "data/game_save_stream.h"
 #include "save/game_save_snapshot_parts.h"
-#include "save/game_save_stream.h"
-#include "shell/error_report.h"
-#include "shell/game_input_replay.h"
-#include "shell/game_screen.h"
-#include "shell/test_play_mode.h"
+#include "state/game_input_replay.h"
+#include "state/game_screen.h"
 #include "text/game_choice_window.h"
 #include "text/game_message_window.h"
 

@@ -1,10 +1,10 @@
 // The save file's items 4 to 10 from and into the manager's snapshots.
 
 #include "data/database.h"
+#include "data/game_save_stream.h"
 #include "interpreter/main_interpreter.h"
 #include "save/game_save_manager.h"
 #include "save/game_save_snapshot_parts.h"
-#include "save/game_save_stream.h"
 #include "save/save_header.h"
 
 bool Game_SaveSnapshotBlocks::WriteBody(const std::string& name) {

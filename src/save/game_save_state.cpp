@@ -2,17 +2,17 @@
 
 #include <algorithm>
 
+#include "base/start_up_values.h"
+#include "base/test_play_mode.h"
 #include "data/database_files.h"
 #include "data/database_name_maps.h"
+#include "data/game_save_stream.h"
 #include "data/graphic_cache.h"
 #include "interpreter/common_events.h"
 #include "interpreter/main_interpreter.h"
 #include "platform/graphics.h"
-#include "save/game_save_stream.h"
-#include "shell/game_screen.h"
-#include "shell/start_up_values.h"
-#include "shell/test_play_mode.h"
 #include "sound/game_sound.h"
+#include "state/game_screen.h"
 #include "text/game_font_cache.h"
 
 namespace {

@@ -16,8 +16,8 @@
 #include "map/game_map.h"
 #include "map/game_player.h"
 #include "pictures/game_picture_list.h"
-#include "shell/game_input_replay.h"
-#include "shell/game_system_state.h"
+#include "state/game_input_replay.h"
+#include "state/game_system_state.h"
 
 // What a load into the live game calls outside the game-state records it replaces.
 // The default runs the real subsystems; tests log the calls to check the order.

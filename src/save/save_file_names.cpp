@@ -1,8 +1,8 @@
 #include "save/save_file_names.h"
 
+#include "base/error_report.h"
 #include "catalogue/localize.h"
 #include "save/game_save_manager.h"
-#include "shell/error_report.h"
 
 namespace {
 

@@ -4,16 +4,16 @@
 #include <string>
 #include <string_view>
 
+#include "base/error_report.h"
+#include "base/text_encoding.h"
 #include "catalogue/format_text.h"
 #include "catalogue/localize.h"
 #include "data/game_data_file_stream.h"
+#include "data/game_save_stream.h"
 #include "data/game_settings.h"
-#include "data/text_encoding.h"
 #include "save/game_save_manager.h"
-#include "save/game_save_stream.h"
 #include "save/save_file_layout.h"
 #include "save/save_file_names.h"
-#include "shell/error_report.h"
 
 namespace {
 

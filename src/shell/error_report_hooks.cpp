@@ -1,10 +1,10 @@
 #include "shell/error_report_hooks.h"
 
+#include "base/error_report.h"
 #include "save/game_save_manager.h"
-#include "shell/error_report.h"
-#include "shell/game_input.h"
-#include "shell/game_screen.h"
-#include "shell/game_system_state.h"
+#include "state/game_input.h"
+#include "state/game_screen.h"
+#include "state/game_system_state.h"
 #include "testplay/debug_window.h"
 #include "testplay/function_keys.h"
 

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "base/shell_globals.h"
 #include "data/archive_file_system.h"
 #include "net/game_download.h"
 #include "platform/clock.h"
@@ -13,9 +14,8 @@
 #include "platform/sound.h"
 #include "platform/system.h"
 #include "shell/game_ini.h"
-#include "shell/game_system_state.h"
-#include "shell/shell_globals.h"
 #include "sound/midi_binding.h"
+#include "state/game_system_state.h"
 #include "testplay/debug_window.h"
 
 void RunExitSteps(ExitServices& s) {

@@ -5,13 +5,13 @@
 #include <limits>
 #include <vector>
 
+#include "base/file_utilities.h"
+#include "base/shell_globals.h"
 #include "catalogue/format_text.h"
 #include "catalogue/localize.h"
-#include "data/file_utilities.h"
 #include "platform/dialogs.h"
 #include "platform/file_source.h"
 #include "platform/files.h"
-#include "shell/shell_globals.h"
 
 namespace {
 

@@ -2,10 +2,15 @@
 
 #include <string>
 
+#include "base/data_folder.h"
+#include "base/file_utilities.h"
+#include "base/screen_size.h"
+#include "base/shell_globals.h"
+#include "base/start_up_values.h"
 #include "catalogue/format_text.h"
 #include "catalogue/localize.h"
 #include "data/archive_key_text.h"
-#include "data/file_utilities.h"
+#include "data/game_data_kind.h"
 #include "data/game_settings.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
@@ -13,13 +18,8 @@
 #include "platform/presentation.h"
 #include "platform/sound.h"
 #include "shell/command_line.h"
-#include "shell/data_folder.h"
-#include "shell/game_data_kind.h"
 #include "shell/game_folder.h"
 #include "shell/game_ini.h"
-#include "shell/screen_size.h"
-#include "shell/shell_globals.h"
-#include "shell/start_up_values.h"
 #include "shell/startup_services.h"
 #include "shell/window_caption.h"
 

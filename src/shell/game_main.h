@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/shell_globals.h"
 #include "platform/system.h"
-#include "shell/shell_globals.h"
 
 class StartupServices;
 

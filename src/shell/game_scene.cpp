@@ -2,15 +2,15 @@
 
 #include <algorithm>
 
+#include "base/start_up_values.h"
 #include "data/graphic_cache.h"
 #include "map/game_map.h"
 #include "map/game_player.h"
 #include "platform/graphics.h"
 #include "platform/masks.h"
-#include "shell/game_screen.h"
-#include "shell/game_system_state.h"
-#include "shell/start_up_values.h"
 #include "sound/game_sound.h"
+#include "state/game_screen.h"
+#include "state/game_system_state.h"
 
 namespace {
 

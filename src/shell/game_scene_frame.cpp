@@ -4,6 +4,10 @@
 #include <algorithm>
 #include <string>
 
+#include "base/data_folder.h"
+#include "base/debug_text.h"
+#include "base/shell_globals.h"
+#include "base/start_up_values.h"
 #include "data/database.h"
 #include "data/game_settings.h"
 #include "interpreter/common_events.h"
@@ -11,15 +15,11 @@
 #include "map/game_map.h"
 #include "platform/graphics.h"
 #include "save/deferred_load.h"
-#include "shell/data_folder.h"
 #include "shell/game_scene.h"
-#include "shell/game_screen.h"
-#include "shell/game_system_state.h"
 #include "shell/scene_frame_services.h"
-#include "shell/shell_globals.h"
-#include "shell/start_up_values.h"
 #include "sound/game_sound.h"
-#include "testplay/debug_text.h"
+#include "state/game_screen.h"
+#include "state/game_system_state.h"
 
 namespace {
 

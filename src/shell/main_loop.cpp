@@ -3,8 +3,8 @@
 #include "platform/system.h"
 #include "save/game_save_manager.h"
 #include "shell/game_scene.h"
-#include "shell/game_screen.h"
 #include "shell/title_start.h"
+#include "state/game_screen.h"
 
 std::unique_ptr<Game_Scene> MapScene;
 

@@ -1,10 +1,10 @@
 #include "shell/restart_game.h"
 
-#include "data/file_utilities.h"
+#include "base/file_utilities.h"
+#include "base/shell_globals.h"
 #include "platform/system.h"
 #include "save/game_save_manager.h"
-#include "shell/game_system_state.h"
-#include "shell/shell_globals.h"
+#include "state/game_system_state.h"
 
 namespace {
 

@@ -13,9 +13,9 @@
 #include "save/deferred_load.h"
 #include "save/game_save_manager.h"
 #include "shell/game_scene.h"
-#include "shell/game_screen.h"
-#include "shell/game_system_state.h"
 #include "sound/game_sound.h"
+#include "state/game_screen.h"
+#include "state/game_system_state.h"
 #include "testplay/debug_overlay.h"
 #include "testplay/debug_window.h"
 

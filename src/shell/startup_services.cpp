@@ -2,22 +2,22 @@
 
 #include <iostream>
 
+#include "base/data_folder.h"
+#include "base/shell_globals.h"
 #include "data/archive_file_system.h"
 #include "data/archive_key_text.h"
 #include "data/database_files.h"
 #include "data/database_name_maps.h"
 #include "data/game_settings.h"
 #include "net/downloaded_data.h"
+#include "pictures/graphics_restore.h"
 #include "platform/clock.h"
 #include "platform/fonts.h"
 #include "platform/presentation.h"
 #include "platform/system.h"
-#include "shell/data_folder.h"
-#include "shell/game_system_state.h"
-#include "shell/graphics_restore.h"
 #include "shell/main_loop.h"
-#include "shell/shell_globals.h"
 #include "sound/midi_binding.h"
+#include "state/game_system_state.h"
 #include "testplay/debug_window.h"
 
 std::string KitStartupServices::SystemLanguageName() { return platform::SystemLanguageName(); }

@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#include "base/data_folder.h"
+#include "base/shell_globals.h"
+#include "base/start_up_values.h"
+#include "base/test_play_mode.h"
 #include "data/database.h"
 #include "data/database_files.h"
 #include "data/database_name_maps.h"
@@ -19,19 +23,15 @@
 #include "platform/sound.h"
 #include "platform/system.h"
 #include "save/game_save_manager.h"
-#include "shell/data_folder.h"
 #include "shell/exit_game.h"
-#include "shell/game_input.h"
-#include "shell/game_input_replay.h"
-#include "shell/game_mask_screen.h"
 #include "shell/game_scene.h"
-#include "shell/game_screen.h"
-#include "shell/game_system_state.h"
-#include "shell/shell_globals.h"
-#include "shell/start_up_values.h"
-#include "shell/test_play_mode.h"
 #include "shell/window_caption.h"
 #include "sound/game_sound.h"
+#include "state/game_input.h"
+#include "state/game_input_replay.h"
+#include "state/game_mask_screen.h"
+#include "state/game_screen.h"
+#include "state/game_system_state.h"
 #include "text/game_font_cache.h"
 
 uint8_t FirstTitleStart = 1;

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
+#include "base/file_utilities.h"
+#include "base/shell_globals.h"
 #include "catalogue/localize.h"
-#include "data/file_utilities.h"
 #include "data/game_settings.h"
 #include "platform/system.h"
-#include "shell/shell_globals.h"
 
 namespace {
 

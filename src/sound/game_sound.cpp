@@ -1,12 +1,12 @@
 #include "sound/game_sound.h"
 
+#include "base/data_folder.h"
+#include "base/error_report.h"
+#include "base/resource_names.h"
+#include "base/shell_globals.h"
 #include "catalogue/format_text.h"
 #include "catalogue/localize.h"
-#include "data/resource_names.h"
 #include "platform/sound.h"
-#include "shell/data_folder.h"
-#include "shell/error_report.h"
-#include "shell/shell_globals.h"
 #include "sound/midi_binding.h"
 #include "sound/sound_lists.h"
 

@@ -3,15 +3,15 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/shell_globals.h"
 #include "data/game_settings.h"
 #include "platform/clock.h"
-#include "shell/game_screen.h"
-#include "shell/game_system_state.h"
-#include "shell/shell_globals.h"
 #include "sound/game_sound.h"
 #include "sound/midi_volume.h"
 #include "sound/sound_levels.h"
 #include "sound/sound_lists.h"
+#include "state/game_screen.h"
+#include "state/game_system_state.h"
 
 using namespace sound_lists;
 

@@ -3,15 +3,15 @@
 #include <algorithm>
 #include <limits>
 
+#include "base/data_folder.h"
 #include "data/database.h"
 #include "platform/sound.h"
-#include "shell/data_folder.h"
-#include "shell/game_screen.h"
-#include "shell/game_system_state.h"
 #include "sound/game_sound.h"
 #include "sound/midi_binding.h"
 #include "sound/sound_levels.h"
 #include "sound/sound_lists.h"
+#include "state/game_screen.h"
+#include "state/game_system_state.h"
 
 using namespace sound_lists;
 

@@ -1,10 +1,10 @@
 #include "sound/sound_lists.h"
 
+#include "base/shell_globals.h"
 #include "data/database.h"
 #include "platform/file_source.h"
 #include "platform/sound.h"
-#include "shell/game_screen.h"
-#include "shell/shell_globals.h"
+#include "state/game_screen.h"
 
 namespace sound_lists {
 namespace {

@@ -2,15 +2,15 @@
 #include <algorithm>
 #include <limits>
 
+#include "base/error_report.h"
 #include "catalogue/localize.h"
 #include "platform/sound.h"
-#include "shell/error_report.h"
-#include "shell/game_screen.h"
-#include "shell/game_system_state.h"
 #include "sound/game_sound.h"
 #include "sound/midi_binding.h"
 #include "sound/sound_levels.h"
 #include "sound/sound_lists.h"
+#include "state/game_screen.h"
+#include "state/game_system_state.h"
 
 using namespace sound_lists;
 

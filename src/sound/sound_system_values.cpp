@@ -1,11 +1,11 @@
 #include <algorithm>
 
 #include "platform/sound.h"
-#include "shell/game_screen.h"
-#include "shell/game_system_state.h"
 #include "sound/game_sound.h"
 #include "sound/midi_binding.h"
 #include "sound/sound_levels.h"
+#include "state/game_screen.h"
+#include "state/game_system_state.h"
 
 namespace {
 // A volume change from a script glides over this many frame units rather than jumping.

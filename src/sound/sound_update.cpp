@@ -2,14 +2,14 @@
 // and the release of loaded sounds.
 #include <algorithm>
 
+#include "base/start_up_values.h"
 #include "data/game_settings.h"
 #include "platform/sound.h"
-#include "shell/game_system_state.h"
-#include "shell/start_up_values.h"
 #include "sound/game_sound.h"
 #include "sound/midi_binding.h"
 #include "sound/sound_levels.h"
 #include "sound/sound_lists.h"
+#include "state/game_system_state.h"
 
 using namespace sound_lists;
 

@@ -2,12 +2,12 @@
 #include <cstdint>
 #include <string>
 
-#include "data/file_utilities.h"
+#include "base/file_utilities.h"
+#include "base/shell_globals.h"
+#include "data/escaped_text_upgrade.h"
 #include "pictures/game_picture_list.h"
-#include "shell/game_screen.h"
-#include "shell/shell_globals.h"
+#include "state/game_screen.h"
 #include "testplay/function_keys.h"
-#include "text/escaped_text_upgrade.h"
 
 namespace {
 

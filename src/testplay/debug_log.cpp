@@ -1,11 +1,11 @@
 #include "testplay/debug_log.h"
 
+#include "base/error_report.h"
+#include "base/file_utilities.h"
 #include "catalogue/localize.h"
-#include "data/file_utilities.h"
+#include "data/escaped_text_upgrade.h"
 #include "platform/system.h"
-#include "shell/error_report.h"
 #include "testplay/debug_window.h"
-#include "text/escaped_text_upgrade.h"
 
 namespace {
 

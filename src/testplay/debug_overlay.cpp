@@ -4,6 +4,9 @@
 #include <array>
 #include <string>
 
+#include "base/shell_globals.h"
+#include "base/start_up_values.h"
+#include "base/test_play_mode.h"
 #include "catalogue/format_text.h"
 #include "catalogue/localize.h"
 #include "platform/clock.h"
@@ -11,13 +14,10 @@
 #include "platform/graphics.h"
 #include "platform/input.h"
 #include "platform/system.h"
-#include "shell/game_input.h"
-#include "shell/game_input_replay.h"
-#include "shell/game_screen.h"
-#include "shell/game_system_state.h"
-#include "shell/shell_globals.h"
-#include "shell/start_up_values.h"
-#include "shell/test_play_mode.h"
+#include "state/game_input.h"
+#include "state/game_input_replay.h"
+#include "state/game_screen.h"
+#include "state/game_system_state.h"
 #include "testplay/information_overlay.h"
 #include "testplay/play_time_counter.h"
 #include "testplay/running_caption.h"

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
-#include "data/text_encoding.h"
+#include "base/shell_globals.h"
+#include "base/text_encoding.h"
+#include "data/escaped_text_upgrade.h"
 #include "platform/debug_window.h"
 #include "platform/fonts.h"
 #include "platform/system.h"
-#include "shell/shell_globals.h"
 #include "testplay/debug_log.h"
-#include "text/escaped_text_upgrade.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "testplay/debug_text.h"
+#include "base/debug_text.h"
 
 // The window shows at most this many bytes from the end of DebugText.
 inline constexpr size_t kDebugTextShownBytes = 2000;

@@ -3,15 +3,15 @@
 #include <algorithm>
 #include <utility>
 
+#include "base/shell_globals.h"
+#include "base/start_up_values.h"
+#include "base/test_play_mode.h"
 #include "data/game_settings.h"
 #include "platform/input.h"
 #include "platform/system.h"
-#include "shell/game_input.h"
-#include "shell/game_screen.h"
-#include "shell/game_system_state.h"
-#include "shell/shell_globals.h"
-#include "shell/start_up_values.h"
-#include "shell/test_play_mode.h"
+#include "state/game_input.h"
+#include "state/game_screen.h"
+#include "state/game_system_state.h"
 #include "testplay/debug_window.h"
 #include "testplay/function_key_steps.h"
 #include "testplay/picture_list.h"

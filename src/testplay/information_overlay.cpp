@@ -4,9 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "base/file_utilities.h"
+#include "base/start_up_values.h"
 #include "catalogue/format_text.h"
 #include "catalogue/localize.h"
-#include "data/file_utilities.h"
 #include "data/graphic_cache.h"
 #include "interpreter/game_event_interpreter.h"
 #include "interpreter/main_interpreter.h"
@@ -15,10 +16,9 @@
 #include "pictures/game_picture_list.h"
 #include "platform/fonts.h"
 #include "platform/graphics.h"
-#include "shell/game_screen.h"
-#include "shell/start_up_values.h"
 #include "sound/game_sound.h"
 #include "sound/sound_lists.h"
+#include "state/game_screen.h"
 
 namespace {
 

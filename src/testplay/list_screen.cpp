@@ -1,12 +1,12 @@
 #include "testplay/list_screen.h"
 
+#include "base/start_up_values.h"
 #include "catalogue/localize.h"
 #include "platform/fonts.h"
 #include "platform/graphics.h"
 #include "platform/system.h"
-#include "shell/game_input.h"
-#include "shell/game_screen.h"
-#include "shell/start_up_values.h"
+#include "state/game_input.h"
+#include "state/game_screen.h"
 
 namespace {
 constexpr int kListFontSize = 11;

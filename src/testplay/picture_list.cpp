@@ -5,21 +5,21 @@
 #include <string>
 #include <vector>
 
+#include "base/start_up_values.h"
+#include "base/test_play_mode.h"
 #include "catalogue/format_text.h"
 #include "catalogue/localize.h"
+#include "data/escaped_text_upgrade.h"
 #include "map/game_map.h"
 #include "pictures/game_picture_list.h"
 #include "pictures/picture_motion.h"
 #include "platform/clock.h"
 #include "platform/fonts.h"
 #include "platform/graphics.h"
-#include "shell/game_input.h"
-#include "shell/game_screen.h"
-#include "shell/game_system_state.h"
-#include "shell/start_up_values.h"
-#include "shell/test_play_mode.h"
+#include "state/game_input.h"
+#include "state/game_screen.h"
+#include "state/game_system_state.h"
 #include "testplay/list_screen.h"
-#include "text/escaped_text_upgrade.h"
 
 namespace {
 

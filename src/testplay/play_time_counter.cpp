@@ -3,8 +3,8 @@
 #include <array>
 
 #include "platform/clock.h"
-#include "shell/game_screen.h"
-#include "shell/game_system_state.h"
+#include "state/game_screen.h"
+#include "state/game_system_state.h"
 
 namespace {
 

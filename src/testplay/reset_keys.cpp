@@ -1,6 +1,7 @@
 // F11 in test play and F12: the reload of edited data and the return to the title.
 #include <cstdint>
 
+#include "base/start_up_values.h"
 #include "catalogue/localize.h"
 #include "data/graphic_cache.h"
 #include "interpreter/game_variable_store.h"
@@ -9,9 +10,8 @@
 #include "pictures/game_picture_list.h"
 #include "platform/fonts.h"
 #include "platform/graphics.h"
-#include "shell/game_screen.h"
-#include "shell/game_system_state.h"
-#include "shell/start_up_values.h"
+#include "state/game_screen.h"
+#include "state/game_system_state.h"
 #include "testplay/function_key_steps.h"
 #include "text/game_font_cache.h"
 

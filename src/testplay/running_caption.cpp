@@ -1,11 +1,11 @@
 #include "testplay/running_caption.h"
 
+#include "base/shell_globals.h"
 #include "catalogue/format_text.h"
 #include "catalogue/localize.h"
 #include "data/game_settings.h"
-#include "shell/game_screen.h"
-#include "shell/game_system_state.h"
-#include "shell/shell_globals.h"
+#include "state/game_screen.h"
+#include "state/game_system_state.h"
 
 namespace {
 

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "base/shell_globals.h"
+#include "base/start_up_values.h"
 #include "catalogue/format_text.h"
 #include "catalogue/localize.h"
 #include "platform/clock.h"
@@ -11,9 +13,7 @@
 #include "platform/graphics.h"
 #include "platform/input.h"
 #include "platform/system.h"
-#include "shell/game_screen.h"
-#include "shell/shell_globals.h"
-#include "shell/start_up_values.h"
+#include "state/game_screen.h"
 #include "testplay/function_key_steps.h"
 
 namespace {

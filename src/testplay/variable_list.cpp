@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "base/start_up_values.h"
+#include "base/test_play_mode.h"
 #include "catalogue/format_text.h"
 #include "catalogue/localize.h"
 #include "data/database.h"
@@ -12,11 +14,9 @@
 #include "platform/clock.h"
 #include "platform/fonts.h"
 #include "platform/graphics.h"
-#include "shell/game_input.h"
-#include "shell/game_screen.h"
-#include "shell/game_system_state.h"
-#include "shell/start_up_values.h"
-#include "shell/test_play_mode.h"
+#include "state/game_input.h"
+#include "state/game_screen.h"
+#include "state/game_system_state.h"
 #include "testplay/list_screen.h"
 
 namespace {

@@ -4,14 +4,14 @@
 // keeps the window's icon through every change.
 #include <cstdint>
 
+#include "base/shell_globals.h"
+#include "base/start_up_values.h"
+#include "pictures/graphics_restore.h"
 #include "platform/graphics.h"
 #include "platform/system.h"
-#include "shell/game_input.h"
-#include "shell/game_screen.h"
-#include "shell/game_system_state.h"
-#include "shell/graphics_restore.h"
-#include "shell/shell_globals.h"
-#include "shell/start_up_values.h"
+#include "state/game_input.h"
+#include "state/game_screen.h"
+#include "state/game_system_state.h"
 #include "testplay/function_key_steps.h"
 
 namespace {

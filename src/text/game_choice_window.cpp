@@ -5,15 +5,15 @@
 #include <cstdlib>
 #include <limits>
 
+#include "base/error_report.h"
+#include "base/start_up_values.h"
 #include "catalogue/localize.h"
 #include "data/game_settings.h"
 #include "platform/graphics.h"
-#include "shell/error_report.h"
-#include "shell/game_input.h"
-#include "shell/game_screen.h"
-#include "shell/game_system_state.h"
-#include "shell/start_up_values.h"
 #include "sound/game_sound.h"
+#include "state/game_input.h"
+#include "state/game_screen.h"
+#include "state/game_system_state.h"
 #include "text/game_message_window.h"
 #include "text/window_images.h"
 #include "text/window_wait_hooks.h"

@@ -5,10 +5,10 @@
 #include <cstring>
 #include <vector>
 
+#include "base/error_report.h"
 #include "data/game_settings.h"
 #include "platform/fonts.h"
-#include "shell/error_report.h"
-#include "shell/game_system_state.h"
+#include "state/game_system_state.h"
 
 namespace {
 

@@ -4,12 +4,12 @@
 #include <cmath>
 #include <cstdint>
 
+#include "base/shell_globals.h"
+#include "base/start_up_values.h"
 #include "platform/graphics.h"
-#include "shell/game_input.h"
-#include "shell/game_screen.h"
-#include "shell/game_system_state.h"
-#include "shell/shell_globals.h"
-#include "shell/start_up_values.h"
+#include "state/game_input.h"
+#include "state/game_screen.h"
+#include "state/game_system_state.h"
 #include "text/window_images.h"
 #include "text/window_wait_hooks.h"
 

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <climits>
 
+#include "base/start_up_values.h"
 #include "data/database.h"
 #include "data/game_settings.h"
 #include "platform/fonts.h"
 #include "platform/graphics.h"
-#include "shell/game_screen.h"
-#include "shell/start_up_values.h"
+#include "state/game_screen.h"
 #include "text/game_font_cache.h"
 
 namespace {

@@ -8,11 +8,11 @@
 #include <utility>
 #include <vector>
 
+#include "base/data_folder.h"
 #include "data/graphic_cache.h"
 #include "platform/file_source.h"
 #include "platform/files.h"
 #include "platform/graphics.h"
-#include "shell/data_folder.h"
 #include "text/game_font_cache.h"
 
 namespace {

@@ -3,15 +3,15 @@
 #include <algorithm>
 #include <limits>
 
+#include "base/error_report.h"
+#include "base/event_location.h"
+#include "base/start_up_values.h"
+#include "base/test_play_mode.h"
 #include "catalogue/format_text.h"
 #include "catalogue/localize.h"
 #include "data/database.h"
-#include "interpreter/event_location.h"
+#include "data/escaped_text.h"
 #include "platform/fonts.h"
-#include "shell/error_report.h"
-#include "shell/start_up_values.h"
-#include "shell/test_play_mode.h"
-#include "text/escaped_text.h"
 #include "text/text_value_hooks.h"
 #include "text/variable_ids.h"
 

@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <array>
 
+#include "data/escaped_text.h"
 #include "platform/fonts.h"
-#include "text/escaped_text.h"
 #include "text/message_text_expand.h"
 
 namespace {

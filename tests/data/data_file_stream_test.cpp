@@ -6,14 +6,14 @@
 #include <iterator>
 #include <vector>
 
+#include "base/error_report.h"
+#include "base/file_utilities.h"
+#include "base/text_encoding.h"
 #include "current_temp_folder.h"
-#include "data/file_utilities.h"
 #include "data/game_data_file_stream.h"
-#include "data/text_encoding.h"
 #include "japanese_messages.h"
 #include "platform/files.h"
 #include "platform/testing.h"
-#include "shell/error_report.h"
 #include "support/data_file_writer.h"
 
 using testsupport::BuildDataFile;

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
+#include "base/error_report.h"
+#include "base/event_location.h"
 #include "data/database.h"
 #include "data/database_builders.h"
 #include "data/database_files.h"
-#include "interpreter/event_location.h"
 #include "japanese_messages.h"
-#include "shell/error_report.h"
 
 namespace {
 

@@ -4,13 +4,13 @@
 
 #include <fstream>
 
+#include "base/error_report.h"
+#include "base/event_location.h"
+#include "base/text_encoding.h"
 #include "current_temp_folder.h"
 #include "data/database.h"
 #include "data/database_builders.h"
-#include "data/text_encoding.h"
-#include "interpreter/event_location.h"
 #include "japanese_messages.h"
-#include "shell/error_report.h"
 #include "support/data_file_writer.h"
 
 namespace {

@@ -4,13 +4,13 @@
 
 #include <filesystem>
 
+#include "base/data_folder.h"
+#include "base/error_report.h"
+#include "base/text_encoding.h"
 #include "current_temp_folder.h"
 #include "data/database.h"
-#include "data/text_encoding.h"
 #include "japanese_messages.h"
 #include "platform/testing.h"
-#include "shell/data_folder.h"
-#include "shell/error_report.h"
 #include "support/database_writer.h"
 
 namespace {

@@ -1,16 +1,16 @@
 #include <gtest/gtest.h>
 
+#include "base/data_folder.h"
+#include "base/error_report.h"
+#include "base/text_encoding.h"
 #include "current_temp_folder.h"
 #include "data/database.h"
 #include "data/database_csv.h"
 #include "data/database_files.h"
 #include "data/game_data_file_stream.h"
-#include "data/text_encoding.h"
+#include "data/game_save_stream.h"
 #include "japanese_messages.h"
 #include "platform/testing.h"
-#include "save/game_save_stream.h"
-#include "shell/data_folder.h"
-#include "shell/error_report.h"
 #include "support/database_writer.h"
 
 namespace {

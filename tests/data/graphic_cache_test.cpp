@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "base/data_folder.h"
+#include "base/error_report.h"
+#include "base/test_play_mode.h"
 #include "catalogue/localize.h"
 #include "platform/graphics.h"
 #include "platform/graphics_testing.h"
-#include "shell/data_folder.h"
-#include "shell/error_report.h"
-#include "shell/test_play_mode.h"
 #include "support/image_files.h"
 #include "support/temp_folder.h"
 

@@ -9,8 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "base/data_folder.h"
+#include "base/error_report.h"
+#include "base/resource_names.h"
+#include "base/shell_globals.h"
 #include "data/graphic_cache.h"
-#include "data/resource_names.h"
 #include "map/game_map_data.h"
 #include "pictures/game_picture.h"
 #include "pictures/game_picture_image_cache.h"
@@ -20,11 +23,8 @@
 #include "platform/masks.h"
 #include "platform/sound_testing.h"
 #include "platform/testing.h"
-#include "shell/data_folder.h"
-#include "shell/error_report.h"
-#include "shell/game_mask_screen.h"
-#include "shell/shell_globals.h"
 #include "sound/game_sound.h"
+#include "state/game_mask_screen.h"
 #include "support/acknowledging_report_kit.h"
 #include "support/image_files.h"
 #include "support/map_file_writer.h"

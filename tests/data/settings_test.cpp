@@ -1,13 +1,13 @@
 // Game.dat: its lists, code page and language, clamps, format byte and warnings.
 #include <gtest/gtest.h>
 
+#include "base/error_report.h"
+#include "base/text_encoding.h"
 #include "catalogue/localize.h"
 #include "current_temp_folder.h"
 #include "data/game_settings.h"
-#include "data/text_encoding.h"
 #include "japanese_messages.h"
 #include "platform/testing.h"
-#include "shell/error_report.h"
 #include "support/data_file_writer.h"
 #include "support/game_dat_writer.h"
 

@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include "base/data_folder.h"
+#include "base/shell_globals.h"
 #include "data/database_files.h"
 #include "data/game_settings.h"
 #include "platform/files.h"
 #include "save/game_save_manager.h"
-#include "shell/data_folder.h"
-#include "shell/shell_globals.h"
 #include "support/demo_game_writer.h"
 
 namespace e2e {

@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "base/data_folder.h"
 #include "catalogue/format_text.h"
 #include "catalogue/localize.h"
 #include "data/game_data_file_stream.h"
 #include "interpreter/common_events.h"
 #include "platform/files.h"
 #include "platform/testing.h"
-#include "shell/data_folder.h"
 #include "support/common_event_writer.h"
 #include "support/temp_folder.h"
 

@@ -1,10 +1,10 @@
 // The common-event pre-pass: what each rule makes of small common events, what it
 // leaves ordinary, that a second run changes nothing, test play, and that prepared
 // lists end with the same variables as the same lists run ordinary in a map event.
+#include "base/test_play_mode.h"
 #include "data/database_name_maps.h"
 #include "interpreter_fixture.h"
 #include "platform/system.h"
-#include "shell/test_play_mode.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // The number and string conditions: which case each selects, in the general form of a
 // map event and, for numbers, prepared in a common event.
+#include "data/escaped_text.h"
 #include "data/random.h"
 #include "interpreter_fixture.h"
-#include "text/escaped_text.h"
 
 namespace {
 

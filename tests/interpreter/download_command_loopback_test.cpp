@@ -7,13 +7,13 @@
 #include <thread>
 #include <vector>
 
+#include "base/shell_globals.h"
+#include "base/text_encoding.h"
 #include "data/game_settings.h"
-#include "data/text_encoding.h"
 #include "interpreter_fixture.h"
 #include "net/downloaded_data.h"
 #include "net/game_download.h"
 #include "platform/http_client_testing.h"
-#include "shell/shell_globals.h"
 #include "support/http_test_server.h"
 
 namespace {

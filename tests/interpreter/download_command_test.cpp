@@ -11,12 +11,12 @@
 #include <thread>
 #include <vector>
 
+#include "base/shell_globals.h"
+#include "base/test_play_mode.h"
+#include "base/text_encoding.h"
 #include "data/game_settings.h"
-#include "data/text_encoding.h"
 #include "interpreter_fixture.h"
 #include "net/game_download.h"
-#include "shell/shell_globals.h"
-#include "shell/test_play_mode.h"
 #include "support/hostile_paths.h"
 
 namespace {

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "base/data_folder.h"
+#include "base/test_play_mode.h"
 #include "catalogue/format_text.h"
 #include "interpreter_fixture.h"
-#include "shell/data_folder.h"
-#include "shell/test_play_mode.h"
 #include "support/common_event_writer.h"
 
 namespace {

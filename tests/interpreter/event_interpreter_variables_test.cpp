@@ -3,9 +3,9 @@
 #include <climits>
 #include <span>
 
-#include "data/text_encoding.h"
+#include "base/debug_text.h"
+#include "base/text_encoding.h"
 #include "interpreter/game_event_interpreter.h"
-#include "testplay/debug_text.h"
 #include "testplay/debug_window.h"
 #include "variable_store_fixture.h"
 

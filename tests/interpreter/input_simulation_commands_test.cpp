@@ -7,7 +7,7 @@
 #include "interpreter_fixture.h"
 #include "platform/input_testing.h"
 #include "platform/system.h"
-#include "shell/game_input_replay.h"
+#include "state/game_input_replay.h"
 
 namespace {
 

@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "base/shell_globals.h"
 #include "data/database.h"
 #include "data/database_files.h"
 #include "data/game_settings.h"
 #include "interpreter_fixture.h"
 #include "map/game_map.h"
 #include "map/game_tileset.h"
-#include "shell/shell_globals.h"
 #include "support/database_writer.h"
 #include "support/map_file_writer.h"
 #include "support/map_list_writer.h"

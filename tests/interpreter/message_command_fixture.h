@@ -7,10 +7,10 @@
 
 #include <vector>
 
+#include "base/error_report.h"
 #include "interpreter/common_events.h"
 #include "interpreter/game_variable_store.h"
 #include "map/game_map.h"
-#include "shell/error_report.h"
 #include "support/acknowledging_report_kit.h"
 #include "support/script_builder.h"
 #include "text/window_fixture.h"

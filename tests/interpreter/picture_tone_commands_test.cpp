@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "base/debug_text.h"
 #include "interpreter/main_interpreter.h"
 #include "interpreter_fixture.h"
-#include "pictures/game_picture_list.h"
 #include "pictures/game_picture_image_cache.h"
-#include "testplay/debug_text.h"
+#include "pictures/game_picture_list.h"
 #include "testplay/debug_window.h"
 
 namespace test_support {

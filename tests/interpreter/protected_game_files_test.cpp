@@ -8,10 +8,10 @@
 #include <thread>
 #include <vector>
 
+#include "base/shell_globals.h"
 #include "database_command_fixture.h"
 #include "net/game_download.h"
 #include "platform/clock.h"
-#include "shell/shell_globals.h"
 
 namespace {
 

@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "base/debug_text.h"
 #include "interpreter/main_interpreter.h"
 #include "interpreter_fixture.h"
 #include "map/game_event.h"
 #include "pictures/game_picture_image_cache.h"
 #include "pictures/game_picture_list.h"
-#include "shell/game_mask_screen.h"
-#include "testplay/debug_text.h"
+#include "state/game_mask_screen.h"
 #include "testplay/debug_window.h"
 
 namespace test_support {

@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "base/shell_globals.h"
 #include "interpreter/main_interpreter.h"
 #include "interpreter_fixture.h"
 #include "platform/graphics.h"
 #include "shell/restart_game.h"
-#include "shell/shell_globals.h"
 #include "support/hostile_paths.h"
 
 namespace {

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "base/test_play_mode.h"
+#include "base/text_encoding.h"
 #include "data/archive_file_system.h"
 #include "data/game_settings.h"
-#include "data/text_encoding.h"
 #include "interpreter_fixture.h"
-#include "shell/test_play_mode.h"
 #include "support/archive_writer.h"
 #include "support/hostile_paths.h"
 

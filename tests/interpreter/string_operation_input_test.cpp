@@ -2,11 +2,11 @@
 // time, the prefix of an append, and what confirming and cancelling store.
 #include <string>
 
+#include "base/start_up_values.h"
 #include "data/game_settings.h"
 #include "interpreter_fixture.h"
 #include "platform/fonts.h"
 #include "platform/input.h"
-#include "shell/start_up_values.h"
 #include "text/game_font_cache.h"
 
 namespace {

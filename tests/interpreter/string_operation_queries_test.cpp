@@ -2,7 +2,7 @@
 // map, its tileset, the common events and the picture list.
 #include <string>
 
-#include "data/file_utilities.h"
+#include "base/file_utilities.h"
 #include "interpreter_fixture.h"
 #include "pictures/game_picture_list.h"
 #include "support/sound_files.h"

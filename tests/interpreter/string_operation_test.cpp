@@ -4,8 +4,8 @@
 #include <climits>
 #include <string>
 
+#include "data/escaped_text.h"
 #include "interpreter_fixture.h"
-#include "text/escaped_text.h"
 
 namespace {
 

@@ -5,15 +5,15 @@
 #include <string>
 #include <vector>
 
+#include "base/shell_globals.h"
+#include "base/start_up_values.h"
+#include "base/test_play_mode.h"
 #include "data/game_settings.h"
-#include "map/game_fog.h"
 #include "interpreter/system_value_kit.h"
+#include "map/game_fog.h"
 #include "net/game_download.h"
-#include "shell/game_input.h"
-#include "shell/shell_globals.h"
-#include "shell/start_up_values.h"
-#include "shell/test_play_mode.h"
 #include "sound/game_sound.h"
+#include "state/game_input.h"
 #include "variable_store_fixture.h"
 
 namespace variable_store_test {

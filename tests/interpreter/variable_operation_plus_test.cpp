@@ -11,9 +11,9 @@
 #include "map/game_player.h"
 #include "map/game_tilemap.h"
 #include "pictures/game_picture_list.h"
-#include "shell/game_input.h"
 #include "sound/game_sound.h"
 #include "sound/midi_binding.h"
+#include "state/game_input.h"
 #include "support/script_builder.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // Character information as variables on the hero, the party and map events.
+#include "base/start_up_values.h"
 #include "map/map_builder.h"
-#include "shell/start_up_values.h"
 #include "variable_store_fixture.h"
 
 namespace variable_store_test {

@@ -8,18 +8,18 @@
 #include <string>
 #include <vector>
 
+#include "base/error_report.h"
+#include "base/event_location.h"
 #include "data/database.h"
 #include "data/database_builders.h"
 #include "data/japanese_messages.h"
 #include "interpreter/common_events.h"
-#include "interpreter/event_location.h"
 #include "interpreter/game_variable_store.h"
 #include "interpreter/main_interpreter.h"
 #include "map/game_map.h"
 #include "map/game_player.h"
-#include "shell/error_report.h"
-#include "shell/game_screen.h"
-#include "shell/game_system_state.h"
+#include "state/game_screen.h"
+#include "state/game_system_state.h"
 
 namespace variable_store_test {
 

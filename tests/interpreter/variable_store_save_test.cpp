@@ -3,9 +3,9 @@
 #include <map>
 #include <string>
 
+#include "base/text_encoding.h"
+#include "data/game_save_stream.h"
 #include "data/random.h"
-#include "data/text_encoding.h"
-#include "save/game_save_stream.h"
 #include "support/variable_store_block_writer.h"
 #include "variable_store_fixture.h"
 

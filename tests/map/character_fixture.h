@@ -7,16 +7,16 @@
 
 #include <vector>
 
+#include "base/error_report.h"
+#include "base/start_up_values.h"
 #include "data/game_settings.h"
 #include "interpreter/main_interpreter.h"
 #include "map/game_character.h"
 #include "map/game_map.h"
 #include "map/game_player.h"
 #include "map_builder.h"
-#include "shell/error_report.h"
-#include "shell/game_screen.h"
-#include "shell/game_system_state.h"
-#include "shell/start_up_values.h"
+#include "state/game_screen.h"
+#include "state/game_system_state.h"
 
 namespace map_test {
 

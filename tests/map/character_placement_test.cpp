@@ -2,10 +2,10 @@
 #include <string>
 #include <vector>
 
+#include "base/event_location.h"
 #include "catalogue/format_text.h"
 #include "catalogue/localize.h"
 #include "character_fixture.h"
-#include "interpreter/event_location.h"
 
 namespace map_test {
 namespace {

@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "base/data_folder.h"
+#include "base/error_report.h"
+#include "base/text_encoding.h"
 #include "data/current_temp_folder.h"
 #include "data/game_data_file_stream.h"
 #include "data/japanese_messages.h"
-#include "data/text_encoding.h"
 #include "platform/testing.h"
-#include "shell/data_folder.h"
-#include "shell/error_report.h"
 #include "support/acknowledging_report_kit.h"
 #include "support/data_file_writer.h"
 

@@ -4,13 +4,13 @@
 #include <set>
 #include <utility>
 
+#include "base/data_folder.h"
 #include "data/current_temp_folder.h"
 #include "data/database.h"
 #include "data/database_files.h"
 #include "map/game_map_data.h"
 #include "map/game_tileset.h"
 #include "platform/testing.h"
-#include "shell/data_folder.h"
 #include "support/demo_game_writer.h"
 #include "support/demo_map_writer.h"
 

@@ -2,9 +2,9 @@
 // panorama, loops, event names, failures and the tile reload.
 #include <string>
 
+#include "base/error_report.h"
 #include "map_list_fixture.h"
 #include "platform/testing.h"
-#include "shell/error_report.h"
 #include "support/map_file_writer.h"
 
 namespace map_test {

@@ -4,12 +4,12 @@
 #include <climits>
 #include <vector>
 
+#include "base/start_up_values.h"
 #include "data/game_settings.h"
 #include "interpreter/common_events.h"
 #include "map/game_map.h"
 #include "map_builder.h"
-#include "shell/game_screen.h"
-#include "shell/start_up_values.h"
+#include "state/game_screen.h"
 
 namespace map_test {
 namespace {

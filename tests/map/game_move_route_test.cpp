@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "data/game_data_file_stream.h"
-#include "save/game_save_stream.h"
+#include "data/game_save_stream.h"
 #include "support/event_command_writer.h"
 
 namespace {

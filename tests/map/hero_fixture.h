@@ -4,7 +4,7 @@
 
 #include "interpreter/main_interpreter.h"
 #include "map_event_fixture.h"
-#include "shell/game_input.h"
+#include "state/game_input.h"
 
 namespace map_test {
 

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/start_up_values.h"
 #include "data/game_settings.h"
 #include "data/random.h"
 #include "interpreter/game_variable_store.h"
@@ -17,9 +18,8 @@
 #include "map/game_player.h"
 #include "map_builder.h"
 #include "page_builder.h"
-#include "shell/game_screen.h"
-#include "shell/game_system_state.h"
-#include "shell/start_up_values.h"
+#include "state/game_screen.h"
+#include "state/game_system_state.h"
 #include "support/script_builder.h"
 
 namespace map_test {

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "base/shell_globals.h"
 #include "data/database.h"
 #include "interpreter/game_variable_store.h"
 #include "map/game_fog.h"
 #include "map/game_panorama.h"
 #include "map/image_text_form.h"
-#include "shell/shell_globals.h"
 #include "tilemap_fixture.h"
 
 namespace map_test {

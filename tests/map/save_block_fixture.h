@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "character_fixture.h"
-#include "save/game_save_stream.h"
+#include "data/game_save_stream.h"
 #include "support/map_save_blocks.h"
 
 namespace map_test {

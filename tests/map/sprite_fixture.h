@@ -8,6 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "base/data_folder.h"
+#include "base/error_report.h"
+#include "base/shell_globals.h"
+#include "base/start_up_values.h"
 #include "data/database.h"
 #include "data/database_builders.h"
 #include "data/game_settings.h"
@@ -20,13 +24,9 @@
 #include "map/map_builder.h"
 #include "platform/graphics.h"
 #include "platform/graphics_testing.h"
-#include "shell/data_folder.h"
-#include "shell/error_report.h"
-#include "shell/game_mask_screen.h"
-#include "shell/game_screen.h"
-#include "shell/game_system_state.h"
-#include "shell/shell_globals.h"
-#include "shell/start_up_values.h"
+#include "state/game_mask_screen.h"
+#include "state/game_screen.h"
+#include "state/game_system_state.h"
 #include "support/character_images.h"
 #include "support/image_files.h"
 #include "support/temp_folder.h"

@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "base/data_folder.h"
+#include "base/error_report.h"
+#include "base/start_up_values.h"
 #include "catalogue/localize.h"
 #include "data/graphic_cache.h"
 #include "interpreter/main_interpreter.h"
@@ -17,12 +20,9 @@
 #include "map_builder.h"
 #include "platform/graphics.h"
 #include "platform/graphics_testing.h"
-#include "shell/data_folder.h"
-#include "shell/error_report.h"
-#include "shell/game_mask_screen.h"
-#include "shell/game_screen.h"
-#include "shell/game_system_state.h"
-#include "shell/start_up_values.h"
+#include "state/game_mask_screen.h"
+#include "state/game_screen.h"
+#include "state/game_system_state.h"
 #include "support/image_files.h"
 #include "support/temp_folder.h"
 

@@ -6,8 +6,8 @@
 #include <limits>
 #include <optional>
 
+#include "base/event_location.h"
 #include "data_file_fixture.h"
-#include "interpreter/event_location.h"
 #include "support/tileset_file_writer.h"
 
 namespace {

@@ -9,12 +9,12 @@
 #include <string>
 #include <thread>
 
+#include "base/error_report.h"
+#include "base/shell_globals.h"
 #include "data/japanese_messages.h"
 #include "net/game_download.h"
 #include "platform/files.h"
-#include "shell/error_report.h"
-#include "shell/game_system_state.h"
-#include "shell/shell_globals.h"
+#include "state/game_system_state.h"
 #include "support/temp_folder.h"
 
 namespace download_test {

@@ -12,7 +12,7 @@
 #include "interpreter/game_variable_store.h"
 #include "platform/files_testing.h"
 #include "platform/http_client_testing.h"
-#include "shell/game_screen.h"
+#include "state/game_screen.h"
 #include "support/http_test_server.h"
 
 namespace download_test {

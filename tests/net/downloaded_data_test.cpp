@@ -5,9 +5,9 @@
 
 #include <string>
 
+#include "base/shell_globals.h"
 #include "net/downloaded_data.h"
 #include "platform/files.h"
-#include "shell/shell_globals.h"
 #include "support/temp_folder.h"
 
 namespace {

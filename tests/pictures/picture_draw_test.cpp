@@ -4,13 +4,13 @@
 #include <string>
 #include <vector>
 
+#include "base/shell_globals.h"
+#include "base/start_up_values.h"
 #include "data/game_settings.h"
 #include "map/game_map.h"
 #include "picture_command_args.h"
 #include "picture_fixture.h"
-#include "shell/game_mask_screen.h"
-#include "shell/shell_globals.h"
-#include "shell/start_up_values.h"
+#include "state/game_mask_screen.h"
 
 namespace picture_test {
 namespace {

@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "base/start_up_values.h"
 #include "picture_command_args.h"
 #include "picture_fixture.h"
 #include "pictures/game_picture_effects.h"
 #include "platform/movies.h"
 #include "platform/sound_testing.h"
 #include "platform/testing.h"
-#include "shell/start_up_values.h"
 #include "support/movie_files.h"
 
 namespace picture_test {

@@ -8,15 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "base/data_folder.h"
+#include "base/error_report.h"
+#include "base/shell_globals.h"
 #include "catalogue/localize.h"
 #include "interpreter/main_interpreter.h"
 #include "pictures/game_picture_list.h"
 #include "platform/graphics.h"
 #include "platform/graphics_testing.h"
-#include "shell/data_folder.h"
-#include "shell/error_report.h"
-#include "shell/game_system_state.h"
-#include "shell/shell_globals.h"
+#include "state/game_system_state.h"
 #include "support/image_files.h"
 #include "support/temp_folder.h"
 

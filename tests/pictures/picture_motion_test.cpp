@@ -2,11 +2,11 @@
 // shown now, and what it starts from.
 #include <climits>
 
+#include "base/start_up_values.h"
 #include "map/game_map.h"
 #include "picture_command_args.h"
 #include "picture_fixture.h"
 #include "pictures/picture_motion.h"
-#include "shell/start_up_values.h"
 
 namespace picture_test {
 namespace {

@@ -1,11 +1,11 @@
 // What scripts read of a picture, and the hit test against the mouse.
+#include "base/start_up_values.h"
 #include "data/game_settings.h"
 #include "map/game_map.h"
 #include "picture_command_args.h"
 #include "picture_fixture.h"
 #include "platform/movies.h"
-#include "shell/game_input.h"
-#include "shell/start_up_values.h"
+#include "state/game_input.h"
 #include "support/movie_files.h"
 
 namespace picture_test {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "interpreter/event_location.h"
+#include "base/event_location.h"
 #include "map/game_map.h"
 #include "picture_command_args.h"
 #include "picture_fixture.h"

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "base/start_up_values.h"
 #include "data/game_settings.h"
 #include "picture_command_args.h"
 #include "picture_fixture.h"
-#include "shell/graphics_restore.h"
-#include "shell/start_up_values.h"
+#include "pictures/graphics_restore.h"
 
 namespace picture_test {
 namespace {

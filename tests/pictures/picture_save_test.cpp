@@ -5,17 +5,17 @@
 #include <functional>
 #include <variant>
 
+#include "base/shell_globals.h"
 #include "catalogue/format_text.h"
+#include "data/escaped_text.h"
+#include "data/game_save_stream.h"
 #include "data/graphic_cache.h"
 #include "picture_command_args.h"
 #include "picture_fixture.h"
 #include "pictures/picture_filter_list.h"
 #include "platform/files.h"
-#include "save/game_save_stream.h"
-#include "shell/shell_globals.h"
 #include "support/picture_save_block.h"
 #include "support/text_fonts.h"
-#include "text/escaped_text.h"
 
 namespace picture_test {
 namespace {

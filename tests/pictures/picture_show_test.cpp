@@ -4,13 +4,13 @@
 #include <string>
 #include <vector>
 
+#include "base/start_up_values.h"
 #include "data/game_settings.h"
 #include "picture_command_args.h"
 #include "picture_fixture.h"
 #include "platform/movies.h"
 #include "platform/testing.h"
 #include "support/movie_files.h"
-#include "shell/start_up_values.h"
 
 namespace picture_test {
 namespace {

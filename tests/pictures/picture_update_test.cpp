@@ -6,12 +6,12 @@
 #include <tuple>
 #include <vector>
 
+#include "base/start_up_values.h"
 #include "picture_command_args.h"
 #include "picture_fixture.h"
 #include "platform/movies.h"
 #include "platform/sound_testing.h"
 #include "platform/testing.h"
-#include "shell/start_up_values.h"
 #include "support/movie_files.h"
 #include "testplay/debug_window.h"
 

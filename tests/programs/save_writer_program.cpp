@@ -30,14 +30,14 @@
 #include <string>
 #include <vector>
 
+#include "base/error_report.h"
 #include "catalogue/localize.h"
+#include "data/game_save_stream.h"
 #include "data/game_settings.h"
 #include "platform/files_testing.h"
 #include "platform/testing.h"
 #include "save/game_save_manager.h"
 #include "save/game_save_snapshot_parts.h"
-#include "save/game_save_stream.h"
-#include "shell/error_report.h"
 
 namespace {
 

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "../shell/demo_game_fixture.h"
+#include "base/error_report.h"
+#include "base/test_play_mode.h"
 #include "data/database.h"
 #include "interpreter/main_interpreter.h"
 #include "pictures/game_picture_list.h"
@@ -15,10 +17,8 @@
 #include "save/game_save_manager.h"
 #include "save/save_file_testing.h"
 #include "save_manager_fixture.h"
-#include "shell/error_report.h"
-#include "shell/game_input_replay.h"
 #include "shell/scene_frame_services.h"
-#include "shell/test_play_mode.h"
+#include "state/game_input_replay.h"
 #include "support/acknowledging_report_kit.h"
 #include "support/demo_map_writer.h"
 #include "support/demo_save_writer.h"

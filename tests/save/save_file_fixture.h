@@ -10,8 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "base/error_report.h"
 #include "catalogue/localize.h"
 #include "data/game_data_file_stream.h"
+#include "data/game_save_stream.h"
 #include "data/game_settings.h"
 #include "platform/file_source.h"
 #include "platform/files.h"
@@ -19,11 +21,9 @@
 #include "platform/testing.h"
 #include "save/game_save_manager.h"
 #include "save/game_save_snapshot_parts.h"
-#include "save/game_save_stream.h"
 #include "save/save_file_testing.h"
 #include "save/save_header.h"
-#include "shell/error_report.h"
-#include "shell/game_screen.h"
+#include "state/game_screen.h"
 #include "support/acknowledging_report_kit.h"
 #include "support/save_file_writer.h"
 #include "support/temp_folder.h"

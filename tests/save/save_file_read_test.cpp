@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "data/text_encoding.h"
+#include "base/text_encoding.h"
 #include "save_file_fixture.h"
 #include "support/data_file_writer.h"
 

@@ -8,8 +8,9 @@
 #include <vector>
 
 #include "../shell/demo_game_fixture.h"
+#include "base/error_report.h"
+#include "base/file_utilities.h"
 #include "catalogue/localize.h"
-#include "data/file_utilities.h"
 #include "interpreter/common_events.h"
 #include "interpreter/game_event_interpreter.h"
 #include "interpreter/main_interpreter.h"
@@ -17,7 +18,6 @@
 #include "save/deferred_load.h"
 #include "save/game_save_manager.h"
 #include "save/save_file_testing.h"
-#include "shell/error_report.h"
 #include "shell/scene_frame_services.h"
 #include "support/acknowledging_report_kit.h"
 #include "support/hostile_paths.h"

@@ -5,14 +5,14 @@
 #include <set>
 #include <vector>
 
+#include "base/error_report.h"
 #include "data/graphic_cache.h"
 #include "demo_game_fixture.h"
 #include "platform/graphics_testing.h"
 #include "platform/input_testing.h"
 #include "platform/system.h"
-#include "shell/error_report.h"
-#include "shell/game_input.h"
 #include "shell/scene_frame_services.h"
+#include "state/game_input.h"
 #include "support/demo_game_writer.h"
 
 namespace {

@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "base/error_report.h"
+#include "base/test_play_mode.h"
 #include "data/database.h"
 #include "demo_game_fixture.h"
 #include "interpreter/main_interpreter.h"
 #include "interpreter/reload_game_data.h"
-#include "shell/error_report.h"
 #include "shell/scene_frame_services.h"
-#include "shell/test_play_mode.h"
 #include "support/common_event_writer.h"
 
 namespace {

@@ -5,10 +5,10 @@
 
 #include <algorithm>
 
+#include "base/error_report.h"
 #include "demo_game_fixture.h"
 #include "interpreter/main_interpreter.h"
 #include "pictures/game_picture_list.h"
-#include "shell/error_report.h"
 #include "shell/scene_frame_services.h"
 #include "support/demo_map_writer.h"
 

@@ -4,8 +4,11 @@
 
 #include <string>
 
+#include "base/data_folder.h"
+#include "base/shell_globals.h"
 #include "data/database_files.h"
 #include "data/game_data_file_stream.h"
+#include "data/game_save_stream.h"
 #include "data/game_settings.h"
 #include "interpreter/common_events.h"
 #include "interpreter/game_variable_store.h"
@@ -13,14 +16,11 @@
 #include "map/game_map.h"
 #include "map/game_player.h"
 #include "platform/files.h"
-#include "save/game_save_stream.h"
-#include "shell/data_folder.h"
 #include "shell/game_scene.h"
-#include "shell/game_screen.h"
-#include "shell/game_system_state.h"
-#include "shell/shell_globals.h"
 #include "shell/title_start.h"
 #include "shell_fixture.h"
+#include "state/game_screen.h"
+#include "state/game_system_state.h"
 #include "support/demo_game_writer.h"
 #include "support/temp_folder.h"
 #include "text/game_font_cache.h"

@@ -5,14 +5,14 @@
 
 #include <string>
 
+#include "base/error_report.h"
+#include "base/start_up_values.h"
 #include "demo_game_fixture.h"
 #include "drawn_demo_fixture.h"
 #include "platform/graphics_testing.h"
 #include "platform/system.h"
-#include "shell/start_up_values.h"
-#include "shell/error_report.h"
-#include "shell/game_input.h"
 #include "shell/scene_frame_services.h"
+#include "state/game_input.h"
 #include "support/golden_images.h"
 
 namespace {

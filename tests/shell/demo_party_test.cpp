@@ -3,13 +3,13 @@
 // the party behind it.
 #include <gtest/gtest.h>
 
+#include "base/error_report.h"
+#include "base/start_up_values.h"
 #include "demo_game_fixture.h"
 #include "platform/input_testing.h"
 #include "platform/system.h"
-#include "shell/error_report.h"
-#include "shell/game_input.h"
 #include "shell/scene_frame_services.h"
-#include "shell/start_up_values.h"
+#include "state/game_input.h"
 #include "support/demo_map_writer.h"
 
 namespace {

@@ -6,14 +6,14 @@
 #include <filesystem>
 #include <string>
 
+#include "base/error_report.h"
 #include "demo_game_fixture.h"
 #include "platform/input_testing.h"
 #include "platform/presentation.h"
 #include "platform/testing.h"
 #include "save/game_save_manager.h"
-#include "shell/error_report.h"
-#include "shell/game_input.h"
 #include "shell/scene_frame_services.h"
+#include "state/game_input.h"
 #include "support/acknowledging_report_kit.h"
 #include "support/demo_map_writer.h"
 #include "support/input_script_writer.h"

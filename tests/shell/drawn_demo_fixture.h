@@ -3,11 +3,11 @@
 // project's Gothic font, so the pixels depend on no font of the machine; the fonts are
 // given back when the test ends.
 
+#include "base/start_up_values.h"
 #include "platform/fonts.h"
 #include "platform/fonts_testing.h"
 #include "platform/graphics_testing.h"
 #include "platform/system.h"
-#include "shell/start_up_values.h"
 #include "support/text_fonts.h"
 
 namespace shell_test {

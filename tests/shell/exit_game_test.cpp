@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "base/shell_globals.h"
 #include "platform/files.h"
-#include "shell/game_system_state.h"
-#include "shell/shell_globals.h"
+#include "state/game_system_state.h"
 #include "support/temp_folder.h"
 
 namespace {

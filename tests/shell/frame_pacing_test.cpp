@@ -7,8 +7,8 @@
 #include "fake_frame_kit.h"
 #include "interpreter/main_interpreter.h"
 #include "platform/testing.h"
-#include "shell/game_screen.h"
-#include "shell/game_system_state.h"
+#include "state/game_screen.h"
+#include "state/game_system_state.h"
 #include "testplay/play_time_counter.h"
 
 namespace {

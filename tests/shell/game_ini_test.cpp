@@ -4,10 +4,10 @@
 
 #include <string>
 
+#include "base/shell_globals.h"
+#include "base/start_up_values.h"
 #include "catalogue/localize.h"
 #include "platform/testing.h"
-#include "shell/shell_globals.h"
-#include "shell/start_up_values.h"
 #include "support/temp_folder.h"
 
 namespace {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base/debug_text.h"
 #include "data/database.h"
 #include "data/database_builders.h"
 #include "data/game_settings.h"
@@ -16,13 +17,12 @@
 #include "map/game_player.h"
 #include "platform/graphics.h"
 #include "platform/graphics_testing.h"
-#include "shell/game_scene.h"
-#include "shell/game_screen.h"
-#include "shell/game_system_state.h"
 #include "save/deferred_load.h"
+#include "shell/game_scene.h"
 #include "shell/scene_frame_services.h"
 #include "shell_fixture.h"
-#include "testplay/debug_text.h"
+#include "state/game_screen.h"
+#include "state/game_system_state.h"
 
 namespace {
 

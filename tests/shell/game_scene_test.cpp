@@ -3,16 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include "base/start_up_values.h"
 #include "data/graphic_cache.h"
 #include "interpreter/main_interpreter.h"
 #include "map/game_map.h"
 #include "map/game_player.h"
 #include "platform/graphics.h"
 #include "platform/masks.h"
-#include "shell/game_screen.h"
-#include "shell/game_system_state.h"
-#include "shell/start_up_values.h"
 #include "shell_fixture.h"
+#include "state/game_screen.h"
+#include "state/game_system_state.h"
 
 namespace {
 

@@ -5,14 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "base/start_up_values.h"
 #include "fake_frame_kit.h"
 #include "interpreter/main_interpreter.h"
-#include "shell/game_input.h"
-#include "shell/game_input_replay.h"
 #include "shell/game_scene.h"
-#include "shell/game_screen.h"
-#include "shell/game_system_state.h"
-#include "shell/start_up_values.h"
+#include "state/game_input.h"
+#include "state/game_input_replay.h"
+#include "state/game_screen.h"
+#include "state/game_system_state.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "fake_frame_kit.h"
-#include "game_input_fixture.h"
+#include "state/game_input_fixture.h"
 #include "platform/presentation.h"
 #include "shell/game_scene.h"
-#include "shell/game_screen.h"
+#include "state/game_screen.h"
 #include "support/input_script_writer.h"
 
 namespace {

@@ -7,12 +7,12 @@
 #include <cstdint>
 #include <vector>
 
+#include "base/start_up_values.h"
+#include "base/text_encoding.h"
 #include "data/game_settings.h"
-#include "data/text_encoding.h"
 #include "platform/graphics.h"
 #include "platform/graphics_testing.h"
 #include "platform/system.h"
-#include "shell/start_up_values.h"
 
 namespace shell_test {
 

@@ -4,13 +4,13 @@
 #include <string>
 #include <vector>
 
+#include "base/error_report.h"
 #include "catalogue/localize.h"
 #include "data/database.h"
+#include "data/game_save_stream.h"
 #include "platform/system.h"
-#include "save/game_save_stream.h"
-#include "shell/error_report.h"
-#include "shell/game_system_state.h"
 #include "shell_fixture.h"
+#include "state/game_system_state.h"
 #include "support/system_state_block_writer.h"
 
 namespace {

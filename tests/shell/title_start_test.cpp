@@ -6,6 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "base/data_folder.h"
+#include "base/shell_globals.h"
+#include "base/start_up_values.h"
+#include "base/test_play_mode.h"
 #include "data/database.h"
 #include "data/game_settings.h"
 #include "data/random.h"
@@ -13,14 +17,10 @@
 #include "interpreter/game_variable_store.h"
 #include "interpreter/main_interpreter.h"
 #include "map/game_map.h"
-#include "shell/data_folder.h"
-#include "shell/game_input_replay.h"
 #include "shell/game_scene.h"
-#include "shell/game_screen.h"
-#include "shell/game_system_state.h"
-#include "shell/shell_globals.h"
-#include "shell/start_up_values.h"
-#include "shell/test_play_mode.h"
+#include "state/game_input_replay.h"
+#include "state/game_screen.h"
+#include "state/game_system_state.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 
 #include <string>
 
+#include "base/shell_globals.h"
 #include "catalogue/localize.h"
 #include "data/game_settings.h"
 #include "platform/system.h"
-#include "shell/shell_globals.h"
 
 namespace {
 

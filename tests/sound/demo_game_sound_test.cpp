@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "base/data_folder.h"
+#include "base/shell_globals.h"
 #include "data/database_files.h"
 #include "data/game_data_file_stream.h"
 #include "data/game_settings.h"
@@ -16,16 +18,14 @@
 #include "platform/files.h"
 #include "platform/sound.h"
 #include "platform/sound_testing.h"
-#include "shell/data_folder.h"
-#include "shell/game_scene.h"
-#include "shell/game_screen.h"
-#include "shell/game_system_state.h"
-#include "shell/scene_frame_services.h"
 #include "shell/demo_game_fixture.h"
-#include "shell/shell_globals.h"
+#include "shell/game_scene.h"
+#include "shell/scene_frame_services.h"
 #include "shell/title_start.h"
 #include "sound/game_sound.h"
 #include "sound/midi_binding.h"
+#include "state/game_screen.h"
+#include "state/game_system_state.h"
 #include "support/demo_game_writer.h"
 #include "support/temp_folder.h"
 

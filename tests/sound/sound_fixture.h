@@ -10,6 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "base/data_folder.h"
+#include "base/error_report.h"
+#include "base/shell_globals.h"
+#include "base/start_up_values.h"
+#include "catalogue/localize.h"
 #include "data/database.h"
 #include "data/database_files.h"
 #include "data/game_settings.h"
@@ -17,14 +22,9 @@
 #include "platform/files.h"
 #include "platform/sound.h"
 #include "platform/sound_testing.h"
-#include "catalogue/localize.h"
-#include "shell/data_folder.h"
-#include "shell/error_report.h"
-#include "shell/game_screen.h"
-#include "shell/game_system_state.h"
-#include "shell/shell_globals.h"
-#include "shell/start_up_values.h"
 #include "sound/game_sound.h"
+#include "state/game_screen.h"
+#include "state/game_system_state.h"
 #include "support/sound_files.h"
 #include "support/sound_list_writer.h"
 #include "support/temp_folder.h"

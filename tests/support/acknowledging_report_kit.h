@@ -2,8 +2,8 @@
 // The player's part of an error report in tests: decide is pressed at once, so a report
 // never waits, and nothing is drawn or flipped.
 
-#include "shell/error_report.h"
-#include "shell/game_input.h"
+#include "base/error_report.h"
+#include "state/game_input.h"
 
 namespace test_support {
 

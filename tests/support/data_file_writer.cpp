@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "data/text_encoding.h"
+#include "base/text_encoding.h"
 
 namespace testsupport {
 

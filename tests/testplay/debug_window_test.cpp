@@ -7,6 +7,9 @@
 #include <filesystem>
 #include <string>
 
+#include "base/debug_text.h"
+#include "base/error_report.h"
+#include "base/shell_globals.h"
 #include "catalogue/localize.h"
 #include "platform/debug_window.h"
 #include "platform/dialogs.h"
@@ -14,15 +17,12 @@
 #include "platform/fonts_testing.h"
 #include "platform/system.h"
 #include "platform/testing.h"
-#include "shell/error_report.h"
-#include "shell/game_input.h"
-#include "shell/game_screen.h"
-#include "shell/shell_globals.h"
+#include "state/game_input.h"
+#include "state/game_screen.h"
 #include "support/acknowledging_report_kit.h"
 #include "support/data_file_writer.h"
 #include "support/temp_folder.h"
 #include "testplay/debug_log.h"
-#include "testplay/debug_text.h"
 
 namespace {
 

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "base/error_report.h"
+#include "base/test_play_mode.h"
 #include "platform/debug_window.h"
 #include "platform/graphics.h"
 #include "platform/graphics_testing.h"
@@ -14,9 +16,7 @@
 #include "platform/system.h"
 #include "platform/testing.h"
 #include "shell/demo_game_fixture.h"
-#include "shell/error_report.h"
 #include "shell/frame_loop_services.h"
-#include "shell/test_play_mode.h"
 #include "support/demo_map_writer.h"
 #include "support/input_script_writer.h"
 #include "testplay/debug_overlay.h"

@@ -11,6 +11,9 @@
 #include <utility>
 #include <vector>
 
+#include "base/shell_globals.h"
+#include "base/start_up_values.h"
+#include "base/test_play_mode.h"
 #include "catalogue/localize.h"
 #include "data/game_settings.h"
 #include "pictures/game_picture_list.h"
@@ -19,12 +22,9 @@
 #include "platform/graphics_testing.h"
 #include "platform/system.h"
 #include "platform/testing.h"
-#include "shell/game_input.h"
-#include "shell/game_input_fixture.h"
-#include "shell/game_screen.h"
-#include "shell/shell_globals.h"
-#include "shell/start_up_values.h"
-#include "shell/test_play_mode.h"
+#include "state/game_input.h"
+#include "state/game_input_fixture.h"
+#include "state/game_screen.h"
 #include "support/input_script_writer.h"
 #include "support/temp_folder.h"
 #include "testplay/debug_window.h"

@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 
+#include "base/test_play_mode.h"
 #include "data/database.h"
 #include "interpreter/game_variable_store.h"
 #include "net/download_fixture.h"
@@ -16,8 +17,7 @@
 #include "platform/dialogs.h"
 #include "platform/fonts_testing.h"
 #include "platform/testing.h"
-#include "shell/game_system_state.h"
-#include "shell/test_play_mode.h"
+#include "state/game_system_state.h"
 #include "support/game_dat_writer.h"
 #include "testplay/function_key_fixture.h"
 

@@ -9,6 +9,8 @@
 #include <tuple>
 #include <vector>
 
+#include "base/error_report.h"
+#include "base/test_play_mode.h"
 #include "interpreter/common_events.h"
 #include "interpreter/game_event_interpreter.h"
 #include "interpreter/game_variable_store.h"
@@ -18,10 +20,8 @@
 #include "save/deferred_load.h"
 #include "save/game_save_manager.h"
 #include "shell/demo_game_fixture.h"
-#include "shell/error_report.h"
-#include "shell/game_input.h"
 #include "shell/scene_frame_services.h"
-#include "shell/test_play_mode.h"
+#include "state/game_input.h"
 #include "support/script_builder.h"
 #include "testplay/function_keys.h"
 

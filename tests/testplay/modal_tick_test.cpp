@@ -2,11 +2,11 @@
 // lines reach them and the exit counter ends a run that sits in one.
 #include <gtest/gtest.h>
 
+#include "base/error_report.h"
+#include "base/test_play_mode.h"
 #include "pictures/game_picture_list.h"
 #include "platform/files.h"
 #include "platform/testing.h"
-#include "shell/error_report.h"
-#include "shell/test_play_mode.h"
 #include "testplay/function_key_fixture.h"
 #include "testplay/picture_list.h"
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "base/test_play_mode.h"
 #include "catalogue/localize.h"
 #include "map/game_map.h"
 #include "pictures/game_picture_list.h"
@@ -16,7 +17,6 @@
 #include "platform/input_testing.h"
 #include "platform/presentation.h"
 #include "platform/testing.h"
-#include "shell/test_play_mode.h"
 #include "support/golden_images.h"
 #include "testplay/function_key_fixture.h"
 

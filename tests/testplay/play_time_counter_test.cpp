@@ -6,8 +6,8 @@
 #include "interpreter/main_interpreter.h"
 #include "platform/clock.h"
 #include "platform/testing.h"
-#include "shell/game_screen.h"
-#include "shell/game_system_state.h"
+#include "state/game_screen.h"
+#include "state/game_system_state.h"
 
 namespace {
 

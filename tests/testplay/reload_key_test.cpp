@@ -2,11 +2,11 @@
 // running demo game, and the window stays as it is.
 #include <gtest/gtest.h>
 
+#include "base/test_play_mode.h"
 #include "data/database.h"
 #include "platform/system.h"
 #include "shell/demo_game_fixture.h"
-#include "shell/game_input.h"
-#include "shell/test_play_mode.h"
+#include "state/game_input.h"
 #include "support/acknowledging_report_kit.h"
 #include "support/database_writer.h"
 #include "support/demo_map_writer.h"

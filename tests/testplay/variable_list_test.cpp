@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base/test_play_mode.h"
 #include "catalogue/localize.h"
 #include "data/database.h"
 #include "interpreter/game_variable_store.h"
@@ -16,7 +17,6 @@
 #include "platform/graphics_testing.h"
 #include "platform/presentation.h"
 #include "platform/testing.h"
-#include "shell/test_play_mode.h"
 #include "support/golden_images.h"
 #include "testplay/function_key_fixture.h"
 

@@ -10,14 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "base/error_report.h"
 #include "data/game_settings.h"
 #include "interpreter/main_interpreter.h"
 #include "platform/files.h"
 #include "platform/font_test_fonts.h"
 #include "platform/fonts.h"
 #include "platform/fonts_testing.h"
-#include "shell/error_report.h"
-#include "shell/game_system_state.h"
+#include "state/game_system_state.h"
 #include "support/font_files.h"
 #include "support/temp_folder.h"
 

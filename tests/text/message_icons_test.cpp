@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "base/data_folder.h"
+#include "base/error_report.h"
+#include "base/test_play_mode.h"
 #include "data/archive_file_system.h"
 #include "platform/fonts.h"
 #include "platform/graphics.h"
 #include "platform/graphics_testing.h"
-#include "shell/data_folder.h"
-#include "shell/error_report.h"
-#include "shell/test_play_mode.h"
 #include "support/archive_writer.h"
 #include "support/data_file_writer.h"
 #include "support/icon_list_writer.h"

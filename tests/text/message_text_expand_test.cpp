@@ -5,21 +5,21 @@
 #include <string>
 #include <vector>
 
+#include "base/error_report.h"
+#include "base/event_location.h"
+#include "base/start_up_values.h"
+#include "base/test_play_mode.h"
 #include "data/database.h"
 #include "data/database_builders.h"
 #include "data/japanese_messages.h"
 #include "interpreter/common_events.h"
-#include "interpreter/event_location.h"
 #include "interpreter/game_event_interpreter.h"
 #include "interpreter/game_variable_store.h"
 #include "interpreter/main_interpreter.h"
 #include "map/game_map.h"
 #include "pictures/game_picture_list.h"
-#include "shell/error_report.h"
-#include "shell/game_screen.h"
-#include "shell/game_system_state.h"
-#include "shell/start_up_values.h"
-#include "shell/test_play_mode.h"
+#include "state/game_screen.h"
+#include "state/game_system_state.h"
 #include "text/message_text_expand.h"
 #include "text_bytes.h"
 

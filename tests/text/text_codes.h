@@ -3,8 +3,8 @@
 
 #include <string>
 
+#include "data/escaped_text.h"
 #include "support/escaped_text_writer.h"
-#include "text/escaped_text.h"
 
 namespace text_test {
 

@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "base/error_report.h"
+#include "base/shell_globals.h"
+#include "base/start_up_values.h"
 #include "data/database_builders.h"
 #include "data/game_settings.h"
 #include "interpreter/game_variable_store.h"
@@ -15,14 +18,11 @@
 #include "platform/fonts_testing.h"
 #include "platform/graphics.h"
 #include "platform/graphics_testing.h"
-#include "shell/error_report.h"
-#include "shell/game_screen.h"
-#include "shell/game_system_state.h"
-#include "shell/shell_globals.h"
-#include "shell/start_up_values.h"
+#include "state/game_screen.h"
+#include "state/game_system_state.h"
+#include "support/text_fonts.h"
 #include "text/game_font_cache.h"
 #include "text/game_text_context.h"
-#include "support/text_fonts.h"
 
 namespace text_test {
 

@@ -4,11 +4,11 @@
 #include <map>
 #include <string>
 
+#include "base/shell_globals.h"
 #include "data/graphic_cache.h"
 #include "platform/file_source.h"
-#include "shell/game_input.h"
-#include "shell/shell_globals.h"
 #include "platform/files.h"
+#include "state/game_input.h"
 #include "support/acknowledging_report_kit.h"
 #include "support/image_files.h"
 #include "support/temp_folder.h"

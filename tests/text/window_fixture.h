@@ -13,16 +13,16 @@
 #include <string>
 #include <vector>
 
+#include "base/data_folder.h"
+#include "base/shell_globals.h"
 #include "data/database_builders.h"
 #include "interpreter/game_event_interpreter.h"
 #include "interpreter/main_interpreter.h"
 #include "platform/file_source.h"
 #include "platform/graphics_testing.h"
 #include "platform/sound_testing.h"
-#include "shell/data_folder.h"
-#include "shell/game_input.h"
-#include "shell/shell_globals.h"
 #include "sound/game_sound.h"
+#include "state/game_input.h"
 #include "support/map_file_source.h"
 #include "support/sound_files.h"
 #include "support/window_images.h"
