@@ -170,9 +170,14 @@ void ReadMap(Bytes& in) {
   const uint8_t shape = in.Byte();
   Map.Data.Header.Width = shape & 1 ? in.Small() : in.Byte() % 24;
   Map.Data.Header.Height = shape & 2 ? in.Small() : in.Byte() % 24;
-  // No reader accepts a map past this many cells, and a save walks every one.
+  // A save writes every cell the map claims: past this many, one save under the
+  // sanitizers outlasts the timeout and reaches nothing a smaller map does not.
+  constexpr int64_t kMostClaimedCells = 1 << 16;
   const int64_t claimed = int64_t{std::max(Map.Data.Header.Width, 0)} * std::max(Map.Data.Header.Height, 0);
-  if (claimed > kMaxUnstoredCells) Map.Data.Header.Height = in.Byte() % 24;
+  if (claimed > kMostClaimedCells) {
+    Map.Data.Header.Width = in.Byte() % 24;
+    Map.Data.Header.Height = in.Byte() % 24;
+  }
   const size_t columns = in.Byte() % 24;
   const size_t rows = in.Byte() % 24;
   Map.Data.Layers.assign(in.Byte() % 4, Game_TileLayer(columns, std::vector<int32_t>(rows, kEmptyTile)));
