@@ -172,7 +172,7 @@ void ReadMap(Bytes& in) {
   Map.Data.Header.Height = shape & 2 ? in.Small() : in.Byte() % 24;
   // A save writes every cell the map claims: past this many, one save under the
   // sanitizers outlasts the timeout and reaches nothing a smaller map does not.
-  constexpr int64_t kMostClaimedCells = 1 << 16;
+  constexpr int64_t kMostClaimedCells = 1 << 12;
   const int64_t claimed = int64_t{std::max(Map.Data.Header.Width, 0)} * std::max(Map.Data.Header.Height, 0);
   if (claimed > kMostClaimedCells) {
     Map.Data.Header.Width = in.Byte() % 24;
