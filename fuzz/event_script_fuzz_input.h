@@ -14,6 +14,7 @@
 
 #include "base/error_report.h"
 #include "data/database_files.h"
+#include "interpreter/event_command_codes.h"
 #include "interpreter/game_event_command.h"
 #include "interpreter/game_event_operand.h"
 #include "interpreter/game_variable_store.h"
@@ -105,15 +106,21 @@ inline std::vector<Game_EventCommand> ReadScript(Bytes& in, std::span<const int3
 // million of them, seconds per input under the sanitizers. Such a range keeps at most
 // this many targets; one over the databases (which these targets leave without types)
 // or past them keeps its count, as it passes over empty stretches whole.
+// The fast forms count too: the common events' pre-pass turns them back into the
+// ordinary operation when it cannot prepare them.
 inline constexpr int32_t kMostWalkedTargets = 256;
-inline constexpr int32_t kVariableOperationCode = 121;
+
+inline bool IsVariableOperation(int32_t code) {
+  using namespace event_code;
+  return code == kVariableOperation || (code >= kFastArithmeticFirst && code <= kFastArithmeticLastWritten);
+}
 
 inline void BoundWalkedRanges(std::vector<Game_EventCommand>& list) {
   constexpr uint32_t kFlagTargetIndirect = 1u << 4;
   constexpr uint32_t kFlagRange = 1u << 16;
   constexpr int32_t kCellTarget = 1'100'000'000;
   for (Game_EventCommand& c : list) {
-    if (c.Ints.size() < 6 || c.Ints[0] != kVariableOperationCode) continue;
+    if (c.Ints.size() < 6 || !IsVariableOperation(c.Ints[0])) continue;
     const auto flags = static_cast<uint32_t>(c.Ints[4]);
     if (!(flags & kFlagRange)) continue;
     const bool passes_over_empty_stretches =
@@ -140,14 +147,28 @@ class AcknowledgingKit : public ErrorReportKit {
 };
 
 // Reports one input may make before the window closes.
-inline constexpr uint64_t kReportsPerInput = 100;
+inline constexpr uint64_t kReportsPerInput = 20;
+
+// Each frame's command counter starts this far below the budget, so that an endless
+// loop reaches the budget report within a few thousand commands, not hundreds of
+// thousands.
+inline constexpr int32_t kFrameCommandsBeforeBudget = 1'000;
+
+// The folder is made in memory where the machine has a memory file system: saves sync
+// every file they write, which on a disk costs more than many inputs do.
+inline bool MakeFolder(const char* name_template, std::string& folder) {
+  for (const char* root : {"/dev/shm/", "/tmp/"}) {
+    folder = std::string(root) + name_template;
+    if (mkdtemp(folder.data()) != nullptr) return true;
+  }
+  return false;
+}
 
 // Runs in a folder of its own, so that reports write their log there and file
 // commands read and write there.
-inline void Initialize(const char* folder_template, AcknowledgingKit& kit) {
+inline void Initialize(const char* name_template, AcknowledgingKit& kit) {
   static std::string folder;
-  folder = folder_template;
-  if (mkdtemp(folder.data()) != nullptr) {
+  if (MakeFolder(name_template, folder)) {
     // Campaigns start many processes: each takes its folder away when it ends.
     std::atexit([] {
       std::error_code ignored;

@@ -67,7 +67,7 @@ event_script_fuzz::AcknowledgingKit kit;
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  event_script_fuzz::Initialize("/tmp/fuzz_common_event_prepass_XXXXXX", kit);
+  event_script_fuzz::Initialize("fuzz_common_event_prepass_XXXXXX", kit);
   return 0;
 }
 
@@ -93,7 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Game_EventInterpreter interpreter;
   interpreter.StartList(Game_CommandListRef::CommonEvent(0), -1, 0);
   for (int frame = 0; frame < 4; ++frame) {
-    Screen.CommandCounter = Game_EventInterpreter::kCommandBudget - 10'000;
+    Screen.CommandCounter = Game_EventInterpreter::kCommandBudget - event_script_fuzz::kFrameCommandsBeforeBudget;
     interpreter.Update();
     if (interpreter.LoopIndents.size() != interpreter.LoopCounters.size()) std::abort();
     if (Screen.SceneState == -1) break;  // the window closed

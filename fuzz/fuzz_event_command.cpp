@@ -82,6 +82,41 @@ Game_EventCommand ReadCommand(Bytes& in, int32_t code) {
   return c;
 }
 
+// A picture command's range shows, moves or erases every number in it, each with a
+// file lookup and perhaps a report: a range of all 32,767 numbers costs seconds under
+// the sanitizers and reaches nothing a shorter one does not. A range between two
+// literal numbers keeps at most this many.
+constexpr int32_t kMostRangePictures = 32;
+constexpr int32_t kPictureCode = 150;
+constexpr int32_t kPictureRangeBit = 1 << 24;
+constexpr int32_t kLiteralEnd = 1'000'000;
+
+void BoundPictureRange(Game_EventCommand& c) {
+  if (c.Ints.size() < 3 || c.Ints[0] != kPictureCode || !(c.Ints[1] & kPictureRangeBit)) return;
+  // Where the other end is, by operation: show and move, erase, delay reset.
+  constexpr size_t kOtherEnd[] = {15, 15, 6, 3};
+  const int32_t operation = c.Ints[1] & 15;
+  if (operation >= 4 || c.Ints.size() <= kOtherEnd[operation]) return;
+  int32_t& other = c.Ints[kOtherEnd[operation]];
+  const int32_t from = c.Ints[2];
+  if (from >= kLiteralEnd || other >= kLiteralEnd) return;
+  other = static_cast<int32_t>(
+      std::clamp<int64_t>(other, int64_t{from} - kMostRangePictures, int64_t{from} + kMostRangePictures));
+}
+
+// A database write grows its type to hold the data number: up to 100,000 items, each
+// allocated, tens of milliseconds under the sanitizers. A literal data number past
+// this many, yet one a type may grow to, is folded below it; numbers a type may not
+// grow to are kept, for the refusal.
+constexpr int32_t kMostGrownItems = 256;
+constexpr int32_t kDatabaseCode = 250;
+
+void BoundDatabaseGrowth(Game_EventCommand& c) {
+  if (c.Ints.size() < 3 || c.Ints[0] != kDatabaseCode) return;
+  int32_t& d = c.Ints[2];
+  if (d >= kMostGrownItems && d < Game_Database::kMaxTypeItems) d %= kMostGrownItems;
+}
+
 // Two small types in each database for the database commands: the first with a few
 // items of a number, a text and a number field, the second empty; names with count
 // codes.
@@ -171,10 +206,11 @@ void ReadMap(Bytes& in) {
   Map.Data.Header.Width = shape & 1 ? in.Small() : in.Byte() % 24;
   Map.Data.Header.Height = shape & 2 ? in.Small() : in.Byte() % 24;
   // A save writes every cell the map claims: past this many, one save under the
-  // sanitizers outlasts the timeout and reaches nothing a smaller map does not.
+  // sanitizers outlasts the timeout and reaches nothing a smaller map does not. A side
+  // past what the map readers accept is walked by a save even when the other is 0.
   constexpr int64_t kMostClaimedCells = 1 << 12;
   const int64_t claimed = int64_t{std::max(Map.Data.Header.Width, 0)} * std::max(Map.Data.Header.Height, 0);
-  if (claimed > kMostClaimedCells) {
+  if (claimed > kMostClaimedCells || Map.Data.Header.Width > kMaxMapSide || Map.Data.Header.Height > kMaxMapSide) {
     Map.Data.Header.Width = in.Byte() % 24;
     Map.Data.Header.Height = in.Byte() % 24;
   }
@@ -316,7 +352,7 @@ void RestoreWorld() {
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  event_script_fuzz::Initialize("/tmp/fuzz_event_command_XXXXXX", kit);
+  event_script_fuzz::Initialize("fuzz_event_command_XXXXXX", kit);
   GameFolder = GetExeFolderUtf8();
   SetRestartServicesForTest(&no_restart);
   // Waits (a download's throttle, an abort's settling) pass at once, and every input
@@ -347,6 +383,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   std::vector<Game_EventCommand> list;
   list.push_back(ReadCommand(in, kCodes[in.Byte() % (sizeof(kCodes) / sizeof(kCodes[0]))]));
+  BoundPictureRange(list.back());
+  BoundDatabaseGrowth(list.back());
   if (in.Byte() & 1) list.push_back(ReadCommand(in, 102));
   list.emplace_back().Ints.assign(1, -1);
 

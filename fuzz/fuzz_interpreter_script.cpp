@@ -1,7 +1,7 @@
 // Hostile command lists run as a map event's script for a few frames: mostly flow
 // commands, fast forms and the number and text commands with any integers, indents, jump targets and operands. The
 // dispatcher must stay inside the list and its tables, and the two loop stacks must
-// stay in step. The frame's counter starts 10,000 below the budget, so endless loops
+// stay in step. The frame's counter starts a little below the budget, so endless loops
 // reach the budget report quickly.
 #include <cstddef>
 #include <cstdint>
@@ -41,7 +41,7 @@ event_script_fuzz::AcknowledgingKit kit;
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  event_script_fuzz::Initialize("/tmp/fuzz_interpreter_script_XXXXXX", kit);
+  event_script_fuzz::Initialize("fuzz_interpreter_script_XXXXXX", kit);
   return 0;
 }
 
@@ -60,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   interpreter.StartList(Game_CommandListRef::Own(), 0, -1);
   interpreter.BranchState[0] = in.Small();
   for (int frame = 0; frame < 4; ++frame) {
-    Screen.CommandCounter = Game_EventInterpreter::kCommandBudget - 10'000;
+    Screen.CommandCounter = Game_EventInterpreter::kCommandBudget - event_script_fuzz::kFrameCommandsBeforeBudget;
     interpreter.Update();
     if (interpreter.LoopIndents.size() != interpreter.LoopCounters.size()) std::abort();
     if (Screen.SceneState == -1) break;  // the window closed

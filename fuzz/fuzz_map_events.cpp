@@ -84,7 +84,7 @@ void KeepVariableOperations(std::vector<Game_EventCommand>& commands) {
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  event_script_fuzz::Initialize("/tmp/fuzz_map_events_XXXXXX", kit);
+  event_script_fuzz::Initialize("fuzz_map_events_XXXXXX", kit);
   platform::InstallFileSource(&files);
   SetDataFileExitHandler([](int) {});
   DataFolder = "Data/";

@@ -121,7 +121,7 @@ bool Frame() {
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  event_script_fuzz::Initialize("/tmp/fuzz_report_function_keys_XXXXXX", kit);
+  event_script_fuzz::Initialize("fuzz_report_function_keys_XXXXXX", kit);
   // A missing data file must not end the fuzzing process.
   SetDataFileExitHandler([](int) {});
   const std::string folder = platform::GetCurrentFolder();

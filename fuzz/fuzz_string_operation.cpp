@@ -47,7 +47,7 @@ event_script_fuzz::AcknowledgingKit kit;
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  event_script_fuzz::Initialize("/tmp/fuzz_string_operation_XXXXXX", kit);
+  event_script_fuzz::Initialize("fuzz_string_operation_XXXXXX", kit);
   return 0;
 }
 
