@@ -37,6 +37,11 @@ class WindowImageSource : public platform::FileSource {
   bool Exists(std::string_view path) override { return path.ends_with(".png"); }
 };
 
+// Frames one input runs. Every frame redraws both windows whole, most of an input's
+// time; 31 frames take a cursor through its strip and a short text through its reveal,
+// and longer waits only repeat them.
+constexpr int kMostFrames = 32;
+
 struct Reader {
   const uint8_t* data;
   size_t size, pos = 0;
@@ -110,7 +115,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int32_t flags = in.Byte();
   const int32_t cancel = in.Signed();
   const int32_t slot = static_cast<int16_t>(in.Byte() << 8 | in.Byte());
-  const int frames = in.Byte() % 64;
+  const int frames = in.Byte() % kMostFrames;
   const std::string message_text = in.Text();
   const std::string choice_text = in.Text();
 

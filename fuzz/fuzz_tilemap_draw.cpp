@@ -13,7 +13,6 @@
 
 #include "base/data_folder.h"
 #include "base/start_up_values.h"
-#include "data/graphic_cache.h"
 #include "fuzz_clean_state.h"
 #include "interpreter/main_interpreter.h"
 #include "map/game_map.h"
@@ -146,14 +145,14 @@ void ResetTilemap() {
 }
 
 // Puts back the state before the input, so that an input leaves nothing allocated
-// behind: the fuzzer runs its costly leak check after every input that does.
+// behind: the fuzzer runs its costly leak check after every input that does. The
+// graphic cache and its images stay: the files never change, decoding them was most of
+// an input's time, and the tilemap makes no images of its own.
 void EndInput() {
   ResetTilemap();
   Map = Game_Map();
   SystemState = Game_SystemState();
   RenewMainInterpreter(MainInterpreter);
-  ClearGraphicCache();
-  platform::DeleteAllImages();
   fuzz_support::StartFromCleanState();
   platform::InstallFileSource(nullptr);
 }
