@@ -45,48 +45,36 @@ inline uint32_t Pack(uint32_t a, uint32_t r, uint32_t g, uint32_t b) {
   return (a << 24) | (r << 16) | (g << 8) | b;
 }
 
-PIXEL_LOOP uint32_t CombinePixel(uint32_t d, uint32_t s, const Blend& b) {
+// One pixel of blend mode kMode, with k the parameter; the mode is a template argument
+// so that each row loop below has no branch on it.
+template <int kMode>
+[[gnu::always_inline]] PIXEL_LOOP inline uint32_t CombineMode(uint32_t d, uint32_t s, uint32_t k) {
   uint32_t sa = s >> 24, sc[3] = {(s >> 16) & 0xFF, (s >> 8) & 0xFF, s & 0xFF};
   uint32_t da = d >> 24, dc[3] = {(d >> 16) & 0xFF, (d >> 8) & 0xFF, d & 0xFF};
-  uint32_t k = b.param;
   uint32_t out[3];
   uint32_t oa = da;
-  switch (b.mode) {
-    case 0:
-      k = 255;
-      [[fallthrough]];
-    case 1: {
-      uint32_t a = Mul(sa, k);
-      for (int i = 0; i < 3; ++i) out[i] = Mul(sc[i], k) + Mul(dc[i], 255 - a);
-      oa = a + Mul(da, 255 - a);
-      break;
+  if constexpr (kMode == 0 || kMode == 1) {
+    if constexpr (kMode == 0) k = 255;
+    uint32_t a = Mul(sa, k);
+    for (int i = 0; i < 3; ++i) out[i] = Mul(sc[i], k) + Mul(dc[i], 255 - a);
+    oa = a + Mul(da, 255 - a);
+  } else if constexpr (kMode == 2) {
+    for (int i = 0; i < 3; ++i) out[i] = std::min<uint32_t>(255, dc[i] + Mul(sc[i], k));
+    oa = std::min<uint32_t>(255, da + Mul(sa, k));
+  } else if constexpr (kMode == 3) {
+    for (int i = 0; i < 3; ++i) {
+      uint32_t v = Mul(sc[i], k);
+      out[i] = dc[i] > v ? dc[i] - v : 0;
     }
-    case 2:
-      for (int i = 0; i < 3; ++i) out[i] = std::min<uint32_t>(255, dc[i] + Mul(sc[i], k));
-      oa = std::min<uint32_t>(255, da + Mul(sa, k));
-      break;
-    case 3:
-      for (int i = 0; i < 3; ++i) {
-        uint32_t v = Mul(sc[i], k);
-        out[i] = dc[i] > v ? dc[i] - v : 0;
-      }
-      break;
-    case 4:
-      k = 255;
-      [[fallthrough]];
-    case 11: {
-      uint32_t a = Mul(sa, k);
-      for (int i = 0; i < 3; ++i) out[i] = Mul(dc[i], Mul(sc[i], k) + 255 - a);
-      break;
-    }
-    case 10: {
-      uint32_t a = Mul(sa, k);
-      for (int i = 0; i < 3; ++i) out[i] = (a - Mul(sc[i], k)) + Mul(dc[i], 255 - a);
-      oa = a + Mul(da, 255 - a);
-      break;
-    }
-    default:
-      return d;
+  } else if constexpr (kMode == 4 || kMode == 11) {
+    if constexpr (kMode == 4) k = 255;
+    uint32_t a = Mul(sa, k);
+    for (int i = 0; i < 3; ++i) out[i] = Mul(dc[i], Mul(sc[i], k) + 255 - a);
+  } else {
+    static_assert(kMode == 10);
+    uint32_t a = Mul(sa, k);
+    for (int i = 0; i < 3; ++i) out[i] = (a - Mul(sc[i], k)) + Mul(dc[i], 255 - a);
+    oa = a + Mul(da, 255 - a);
   }
   return Pack(oa, std::min<uint32_t>(out[0], 255), std::min<uint32_t>(out[1], 255),
               std::min<uint32_t>(out[2], 255));
@@ -212,6 +200,37 @@ void BrightenedComposite(const Target& t, const Rect& area, pixman_image_t* src,
   PixmanComposite(t, area, copy, 0, 0, false, nullptr, full);
 }
 
+// The rows of an area combined by the per-pixel rule of mode kMode.
+template <int kMode>
+PIXEL_LOOP void CombineRows(const Target& t, const Rect& area, const uint32_t* src, int src_stride,
+                            const uint8_t* coverage, const Blend& b) {
+  const bool brighten = !FullBrightness(b);
+  const uint32_t k = static_cast<uint32_t>(b.param);
+  if (!brighten && !coverage && b.transparent) {
+    // The common case (sampled draws come here), without a test per pixel.
+    for (int y = 0; y < area.h; ++y) {
+      uint32_t* d = t.pixels + static_cast<size_t>(area.y + y) * t.stride + area.x;
+      const uint32_t* s = src + static_cast<size_t>(y) * src_stride;
+      for (int x = 0; x < area.w; ++x) d[x] = CombineMode<kMode>(d[x], s[x], k);
+    }
+    return;
+  }
+  for (int y = 0; y < area.h; ++y) {
+    uint32_t* d = t.pixels + static_cast<size_t>(area.y + y) * t.stride + area.x;
+    const uint32_t* s = src + static_cast<size_t>(y) * src_stride;
+    const uint8_t* c = coverage ? coverage + static_cast<size_t>(y) * area.w : nullptr;
+    for (int x = 0; x < area.w; ++x) {
+      uint32_t p = b.transparent ? s[x] : (s[x] | 0xFF000000u);
+      if (brighten) p = Brighten(p, b.bright);
+      if (c) {
+        if (c[x] == 0) continue;
+        if (c[x] != 255) p = MulPixel(p, c[x]);
+      }
+      d[x] = CombineMode<kMode>(d[x], p, k);
+    }
+  }
+}
+
 }  // namespace
 
 PIXEL_LOOP void CombineOnto(const Target& t, const Rect& area, const uint32_t* src, int src_stride,
@@ -231,19 +250,15 @@ PIXEL_LOOP void CombineOnto(const Target& t, const Rect& area, const uint32_t* s
       PixmanComposite(t, area, from, from_x, from_y, !b.transparent, nullptr, b);
     if (!viewed) pixman_image_unref(from);
   } else {
-    for (int y = 0; y < area.h; ++y) {
-      uint32_t* d = t.pixels + static_cast<size_t>(area.y + y) * t.stride + area.x;
-      const uint32_t* s = src + static_cast<size_t>(y) * src_stride;
-      const uint8_t* c = coverage ? coverage + static_cast<size_t>(y) * area.w : nullptr;
-      for (int x = 0; x < area.w; ++x) {
-        uint32_t p = b.transparent ? s[x] : (s[x] | 0xFF000000u);
-        if (brighten) p = Brighten(p, b.bright);
-        if (c) {
-          if (c[x] == 0) continue;
-          if (c[x] != 255) p = MulPixel(p, c[x]);
-        }
-        d[x] = CombinePixel(d[x], p, b);
-      }
+    switch (b.mode) {
+      case 0: CombineRows<0>(t, area, src, src_stride, coverage, b); break;
+      case 1: CombineRows<1>(t, area, src, src_stride, coverage, b); break;
+      case 2: CombineRows<2>(t, area, src, src_stride, coverage, b); break;
+      case 3: CombineRows<3>(t, area, src, src_stride, coverage, b); break;
+      case 4: CombineRows<4>(t, area, src, src_stride, coverage, b); break;
+      case 10: CombineRows<10>(t, area, src, src_stride, coverage, b); break;
+      case 11: CombineRows<11>(t, area, src, src_stride, coverage, b); break;
+      default: break;  // other modes leave the target as it is
     }
   }
   // Targets without alpha stay opaque whatever was drawn.

@@ -148,6 +148,8 @@ class TextPass {
   int shadow_offset_ = 0;
   bool instant_ = false;
   int anti_alias_ = 0;
+  // Read once: nothing in a pass changes it, and every glyph asks for its font.
+  int font_thickness_ = 0;
   int glyph_count_ = 0;
   bool ended_ = false;
   int y_factor_ = 2;
@@ -180,6 +182,7 @@ TextPass::TextPass(Game_TextContext& context, bool draw, double angle, double zo
 
   shadow_offset_ = SystemVariable(kSysShadowOffset);
   anti_alias_ = FontCache.QualityIndex;
+  font_thickness_ = SystemVariable(kSysFontThickness);
   y_factor_ = Screen.OldTextLayout ? 2 : 2 * ScreenScale;
   if (text_scale_ == kLargeTextScale) y_factor_ = std::max(1, y_factor_ / 2);
   spacing_byte_ = std::min<int>(TileSize, kSpacingScaleTileSize);
@@ -616,7 +619,7 @@ void TextPass::DrawPicture(int handle, int width, int height) {
 
 int TextPass::FontHandle() const {
   return FontCache.GetHandle(c_.fontSlot, Saturate(int64_t{c_.fontSize} * c_.layoutScale / 2),
-                             SystemVariable(kSysFontThickness), c_.outlineSize, anti_alias_);
+                             font_thickness_, c_.outlineSize, anti_alias_);
 }
 
 // Icon and image sides at the icon size; bounded so that a damaged size code cannot
