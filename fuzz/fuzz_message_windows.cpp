@@ -38,8 +38,8 @@ class WindowImageSource : public platform::FileSource {
 };
 
 // Frames one input runs. Every frame redraws both windows whole, most of an input's
-// time; 31 frames take a cursor through its strip and a short text through its reveal,
-// and longer waits only repeat them.
+// time; 31 frames take the cursors through their strips and a short text through its
+// reveal, and more frames mostly repeat them.
 constexpr int kMostFrames = 32;
 
 struct Reader {
