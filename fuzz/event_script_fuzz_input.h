@@ -108,7 +108,7 @@ inline std::vector<Game_EventCommand> ReadScript(Bytes& in, std::span<const int3
 // or past them keeps its count, as it passes over empty stretches whole.
 // The fast forms count too: the common events' pre-pass turns them back into the
 // ordinary operation when it cannot prepare them.
-inline constexpr int32_t kMostWalkedTargets = 256;
+inline constexpr int32_t kMostWalkedTargets = 128;
 
 inline bool IsVariableOperation(int32_t code) {
   using namespace event_code;
@@ -150,9 +150,9 @@ class AcknowledgingKit : public ErrorReportKit {
 inline constexpr uint64_t kReportsPerInput = 20;
 
 // Each frame's command counter starts this far below the budget, so that an endless
-// loop reaches the budget report within a few thousand commands, not hundreds of
-// thousands.
-inline constexpr int32_t kFrameCommandsBeforeBudget = 1'000;
+// loop reaches the budget report within a few hundred commands, not hundreds of
+// thousands: a loop over a range walks up to kMostWalkedTargets at every pass.
+inline constexpr int32_t kFrameCommandsBeforeBudget = 200;
 
 // The folder is made in memory where the machine has a memory file system: saves sync
 // every file they write, which on a disk costs more than many inputs do.

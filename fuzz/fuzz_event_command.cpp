@@ -85,7 +85,8 @@ Game_EventCommand ReadCommand(Bytes& in, int32_t code) {
 // A picture command's range shows, moves or erases every number in it, each with a
 // file lookup and perhaps a report: a range of all 32,767 numbers costs seconds under
 // the sanitizers and reaches nothing a shorter one does not. A range between two
-// literal numbers keeps at most this many.
+// literal numbers keeps at most this many; one with an end read from a variable, whose
+// value only the run knows, is made a single picture.
 constexpr int32_t kMostRangePictures = 32;
 constexpr int32_t kPictureCode = 150;
 constexpr int32_t kPictureRangeBit = 1 << 24;
@@ -99,7 +100,10 @@ void BoundPictureRange(Game_EventCommand& c) {
   if (operation >= 4 || c.Ints.size() <= kOtherEnd[operation]) return;
   int32_t& other = c.Ints[kOtherEnd[operation]];
   const int32_t from = c.Ints[2];
-  if (from >= kLiteralEnd || other >= kLiteralEnd) return;
+  if (from >= kLiteralEnd || other >= kLiteralEnd) {
+    c.Ints[1] &= ~kPictureRangeBit;
+    return;
+  }
   other = static_cast<int32_t>(
       std::clamp<int64_t>(other, int64_t{from} - kMostRangePictures, int64_t{from} + kMostRangePictures));
 }
