@@ -633,7 +633,8 @@ int TextPass::ScaledSide(int pixels) const {
 int TextPass::AlignShift() const {
   const size_t line = static_cast<size_t>(c_.lineIndex);
   const int end = line < c_.lineEndX.size() ? c_.lineEndX[line] : 0;
-  return static_cast<int>((static_cast<double>(c_.maxLineEndX) - end) * align_ * kx_ * 0.5);
+  // A picture's zoom may be any size: the shift is held where positions are.
+  return ScreenInt((static_cast<double>(c_.maxLineEndX) - end) * align_ * kx_ * 0.5);
 }
 
 bool TextPass::OffScreen(double top_units, double left_units, int height, int width, int shift) const {

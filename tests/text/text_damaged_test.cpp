@@ -86,4 +86,17 @@ TEST_F(TextDamagedTest, HugeMovesAndSizesStayInRange) {
   TakeReportedErrorsForTest();
 }
 
+// A text picture may be zoomed to any size: a centred or right-aligned line's shift
+// stays an int.
+TEST_F(TextDamagedTest, AlignedLinesUnderAHugeZoomStayInRange) {
+  for (const std::string& text : {"wide line\n" + Centre() + "a", "wide line\n" + Right() + "a"}) {
+    Game_TextContext c = Context(text, false);
+    c.Render(false, 0, 1, 1);
+    c.revealed = 1e6;
+    c.Render(true, 0, 1e9, 1);
+    c.Render(true, 0.4, -1e9, 1);
+    EXPECT_EQ(c.readPos, static_cast<int>(text.size()));
+  }
+}
+
 }  // namespace
