@@ -147,7 +147,7 @@ class AcknowledgingKit : public ErrorReportKit {
 };
 
 // Reports one input may make before the window closes.
-inline constexpr uint64_t kReportsPerInput = 20;
+inline constexpr uint64_t kReportsPerInput = 8;
 
 // Each frame's command counter starts this far below the budget, so that an endless
 // loop reaches the budget report within a few hundred commands, not hundreds of

@@ -59,7 +59,9 @@ struct Reader {
 void SetUp() {
   static WindowImageSource source;
   platform::InstallFileSource(&source);
-  platform::SetScreenMode(640, 480);
+  // A small screen: a window larger than it is clipped as on any screen, and the
+  // pixels drawn each frame stay few.
+  platform::SetScreenMode(320, 240);
   database_test::ResetGlobalDatabases();
   for (int t = 0; t <= 12; ++t) database_test::AddType(SystemDatabase, {2000, 1000}, 0);
   SystemDatabase.types[10].items = {{{2}, {"cursor.png"}}, {{1}, {"skin.png"}}, {{2}, {"choice.png"}}};
@@ -150,5 +152,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   choice.Close();
   message.Close();
   Screen.ChoiceWithMessage = 0;
+  // What the input allocated is freed before it ends: the fuzzer scans the whole heap
+  // for leaks after every input that leaves more allocated than it found.
+  ResetWindows(message, choice);
+  Screen.PendingMessageText = std::string();
+  Screen.PendingChoiceText = std::string();
+  fuzz_support::StartFromCleanState();
   return 0;
 }
