@@ -22,6 +22,7 @@
 #include "event_script_fuzz_input.h"
 #include "fuzz_clean_state.h"
 #include "interpreter/common_events.h"
+#include "interpreter/event_command_codes.h"
 #include "interpreter/game_event_interpreter.h"
 #include "interpreter/game_variable_store.h"
 #include "interpreter/main_interpreter.h"
@@ -90,7 +91,6 @@ Game_EventCommand ReadCommand(Bytes& in, int32_t code) {
 constexpr int32_t kMostRangePictures = 32;
 constexpr int32_t kPictureCode = 150;
 constexpr int32_t kPictureRangeBit = 1 << 24;
-constexpr int32_t kLiteralEnd = 1'000'000;
 
 void BoundPictureRange(Game_EventCommand& c) {
   if (c.Ints.size() < 3 || c.Ints[0] != kPictureCode || !(c.Ints[1] & kPictureRangeBit)) return;
@@ -100,7 +100,7 @@ void BoundPictureRange(Game_EventCommand& c) {
   if (operation >= 4 || c.Ints.size() <= kOtherEnd[operation]) return;
   int32_t& other = c.Ints[kOtherEnd[operation]];
   const int32_t from = c.Ints[2];
-  if (from >= kLiteralEnd || other >= kLiteralEnd) {
+  if (from >= variable_id::kLiteralEnd || other >= variable_id::kLiteralEnd) {
     c.Ints[1] &= ~kPictureRangeBit;
     return;
   }
@@ -113,10 +113,9 @@ void BoundPictureRange(Game_EventCommand& c) {
 // this many, yet one a type may grow to, is folded below it; numbers a type may not
 // grow to are kept, for the refusal.
 constexpr int32_t kMostGrownItems = 256;
-constexpr int32_t kDatabaseCode = 250;
 
 void BoundDatabaseGrowth(Game_EventCommand& c) {
-  if (c.Ints.size() < 3 || c.Ints[0] != kDatabaseCode) return;
+  if (c.Ints.size() < 3 || c.Ints[0] != event_code::kDatabaseOperation) return;
   int32_t& d = c.Ints[2];
   if (d >= kMostGrownItems && d < Game_Database::kMaxTypeItems) d %= kMostGrownItems;
 }
