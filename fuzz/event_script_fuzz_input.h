@@ -108,7 +108,7 @@ inline std::vector<Game_EventCommand> ReadScript(Bytes& in, std::span<const int3
 // or past them keeps its count, as it passes over empty stretches whole.
 // The fast forms count too: the common events' pre-pass turns them back into the
 // ordinary operation when it cannot prepare them.
-inline constexpr int32_t kMostWalkedTargets = 128;
+inline constexpr int32_t kMostWalkedTargets = 32;
 
 inline bool IsVariableOperation(int32_t code) {
   using namespace event_code;
@@ -146,13 +146,15 @@ class AcknowledgingKit : public ErrorReportKit {
   uint64_t last_report_allowed_ = UINT64_MAX;
 };
 
-// Reports one input may make before the window closes.
-inline constexpr uint64_t kReportsPerInput = 8;
+// Reports one input may make before the window closes. Each draws its panel and logs;
+// the first few reach every part of the report, and later ones mostly repeat them.
+inline constexpr uint64_t kReportsPerInput = 3;
 
 // Each frame's command counter starts this far below the budget, so that an endless
-// loop reaches the budget report within a few hundred commands, not hundreds of
-// thousands: a loop over a range walks up to kMostWalkedTargets at every pass.
-inline constexpr int32_t kFrameCommandsBeforeBudget = 200;
+// loop reaches the budget report within a list's length, not hundreds of thousands of
+// commands: a loop may repeat a save, a report or a range of kMostWalkedTargets at
+// every pass. A list holds at most 48 commands.
+inline constexpr int32_t kFrameCommandsBeforeBudget = 50;
 
 // The folder is made in memory where the machine has a memory file system: saves sync
 // every file they write, which on a disk costs more than many inputs do.

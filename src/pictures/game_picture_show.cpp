@@ -265,10 +265,10 @@ void Game_Picture::Show(int32_t divisions_x, int32_t divisions_y, int32_t x, int
     return;
   }
   ResetForShow(*this);
-  isShape = kind == kShapeMode ? 1 : 0;
+  const bool shape = kind == kShapeMode;
   shapeFill = 1;
   DropPrivateScreen();
-  if (isShape == 0 && !picture_steps::CheckDivisions(*this, divisions_x, divisions_y)) return;
+  if (!shape && !picture_steps::CheckDivisions(*this, divisions_x, divisions_y)) return;
 
   const Shift shift = picture_steps::FollowMapShift(*this, flags, relative);
   const double px = x + shift.x, py = y + shift.y;
@@ -276,11 +276,15 @@ void Game_Picture::Show(int32_t divisions_x, int32_t divisions_y, int32_t x, int
   const bool is_new = imageHandle == 0;
 
   std::string source = source_arg;
-  const bool loaded = isShape != 0 ? TakeShapeSource(*this, source) : TakeImageSource(*this, divisions_x, divisions_y, source);
+  const bool loaded = shape ? TakeShapeSource(*this, source) : TakeImageSource(*this, divisions_x, divisions_y, source);
   if (!loaded) {
     erased = 1;
     return;
   }
+  // Only a show that took its source changes the kind: a window left as an image
+  // picture by a refused show would read its size as divisions, and a filter would
+  // then cut its copy into millions of cells.
+  isShape = shape ? 1 : 0;
   // Shapes keep their size here; image pictures keep the divisions their cells were
   // cut with (1 x 1 when the asked ones did not fit the image).
   if (isShape != 0 || imageHandle == 0) {
@@ -330,7 +334,6 @@ void Game_Picture::ShowFourCorner(int32_t divisions_x, int32_t divisions_y, cons
     cornerYTarget = cornerYStart = {drawnBox[2], drawnBox[2], drawnBox[3], drawnBox[3]};
   }
   ResetForShow(*this);
-  isShape = 0;
   if (!picture_steps::CheckDivisions(*this, divisions_x, divisions_y)) return;
 
   const Shift shift = picture_steps::FollowMapShift(*this, flags, relative);
@@ -347,6 +350,8 @@ void Game_Picture::ShowFourCorner(int32_t divisions_x, int32_t divisions_y, cons
     erased = 1;
     return;
   }
+  // As in the show: only a show that took its source changes the kind.
+  isShape = 0;
   if (imageHandle == 0) {
     divisionsX = divisions_x;
     divisionsY = divisions_y;

@@ -57,6 +57,14 @@ void AdvanceByClock(Mixer& mixer) {
     return;
   }
   if (due <= 0) return;
+  // With nothing to play the frames are silence: the clock moves on without mixing them.
+  bool any_playing = false;
+  mixer.voices.ForEach([&](int, SoundVoice& voice) { any_playing = any_playing || voice.playing(); });
+  if (!any_playing && !mixer.extra_source) {
+    mixer.clock_frames += due;
+    WritePeakLine(0.0f);
+    return;
+  }
   std::vector<float> scratch(2 * kDeviceBufferFrames);
   float peak = 0.0f;
   while (due > 0) {

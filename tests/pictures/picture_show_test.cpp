@@ -1,6 +1,8 @@
 // The show command's sources and checks, the four-corner show, erasing and the queued
 // forms of every command.
+#include <array>
 #include <climits>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -131,6 +133,31 @@ TEST_F(PictureShowTest, WindowPicturesCutTheImageThreeByThree) {
   EXPECT_EQ(p.tileEdges, 1);
   Show(p, {.source = "missing.png", .kind = 4});
   EXPECT_EQ(p.erased, 1);
+}
+
+// A window keeps its size in its division fields: a show that is refused or cannot
+// load must leave it a window, or a filter cuts its copy into width x height cells.
+TEST_F(PictureShowTest, AWindowStaysAWindowWhenAShowFails) {
+  File("skin.png", Png(24, 24));
+  const std::array<int32_t, 8> corners = {0, 0, 9, 0, 0, 9, 9, 9};
+  const std::vector<std::function<void(Game_Picture&)>> failures = {
+      [](Game_Picture& p) { Show(p, {.source = "a.png", .dx = 100, .dy = 100}); },
+      [](Game_Picture& p) { Show(p, {.source = "missing.png"}); },
+      [&](Game_Picture& p) { ShowFourCorner(p, {.source = "a.png", .dx = 100, .dy = 100}, corners); },
+      [&](Game_Picture& p) { ShowFourCorner(p, {.source = "missing.png"}, corners); },
+  };
+  for (size_t i = 0; i < failures.size(); ++i) {
+    Game_Picture& p = Add(static_cast<int32_t>(i + 1));
+    Show(p, {.source = "skin.png", .dx = 2000, .dy = 1500, .kind = 4});
+    failures[i](p);
+    TakeReportedErrorsForTest();
+    EXPECT_EQ(p.erased, 1) << i;
+    EXPECT_EQ(p.isShape, 1) << i;
+    const int images = platform::ImageCount();
+    p.ApplyFilter({3, 0, 0, 0, 0});
+    EXPECT_EQ(p.divisionHandles.size(), 9u) << i;
+    EXPECT_LE(platform::ImageCount(), images + 10) << i;
+  }
 }
 
 TEST_F(PictureShowTest, CutOutsFitTheCell) {
