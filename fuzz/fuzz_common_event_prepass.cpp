@@ -11,6 +11,7 @@
 #include "base/debug_text.h"
 #include "base/error_report.h"
 #include "base/test_play_mode.h"
+#include "event_script_baseline.h"
 #include "event_script_fuzz_input.h"
 #include "interpreter/common_events.h"
 #include "interpreter/game_event_interpreter.h"
@@ -68,39 +69,42 @@ extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfi
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   event_script_fuzz::Initialize("fuzz_common_event_prepass_XXXXXX", kit);
+  event_script_fuzz::ResetGameState();
+  VariableStore = Game_VariableStore();
+  VariableStore.NumberSets[0].assign(100, 0);
+  VariableStore.NumberSets[1].assign(10, 0);
+  event_script_fuzz::TakeBaseline();
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Bytes in(data, size);
-  event_script_fuzz::ResetGameState();
   kit.LimitReportsFromNow(event_script_fuzz::kReportsPerInput);
   TestPlayMode = in.Byte() % 2;
   CommonEventTable.assign(1 + in.Byte() % 3, Game_CommonEvent());
-  VariableStore = Game_VariableStore();
-  VariableStore.NumberSets[0].assign(100, 0);
-  VariableStore.NumberSets[1].assign(10, 0);
   for (Game_CommonEvent& event : CommonEventTable) {
     event.Commands = ReadList(in);
     event_script_fuzz::BoundWalkedRanges(event.Commands);
   }
 
   PrepareCommonEventJumps();
-  const std::vector<Game_CommonEvent> first = CommonEventTable;
-  PrepareCommonEventJumps();
-  if (!SamePreparation(first, CommonEventTable)) std::abort();
-
-  Game_EventInterpreter interpreter;
-  interpreter.StartList(Game_CommandListRef::CommonEvent(0), -1, 0);
-  for (int frame = 0; frame < 4; ++frame) {
-    Screen.CommandCounter = Game_EventInterpreter::kCommandBudget - event_script_fuzz::kFrameCommandsBeforeBudget;
-    interpreter.Update();
-    if (interpreter.LoopIndents.size() != interpreter.LoopCounters.size()) std::abort();
-    if (Screen.SceneState == -1) break;  // the window closed
+  {
+    const std::vector<Game_CommonEvent> first = CommonEventTable;
+    PrepareCommonEventJumps();
+    if (!SamePreparation(first, CommonEventTable)) std::abort();
   }
-  Screen.RunningInterpreter = nullptr;
-  TestPlayMode = 0;
-  TakeReportedErrorsForTest();
-  DebugText.clear();
+
+  {
+    Game_EventInterpreter interpreter;
+    interpreter.StartList(Game_CommandListRef::CommonEvent(0), -1, 0);
+    for (int frame = 0; frame < 4; ++frame) {
+      Screen.CommandCounter = Game_EventInterpreter::kCommandBudget - event_script_fuzz::kFrameCommandsBeforeBudget;
+      interpreter.Update();
+      if (interpreter.LoopIndents.size() != interpreter.LoopCounters.size()) std::abort();
+      if (Screen.SceneState == -1) break;  // the window closed
+    }
+    Screen.RunningInterpreter = nullptr;
+  }
+  event_script_fuzz::RestoreBaseline();
   return 0;
 }

@@ -19,6 +19,7 @@
 #include "data/database.h"
 #include "data/database_files.h"
 #include "data/database_name_maps.h"
+#include "event_script_baseline.h"
 #include "event_script_fuzz_input.h"
 #include "fuzz_clean_state.h"
 #include "interpreter/common_events.h"
@@ -124,8 +125,8 @@ void BoundDatabaseGrowth(Game_EventCommand& c) {
 // items of a number, a text and a number field, the second empty; names with count
 // codes.
 constexpr int kItemCounts = 6;
-constexpr int kDatabases = 3;
-Game_Database* const kGlobalDatabases[kDatabases] = {&ChangeableDatabase, &SystemDatabase, &UserDatabase};
+constexpr int kDatabases = event_script_fuzz::kGlobalDatabaseCount;
+using event_script_fuzz::kGlobalDatabases;
 
 void BuildDatabase(Game_Database& db, int32_t kind, int items) {
   db = Game_Database();
@@ -264,18 +265,8 @@ class NoRestart : public RestartServices {
   void StartAgain() override {}
 } no_restart;
 
-// What each input starts from, built once: copying it over what the last input left
-// reuses those buffers, where building it afresh would allocate them all again.
+// What each input starts from besides the shared baseline, built once.
 struct World {
-  Game_Map map;
-  Game_Player player;
-  Game_Input input;
-  Game_SystemState system;
-  Game_VariableStore variables;
-  std::vector<Game_CommonEvent> common_events;
-  Game_InputReplay replay;
-  Game_MaskScreen mask;
-  Game_Sound sound;
   std::array<int32_t, Game_Download::kStampCount> download_stamps{};
   std::array<int32_t, Game_Download::kPublishedCount> download_status{};
   PreparedDatabases databases;
@@ -291,13 +282,20 @@ World& PreparedWorld() {
     auto* w = new World;
     event_script_fuzz::ResetGameState();
     AddMapEvents();
-    w->map = Map;
-    w->common_events.assign(2, Game_CommonEvent());
-    w->variables.System = &SystemState;
-    w->variables.NumberSets[0].assign(100, 0);
+    Player = Game_Player();
+    Input = Game_Input();
+    SystemState = Game_SystemState();
+    InputReplay = Game_InputReplay();
+    MaskScreen = Game_MaskScreen();
+    Sound = Game_Sound();
+    CommonEventTable.assign(2, Game_CommonEvent());
+    VariableStore = Game_VariableStore();
+    VariableStore.System = &SystemState;
+    VariableStore.NumberSets[0].assign(100, 0);
     w->download_stamps = Download.startStamps;
     w->download_status = Download.publishedStatus;
     PrepareDatabases(w->databases);
+    event_script_fuzz::TakeBaseline();
     return w;
   }();
   return *world;
@@ -315,37 +313,10 @@ void RestoreWorld() {
   const World& world = PreparedWorld();
   Download.startStamps = world.download_stamps;
   Download.publishedStatus = world.download_status;
-  // A load that a command asked for is the frame's to run, which this target leaves out.
-  DropEventLoad();
-  SaveLoadedByEvent = 0;
-  SaveManager = Game_SaveManager();
-  ReplayPlaybackActive = 0;
-  InputReplay = world.replay;
-  Screen = Game_Screen();
-  Screen.SceneState = 1;
-  SystemState = world.system;
-  RenewMainInterpreter(MainInterpreter);
-  Input = world.input;
-  // A fresh copy, not an assignment over the last input's: its layers and lists keep
-  // no buffers the next input's map would not hold, which the fuzzer's leak check
-  // counts as allocated and not freed.
-  Map = Game_Map(world.map);
-  Player = world.player;
-  PictureList.Clear(true);
-  MaskScreen = world.mask;
-  Sound = world.sound;
-  CommonEventTable = world.common_events;
-  VariableStore = world.variables;
+  event_script_fuzz::RestoreBaseline(false);
   // The items an input's databases hold are freed by the input that made them.
   UseDatabases(world.databases, {0, 0, 0});
-  ChangeableItemCounts.clear();
-  TestPlayMode = 0;
-  PictureWatchSet.clear();
-  ValWatchSet.clear();
-  DestroyDebugWindow();
-  DebugText.clear();
   platform::testing::SetClockMicroseconds(kStartClockMicroseconds);
-  fuzz_support::StartFromCleanState();
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include "base/debug_text.h"
 #include "base/error_report.h"
+#include "event_script_baseline.h"
 #include "event_script_fuzz_input.h"
 #include "interpreter/common_events.h"
 #include "interpreter/game_event_interpreter.h"
@@ -42,31 +43,32 @@ extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfi
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   event_script_fuzz::Initialize("fuzz_interpreter_script_XXXXXX", kit);
+  event_script_fuzz::ResetGameState();
+  CommonEventTable.assign(2, Game_CommonEvent());
+  VariableStore = Game_VariableStore();
+  VariableStore.NumberSets[0].assign(100, 0);
+  VariableStore.NumberSets[1].assign(10, 0);
+  event_script_fuzz::TakeBaseline();
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Bytes in(data, size);
-  event_script_fuzz::ResetGameState();
   kit.LimitReportsFromNow(event_script_fuzz::kReportsPerInput);
-  CommonEventTable.assign(2, Game_CommonEvent());
-  VariableStore = Game_VariableStore();
-  VariableStore.NumberSets[0].assign(100, 0);
-  VariableStore.NumberSets[1].assign(10, 0);
-
-  Game_EventInterpreter interpreter;
-  interpreter.OwnCommands = event_script_fuzz::ReadScript(in, kCodes);
-  event_script_fuzz::BoundWalkedRanges(interpreter.OwnCommands);
-  interpreter.StartList(Game_CommandListRef::Own(), 0, -1);
-  interpreter.BranchState[0] = in.Small();
-  for (int frame = 0; frame < 4; ++frame) {
-    Screen.CommandCounter = Game_EventInterpreter::kCommandBudget - event_script_fuzz::kFrameCommandsBeforeBudget;
-    interpreter.Update();
-    if (interpreter.LoopIndents.size() != interpreter.LoopCounters.size()) std::abort();
-    if (Screen.SceneState == -1) break;  // the window closed
+  {
+    Game_EventInterpreter interpreter;
+    interpreter.OwnCommands = event_script_fuzz::ReadScript(in, kCodes);
+    event_script_fuzz::BoundWalkedRanges(interpreter.OwnCommands);
+    interpreter.StartList(Game_CommandListRef::Own(), 0, -1);
+    interpreter.BranchState[0] = in.Small();
+    for (int frame = 0; frame < 4; ++frame) {
+      Screen.CommandCounter = Game_EventInterpreter::kCommandBudget - event_script_fuzz::kFrameCommandsBeforeBudget;
+      interpreter.Update();
+      if (interpreter.LoopIndents.size() != interpreter.LoopCounters.size()) std::abort();
+      if (Screen.SceneState == -1) break;  // the window closed
+    }
+    Screen.RunningInterpreter = nullptr;
   }
-  Screen.RunningInterpreter = nullptr;
-  TakeReportedErrorsForTest();
-  DebugText.clear();
+  event_script_fuzz::RestoreBaseline();
   return 0;
 }

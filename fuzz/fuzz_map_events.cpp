@@ -10,6 +10,7 @@
 #include "base/data_folder.h"
 #include "data/game_data_file_stream.h"
 #include "data/random.h"
+#include "event_script_baseline.h"
 #include "event_script_fuzz_input.h"
 #include "fuzz_clean_state.h"
 #include "interpreter/common_events.h"
@@ -88,6 +89,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   platform::InstallFileSource(&files);
   SetDataFileExitHandler([](int) {});
   DataFolder = "Data/";
+  event_script_fuzz::ResetGameState();
+  Player = Game_Player();
+  VariableStore = Game_VariableStore();
+  CommonEventTable.assign(1, Game_CommonEvent());
+  event_script_fuzz::TakeBaseline();
   return 0;
 }
 
@@ -103,12 +109,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Game_MapData read;
   if (!read.ReadFile("map")) return 0;
 
-  event_script_fuzz::ResetGameState();
   kit.LimitReportsFromNow(event_script_fuzz::kReportsPerInput);
-  Player = Game_Player();
   MainInterpreter = Game_EventInterpreter();
-  VariableStore = Game_VariableStore();
-  CommonEventTable.assign(1, Game_CommonEvent());
   Random(kRandomSeed, 1 + tail[0]);
   Map.Data = std::move(read);
   Map.Flags.assign(64, 0);
@@ -126,6 +128,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const Game_MapEventData& definition : Map.Data.Events) Map.Events.emplace_back(1, definition);
   // Until the window closes, as the game's frame loop does.
   for (int frame = 0; frame < kFrames && Screen.SceneState != -1; ++frame) Map.Update();
-  fuzz_support::StartFromCleanState();
+  event_script_fuzz::RestoreBaseline();
   return 0;
 }

@@ -38,9 +38,9 @@ class WindowImageSource : public platform::FileSource {
 };
 
 // Frames one input runs. Every frame redraws both windows whole, most of an input's
-// time; 15 frames take both cursors once round their two-cell strips (10 ticks) and a
+// time; 11 frames take both cursors once round their two-cell strips (10 ticks) and a
 // short text through its reveal, and more frames mostly repeat them.
-constexpr int kMostFrames = 16;
+constexpr int kMostFrames = 12;
 
 struct Reader {
   const uint8_t* data;

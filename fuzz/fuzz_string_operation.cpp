@@ -9,6 +9,7 @@
 
 #include "base/debug_text.h"
 #include "data/game_settings.h"
+#include "event_script_baseline.h"
 #include "event_script_fuzz_input.h"
 #include "fuzz_clean_state.h"
 #include "interpreter/common_events.h"
@@ -48,18 +49,18 @@ extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfi
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   event_script_fuzz::Initialize("fuzz_string_operation_XXXXXX", kit);
-  return 0;
-}
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  fuzz_support::StartFromCleanState();
-  Bytes in(data, size);
   event_script_fuzz::ResetGameState();
-  kit.LimitReportsFromNow(event_script_fuzz::kReportsPerInput);
   CommonEventTable.assign(1, Game_CommonEvent());
   VariableStore = Game_VariableStore();
   VariableStore.System = &SystemState;
   VariableStore.NumberSets[0].assign(10, 0);
+  event_script_fuzz::TakeBaseline();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  Bytes in(data, size);
+  kit.LimitReportsFromNow(event_script_fuzz::kReportsPerInput);
 
   const int32_t operation = kTextOperations[in.Byte() % (sizeof(kTextOperations) / sizeof(kTextOperations[0]))];
   const uint8_t source = in.Byte() % 3;
@@ -73,11 +74,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Game_EventCommand c;
   c.Ints = {122, kTarget, ((operation & 0x0F) << 8) | (operation >= 16 ? 1 << 18 : 0) | source, kSource};
   c.Strings = {operand, replacement};
-  Game_EventInterpreter interpreter;
-  interpreter.OwnCommands = {c};
-  interpreter.OwnCommands.emplace_back().Ints.assign(1, -1);
-  interpreter.StartList(Game_CommandListRef::Own(), 0, -1);
-  interpreter.Update();
+  {
+    Game_EventInterpreter interpreter;
+    interpreter.OwnCommands = {c};
+    interpreter.OwnCommands.emplace_back().Ints.assign(1, -1);
+    interpreter.StartList(Game_CommandListRef::Own(), 0, -1);
+    interpreter.Update();
+  }
 
   // The rest of the bytes as a file's text, read by a game of either kind.
   const int saved_flag = Game_Settings::Utf8Flag;
@@ -86,8 +89,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   string_operation::ConvertReadText(Text(in, 255), encoding, Game_Settings::Utf8Flag);
   Game_Settings::Utf8Flag = saved_flag;
 
-  Screen = Game_Screen();
-  SystemState = Game_SystemState();
-  RenewMainInterpreter(MainInterpreter);
+  event_script_fuzz::RestoreBaseline();
   return 0;
 }
