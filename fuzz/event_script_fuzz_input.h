@@ -16,6 +16,7 @@
 #include "data/database_files.h"
 #include "interpreter/event_command_codes.h"
 #include "interpreter/game_event_command.h"
+#include "interpreter/game_event_interpreter.h"
 #include "interpreter/game_event_operand.h"
 #include "interpreter/game_variable_store.h"
 #include "interpreter/screen_commands_testing.h"
@@ -155,6 +156,18 @@ inline constexpr uint64_t kReportsPerInput = 3;
 // commands: a loop may repeat a save, a report or a range of kMostWalkedTargets at
 // every pass. A list holds at most 48 commands.
 inline constexpr int32_t kFrameCommandsBeforeBudget = 50;
+
+// Runs a script for a few frames as the map scene would, each frame's counter a little
+// below the budget, until the window closes. The two loop stacks must stay in step.
+inline void RunFrames(Game_EventInterpreter& interpreter, int frames) {
+  for (int frame = 0; frame < frames; ++frame) {
+    Screen.CommandCounter = Game_EventInterpreter::kCommandBudget - kFrameCommandsBeforeBudget;
+    interpreter.Update();
+    if (interpreter.LoopIndents.size() != interpreter.LoopCounters.size()) std::abort();
+    if (Screen.SceneState == -1) break;  // the window closed
+  }
+  Screen.RunningInterpreter = nullptr;
+}
 
 // The folder is made in memory where the machine has a memory file system: saves sync
 // every file they write, which on a disk costs more than many inputs do.

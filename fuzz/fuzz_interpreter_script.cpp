@@ -61,13 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     event_script_fuzz::BoundWalkedRanges(interpreter.OwnCommands);
     interpreter.StartList(Game_CommandListRef::Own(), 0, -1);
     interpreter.BranchState[0] = in.Small();
-    for (int frame = 0; frame < 4; ++frame) {
-      Screen.CommandCounter = Game_EventInterpreter::kCommandBudget - event_script_fuzz::kFrameCommandsBeforeBudget;
-      interpreter.Update();
-      if (interpreter.LoopIndents.size() != interpreter.LoopCounters.size()) std::abort();
-      if (Screen.SceneState == -1) break;  // the window closed
-    }
-    Screen.RunningInterpreter = nullptr;
+    event_script_fuzz::RunFrames(interpreter, 4);
   }
   event_script_fuzz::RestoreBaseline();
   return 0;
