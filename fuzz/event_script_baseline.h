@@ -79,7 +79,6 @@ inline void RestoreDatabases(const Game_Database (&databases)[kGlobalDatabaseCou
     DatabaseNameMaps[i] = name_maps[i];
   }
   LinkDatabases();
-  ChangeableItemCounts.clear();
 }
 
 // Puts back everything an input may have changed, and drops what the harness recorded.
@@ -110,6 +109,7 @@ inline void RestoreBaseline(bool databases = true) {
   MaskScreen = b.mask;
   Sound = b.sound;
   if (databases) RestoreDatabases(b.databases, b.name_maps);
+  ChangeableItemCounts.clear();
   TestPlayMode = 0;
   PictureWatchSet.clear();
   ValWatchSet.clear();
