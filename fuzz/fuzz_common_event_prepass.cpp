@@ -63,6 +63,12 @@ std::vector<Game_EventCommand> ReadList(Bytes& in) {
 
 event_script_fuzz::AcknowledgingKit kit;
 
+// The window closes after the first report: this target looks at where the pre-pass
+// leaves the dispatcher, and the other event script targets reach every part of a
+// report. A looping list reports at every frame, each report a panel, a log line and
+// a debug window refresh.
+constexpr uint64_t kReportsPerInput = 1;
+
 }  // namespace
 
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
@@ -79,7 +85,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Bytes in(data, size);
-  kit.LimitReportsFromNow(event_script_fuzz::kReportsPerInput);
+  kit.LimitReportsFromNow(kReportsPerInput);
   TestPlayMode = in.Byte() % 2;
   CommonEventTable.assign(1 + in.Byte() % 3, Game_CommonEvent());
   for (Game_CommonEvent& event : CommonEventTable) {

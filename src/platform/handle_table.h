@@ -5,8 +5,8 @@
 // after its slot has been reused 2,048 times: callers compare old and new handles
 // to notice a re-creation, so numbers must not repeat soon.
 
+#include <algorithm>
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -24,8 +24,7 @@ class HandleTable {
   int Add(std::unique_ptr<T> object) {
     uint32_t slot;
     if (free_.size() > kMinFreeBeforeReuse || (!free_.empty() && slots_.size() >= kSlotMask)) {
-      slot = free_.front();
-      free_.pop_front();
+      slot = free_.PopFront();
     } else if (slots_.size() < kSlotMask) {
       slot = static_cast<uint32_t>(slots_.size());
       slots_.emplace_back();
@@ -55,7 +54,7 @@ class HandleTable {
     if (!Get(handle)) return nullptr;
     uint32_t slot = (static_cast<uint32_t>(handle) & kSlotMask) - 1;
     --live_;
-    free_.push_back(slot);
+    free_.PushBack(slot);
     return std::move(slots_[slot].object);
   }
 
@@ -72,7 +71,7 @@ class HandleTable {
     for (uint32_t i = 0; i < slots_.size(); ++i) {
       if (slots_[i].object) {
         slots_[i].object.reset();
-        free_.push_back(i);
+        free_.PushBack(i);
       }
     }
     live_ = 0;
@@ -87,8 +86,37 @@ class HandleTable {
     uint32_t serial = 0;
     std::unique_ptr<T> object;
   };
+  // A ring that only grows: a queue that allocated and freed a block every 128 turns
+  // made a steady create-and-delete of images allocate now and then, which the fuzz
+  // builds take for a leak and answer with a scan of the whole heap.
+  class SlotQueue {
+   public:
+    size_t size() const { return count_; }
+    bool empty() const { return count_ == 0; }
+    void PushBack(uint32_t slot) {
+      if (count_ == ring_.size()) Grow();
+      ring_[(head_ + count_) % ring_.size()] = slot;
+      ++count_;
+    }
+    uint32_t PopFront() {
+      const uint32_t slot = ring_[head_];
+      head_ = (head_ + 1) % ring_.size();
+      --count_;
+      return slot;
+    }
+
+   private:
+    void Grow() {
+      std::vector<uint32_t> wider(std::max<size_t>(2 * ring_.size(), 128));
+      for (size_t i = 0; i < count_; ++i) wider[i] = ring_[(head_ + i) % ring_.size()];
+      ring_.swap(wider);
+      head_ = 0;
+    }
+    std::vector<uint32_t> ring_;
+    size_t head_ = 0, count_ = 0;
+  };
   std::vector<Slot> slots_;
-  std::deque<uint32_t> free_;
+  SlotQueue free_;
   size_t live_ = 0;
 };
 

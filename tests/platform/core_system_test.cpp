@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <deque>
 #include <fstream>
 #include <set>
 
@@ -40,6 +41,37 @@ TEST(HandleTable, HandlesArePositiveAndNotReusedSoon) {
   }
   for (int bad : {0, -1, 0x7FFFFFFF, 12345}) EXPECT_EQ(table.Get(bad), nullptr);
   EXPECT_EQ(table.Remove(-1), nullptr);
+}
+
+// Freed slots come back first in, first out, also after the queue of freed slots has
+// wrapped round its storage and then grown while wrapped.
+TEST(HandleTable, FreedSlotsComeBackInTheOrderTheyWereFreed) {
+  platform::HandleTable<int> table;
+  auto slot_of = [](int handle) { return handle & platform::HandleTable<int>::kSlotMask; };
+  std::deque<int> freed;  // the order the table must follow
+  int slots = 0;
+  auto add = [&] {
+    const int h = table.Add(std::make_unique<int>(0));
+    int expected;
+    if (freed.size() > 64) {
+      expected = freed.front();
+      freed.pop_front();
+    } else {
+      expected = ++slots;
+    }
+    EXPECT_EQ(slot_of(h), expected);
+    return h;
+  };
+  auto remove = [&](int h) {
+    freed.push_back(slot_of(h));
+    table.Remove(h);
+  };
+  for (int i = 0; i < 1000; ++i) remove(add());
+  std::vector<int> live;
+  for (int i = 0; i < 300; ++i) live.push_back(add());
+  for (size_t i = 0; i < live.size(); i += 2) remove(live[i]);
+  for (size_t i = 1; i < live.size(); i += 2) remove(live[i]);
+  for (int i = 0; i < 400; ++i) add();
 }
 
 TEST(HandleTable, HoldsManyLiveObjects) {
