@@ -29,11 +29,20 @@ constexpr int32_t kCodes[] = {170, 179, 171, 176, 498, 401, 420, 499, 213, 212, 
                               111, 112, 121, 250, 0,   -1,  172, 402, 421, 1002, 111003, 210010, 498000};
 constexpr const char* kTexts[] = {"a", "b", "", "MessageBox:x", "\\v[0]", "Items"};
 
-bool SamePreparation(const std::vector<Game_CommonEvent>& a, const std::vector<Game_CommonEvent>& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    const auto& x = a[i].Commands;
-    const auto& y = b[i].Commands;
+// The prepared lists only: a whole common event copies a hundred slot texts and the
+// authoring fields, which the pre-pass never touches.
+std::vector<std::vector<Game_EventCommand>> PreparedLists() {
+  std::vector<std::vector<Game_EventCommand>> lists;
+  lists.reserve(CommonEventTable.size());
+  for (const Game_CommonEvent& event : CommonEventTable) lists.push_back(event.Commands);
+  return lists;
+}
+
+bool SamePreparation(const std::vector<std::vector<Game_EventCommand>>& first) {
+  if (first.size() != CommonEventTable.size()) return false;
+  for (size_t i = 0; i < first.size(); ++i) {
+    const auto& x = first[i];
+    const auto& y = CommonEventTable[i].Commands;
     if (x.size() != y.size()) return false;
     for (size_t line = 0; line < x.size(); ++line) {
       if (x[line].Ints != y[line].Ints || x[line].JumpTargets != y[line].JumpTargets ||
@@ -87,7 +96,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Bytes in(data, size);
   kit.LimitReportsFromNow(kReportsPerInput);
   TestPlayMode = in.Byte() % 2;
-  CommonEventTable.assign(1 + in.Byte() % 3, Game_CommonEvent());
+  CommonEventTable.clear();
+  CommonEventTable.resize(1 + in.Byte() % 3);
   for (Game_CommonEvent& event : CommonEventTable) {
     event.Commands = ReadList(in);
     event_script_fuzz::BoundWalkedRanges(event.Commands);
@@ -95,9 +105,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   PrepareCommonEventJumps();
   {
-    const std::vector<Game_CommonEvent> first = CommonEventTable;
+    const std::vector<std::vector<Game_EventCommand>> first = PreparedLists();
     PrepareCommonEventJumps();
-    if (!SamePreparation(first, CommonEventTable)) std::abort();
+    if (!SamePreparation(first)) std::abort();
   }
 
   {
