@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <limits>
 
+#include "base/byte_fill.h"
 #include "base/error_report.h"
 #include "base/start_up_values.h"
 #include "catalogue/format_text.h"
@@ -116,7 +117,7 @@ void Game_Tilemap::PrepareScroll(int32_t pass, std::vector<int32_t>& cache) {
     if (y < 0) y += height;
     y = y % height - MapLayers->ShakePixelsY;
     TilemapViewX = Clamp32(int64_t{TilemapViewX} - MapLayers->ShakePixelsX);
-    cache.assign(static_cast<size_t>(kTilemapCacheSize) * kTilemapCacheSize, -1);
+    FillWithByte(cache, static_cast<size_t>(kTilemapCacheSize) * kTilemapCacheSize, 0xFF);  // every cell -1
   } else {
     y %= height;
   }

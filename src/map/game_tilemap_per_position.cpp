@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "base/byte_fill.h"
 #include "base/start_up_values.h"
 #include "map/game_map.h"
 #include "map/game_tilemap.h"
@@ -103,7 +104,7 @@ Game_Tilemap::Range Game_Tilemap::PerPositionRange(int32_t pass) const {
 
 // Per cache cell: how many cells from it on to the right hold nothing on any layer.
 void Game_Tilemap::RebuildEmptyRuns(const Range& range) {
-  EmptyRuns.assign(static_cast<size_t>(kTilemapCacheSize) * kTilemapCacheSize, 0);
+  FillWithByte(EmptyRuns, static_cast<size_t>(kTilemapCacheSize) * kTilemapCacheSize, 0);
   const int64_t t = TileSize;
   const int64_t width = MapLayers->Width(), height = MapLayers->Height();
   const int64_t sx = TilemapViewX, sy = TilemapViewY;

@@ -15,15 +15,25 @@ constexpr size_t kFileHeaderSize = 14;
 uint32_t U16(const uint8_t* p) { return p[0] | (p[1] << 8); }
 uint32_t U32(const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t(p[3]) << 24); }
 
-// Scales the bits of `mask` in `v` to 0..255.
-uint32_t Channel(uint32_t v, uint32_t mask) {
-  if (mask == 0) return 0;
+// Where a channel's mask puts it in a pixel, found once per image: searching the mask
+// again at every pixel was most of a decode's time.
+struct ChannelField {
+  int shift = 0;
+  uint32_t bits = 0;  // the mask moved down to bit 0; 0 for no channel
+};
+
+ChannelField FieldOf(uint32_t mask) {
+  if (mask == 0) return {};
   int shift = 0;
   while (!((mask >> shift) & 1)) ++shift;
-  uint32_t bits = mask >> shift;
-  uint32_t max = bits;
-  uint32_t value = (v >> shift) & bits;
-  return static_cast<uint32_t>((static_cast<uint64_t>(value) * 255 + max / 2) / max);
+  return {shift, mask >> shift};
+}
+
+// Scales the channel's bits in `v` to 0..255.
+uint32_t Channel(uint32_t v, const ChannelField& field) {
+  if (field.bits == 0) return 0;
+  const uint32_t value = (v >> field.shift) & field.bits;
+  return static_cast<uint32_t>((static_cast<uint64_t>(value) * 255 + field.bits / 2) / field.bits);
 }
 
 struct Header {
@@ -114,6 +124,8 @@ bool DecodeBmp(const uint8_t* data, size_t size, DecodedImage* out) {
   result.width = static_cast<int>(h.width);
   result.height = static_cast<int>(h.height);
   result.pixels.resize(static_cast<size_t>(h.width) * h.height);
+  const ChannelField red = FieldOf(h.masks[0]), green = FieldOf(h.masks[1]), blue = FieldOf(h.masks[2]),
+                     alpha = FieldOf(h.masks[3]);
   for (int y = 0; y < result.height; ++y) {
     const uint8_t* row = data + pixel_offset + row_bytes * (h.top_down ? y : result.height - 1 - y);
     uint32_t* dst = result.pixels.data() + static_cast<size_t>(y) * result.width;
@@ -128,9 +140,8 @@ bool DecodeBmp(const uint8_t* data, size_t size, DecodedImage* out) {
       uint32_t v = h.bits == 16 ? U16(row + x * 2)
                    : h.bits == 24 ? (row[x * 3] | (row[x * 3 + 1] << 8) | (row[x * 3 + 2] << 16))
                                   : U32(row + x * 4);
-      uint32_t a = h.masks[3] ? Channel(v, h.masks[3]) : 255;
-      dst[x] = (a << 24) | (Channel(v, h.masks[0]) << 16) | (Channel(v, h.masks[1]) << 8) |
-               Channel(v, h.masks[2]);
+      uint32_t a = alpha.bits ? Channel(v, alpha) : 255;
+      dst[x] = (a << 24) | (Channel(v, red) << 16) | (Channel(v, green) << 8) | Channel(v, blue);
     }
   }
   result.has_alpha = Premultiply(result.pixels.data(), result.pixels.size());

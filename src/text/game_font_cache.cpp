@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cassert>
-#include <cstring>
 #include <vector>
 
+#include "base/byte_fill.h"
 #include "base/error_report.h"
 #include "data/game_settings.h"
 #include "platform/fonts.h"
@@ -132,12 +132,7 @@ const std::string& Game_FontCache::SlotFontName(int slot) const {
 void Game_FontCache::Clear() {
   platform::DeleteAllFontHandles();
   CreationCount = 0;
-  for (std::vector<int32_t>& list : Handles) ZeroFill(list, kClearedListSize);
-}
-
-void Game_FontCache::ZeroFill(std::vector<int32_t>& list, size_t count) {
-  list.resize(count);
-  if (count > 0) std::memset(list.data(), 0, count * sizeof(int32_t));
+  for (std::vector<int32_t>& list : Handles) FillWithByte(list, kClearedListSize, 0);
 }
 
 void Game_FontCache::SetSlotFont(int slot, std::string name) {

@@ -62,9 +62,6 @@ class Game_FontCache {
  private:
   int32_t CreateHandle(int slot, int size, int thickness, int type, int outline);
   const std::string& SlotFontName(int slot) const;
-  // Makes the list `count` zeros, written as bytes: an element loop costs many times
-  // more in the instrumented builds, and the clears run at every icon load.
-  static void ZeroFill(std::vector<int32_t>& list, size_t count);
 };
 
 extern Game_FontCache FontCache;

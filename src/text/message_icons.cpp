@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/byte_fill.h"
 #include "base/data_folder.h"
 #include "data/graphic_cache.h"
 #include "platform/file_source.h"
@@ -90,8 +91,8 @@ void Game_FontCache::LoadIcons() {
     if (handle > 0) platform::DeleteImage(handle);
   }
   IconHandles.clear();
-  ZeroFill(IconWidths, kMaxIcons);
-  ZeroFill(IconHeights, kMaxIcons);
+  FillWithByte(IconWidths, kMaxIcons, 0);
+  FillWithByte(IconHeights, kMaxIcons, 0);
 
   std::vector<IconCandidate> candidates;
   if (!ReadIconList(&candidates)) {
