@@ -89,7 +89,7 @@ Game_EventCommand ReadCommand(Bytes& in, int32_t code) {
 // the sanitizers and reaches nothing a shorter one does not. A range between two
 // literal numbers keeps at most this many; one with an end read from a variable, whose
 // value only the run knows, is made a single picture.
-constexpr int32_t kMostRangePictures = 32;
+constexpr int32_t kMostRangePictures = 8;
 constexpr int32_t kPictureCode = 150;
 constexpr int32_t kPictureRangeBit = 1 << 24;
 
@@ -247,6 +247,12 @@ void ReadMap(Bytes& in) {
 
 event_script_fuzz::AcknowledgingKit kit;
 
+// The window closes after the first report: the command's first error is what this
+// target looks for, and the other event script targets reach every part of a report.
+// A command that repeats each frame, or a picture range, reports again and again, each
+// report a panel, a log line and a debug window refresh.
+constexpr uint64_t kReportsPerInput = 1;
+
 // The restart ends nothing here: every step is left out.
 class NoRestart : public RestartServices {
  public:
@@ -340,7 +346,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Bytes in(data, size);
-  kit.LimitReportsFromNow(event_script_fuzz::kReportsPerInput);
+  kit.LimitReportsFromNow(kReportsPerInput);
   const uint8_t world = in.Byte();
   if (world & 1) CreateDebugWindow();
   Screen.StringInputActive = (world >> 1) & 1;
