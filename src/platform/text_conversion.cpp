@@ -92,6 +92,9 @@ std::u16string MultiByteToUtf16(std::string_view text, int code_page) {
       if (errno == E2BIG) continue;
       // An invalid or cut sequence: one default character for its first byte.
       out.push_back(DefaultUnicodeChar(code_page));
+      // The Korean converter may step past a sequence it refuses: at the end of the
+      // text nothing is left to skip.
+      if (in_left == 0) break;
       ++in;
       --in_left;
       iconv(cd, nullptr, nullptr, nullptr, nullptr);

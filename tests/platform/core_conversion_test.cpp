@@ -44,6 +44,8 @@ TEST(TextConversion, CodePagesToUtf8) {
       {"cp932 lone lead byte at end", 932, "a\x83", "a\xE3\x83\xBB"},
       {"cp932 invalid byte", 932, "\xFF" "b", "\xE3\x83\xBB" "b"},
       {"cp949 hangul", 949, "\xC7\xD1", "한"},
+      // The converter steps past this refused pair and reports it with nothing left.
+      {"cp949 refused pair at end", 949, "a\xA2\xE8", "a?"},
       {"cp950 traditional", 950, "\xA4\xA4", "中"},
       {"cp936 simplified", 936, "\xD6\xD0", "中"},
       {"cp1252 euro", 1252, "\x80", "€"},
