@@ -7,8 +7,11 @@
 #include "base/shell_globals.h"
 #include "data/archive_key_text.h"
 #include "net/downloaded_data.h"
+#include "platform/files.h"
 
 namespace {
+
+using Key = std::u32string;
 
 std::string UpperAscii(std::string_view text) {
   std::string out(text);
@@ -16,19 +19,21 @@ std::string UpperAscii(std::string_view text) {
   return out;
 }
 
-// The folders and file of a name in upper case: empty and "." elements dropped, ".."
-// taking back the one before, "\" counted as "/". Files are matched in any letter case.
-std::vector<std::string> Elements(std::string_view name) {
-  std::vector<std::string> out;
+// The folders and file a name reaches once the file layer has resolved it: "\" counted
+// as "/", empty and "." elements dropped, ".." taking back the one before, and each
+// element by the key the file layer matches it with, so that "BasicData /", "Data.zelt."
+// or a folded letter name the entry they will reach.
+std::vector<Key> Elements(std::string_view name) {
+  std::vector<Key> out;
   size_t start = 0;
   while (start <= name.size()) {
     size_t end = name.find_first_of("/\\", start);
     if (end == std::string_view::npos) end = name.size();
-    const std::string element = UpperAscii(name.substr(start, end - start));
+    const std::string_view element = name.substr(start, end - start);
     if (element == "..") {
       if (!out.empty()) out.pop_back();
     } else if (!element.empty() && element != ".") {
-      out.push_back(element);
+      out.push_back(platform::FileNameKey(element));
     }
     start = end + 1;
   }
@@ -36,7 +41,7 @@ std::vector<std::string> Elements(std::string_view name) {
 }
 
 // True when `elements` begins with every element of `folder` and goes on below it.
-bool LiesBelow(const std::vector<std::string>& elements, const std::vector<std::string>& folder) {
+bool LiesBelow(const std::vector<Key>& elements, const std::vector<Key>& folder) {
   if (elements.size() <= folder.size()) return false;
   for (size_t i = 0; i < folder.size(); ++i) {
     if (elements[i] != folder[i]) return false;
@@ -44,31 +49,64 @@ bool LiesBelow(const std::vector<std::string>& elements, const std::vector<std::
   return true;
 }
 
+bool Contains(const Key& text, std::u32string_view part) { return text.find(part) != Key::npos; }
+
+// A ".dat" or ".project" name in a folder whose name ends in "BasicData", tested on the
+// name as written and on the name the file layer will reach.
 bool IsInBasicDataFolder(std::string_view name) {
   const std::string upper = UpperAscii(name);
   auto contains = [&](std::string_view part) { return upper.find(part) != std::string::npos; };
-  return (contains("BASICDATA\\") || contains("BASICDATA/")) && (contains(".DAT") || contains(".PROJECT"));
+  if ((contains("BASICDATA\\") || contains("BASICDATA/")) && (contains(".DAT") || contains(".PROJECT")))
+    return true;
+  Key resolved;
+  for (const Key& element : Elements(name)) resolved += element + U"/";
+  return Contains(resolved, U"basicdata/") &&
+         (Contains(resolved, U".dat") || Contains(resolved, U".project"));
 }
 
-// Archives stand for the data folder or any folder inside it.
-bool IsArchiveName(const std::string& file) {
-  const std::string extension = UpperAscii(ArchiveExtension);
-  return extension.size() > 1 && file.size() > extension.size() && file.ends_with(extension);
+// The archive that stands for `folder`: the folder's name and the archive extension.
+Key ArchiveKeyOf(std::string_view folder) {
+  return platform::FileNameKey(std::string(folder) + ArchiveExtension);
 }
 
-bool IsKeyFileName(const std::string& file) {
+// The last element of the data folder as written, e.g. "Data" of "Data/".
+std::string_view LastElement(std::string_view folder) {
+  while (!folder.empty() && (folder.back() == '/' || folder.back() == '\\')) folder.remove_suffix(1);
+  const size_t slash = folder.find_last_of("/\\");
+  return slash == std::string_view::npos ? folder : folder.substr(slash + 1);
+}
+
+// Archives stand for a folder only where the file layer looks for them: the data
+// folder's own archive beside it, and the archive of any folder inside the data folder.
+// A name elsewhere with the archive's extension is an ordinary file (a game whose key
+// file picks ".bin" keeps its saves in "Save/Global.bin").
+bool IsArchive(const std::vector<Key>& elements) {
+  if (ArchiveExtension.size() <= 1) return false;
+  const std::vector<Key> data_folder = Elements(DataFolder);
+  if (data_folder.empty()) return false;
+  const Key& file = elements.back();
+  if (elements.size() == data_folder.size()) {
+    const std::vector<Key> parent(data_folder.begin(), data_folder.end() - 1);
+    const std::vector<Key> folder(elements.begin(), elements.end() - 1);
+    return folder == parent && file == ArchiveKeyOf(LastElement(DataFolder));
+  }
+  const Key extension = platform::FileNameKey(ArchiveExtension);
+  return LiesBelow(elements, data_folder) && file.size() > extension.size() && file.ends_with(extension);
+}
+
+bool IsKeyFileName(const Key& file) {
   for (std::string_view name : data::kArchiveKeyFileNames) {
     for (std::string_view extension : data::kArchiveKeyFileExtensions) {
-      if (file == UpperAscii(std::string(name) + std::string(extension))) return true;
+      if (file == platform::FileNameKey(std::string(name) + std::string(extension))) return true;
     }
   }
   return false;
 }
 
 // The key file is looked for in the game folder and in the data folder.
-bool IsKeyFile(const std::vector<std::string>& elements) {
+bool IsKeyFile(const std::vector<Key>& elements) {
   if (!IsKeyFileName(elements.back())) return false;
-  const std::vector<std::string> data_folder = Elements(DataFolder);
+  const std::vector<Key> data_folder = Elements(DataFolder);
   return elements.size() == 1 || (elements.size() == data_folder.size() + 1 && LiesBelow(elements, data_folder));
 }
 
@@ -78,14 +116,14 @@ bool IsCommandPathAllowed(std::string_view name) { return IsSafeGamePathWithin(n
 
 bool IsProtectedDataFile(std::string_view name) {
   if (IsInBasicDataFolder(name)) return true;
-  const std::vector<std::string> elements = Elements(name);
+  const std::vector<Key> elements = Elements(name);
   if (elements.empty()) return false;
-  return IsArchiveName(elements.back()) || IsKeyFile(elements);
+  return IsArchive(elements) || IsKeyFile(elements);
 }
 
 bool IsInDownloadMergeFolder(std::string_view name) {
-  std::vector<std::string> merge_folder = Elements(DataFolder);
-  merge_folder.push_back(UpperAscii(kNetDownloadFolderName));
+  std::vector<Key> merge_folder = Elements(DataFolder);
+  merge_folder.push_back(platform::FileNameKey(kNetDownloadFolderName));
   return LiesBelow(Elements(name), merge_folder);
 }
 

@@ -11,10 +11,12 @@
 // folder is the root whatever the current folder is.
 bool IsCommandPathAllowed(std::string_view name);
 
-// True for the game's own files, which no script writes, replaces or renames (in any
-// letter case): a ".dat" or ".project" name inside a folder whose name ends in
-// "BasicData", an archive (a name ending in the archive extension), and the archive
-// key file's names in the game folder and in the data folder.
+// True for the game's own files, which no script writes, replaces or renames: a ".dat"
+// or ".project" name inside a folder whose name ends in "BasicData", the archives that
+// stand for the data folder and for the folders inside it, and the archive
+// key file's names in the game folder and in the data folder. Names are compared as
+// the file layer will resolve them: in any letter case (Unicode folding included) and
+// without trailing dots or spaces.
 bool IsProtectedDataFile(std::string_view name);
 
 // True for a name inside the data folder's "_NetDownloadData" folder: what a download

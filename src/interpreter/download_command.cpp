@@ -6,6 +6,7 @@
 #include "base/error_report.h"
 #include "base/event_location.h"
 #include "base/file_utilities.h"
+#include "base/shell_globals.h"
 #include "base/text_encoding.h"
 #include "catalogue/localize.h"
 #include "data/escaped_text_upgrade.h"
@@ -89,7 +90,7 @@ int32_t Game_EventInterpreter::CmdDownload() {
   if (c->IntOrZero(2) == kSkipResultA || c->IntOrZero(2) == kSkipResultB) return 1;  // 8
   // The game's own data files are never a download's target, except through the
   // folder whose files replace them at the next start.
-  const std::string target = DeliveryTarget(destination, DownloadFileNameFromUrl(address));
+  const std::string target = DeliveryTargetInGameFolder(address, destination, GameFolder);
   if (!IsCommandPathAllowed(destination) || (IsProtectedDataFile(target) && !IsInDownloadMergeFolder(target))) {  // 9
     ReportError(Localize(kOutsideGameFolder), destination, FormatEventLocation());
     return 1;

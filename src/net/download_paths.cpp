@@ -77,6 +77,15 @@ std::string DeliveryTarget(const std::string& target_path, const std::string& fi
   return target_path;
 }
 
+std::string DeliveryTargetInGameFolder(std::string_view url, std::string_view destination,
+                                       std::string_view gameFolder) {
+  const DownloadPaths paths = PlanDownloadPaths(url, destination, gameFolder);
+  if (paths.refusal != DownloadRefusal::kNone) return {};
+  const std::string target = DeliveryTarget(paths.targetPath, paths.fileName);
+  const std::string folder = CollapseDoubleSlashes(std::string(gameFolder));
+  return target.starts_with(folder) ? target.substr(folder.size()) : target;
+}
+
 std::string UrlReportLine(std::string_view url) {
   std::string line = "URL : " + std::string(url);
   if (line.size() <= kMaxUrlReportLine) return line;

@@ -54,5 +54,12 @@ DownloadPaths PlanDownloadPaths(std::string_view url, std::string_view destinati
 // names with the URL's file name in it.
 std::string DeliveryTarget(const std::string& target_path, const std::string& file_name);
 
+// The file a start with these arguments has the worker write, relative to the game
+// folder: built as the worker builds it, so an empty destination or one naming a
+// folder gives the URL's file name there. Empty when the start refuses the destination
+// or finds no file name in the URL.
+std::string DeliveryTargetInGameFolder(std::string_view url, std::string_view destination,
+                                       std::string_view gameFolder);
+
 // "URL : <url>", cut to kMaxUrlReportLine bytes without splitting a character.
 std::string UrlReportLine(std::string_view url);

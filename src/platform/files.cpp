@@ -69,16 +69,18 @@ char32_t FoldCase(char32_t c) {
   return static_cast<char32_t>(::towlower_l(::towupper_l(static_cast<wint_t>(c), utf8), utf8));
 }
 
-// A name as the Windows file system compares it: trailing dots and spaces do not count
-// (unless they are all there is), and letters match in any case, Unicode letters too.
+}  // namespace
+
 // Games made on Windows ask for "Épée.png" as "épée.png", or with a trailing dot.
-std::u32string NameKey(std::string_view name) {
+std::u32string FileNameKey(std::string_view name) {
   std::u32string key = DecodeUtf8(name);
   const size_t end = key.find_last_not_of(U". ");
   if (end != std::u32string::npos) key.resize(end + 1);
   for (char32_t& c : key) c = FoldCase(c);
   return key;
 }
+
+namespace {
 
 bool IsAbsolute(std::string_view p) {
   if (!p.empty() && (p[0] == '/' || p[0] == '\\')) return true;
@@ -121,7 +123,7 @@ struct Listing {
   ino_t inode;
   timespec modified;
   std::vector<std::string> names;
-  std::vector<std::u32string> keys;  // NameKey of each name
+  std::vector<std::u32string> keys;  // FileNameKey of each name
 };
 
 std::mutex g_listing_mutex;
@@ -144,15 +146,15 @@ std::vector<std::string> ReadNames(const std::string& folder) {
 std::vector<std::u32string> KeysOf(const std::vector<std::string>& names) {
   std::vector<std::u32string> keys;
   keys.reserve(names.size());
-  for (const std::string& n : names) keys.push_back(NameKey(n));
+  for (const std::string& n : names) keys.push_back(FileNameKey(n));
   return keys;
 }
 
-// The entry of `folder` that equals `name` as Windows compares names (NameKey); empty
+// The entry of `folder` that equals `name` as Windows compares names (FileNameKey); empty
 // when none does. Of several, the first in a fixed order, so the result never depends
 // on the folder's own order.
 std::string FindFolded(const std::string& folder, const std::string& name) {
-  const std::u32string key = NameKey(name);
+  const std::u32string key = FileNameKey(name);
   auto first_match = [&](const Listing& listing) {
     const std::string* found = nullptr;
     for (size_t i = 0; i < listing.names.size(); ++i) {

@@ -20,6 +20,12 @@ std::string GetCurrentFolder();
 // Changes the virtual current folder; false when the folder does not exist.
 bool SetCurrentFolder(std::string_view path);
 
+// An element of a path as names are matched here, as Windows compares them: trailing
+// dots and spaces do not count (unless they are all there is), and letters match in
+// any case (Unicode simple case folding). Where the exact name does not exist, an entry
+// whose key equals the key of the name asked for is taken in its place.
+std::u32string FileNameKey(std::string_view name);
+
 // The absolute path for `path`: separators unified to "/", "." and ".." resolved,
 // existing components matched case-insensitively. No trailing "/" except for "/".
 std::string ResolvePath(std::string_view path);

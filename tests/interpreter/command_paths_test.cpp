@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "base/data_folder.h"
+#include "base/shell_globals.h"
 #include "platform/files.h"
 #include "platform/testing.h"
 #include "support/hostile_paths.h"
@@ -53,10 +55,19 @@ TEST_F(CommandPathsTest, ProtectsDataFilesArchivesAndTheKeyFile) {
       {"MyBasicData/a.project", true},       {"basicdata/x.DAT.txt", true},
       {"BasicData/a.txt", false},            {"BasicData.dat", false},
       {"out/x.dat", false},
-      // Archives, wherever they stand for a folder.
+      // As the file layer resolves them: trailing dots and spaces do not count, and
+      // letters fold (a long s, a Kelvin sign), so each of these reaches the real file.
+      {"Data/BasicData /Game.dat", true},    {"Data/BasicData/Game.dat. ", true},
+      {"Data/Ba\u017Ficdata/Game.dat", true}, {"Data/BasicData /notes.txt", false},
+      {"Data.zelt.", true},                  {"data.ZELT ", true},
+      {"Game.pa\u212A", true},              {"Data/List.bin...", true},
+      // Archives, wherever they stand for a folder: beside the data folder and inside it.
       {"Data.zelt", true},                   {"Data/BasicData.ZELT", true},
       {"Data/Picture/Chara.zelt", true},     {"Data.zelt.txt", false},
-      {".zelt", false},
+      {".zelt", false},                      {"Data/.zelt", false},
+      // Elsewhere a name with the extension is an ordinary file.
+      {"Save/Global.zelt", false},           {"Other.zelt", false},
+      {"Sub/Data.zelt", false},
       // The key file, in the game folder and in the data folder only.
       {"Game.zelt", true},                   {"list.DATA", true},
       {"Data/BasicData2.resource", true},    {"Data\\.\\GameFile.bin", true},
@@ -64,6 +75,25 @@ TEST_F(CommandPathsTest, ProtectsDataFilesArchivesAndTheKeyFile) {
       {"Game.txt", false},
   };
   for (const Case& c : cases) EXPECT_EQ(IsProtectedDataFile(c.name), c.is_protected) << c.name;
+}
+
+// A key file may pick another archive extension; the data folder may have another name.
+TEST_F(CommandPathsTest, TheArchivesFollowTheExtensionAndTheDataFolderInUse) {
+  const std::string extension = ArchiveExtension, data_folder = DataFolder;
+  ArchiveExtension = ".bin";
+  DataFolder = "Game/Files/";
+  struct Case {
+    const char* name;
+    bool is_protected;
+  } cases[] = {
+      {"Game/Files.bin", true},   {"game/files.BIN.", true}, {"Game/Files/Picture.bin", true},
+      {"Save/Global.bin", false}, {"Save/notes.bin", false}, {"Global.bin", false},
+      {"Data.bin", false},        {"Game/Other.bin", false}, {"Files.bin", false},
+      {"Game.bin", true},         {"Game/Files/List.bin", true},
+  };
+  for (const Case& c : cases) EXPECT_EQ(IsProtectedDataFile(c.name), c.is_protected) << c.name;
+  ArchiveExtension = extension;
+  DataFolder = data_folder;
 }
 
 TEST_F(CommandPathsTest, TheMergeFolderLiesInsideTheDataFolder) {

@@ -79,6 +79,13 @@ TEST_F(ProtectedGameFilesTest, EveryWritingCommandRefusesTheGamesOwnFiles) {
       {"List.data", "List.data"},
       {"Data/GameFile.bin", "Data/GameFile.bin"},
       {"Data//Game.res", "Data/Game.res"},
+      // Names the file layer resolves to the same files: trailing blanks and dots do
+      // not count, and letters fold (a long s, a Kelvin sign).
+      {"Data/BasicData /Game.dat", "Data/BasicData/Game.dat"},
+      {"Data/Ba\u017Ficdata/Game.dat", "Data/BasicData/Game.dat"},
+      {"Data.zelt.", "Data.zelt"},
+      {"DATA.zelt  ", "Data.zelt"},
+      {"Game.pa\u212A", "Game.pak"},
   };
   const Writer writers[] = {
       {"string write", [](const std::string& name) { return WithStrings({122, kString0, 0x0600, 0}, {name}); },
@@ -119,6 +126,13 @@ TEST_F(ProtectedGameFilesTest, ADownloadIntoAFolderIsCheckedWithTheFileNameFromT
       // What lands in the merge folder replaces the game's data at the next start, by design.
       {"http://h/x.dat", "Data/_NetDownloadData/BasicData/x.dat", true},
       {"http://h/Game.dat", "Data/_NetDownloadData/BasicData/", true},
+      // An empty destination is the game folder, where the address's file name lands.
+      {"http://h/Data.zelt", "", false},
+      {"http://h/Game.pak", "", false},
+      {"http://h/notes.txt", "", true},
+      // Elsewhere a name with the archive extension is an ordinary file.
+      {"http://h/Data.zelt", "Sub/", true},
+      {"http://h/x.txt", "Data.zelt.", false},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(std::string(row.url) + " " + row.destination);

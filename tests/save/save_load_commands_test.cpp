@@ -10,6 +10,7 @@
 #include "../shell/demo_game_fixture.h"
 #include "base/error_report.h"
 #include "base/file_utilities.h"
+#include "base/shell_globals.h"
 #include "catalogue/localize.h"
 #include "interpreter/common_events.h"
 #include "interpreter/game_event_interpreter.h"
@@ -322,6 +323,39 @@ TEST_F(SaveLoadCommandsTest, AFileThatFailsAtTheFramesEndLetsTheGameGoOn) {
   EXPECT_EQ(Screen.ResetPending, 0);
   EXPECT_EQ(Get(kValue), 6);
   EXPECT_FALSE(EventLoadPending());
+}
+
+// A key file may make ".bin" the archive extension: only the archives that stand for
+// the data folder and its folders are then the game's own, and a save of that name
+// elsewhere is saved, read, and loaded as any other.
+TEST_F(SaveLoadCommandsTest, AGameWhoseArchivesEndInBinKeepsItsBinSaves) {
+  struct ExtensionGuard {
+    std::string kept = ArchiveExtension;
+    ~ExtensionGuard() { ArchiveExtension = kept; }
+  } guard;
+  ArchiveExtension = ".bin";
+  VariableStore.SetString(Sv(0), "Save/Global.bin");
+  Set(kValue, 5);
+  Run({Cmd({220, kSave, Sv(0)})});
+  ASSERT_TRUE(Exists("Save/Global.bin"));
+  // Read back from the disk, as a later run finds it.
+  SaveManager = Game_SaveManager();
+  Set(kValue, 6);
+  Run({Cmd({221, Nv(kProbe), Sv(0), Nv(kValue)})});
+  EXPECT_EQ(Get(kProbe), 5);
+  Run({Cmd({220, kLoad, Sv(0)})});
+  ASSERT_TRUE(EventLoadPending());
+  Frames(1);
+  EXPECT_EQ(Get(kValue), 5);
+  EXPECT_TRUE(Exists("Save/Global.bin"));
+  EXPECT_TRUE(Firsts().empty());
+  Frames(1);  // the reset after the load
+  // The data folder's own archive is still the game's.
+  folder_.Write("Data.bin", "the game's archive");
+  VariableStore.SetString(Sv(0), "data.BIN.");
+  Run({Cmd({220, kSave, Sv(0)})});
+  EXPECT_EQ(Firsts(), std::vector<std::string>{Localize(kOutside)});
+  EXPECT_EQ(folder_.Read("Data.bin"), "the game's archive");
 }
 
 }  // namespace

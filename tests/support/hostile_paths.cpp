@@ -75,7 +75,10 @@ std::vector<std::string> HostilePaths::RefusedNames() const {
           "link/x.txt",
           "Data/BasicData/DataBase.dat",
           "data\\basicdata\\CDataBase.project",
-          "MyBasicData/a.project"};
+          "MyBasicData/a.project",
+          // The same files as the file layer resolves names.
+          "Data/BasicData /DataBase.dat",
+          "data/basicdata/CDataBase.project. "};
 }
 
 std::vector<AllowedCommandPath> HostilePaths::AllowedNames() {
