@@ -9,7 +9,7 @@ namespace {
 
 using picture_filters::Entry;
 
-TEST(PictureFilterListTest, RepeatsThatChangeNothingAreNotKeptAndTheOldestGoes) {
+TEST(PictureFilterListTest, OnlyAnInversionPairCancelsAndTheOldestGoes) {
   const Entry hsb{1, 10, 20, 30, 0}, invert{3, 0, 0, 0, 0}, blur{2, 5, 0, 0, 0}, hue{0, 40, 0, 0, 0};
   struct Case {
     const char* what;
@@ -17,7 +17,8 @@ TEST(PictureFilterListTest, RepeatsThatChangeNothingAreNotKeptAndTheOldestGoes) 
     std::vector<Entry> kept;
   };
   const Case cases[] = {
-      {"the same colour values twice", {hsb, hsb}, {hsb}},
+      // A brightness acts on the pixels it finds: twice is darker than once.
+      {"the same colour values twice", {hsb, hsb}, {hsb, hsb}},
       {"two inversions undo each other", {blur, invert, invert}, {blur}},
       {"three inversions leave one", {invert, invert, invert}, {invert}},
       {"blurs add up", {blur, blur}, {blur, blur}},

@@ -399,6 +399,50 @@ TEST_F(PictureSaveTest, AStringPictureWithAnImageDrawsTheSameAfterALoad) {
   platform::testing::HideSystemFonts(false);
 }
 
+// A repeated filter that darkens again stays in the kept list, so the loaded picture is
+// as dark as the running one; two inversions cancel, in opaque and see-through pixels
+// alike.
+TEST_F(PictureSaveTest, RepeatedFiltersLookTheSameAfterALoad) {
+  constexpr uint32_t kPink = 0xFFF0A0A0, kSeeThroughPink = 0x80F0A0A0, kFaintGreen = 0x1F20E040;
+  const std::vector<uint32_t> image = {kPink, kSeeThroughPink, kFaintGreen, 0x00000000, 0xFF102030, 0xC0FFFFFF};
+  File("tile.png", test_support::PngFile(image, 3, 2));
+  auto drawn = [] {
+    const int screen = platform::MakeScreen(16, 8, false);
+    platform::SetDrawTarget(screen);
+    platform::DrawBox(0, 0, 16, 8, 0xFF808080, true);
+    PictureList.DrawLayer(0);
+    std::vector<uint32_t> pixels = platform::testing::ReadImagePixels(screen);
+    platform::DeleteImage(screen);
+    return pixels;
+  };
+  constexpr int32_t kFilterHsb = 22, kFilterInvert = 24;
+  struct Case {
+    const char* what;
+    int32_t kind, p1, p2, p3;
+    size_t kept;
+  };
+  for (const Case& c : {Case{"brightness -100 twice", kFilterHsb, 0, 0, -100, 2},
+                        Case{"two inversions", kFilterInvert, 0, 0, 0, 0}}) {
+    SCOPED_TRACE(c.what);
+    Game_Picture& p = Add(1);
+    Show(p, {.source = "tile.png", .x = 2, .y = 2});
+    for (int i = 0; i < 2; ++i) p.SetEffect(c.kind, c.p1, c.p2, c.p3, 0);
+    EXPECT_EQ(p.filters.size(), c.kept);
+    const std::vector<uint32_t> before = drawn();
+    std::vector<uint8_t> bytes = Written({p});
+    PictureList.Clear(true);
+    ReadFrom(bytes, kLatest);
+    ASSERT_TRUE(PictureList.ReadSave(true));
+    EXPECT_EQ(drawn(), before);
+    PictureList.Clear(true);
+  }
+  // The darkening went in twice: 240 -> 146 -> 89.
+  Game_Picture& p = Add(1);
+  Show(p, {.source = "tile.png"});
+  for (int i = 0; i < 2; ++i) p.SetEffect(kFilterHsb, 0, 0, -100, 0);
+  EXPECT_EQ(platform::testing::ReadImagePixels(p.imageHandle).front(), 0xFF593B3Bu);
+}
+
 // Live reads make each kind of picture again from the game folder.
 TEST_F(PictureSaveTest, LiveReadsMakeImagesTextsAndShapesAgain) {
   File("grid.png", Png(8, 4));
