@@ -127,6 +127,22 @@ TEST_F(Filters, InvertAndLevelWorkOnStraightColour) {
   EXPECT_EQ(level(0xFF808080, -50, 999, 100, -5, 999), 0xFF808080u);
 }
 
+// A picture keeps an inversion pair out of its filter list: that is sound only because
+// inverting twice gives back every premultiplied pixel, translucent ones included.
+TEST_F(Filters, InvertingTwiceGivesBackEveryPremultipliedPixel) {
+  std::vector<uint32_t> pixels;
+  for (uint32_t alpha = 0; alpha < 256; ++alpha) {
+    for (uint32_t c = 0; c < 256; ++c) {
+      const uint32_t r = std::min(c, alpha), g = alpha - r, b = c * alpha / 255;
+      pixels.push_back(alpha << 24 | r << 16 | g << 8 | b);
+    }
+  }
+  const int image = Image(pixels, 256, 256);
+  ASSERT_EQ(FilterInvert(image), 0);
+  ASSERT_EQ(FilterInvert(image), 0);
+  EXPECT_EQ(hooks::ReadImagePixels(image), pixels);
+}
+
 TEST_F(Filters, BlurSpreadsWithoutDarkeningTransparentEdges) {
   // A white opaque dot on a transparent image: the blur makes a translucent white halo,
   // never grey.
