@@ -40,15 +40,11 @@ std::optional<int32_t> StoredCell(const Game_Map& map, int64_t layer, int64_t x,
 
 // A cell of a layer as it is stored, for writing (the layer's columns are built); none
 // where the layer holds no storage for it (a map loaded from damaged data or a save
-// without its layers).
+// without its layers) or is too large to build.
 int32_t* CellOf(Game_Map& map, int64_t layer, int64_t x, int64_t y) {
   auto& layers = map.Data.Layers;
   if (layer < 0 || static_cast<uint64_t>(layer) >= layers.size()) return nullptr;
-  auto& columns = layers[static_cast<size_t>(layer)];
-  if (x < 0 || static_cast<uint64_t>(x) >= columns.size()) return nullptr;
-  auto& column = columns[static_cast<size_t>(x)];
-  if (y < 0 || static_cast<uint64_t>(y) >= column.size()) return nullptr;
-  return &column[static_cast<size_t>(y)];
+  return layers[static_cast<size_t>(layer)].WritableCell(x, y);
 }
 
 // Outside the map counts as the same autotile, so areas run on past the edge.

@@ -59,6 +59,7 @@ void Game_Map::LoadMap(int32_t map_number) {
     Screen.SceneState = -1;
     return;
   }
+  TilesAwaitReload = 0;
   CopyTileset();
   ScrollX = ScrollY = 0;
   RefreshFlag = 0;
@@ -142,6 +143,7 @@ void Game_Map::ReloadTiles(int32_t map_number) {
     return;
   }
   Data.Layers = std::move(fresh.Layers);
+  TilesAwaitReload = 0;
 }
 
 void Game_Map::RefreshEvents() {

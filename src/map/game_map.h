@@ -91,6 +91,10 @@ class Game_Map {
 
   Game_Tileset Tileset;
   Game_MapData Data;
+  // Set while the layers stand in for the cells of a save that stored none, until the
+  // map file's are read again. Such a map is saved without cells as well, whatever
+  // system variable 127 says: it holds none to save.
+  uint8_t TilesAwaitReload = 0;
   // -1 while no map is loaded.
   int32_t CurrentMapNumber = -1;
   // The screen's top-left corner.

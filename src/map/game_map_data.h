@@ -16,12 +16,13 @@
 inline constexpr int32_t kEmptyTile = 100000;
 inline constexpr int kTileLayerCount = 3;
 // A map file or a save that stores no cells is not bounded by its size. Such layers
-// cost nothing until written, but a write builds a whole layer and a save writes every
-// cell, so these bounds, far beyond any map a game uses, keep a hostile header from
-// costing more than about 12 MB there (every column of a layer is a list of its own,
-// so the sides are bounded too).
+// cost nothing until written; the sides are bounded for every map (every column of a
+// built layer is a list of its own). A map file without cells may name as many cells
+// as a write builds a layer of, so that every map it gives stays writable. A save
+// without cells is bounded by the sides alone: the map scene takes its layers from the
+// map file again.
 inline constexpr int64_t kMaxMapSide = 1 << 16;
-inline constexpr int64_t kMaxUnstoredCells = 1 << 20;
+inline constexpr int64_t kMaxUnstoredCells = kMaxBuiltLayerCells;
 inline constexpr int kPageConditionCount = 4;
 // A page's range bytes: the sprite's shadow and the contact box's two reaches.
 inline constexpr size_t kMinRangeBytes = 3;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <string>
 
 #include "base/error_report.h"
@@ -28,6 +29,7 @@ constexpr int32_t kNoCellsMarker = -1;
 // Saves before the autotiles grew to 31 lack the flags of autotile positions 16 to 31.
 constexpr int32_t kOldFlagGap = 16;
 constexpr int32_t kInt32Bytes = 4;
+constexpr int32_t kInt32Max = std::numeric_limits<int32_t>::max();
 // The least bytes a character record can take.
 constexpr int32_t kCharacterRecordMinBytes = 72;
 
@@ -52,8 +54,12 @@ bool Game_Map::Save() const {
   const int32_t width = std::max(Width(), 0);
   const int32_t height = std::max(Height(), 0);
   for (int32_t v : {CurrentMapNumber, ScrollX, ScrollY, width, height}) s.WriteInt32(v);
-  if (SystemState.SaveWithoutTiles != 0) {
+  if (SystemState.SaveWithoutTiles != 0 || TilesAwaitReload != 0) {
     s.WriteInt32(kNoCellsMarker);
+  } else if (int64_t{kTileLayerCount} * width * height > (kInt32Max - s.position) / kInt32Bytes) {
+    // More cells than a save file can hold (a save's size with another map file's
+    // layers): the stream would refuse every one of them, so none is walked.
+    s.overrun = 1;
   } else {
     for (int32_t layer = 0; layer < kTileLayerCount; ++layer)
       for (int32_t x = 0; x < width; ++x)
@@ -99,14 +105,15 @@ bool Game_Map::LoadCells() {
   int32_t marker = 0;
   if (!s.ReadInt32(&marker)) return false;
   const bool no_cells = marker == kNoCellsMarker;
-  if (no_cells && int64_t{width} * height > kMaxUnstoredCells) return Damaged();
   if (!no_cells) {
     s.position = at_marker;
     const int64_t cells = int64_t{kTileLayerCount} * width * height;
     if (cells > s.Remaining() / kInt32Bytes) return Damaged();
   }
-  // Without cells the layers hold 0 until the map scene reloads the tiles.
+  // Without cells the layers hold 0 until the map scene reloads the tiles; unbuilt,
+  // they cost nothing whatever their size.
   Screen.MapTilesReload = no_cells ? 1 : 0;
+  TilesAwaitReload = no_cells ? 1 : 0;
   Data.Layers.assign(kTileLayerCount, Game_TileLayer::Uniform(static_cast<size_t>(width), static_cast<size_t>(height), 0));
   if (no_cells) return true;
   for (Game_TileLayer& layer : Data.Layers)

@@ -23,6 +23,14 @@ std::optional<int32_t> Game_TileLayer::Cell(int64_t x, int64_t y) const {
   return columns_[static_cast<size_t>(x)][static_cast<size_t>(y)];
 }
 
+int32_t* Game_TileLayer::WritableCell(int64_t x, int64_t y) {
+  if (!Cell(x, y)) return nullptr;
+  // A cell was found, so the layer has columns to divide by.
+  if (!built_ && uniform_rows_ > static_cast<uint64_t>(kMaxBuiltLayerCells) / uniform_columns_)
+    return nullptr;
+  return &Columns()[static_cast<size_t>(x)][static_cast<size_t>(y)];
+}
+
 bool Game_TileLayer::operator==(const Game_TileLayer& other) const {
   if (built_ && other.built_) return columns_ == other.columns_;
   if (size() != other.size()) return false;

@@ -7,11 +7,18 @@
 // until something asks for a column, so that a large empty map costs nothing, in the
 // map and in each save snapshot. Cell reads never build the columns; column access
 // (even a const one) builds them first, since it hands out the stored column.
+// WritableCell, the game's own way to change a cell, builds only layers of up to
+// kMaxBuiltLayerCells cells.
 
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <vector>
+
+// The most cells a write builds a layer of: 4096 x 4096, the largest map a file that
+// stores no cells may name. A save that stored no cells may name a larger one, which
+// holds nothing of its own until the map file's layers replace it.
+inline constexpr int64_t kMaxBuiltLayerCells = int64_t{1} << 24;
 
 class Game_TileLayer {
  public:
@@ -31,6 +38,9 @@ class Game_TileLayer {
   // The cell, or none where the layer holds no cell.
   std::optional<int32_t> Cell(int64_t x, int64_t y) const;
   bool Built() const { return built_; }
+  // The cell for writing, built first; none where the layer holds no cell, or while it
+  // is unbuilt and larger than kMaxBuiltLayerCells.
+  int32_t* WritableCell(int64_t x, int64_t y);
 
   Column& operator[](size_t x) { return Columns()[x]; }
   const Column& operator[](size_t x) const { return Columns()[x]; }

@@ -132,17 +132,17 @@ TEST_F(DamagedFileMemoryTest, ACountPastWhatTheFileHoldsCostsNoMoreThanTheFile) 
        [this](std::vector<uint8_t>& file) { ReadUnstoredMapFile(file, 1024); }},
       {"map file, long unstored layers", [] { return UnstoredMapFile(65536, 16); },
        [this](std::vector<uint8_t>& file) { ReadUnstoredMapFile(file, 65536); }},
-      {"map of a save, unstored layers",
+      {"map of a save, unstored layers of the largest sides",
        [] {
          map_save_blocks::StoredMap m;
-         m.width = m.height = 1024;
+         m.width = m.height = static_cast<int32_t>(kMaxMapSide);
          m.no_cells = true;
          return map_save_blocks::Map(kLatestSaveVersion, m);
        },
        [](std::vector<uint8_t>& file) {
          StartMapBlock(file);
          EXPECT_TRUE(Map.Load(false));
-         EXPECT_EQ(Map.Data.Layers.at(2).size(), 1024u);
+         EXPECT_EQ(Map.Data.Layers.at(2).size(), static_cast<size_t>(kMaxMapSide));
        }},
   };
   for (const Case& c : cases) {
@@ -156,15 +156,16 @@ TEST_F(DamagedFileMemoryTest, ACountPastWhatTheFileHoldsCostsNoMoreThanTheFile) 
   }
 }
 
-// A map file that stores no cells names its size alone: a size beyond any map a game
-// uses is refused (a write or a save would cost it whole), and the largest one allowed
-// costs a bounded few megabytes.
+// A map file that stores no cells names its size alone: a size beyond what a write
+// may build is refused, and the largest one allowed, 4096 x 4096 from a file of a few
+// dozen bytes, costs a bounded few megabytes.
 TEST_F(DamagedFileMemoryTest, UnstoredLayersAreBoundedByAFixedSize) {
   struct Side {
     int32_t width, height;
     bool loads;
   };
-  for (const Side& side : {Side{4096, 4096, false}, Side{1024, 1024, true}, Side{65536, 16, true}}) {
+  for (const Side& side :
+       {Side{4096, 4096, true}, Side{4097, 4096, false}, Side{1024, 1024, true}, Side{65536, 16, true}}) {
     SCOPED_TRACE(side.width);
     testsupport::StoredMap m;
     m.width = side.width;

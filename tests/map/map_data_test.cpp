@@ -301,6 +301,39 @@ TEST_F(MapFailureTest, OpenFailuresLeaveTheRecordAndNameTheFile) {
   }
 }
 
+// A tile block of the single -1 names a size alone: up to 4096 x 4096 cells (or sides
+// up to 65536 with fewer cells) the layers load unbuilt, costing nothing until written;
+// past that the file is refused.
+TEST_F(MapFailureTest, AMapFileWithoutCellsLoadsUpTo4096SquareUnbuilt) {
+  struct Case {
+    int32_t width, height;
+    bool loads;
+  };
+  const Case cases[] = {
+      {20, 15, true},     {1100, 1000, true},  {4096, 4096, true},
+      {65536, 256, true}, {4097, 4096, false}, {65537, 1, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
+    StoredMap map;
+    map.width = c.width;
+    map.height = c.height;
+    Write(testsupport::MapFile(map));
+    Game_MapData d = Marked();
+    EXPECT_EQ(d.ReadFile(kMapName), c.loads);
+    if (!c.loads) {
+      ExpectBadFormat(d);
+      continue;
+    }
+    ASSERT_EQ(d.Layers.size(), 3u);
+    for (const Game_TileLayer& layer : d.Layers) {
+      EXPECT_FALSE(layer.Built());
+      EXPECT_EQ(layer.size(), static_cast<size_t>(c.width));
+      EXPECT_EQ(layer.Cell(c.width - 1, c.height - 1), kEmptyTile);
+    }
+  }
+}
+
 TEST_F(MapFailureTest, BadFormatLetterResetsTheRecord) {
   StoredMap map;
   map.format_letter = 'g';

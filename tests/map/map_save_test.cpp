@@ -2,6 +2,7 @@
 // version holds, maps saved without tiles, event counts that differ from the map's and
 // damaged blocks.
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -206,6 +207,49 @@ TEST_F(MapSaveTest, AMapSavedWithoutTilesStoresAMarkerAndLoadsEmptyLayersPending
   for (const Game_TileLayer& layer : loaded.Data.Layers) EXPECT_FALSE(layer.Built());
   EXPECT_EQ(Screen.MapTilesReload, 1);
   EXPECT_EQ(loaded.ReservedList, original.ReservedList);
+}
+
+// The marker stands for cells of any size the sides allow: the layers cost nothing,
+// and until the map file's replace them the map saves the marker again whatever
+// variable 127 says, since it holds no cells of its own to save.
+TEST_F(MapSaveTest, AMapSavedWithoutTilesLoadsAtAnySizeWithinTheSidesAndSavesWithoutTilesAgain) {
+  const int32_t side = static_cast<int32_t>(kMaxMapSide);
+  for (const auto [width, height] : {std::pair{20, 15}, {1025, 1024}, {side, side}, {side, 0}}) {
+    SCOPED_TRACE(testing::Message() << width << " x " << height);
+    StoredMap s;
+    s.width = width;
+    s.height = height;
+    s.no_cells = true;
+    const std::vector<uint8_t> bytes = map_save_blocks::Map(kLatest, s);
+    Game_Map loaded;
+    Screen.MapTilesReload = 0;
+    ASSERT_TRUE(Load(loaded, bytes));
+    EXPECT_EQ(Screen.MapTilesReload, 1);
+    EXPECT_EQ(loaded.TilesAwaitReload, 1);
+    for (const Game_TileLayer& layer : loaded.Data.Layers) {
+      EXPECT_FALSE(layer.Built());
+      EXPECT_EQ(layer.size(), static_cast<size_t>(width));
+    }
+    SystemState.SaveWithoutTiles = 0;
+    EXPECT_EQ(Written([&] { return loaded.Save(); }), bytes);
+  }
+}
+
+// A map that claims more cells than a save file can hold (a save's size over another
+// map file's layers) fails its save at once; a large map that fits writes every cell.
+TEST_F(MapSaveTest, CellsPastWhatASaveHoldsFailTheSave) {
+  const int32_t side = static_cast<int32_t>(kMaxMapSide);
+  for (const auto [width, height] : {std::pair{side, side}, {side, 8192}, {1025, 1024}}) {
+    SCOPED_TRACE(testing::Message() << width << " x " << height);
+    Game_Map m;
+    m.Data.Header.Width = width;
+    m.Data.Header.Height = height;
+    const int64_t cell_bytes = int64_t{4} * kTileLayerCount * width * height;
+    std::vector<uint8_t> bytes;
+    const bool fits = cell_bytes < std::numeric_limits<int32_t>::max();
+    EXPECT_EQ(WriteSaveStreamTwoPass([&] { m.Save(); }, &bytes), fits);
+    if (fits) EXPECT_GT(static_cast<int64_t>(bytes.size()), cell_bytes);
+  }
 }
 
 // A map file may give a negative size; the save must still load.

@@ -25,6 +25,42 @@ TEST(TileLayer, AUniformLayerReadsItsValueUnbuiltAndBuildsOnColumnAccess) {
   EXPECT_EQ(copy[3], Column(3, 7));
 }
 
+// The game writes a cell through WritableCell: the largest layer a map file gives
+// without cells is built for it; a larger unbuilt one (a save's stand-in, which the map
+// file's layers replace) takes no write and stays unbuilt.
+TEST(TileLayer, AWriteBuildsTheLayerUpToTheBoundAndNothingPastIt) {
+  struct Case {
+    const char* name;
+    Game_TileLayer layer;
+    int64_t x, y;
+    bool written;
+  };
+  Case cases[] = {
+      {"a small layer", Game_TileLayer::Uniform(4, 3, 7), 3, 2, true},
+      {"the largest map a file gives", Game_TileLayer::Uniform(4096, 4096, 7), 4095, 4095, true},
+      {"one column more", Game_TileLayer::Uniform(4097, 4096, 7), 0, 0, false},
+      {"the largest sides", Game_TileLayer::Uniform(65536, 65536, 7), 65535, 65535, false},
+      {"past the last column", Game_TileLayer::Uniform(4, 3, 7), 4, 0, false},
+      {"past the last row", Game_TileLayer::Uniform(4, 3, 7), 0, 3, false},
+      {"before the first", Game_TileLayer::Uniform(4, 3, 7), -1, 0, false},
+  };
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    int32_t* cell = c.layer.WritableCell(c.x, c.y);
+    EXPECT_EQ(cell != nullptr, c.written);
+    EXPECT_EQ(c.layer.Built(), c.written);
+    if (cell == nullptr) continue;
+    *cell = 9;
+    EXPECT_EQ(c.layer.Cell(c.x, c.y), 9);
+    EXPECT_EQ(c.layer.Cell(0, 0), 7);
+  }
+  // A built layer takes writes wherever it holds a cell.
+  Game_TileLayer built(2, Column(3, 7));
+  built[1].pop_back();
+  EXPECT_NE(built.WritableCell(1, 1), nullptr);
+  EXPECT_EQ(built.WritableCell(1, 2), nullptr);
+}
+
 TEST(TileLayer, LayersAreEqualByTheirCellsHoweverKept) {
   struct Case {
     const char* name;

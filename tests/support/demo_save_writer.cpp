@@ -23,18 +23,6 @@ constexpr int kPartySize = 5;
 
 void Append(std::vector<uint8_t>& to, const std::vector<uint8_t>& bytes) { to.insert(to.end(), bytes.begin(), bytes.end()); }
 
-// The map as the demo's field shows it; its tiles come from the map file again.
-std::vector<uint8_t> MapBlock() {
-  map_save_blocks::StoredMap map;
-  map.map_number = kDemoMapNumber;
-  map.width = kDemoMapWidth;
-  map.height = kDemoMapHeight;
-  map.no_cells = true;
-  map.image_names = {kDemoBaseImage, kDemoPondImage};
-  map.flags = DemoTilesetFlags();
-  return map_save_blocks::Map(kVersion, map);
-}
-
 // A freshly started game's system state, playing the field's music over the far view.
 std::vector<uint8_t> SystemBlock() {
   system_state_block::Fields f;
@@ -90,11 +78,25 @@ std::vector<uint8_t> ChangeableBlock() {
 
 }  // namespace
 
-std::vector<uint8_t> DemoSaveFile() {
+// The map as the demo's field shows it; its tiles come from the map file again.
+map_save_blocks::StoredMap DemoSaveMap() {
+  map_save_blocks::StoredMap map;
+  map.map_number = kDemoMapNumber;
+  map.width = kDemoMapWidth;
+  map.height = kDemoMapHeight;
+  map.no_cells = true;
+  map.image_names = {kDemoBaseImage, kDemoPondImage};
+  map.flags = DemoTilesetFlags();
+  return map;
+}
+
+std::vector<uint8_t> DemoSaveFile() { return DemoSaveFile(DemoSaveMap()); }
+
+std::vector<uint8_t> DemoSaveFile(const map_save_blocks::StoredMap& map) {
   save_file_writer::Options o;
   o.seeds = {3, 5, 7};
   o.title = kDemoTitle;
-  Append(o.blocks, MapBlock());
+  Append(o.blocks, map_save_blocks::Map(kVersion, map));
   Append(o.blocks, SystemBlock());
   Append(o.blocks, VariableBlock());
   Append(o.blocks, HeroBlock());

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "support/map_save_blocks.h"
+
 namespace testsupport {
 
 inline constexpr const char* kDemoSaveFile = "Save/SaveData01.sav";
@@ -17,5 +19,10 @@ inline constexpr int32_t kDemoSaveValue = 4321;
 inline constexpr int32_t kDemoChangeableValue = 7;
 
 std::vector<uint8_t> DemoSaveFile();
+
+// The save's map block as DemoSaveFile stores it: the field, without its tiles.
+map_save_blocks::StoredMap DemoSaveMap();
+// The same save with another map block, for the map's size or its cells.
+std::vector<uint8_t> DemoSaveFile(const map_save_blocks::StoredMap& map);
 
 }  // namespace testsupport

@@ -1,0 +1,239 @@
+// Saves of large and small maps through the running demo game, whose field is made a
+// map of the size each case needs: the save command writes slot 3 and the load
+// command reads it back, with system variable 127 set (the map file gives the tiles
+// again) and clear (the save holds every cell); saves written by the test-side writer
+// as earlier builds wrote them; and damaged map blocks, which are set aside.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "../shell/demo_game_fixture.h"
+#include "base/error_report.h"
+#include "catalogue/localize.h"
+#include "interpreter/game_event_interpreter.h"
+#include "interpreter/main_interpreter.h"
+#include "platform/files.h"
+#include "platform/testing.h"
+#include "save/game_save_manager.h"
+#include "save/save_file_testing.h"
+#include "shell/scene_frame_services.h"
+#include "support/acknowledging_report_kit.h"
+#include "support/demo_map_writer.h"
+#include "support/demo_save_writer.h"
+#include "support/map_file_writer.h"
+#include "text/variable_ids.h"
+
+namespace {
+
+constexpr int32_t kSave = 0;
+constexpr int32_t kLoad = 1;
+constexpr int32_t kSlot = 3;
+constexpr const char* kSlotFile = "Save/SaveData03.sav";
+constexpr const char* kDamaged = "セーブデータが破損しています、.brokenファイルに置き換えました";
+constexpr int32_t kSaveWithoutTiles = variable_id::kSystemVariables + 127;
+// A normal variable that no demo event reads.
+constexpr int32_t kValue = variable_id::kNumberSets + 75;
+// The map file's one wall, in the last cell of layer 0.
+constexpr int32_t kFileTile = testsupport::kDemoWall;
+// A cell the game changed after the map loaded, in the top-right cell of layer 1.
+constexpr int32_t kChangedTile = testsupport::kDemoFlowers;
+
+struct Size {
+  int32_t width, height;
+};
+
+Game_EventCommand Cmd(std::vector<int32_t> ints) {
+  Game_EventCommand c;
+  c.Ints = std::move(ints);
+  return c;
+}
+
+class MapSizeSaveTest : public shell_test::DemoGameTest {
+ protected:
+  void SetUp() override {
+    DemoGameTest::SetUp();
+    SetErrorReportKitForTest(&kit_);
+    SetSaveClockForTest([] { return int64_t{9}; });
+    ASSERT_NO_FATAL_FAILURE(StartDemo(scene_));
+    platform::testing::SetExecutableFolder(folder_.path());
+    SceneMessageWindow = &scene_.MessageWindow;
+    SceneChoiceWindow = &scene_.ChoiceWindow;
+    std::filesystem::remove_all(folder_ / "Save");
+    Frames(3);
+    TakeReportedErrorsForTest();
+  }
+  void TearDown() override {
+    SaveManager = Game_SaveManager();
+    SceneMessageWindow = nullptr;
+    SceneChoiceWindow = nullptr;
+    SetSaveClockForTest(nullptr);
+    SetErrorReportKitForTest(nullptr);
+    platform::testing::SetExecutableFolder("");
+    DemoGameTest::TearDown();
+  }
+
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) scene_.UpdateFrame(services_);
+  }
+  // Runs the commands for one frame as a map event's script.
+  static void Run(std::vector<Game_EventCommand> list) {
+    Game_EventInterpreter in;
+    in.OwnCommands = std::move(list);
+    in.OwnCommands.push_back(Cmd({0}));
+    in.StartList(Game_CommandListRef::Own(), 0, -1);
+    in.Update();
+  }
+  // The load command from the main script: the frame carries it out at its end and the
+  // next frame's reset reads the map's tiles again when the save holds none.
+  void LoadSlotByCommand() {
+    MainInterpreter.OwnCommands = {Cmd({220, kLoad, kSlot}), Cmd({0})};
+    MainInterpreter.StartList(Game_CommandListRef::Own(), -1, -1);
+    Frames(2);
+  }
+  // The field's file becomes a map of the size, and the live game takes it: a map that
+  // stores every cell, all empty but kFileTile in the last one, or one that stores none.
+  void MakeField(Size size, bool stores_cells = true) {
+    testsupport::StoredMap map;
+    map.width = size.width;
+    map.height = size.height;
+    if (stores_cells) {
+      std::vector<int32_t> tiles(3 * static_cast<size_t>(size.width) * static_cast<size_t>(size.height),
+                                 kEmptyTile);
+      tiles[static_cast<size_t>(size.width) * static_cast<size_t>(size.height) - 1] = kFileTile;
+      map.tiles = std::move(tiles);
+    }
+    const std::vector<uint8_t> file = testsupport::MapFile(map);
+    ASSERT_TRUE(
+        platform::WriteBinaryFile(DataFolderPath + testsupport::kDemoMapFile, file.data(), file.size()));
+    Map.LoadMap(Map.CurrentMapNumber);
+    ASSERT_EQ(Map.Width(), size.width);
+  }
+  void WriteSlot(const std::vector<uint8_t>& save) {
+    std::filesystem::create_directories(folder_ / "Save");
+    ASSERT_TRUE(platform::WriteBinaryFile(folder_ / kSlotFile, save.data(), save.size()));
+  }
+  bool Exists(const std::string& relative) const { return std::filesystem::exists(folder_ / relative); }
+  static std::vector<std::string> Firsts() {
+    std::vector<std::string> out;
+    for (const ReportedError& r : TakeReportedErrorsForTest()) out.push_back(r.first);
+    return out;
+  }
+  // Loaded, left in place, unreported, the map of the size with its last cell as the
+  // map file or the save gave it (the stand-ins of a save without cells hold 0).
+  void ExpectLoadedInPlace(Size size, int32_t last_cell = kFileTile) {
+    EXPECT_TRUE(Exists(kSlotFile));
+    EXPECT_FALSE(Exists(std::string(kSlotFile) + ".broken"));
+    EXPECT_EQ(Firsts(), std::vector<std::string>{});
+    EXPECT_EQ(Map.Width(), size.width);
+    EXPECT_EQ(Map.Height(), size.height);
+    EXPECT_EQ(Map.Data.Layers.at(0).Cell(size.width - 1, size.height - 1), last_cell);
+    EXPECT_EQ(Map.TilesAwaitReload, 0);
+  }
+
+  Game_Scene scene_;
+  SceneFrameServices services_;
+  test_support::AcknowledgingReportKit kit_;
+};
+
+TEST_F(MapSizeSaveTest, TheGamesOwnSaveLoadsBackOnLargeAndSmallMaps) {
+  for (const Size size : {Size{1025, 1024}, Size{20, 15}}) {
+    ASSERT_NO_FATAL_FAILURE(MakeField(size));
+    for (int32_t without_tiles : {1, 0}) {
+      SCOPED_TRACE(testing::Message()
+                   << size.width << " x " << size.height << ", variable 127 " << without_tiles);
+      VariableStore.SetInt(kSaveWithoutTiles, without_tiles);
+      *Map.Data.Layers.at(1).WritableCell(size.width - 1, 0) = kChangedTile;
+      VariableStore.SetInt(kValue, 5);
+      Run({Cmd({220, kSave, kSlot})});
+      ASSERT_TRUE(Exists(kSlotFile));
+      VariableStore.SetInt(kValue, 6);
+
+      LoadSlotByCommand();
+      EXPECT_EQ(VariableStore.GetInt(kValue), 5);
+      ExpectLoadedInPlace(size);
+      // Without its cells the save leaves the tiles to the map file.
+      EXPECT_EQ(Map.Data.Layers.at(1).Cell(size.width - 1, 0), without_tiles ? kEmptyTile : kChangedTile);
+    }
+  }
+}
+
+// A save read for one value and written back with variable 127 now clear still holds
+// no cells: it never had the map's, and zeros in their place would cover the map.
+TEST_F(MapSizeSaveTest, ASaveWithoutCellsWrittenBackForOneValueStillLeavesTheTilesToTheMapFile) {
+  const Size size{20, 15};
+  ASSERT_NO_FATAL_FAILURE(MakeField(size));
+  VariableStore.SetInt(kSaveWithoutTiles, 1);
+  Run({Cmd({220, kSave, kSlot})});
+  SaveManager = Game_SaveManager();
+  VariableStore.SetInt(kSaveWithoutTiles, 0);
+  VariableStore.SetInt(kValue, 77);
+  Run({Cmd({222, kValue, kSlot, kValue})});
+  SaveManager.FlushPending();
+  VariableStore.SetInt(kValue, 0);
+
+  LoadSlotByCommand();
+  EXPECT_EQ(VariableStore.GetInt(kValue), 77);
+  ExpectLoadedInPlace(size);
+}
+
+// Saves as the test-side writer lays them out, which is how earlier builds wrote them
+// too, next to damaged map blocks of the same saves. The field's file stores no cells.
+TEST_F(MapSizeSaveTest, SavesOfEarlierBuildsLoadAndDamagedMapBlocksAreSetAside) {
+  const Size size{1100, 1000};
+  ASSERT_NO_FATAL_FAILURE(MakeField(size, false));
+  struct Case {
+    const char* what;
+    void (*shape)(map_save_blocks::StoredMap&);
+    bool loads;
+    int32_t last_cell;
+  };
+  const Case cases[] = {
+      {"without cells", [](map_save_blocks::StoredMap&) {}, true, kEmptyTile},
+      {"with every cell",
+       [](map_save_blocks::StoredMap& m) {
+         m.no_cells = false;
+         m.cells.assign(3 * static_cast<size_t>(m.width) * static_cast<size_t>(m.height), kEmptyTile);
+         m.cells[static_cast<size_t>(m.width) * static_cast<size_t>(m.height) - 1] = kFileTile;
+       },
+       true, kFileTile},
+      {"a side past the largest",
+       [](map_save_blocks::StoredMap& m) { m.width = static_cast<int32_t>(kMaxMapSide) + 1, m.height = 1; },
+       false, 0},
+      // The size asks for more cells than the rest of the file holds.
+      {"cells past the file's end",
+       [](map_save_blocks::StoredMap& m) {
+         m.no_cells = false;
+         m.cells = {kFileTile, kFileTile, kFileTile};
+       },
+       false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(folder_ / (std::string(kSlotFile) + ".broken"));
+    map_save_blocks::StoredMap map = testsupport::DemoSaveMap();
+    map.width = size.width;
+    map.height = size.height;
+    c.shape(map);
+    const std::vector<uint8_t> save = testsupport::DemoSaveFile(map);
+    ASSERT_NO_FATAL_FAILURE(WriteSlot(save));
+    VariableStore.SetInt(kValue, 6);
+
+    LoadSlotByCommand();
+    if (c.loads) {
+      EXPECT_EQ(VariableStore.GetInt(testsupport::kDemoSaveVariable + variable_id::kNumberSets),
+                testsupport::kDemoSaveValue);
+      ExpectLoadedInPlace(size, c.last_cell);
+    } else {
+      EXPECT_EQ(VariableStore.GetInt(kValue), 6);
+      EXPECT_EQ(Firsts(), std::vector<std::string>{Localize(kDamaged)});
+      EXPECT_FALSE(Exists(kSlotFile));
+      EXPECT_EQ(folder_.Read(std::string(kSlotFile) + ".broken"), std::string(save.begin(), save.end()));
+      // The running game goes on with its map.
+      EXPECT_EQ(Map.Width(), size.width);
+    }
+  }
+}
+
+}  // namespace
