@@ -214,7 +214,7 @@ TEST_F(MapSaveTest, AMapSavedWithoutTilesStoresAMarkerAndLoadsEmptyLayersPending
 // variable 127 says, since it holds no cells of its own to save.
 TEST_F(MapSaveTest, AMapSavedWithoutTilesLoadsAtAnySizeWithinTheSidesAndSavesWithoutTilesAgain) {
   const int32_t side = static_cast<int32_t>(kMaxMapSide);
-  for (const auto [width, height] : {std::pair{20, 15}, {1025, 1024}, {side, side}, {side, 0}}) {
+  for (const auto& [width, height] : {std::pair{20, 15}, {1025, 1024}, {side, side}, {side, 0}}) {
     SCOPED_TRACE(testing::Message() << width << " x " << height);
     StoredMap s;
     s.width = width;
@@ -239,7 +239,7 @@ TEST_F(MapSaveTest, AMapSavedWithoutTilesLoadsAtAnySizeWithinTheSidesAndSavesWit
 // map file's layers) fails its save at once; a large map that fits writes every cell.
 TEST_F(MapSaveTest, CellsPastWhatASaveHoldsFailTheSave) {
   const int32_t side = static_cast<int32_t>(kMaxMapSide);
-  for (const auto [width, height] : {std::pair{side, side}, {side, 8192}, {1025, 1024}}) {
+  for (const auto& [width, height] : {std::pair{side, side}, {side, 8192}, {1025, 1024}}) {
     SCOPED_TRACE(testing::Message() << width << " x " << height);
     Game_Map m;
     m.Data.Header.Width = width;
