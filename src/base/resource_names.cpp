@@ -29,7 +29,6 @@ int DepthAfter(std::string_view path, int depth) {
 
 bool IsGameResourceName(std::string_view name) {
   if (name.find('\0') != std::string_view::npos || name.find(':') != std::string_view::npos) return false;
-  if (!name.empty() && IsSeparator(name.front())) return false;
   // The player may name a data folder anywhere; names then stay within that folder.
   const int data_depth = DepthAfter(DataFolder, 0);
   return DepthAfter(name, data_depth < 0 ? 0 : data_depth) >= 0;

@@ -6,7 +6,8 @@
 
 #include <string_view>
 
-// True when the data folder followed by `name` stays inside the game folder: no
-// absolute name, no drive or share, no NUL and no ".." that climbs out of the game
-// folder ("\" counts as "/"). A ".." that stays inside is kept, as games use it.
+// True when the data folder followed by `name` stays inside the game folder: no drive,
+// no NUL and no ".." that climbs out of the game folder ("\" counts as "/"). A ".."
+// that stays inside is kept, as games use it, and so is a leading separator: joined to
+// the data folder ("Data//Picture/x.png") it names a file inside it.
 bool IsGameResourceName(std::string_view name);

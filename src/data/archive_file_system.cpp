@@ -1,5 +1,7 @@
 #include "data/archive_file_system.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <map>
@@ -148,9 +150,20 @@ OpenFileSlot* SlotOf(int handle) {
   return L().files[slot].get();
 }
 
+// Every loose file is opened as the platform's own reads open one: a pipe in a game
+// file's place is refused rather than waited on for ever, and a file past 32-bit
+// positions (a huge sparse one) is refused rather than read whole.
 std::FILE* OpenLoose(std::string_view path) {
-  if (path.empty() || platform::IsFolder(path)) return nullptr;
-  return std::fopen(platform::ResolvePath(path).c_str(), "rb");
+  if (path.empty()) return nullptr;
+  int fd = -1;
+  int64_t size = 0;
+  if (platform::OpenRegularFile(path, platform::kMaxWholeFileBytes, &fd, &size) !=
+      platform::RegularFileRead::kRead) {
+    return nullptr;
+  }
+  std::FILE* file = ::fdopen(fd, "rb");
+  if (!file) ::close(fd);
+  return file;
 }
 
 void LowerUseCount(int index) {
@@ -423,8 +436,9 @@ int64_t ArchiveFs_FileSize(std::string_view path) {
   Layer& l = L();
   std::lock_guard guard(l.lock);
   auto loose_size = [&path]() -> int64_t {
-    if (path.empty() || platform::IsFolder(path)) return -1;
-    return platform::FileSize(path);
+    // What OpenLoose would open, so that a file it refuses is missing here too.
+    if (path.empty()) return -1;
+    return platform::RegularFileSize(path, platform::kMaxWholeFileBytes);
   };
   auto archive_size = [&path, &l]() -> int64_t {
     std::string inner;
@@ -448,7 +462,9 @@ bool ArchiveFs_ReadWholeFile(std::string_view path, std::vector<uint8_t>* bytes)
   bool ok = false;
   if (ArchiveFs_Seek(h, 0, 2) == 0) {
     const int64_t size = ArchiveFs_Tell(h);
-    if (size >= 0 && ArchiveFs_Seek(h, 0, 0) == 0) {
+    // Refused before the buffer is taken: no game file reaches past 32-bit positions.
+    if (size >= 0 && static_cast<uint64_t>(size) <= platform::kMaxWholeFileBytes &&
+        ArchiveFs_Seek(h, 0, 0) == 0) {
       try {
         bytes->resize(static_cast<size_t>(size));
         ok = ArchiveFs_Read(bytes->data(), 1, bytes->size(), h) == bytes->size();

@@ -1,7 +1,5 @@
 #include "platform/file_source.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -64,20 +62,16 @@ class LooseFileSource final : public FileSource {
   bool ReadWhole(std::string_view path, std::vector<uint8_t>* bytes) override {
     return ReadWholeFile(path, bytes);
   }
-  // A file and not a folder, from one resolve of the path: a range of pictures asks this
-  // once per picture.
-  bool Exists(std::string_view path) override { return FileSize(path) >= 0; }
+  // A file that the reads below would take, from one resolve of the path: a range of
+  // pictures asks this once per picture.
+  bool Exists(std::string_view path) override { return RegularFileSize(path, kMaxWholeFileBytes) >= 0; }
+  // Only a regular file within 32-bit positions: a pipe in a game file's place would be
+  // waited on, and the image loader reads a stream whole.
   std::unique_ptr<FileStream> OpenStream(std::string_view path) override {
-    const std::string resolved = ResolvePath(path);
-    // Without waiting, so that a pipe in a game file's place is refused, not waited on.
-    const int fd = ::open(resolved.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return nullptr;
-    struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-      ::close(fd);
-      return nullptr;
-    }
-    return std::make_unique<LooseFileStream>(fd, static_cast<int64_t>(st.st_size));
+    int fd = -1;
+    int64_t size = 0;
+    if (OpenRegularFile(path, kMaxWholeFileBytes, &fd, &size) != RegularFileRead::kRead) return nullptr;
+    return std::make_unique<LooseFileStream>(fd, size);
   }
 };
 

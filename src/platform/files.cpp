@@ -619,23 +619,43 @@ bool ReadWholeFile(std::string_view path, std::vector<uint8_t>* bytes) {
 }
 
 RegularFileRead ReadRegularFile(std::string_view path, size_t max_size, std::vector<uint8_t>* bytes) {
+  int fd = -1;
+  int64_t size = 0;
+  const RegularFileRead result = OpenRegularFile(path, max_size, &fd, &size);
+  if (result != RegularFileRead::kRead) return result;
+  ReadOpenFile(fd, static_cast<size_t>(size), bytes);
+  ::close(fd);
+  return result;
+}
+
+RegularFileRead OpenRegularFile(std::string_view path, size_t max_size, int* fd, int64_t* size) {
   std::string p = ResolvePath(path);
   // Opening a pipe for reading would wait for a writer.
-  int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return RegularFileRead::kUnreadable;
+  const int opened = ::open(p.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (opened < 0) return RegularFileRead::kUnreadable;
   struct stat st;
   RegularFileRead result = RegularFileRead::kRead;
-  if (::fstat(fd, &st) != 0) {
+  if (::fstat(opened, &st) != 0) {
     result = RegularFileRead::kUnreadable;
   } else if (!S_ISREG(st.st_mode)) {
     result = RegularFileRead::kNotRegular;
   } else if (static_cast<uint64_t>(st.st_size) > max_size) {
     result = RegularFileRead::kTooLarge;
-  } else {
-    ReadOpenFile(fd, static_cast<size_t>(st.st_size), bytes);
   }
-  ::close(fd);
+  if (result != RegularFileRead::kRead) {
+    ::close(opened);
+    return result;
+  }
+  *fd = opened;
+  *size = static_cast<int64_t>(st.st_size);
   return result;
+}
+
+int64_t RegularFileSize(std::string_view path, size_t max_size) {
+  struct stat st;
+  if (!StatPath(ResolvePath(path), &st) || !S_ISREG(st.st_mode)) return -1;
+  if (static_cast<uint64_t>(st.st_size) > max_size) return -1;
+  return static_cast<int64_t>(st.st_size);
 }
 
 bool WriteBinaryFile(std::string_view path, const void* data, size_t size) {

@@ -77,6 +77,13 @@ bool ReadWholeFile(std::string_view path, std::vector<uint8_t>* bytes);
 // folder) is opened without waiting and never read, so it cannot block the caller.
 enum class RegularFileRead { kRead, kUnreadable, kNotRegular, kTooLarge };
 RegularFileRead ReadRegularFile(std::string_view path, size_t max_size, std::vector<uint8_t>* bytes);
+// Opens what ReadRegularFile would read, for reading in pieces: kRead with the
+// descriptor in *fd (the caller closes it) and the length in *size; nothing is left
+// open otherwise.
+RegularFileRead OpenRegularFile(std::string_view path, size_t max_size, int* fd, int64_t* size);
+// The length of a regular file of at most `max_size` bytes, -1 for anything else or
+// none; asked without opening the file, so that existence checks agree with the reads.
+int64_t RegularFileSize(std::string_view path, size_t max_size);
 bool WriteBinaryFile(std::string_view path, const void* data, size_t size);
 // Text files are written as Windows text files: each LF becomes CR LF.
 bool WriteTextFile(std::string_view path, std::string_view text);

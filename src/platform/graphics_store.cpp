@@ -3,6 +3,7 @@
 #include <new>
 
 #include "platform/file_source.h"
+#include "platform/files.h"
 #include "platform/graphics.h"
 #include "platform/internal/graphics_internal.h"
 #include "platform/internal/image_codecs.h"
@@ -118,10 +119,11 @@ bool ReadPath(std::string_view path, std::vector<uint8_t>* bytes) {
   return !path.empty() && CurrentFileSource().ReadWhole(path, bytes);
 }
 
-// The whole of a stream, from its start.
+// The whole of a stream, from its start. A stream longer than any whole-file read may
+// be is refused before its buffer is taken: its size may be a sparse file's claim.
 bool ReadStream(FileStream& file, std::vector<uint8_t>* bytes) {
   const int64_t size = file.Size();
-  if (size < 0 || !file.Seek(0)) return false;
+  if (size < 0 || static_cast<uint64_t>(size) > kMaxWholeFileBytes || !file.Seek(0)) return false;
   try {
     bytes->resize(static_cast<size_t>(size));
   } catch (const std::bad_alloc&) {

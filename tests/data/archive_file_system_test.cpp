@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <random>
 #include <thread>
 
@@ -16,6 +18,7 @@
 #include "platform/graphics.h"
 #include "support/archive_writer.h"
 #include "support/image_files.h"
+#include "support/unreadable_files.h"
 
 namespace data {
 namespace {
@@ -368,6 +371,54 @@ TEST_F(ArchiveFileSystemTest, InstalledAsThePlatformFileSource) {
   ArchiveFs_InstallStreamFunctions(nullptr);
   EXPECT_TRUE(ArchiveFs_IsDefaultStreamSet());
   EXPECT_TRUE(platform::CurrentFileSource().ReadWhole(title, &bytes));
+}
+
+// Start-up installs this layer, so its loose opens serve every game file: a pipe in a
+// game file's place must not be waited on, nor a huge sparse file read whole. Both are
+// missing files in either order of archives and loose files, while an ordinary, an
+// empty and an archived file beside them still load.
+TEST_F(ArchiveFileSystemTest, PipesAndHugeFilesAreMissingFilesBesideTheOnesThatLoad) {
+  const std::string data = root_ + "Data/";
+  WriteBytes(root_ + "Data.zelt", Archive({{"Picture/Packed.png", Text("packed")}}));
+  const std::vector<std::string> pipes = {data + "Picture/title.png", data + "BasicData/Game.dat"};
+  for (const std::string& pipe : pipes) ASSERT_TRUE(test_support::MakePipe(pipe)) << pipe;
+  ASSERT_TRUE(test_support::MakeSparseFile(data + "Picture/huge.png", "\x89PNG\r\n\x1a\n",
+                                           test_support::kHugeSparseFileBytes));
+  WriteBytes(data + "Picture/plain.png", Text("plain"));
+  WriteBytes(data + "Picture/empty.png", {});
+  struct Case {
+    const char* name;
+    std::optional<Bytes> bytes;  // none: a missing file
+  };
+  const std::vector<Case> cases = {
+      {"Picture/title.png", std::nullopt}, {"BasicData/Game.dat", std::nullopt},
+      {"Picture/huge.png", std::nullopt},  {"Picture/plain.png", Text("plain")},
+      {"Picture/empty.png", Bytes{}},      {"Picture/Packed.png", Text("packed")},
+  };
+  ASSERT_TRUE(ArchiveFs_IsDefaultStreamSet());
+  platform::FileSource& files = platform::CurrentFileSource();
+  const uint64_t peak_before = test_support::PeakResidentBytes();
+  const bool in_time = test_support::FinishesWithin(
+      std::chrono::seconds(10),
+      [&] {
+        for (bool loose_first : {false, true}) {
+          SetLooseFilesFirst(loose_first);
+          for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (loose_first ? ", loose first" : ", archives first"));
+            const std::string path = data + c.name;
+            Bytes bytes;
+            EXPECT_EQ(files.Exists(path), c.bytes.has_value());
+            EXPECT_EQ(files.ReadWhole(path, &bytes) ? std::optional(bytes) : std::nullopt, c.bytes);
+            const auto stream = files.OpenStream(path);
+            ASSERT_EQ(stream != nullptr, c.bytes.has_value());
+            if (stream) EXPECT_EQ(stream->Size(), static_cast<int64_t>(c.bytes->size()));
+          }
+        }
+      },
+      pipes);
+  EXPECT_TRUE(in_time) << "a read waited on a pipe";
+  // Generous: a whole read of the sparse file would take all of it.
+  EXPECT_LT(test_support::PeakResidentBytes() - peak_before, test_support::kHugeSparseFileBytes / 4);
 }
 
 TEST_F(ArchiveFileSystemTest, ThreadsOpenAndReadAtTheSameTime) {

@@ -13,6 +13,7 @@
 #include "base/error_report.h"
 #include "base/resource_names.h"
 #include "base/shell_globals.h"
+#include "data/archive_file_system.h"
 #include "data/graphic_cache.h"
 #include "map/game_map_data.h"
 #include "pictures/game_picture.h"
@@ -26,6 +27,7 @@
 #include "sound/game_sound.h"
 #include "state/game_mask_screen.h"
 #include "support/acknowledging_report_kit.h"
+#include "support/archive_writer.h"
 #include "support/image_files.h"
 #include "support/map_file_writer.h"
 #include "support/sound_files.h"
@@ -151,14 +153,16 @@ TEST_F(ResourceReadsTest, NamesLeadingOutOfTheGameFolderReadNothing) {
       "../../*",
       "..\\..\\*",
       "Sub/../../../*",
-      root_ / "*",
-      "\\" + root_ / "*",
+      "/../../*",
+      "\\..\\..\\*",
       "C:/*",
       "c:\\*",
       std::string("*\0../../*", 9),
       Repeated("x/", 2100) + Repeated("../", 2102) + "*",
   };
-  const std::vector<std::string> allowed = {"*", "../*", "Sub/../*", "sub\\..\\..\\*"};
+  // A leading separator joins the data folder ("Data//x.png") and names its file.
+  const std::vector<std::string> allowed = {"*",  "../*", "Sub/../*", "sub\\..\\..\\*",
+                                            "/*", "\\*",  "\\\\*",    "/../*"};
   for (const Reader& reader : Readers()) {
     PlaceEverywhere(reader);
     for (const std::string& pattern : refused) {
@@ -176,6 +180,45 @@ TEST_F(ResourceReadsTest, NamesLeadingOutOfTheGameFolderReadNothing) {
     TakeReportedErrorsForTest();
     platform::testing::TakeMessageBoxes();
   }
+}
+
+// A name that looks absolute is joined to the data folder like any other: it reads the
+// file at that place inside the data folder, never the one the name gives.
+TEST_F(ResourceReadsTest, AbsoluteLookingNamesReadInsideTheDataFolder) {
+  for (const Reader& reader : Readers()) PlaceEverywhere(reader);
+  for (const Reader& reader : Readers()) {
+    for (const std::string& name : {root_ / reader.file, "\\" + root_ / reader.file}) {
+      SCOPED_TRACE(std::string(reader.what) + " " + name);
+      EXPECT_TRUE(IsGameResourceName(name));
+      EXPECT_FALSE(reader.loads(name));
+      EXPECT_FALSE(TakeReportedErrorsForTest().empty() && platform::testing::TakeMessageBoxes().empty());
+    }
+  }
+  for (const Reader& reader : Readers()) {
+    root_.Write("game/Data" + root_ / reader.file, reader.bytes);
+    EXPECT_TRUE(reader.loads(root_ / reader.file)) << reader.what;
+  }
+}
+
+// Games packed into an archive name their files with a leading separator as well.
+TEST_F(ResourceReadsTest, LeadingSeparatorsFindArchivedFiles) {
+  data::SetArchiveExtension("zelt");
+  data::SetUseArchives(true);
+  for (const Reader& reader : Readers()) {
+    const std::vector<uint8_t> archive = archive_test::BuildArchive(
+        {{reader.file, std::vector<uint8_t>(reader.bytes.begin(), reader.bytes.end())}});
+    root_.Write("game/Data.zelt", std::string(archive.begin(), archive.end()));
+    data::ArchiveFs_CloseUnused(true);
+    for (const std::string& pattern : {"/*", "\\*", "*"}) {
+      const std::string name = Named(pattern, reader.file);
+      EXPECT_TRUE(reader.loads(name)) << reader.what << " " << name;
+    }
+    TakeReportedErrorsForTest();
+    platform::testing::TakeMessageBoxes();
+  }
+  data::SetUseArchives(false);
+  data::ArchiveFs_CloseUnused(true);
+  data::SetArchiveExtension("");
 }
 
 TEST_F(ResourceReadsTest, ADataFolderNamedOutsideKeepsNamesWithinIt) {

@@ -1,10 +1,15 @@
 // Loading picture images through the shared cache: sharing, divisions, the release at
 // the frame's end, reloads of captures, failures and the movie fields.
+#include <chrono>
 #include <climits>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "data/archive_file_system.h"
 #include "picture_fixture.h"
+#include "support/archive_writer.h"
+#include "support/unreadable_files.h"
 
 namespace picture_test {
 namespace {
@@ -142,6 +147,61 @@ TEST_F(PictureImageCacheTest, FailuresLeaveThePictureUnchanged) {
   }
   EXPECT_EQ(PictureImageCache.Size(), 1);
   EXPECT_EQ(platform::ImageCount(), images);
+}
+
+// Start-up installs the archive layer, through which every picture is found and read.
+// A pipe or a huge sparse file in a picture's place is reported at once as the missing
+// file it is, and the script goes on; an ordinary and an archived picture beside them
+// load, and an empty file is found but is no image. Test play reads still images whole,
+// so both loaders are asked.
+TEST_F(PictureImageCacheTest, PipesAndHugeFilesUnderTheArchiveLayerAreMissingFiles) {
+  const std::string png = Png(4, 2);
+  const std::vector<uint8_t> packed = archive_test::BuildArchive({{"packed.png", {png.begin(), png.end()}}});
+  folder_.Write("Data.zelt", std::string(packed.begin(), packed.end()));
+  File("plain.png", png);
+  File("empty.png", "");
+  const std::vector<std::string> pipes = {DataFolderPath + "title.png"};
+  ASSERT_TRUE(test_support::MakePipe(pipes[0]));
+  ASSERT_TRUE(
+      test_support::MakeSparseFile(DataFolderPath + "huge.png", png, test_support::kHugeSparseFileBytes));
+  data::SetArchiveExtension("zelt");
+  data::SetUseArchives(true);
+  const std::string missing = " が見つかりません";
+  const std::string no_image =
+      " を読み込みましたが画像データにできませんでした。メモリ不足の疑いがあります。";
+  const std::vector<std::pair<std::string, std::string>> cases = {{"title.png", missing},
+                                                                  {"huge.png", missing},
+                                                                  {"empty.png", no_image},
+                                                                  {"plain.png", ""},
+                                                                  {"packed.png", ""}};
+  const uint64_t peak_before = test_support::PeakResidentBytes();
+  const bool in_time = test_support::FinishesWithin(
+      std::chrono::seconds(10),
+      [&] {
+        for (int test_play : {0, 1}) {
+          TestPlayMode = test_play;
+          for (const auto& [name, report] : cases) {
+            SCOPED_TRACE(name + (test_play ? " in test play" : ""));
+            Game_Picture picture;
+            EXPECT_EQ(picture.LoadSource(1, 1, name), report.empty());
+            const std::vector<ReportedError> reports = TakeReportedErrorsForTest();
+            if (report.empty()) {
+              EXPECT_TRUE(reports.empty());
+              EXPECT_EQ(picture.cellWidth, 4);
+            } else {
+              ASSERT_EQ(reports.size(), 1u);
+              EXPECT_EQ(reports[0].second, DataFolderPath + name + report);
+            }
+          }
+          PictureImageCache.Clear();
+        }
+      },
+      pipes);
+  data::SetUseArchives(false);
+  data::ArchiveFs_CloseUnused(true);
+  data::SetArchiveExtension("");
+  EXPECT_TRUE(in_time) << "a picture load waited on a pipe";
+  EXPECT_LT(test_support::PeakResidentBytes() - peak_before, test_support::kHugeSparseFileBytes / 4);
 }
 
 TEST_F(PictureImageCacheTest, TestPlayReadsStillImagesFromMemory) {

@@ -204,8 +204,20 @@ TEST(Files, WholeReadsAndStreamsTakeOnlyRegularFilesThatFit) {
   EXPECT_FALSE(platform::ReadWholeFile(t.path(), &bytes));
   ASSERT_TRUE(platform::ReadWholeFile(t / "fine.dat", &bytes));
   EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "abc");
-  EXPECT_EQ(platform::CurrentFileSource().OpenStream(t / "pipe.png"), nullptr);
-  EXPECT_NE(platform::CurrentFileSource().OpenStream(t / "fine.dat"), nullptr);
+  // The loose source's existence check agrees with its reads, so what they refuse is a
+  // missing file; an empty file is a file.
+  t.Write("empty.dat", "");
+  platform::FileSource& loose = platform::CurrentFileSource();
+  for (const char* refused : {"pipe.png", "huge.dat"}) {
+    EXPECT_FALSE(loose.Exists(t / refused)) << refused;
+    EXPECT_EQ(loose.OpenStream(t / refused), nullptr) << refused;
+  }
+  for (const char* fine : {"fine.dat", "empty.dat"}) {
+    EXPECT_TRUE(loose.Exists(t / fine)) << fine;
+    EXPECT_NE(loose.OpenStream(t / fine), nullptr) << fine;
+  }
+  EXPECT_TRUE(platform::ReadWholeFile(t / "empty.dat", &bytes));
+  EXPECT_TRUE(bytes.empty());
 }
 
 }  // namespace

@@ -1,10 +1,14 @@
 // Image stores: decoding, loading by path, derived images, re-creation and counts.
+#include <algorithm>
+#include <cstring>
 #include <functional>
+#include <memory>
 
 #include "graphics_fixture.h"
 #include "platform/file_source.h"
 #include "support/image_files.h"
 #include "support/temp_folder.h"
+#include "support/unreadable_files.h"
 
 namespace graphics_test {
 namespace {
@@ -131,6 +135,50 @@ TEST_F(GraphicsTest, LoadsByPathThroughTheInstalledFileSource) {
   platform::InstallFileSource(nullptr);
   ASSERT_GT(packed, 0);
   EXPECT_EQ(ReadImagePixels(packed), kOpaque);
+}
+
+// A stream's size is what its source claims (an archive entry's header, a sparse
+// file): past any whole file, the image is refused before a buffer of that size is
+// taken. The same stream claiming its real size loads.
+TEST_F(GraphicsTest, AStreamClaimingMoreThanAnyFileIsRefusedUnallocated) {
+  struct Claiming : platform::FileSource {
+    std::string bytes;
+    int64_t claimed = 0;
+    bool ReadWhole(std::string_view, std::vector<uint8_t>*) override { return false; }
+    bool Exists(std::string_view) override { return true; }
+    std::unique_ptr<platform::FileStream> OpenStream(std::string_view) override {
+      struct Stream : platform::FileStream {
+        const Claiming* source;
+        int64_t position = 0;
+        int64_t Size() override { return source->claimed; }
+        int64_t Read(void* buffer, size_t size) override {
+          const int64_t left = std::max<int64_t>(0, static_cast<int64_t>(source->bytes.size()) - position);
+          const int64_t n = std::min(left, static_cast<int64_t>(size));
+          std::memcpy(buffer, source->bytes.data() + position, static_cast<size_t>(n));
+          position += n;
+          return n;
+        }
+        bool Seek(int64_t to) override {
+          position = to;
+          return to >= 0 && to <= source->claimed;
+        }
+      };
+      auto stream = std::make_unique<Stream>();
+      stream->source = this;
+      return stream;
+    }
+  } source;
+  source.bytes = test_support::PngFile(kStraight, 3, 2);
+  platform::InstallFileSource(&source);
+  source.claimed = static_cast<int64_t>(source.bytes.size());
+  const int fitting = platform::LoadImage("Data/pic.png");
+  source.claimed = static_cast<int64_t>(test_support::kHugeSparseFileBytes);
+  const uint64_t peak_before = test_support::PeakResidentBytes();
+  EXPECT_EQ(platform::LoadImage("Data/pic.png"), -1);
+  EXPECT_LT(test_support::PeakResidentBytes() - peak_before, test_support::kHugeSparseFileBytes / 4);
+  platform::InstallFileSource(nullptr);
+  ASSERT_GT(fitting, 0);
+  EXPECT_EQ(ReadImagePixels(fitting), kPremultiplied);
 }
 
 TEST_F(GraphicsTest, DerivedImagesShareTheirParentsPixels) {

@@ -184,7 +184,7 @@ TEST_F(GameScreenTest, PatternNamesLeadingOutOfTheGameFolderLoadNothing) {
   } cases[] = {
       {"../../beside.png", false},
       {"..\\..\\beside.png", false},
-      {folder_ / "beside.png", false},
+      {"/../../beside.png", false},
       {"../inside.png", true},
   };
   for (const Case& c : cases) {
