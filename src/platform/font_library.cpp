@@ -291,8 +291,14 @@ std::optional<FontSource> MatchByLanguage(FontLanguage language) {
   return found;
 }
 
-// Faces drawn to the widths of the common Windows Latin fonts. fontconfig's own
-// configuration says which of them stands for which name.
+// The Latin names that faces drawn to their widths stand in for. Only these: for a name
+// fontconfig has no rule for, its stand-ins are the generic family's own preference list
+// (which names Helvetica's faces among many), so Japanese and unknown names would all
+// measure with whichever of those faces the machine happens to hold.
+constexpr const char* kMetricCompatibleNames[] = {"Arial", "Helvetica",   "Times New Roman",
+                                                  "Times", "Courier New", "Courier"};
+// Faces drawn to the widths of those fonts. fontconfig's own configuration says which of
+// them stands for which name.
 constexpr const char* kMetricCompatibleFamilies[] = {
     "Liberation Sans", "Liberation Serif", "Liberation Mono", "Arimo",        "Tinos",
     "Cousine",         "Nimbus Sans",      "Nimbus Sans L",   "Nimbus Roman", "Nimbus Roman No9 L",
@@ -330,7 +336,7 @@ std::vector<std::string> FontconfigAliases(std::string_view name) {
 // A face with the requested font's own widths, so that lines break where the game's
 // author saw them break.
 std::optional<FontSource> MetricCompatible(std::string_view name) {
-  if (name.empty() || Lib().system_fonts_hidden) return std::nullopt;
+  if (Lib().system_fonts_hidden || !Listed(name, kMetricCompatibleNames)) return std::nullopt;
   for (const std::string& alias : FontconfigAliases(name)) {
     if (!Listed(alias, kMetricCompatibleFamilies)) continue;
     if (auto s = FindInstalled(alias)) return s;
@@ -521,6 +527,33 @@ void HideSystemFonts(bool hidden) {
   Lib().system_fonts_hidden = hidden;
   Lib().chain_built = false;
   ++Lib().generation;
+}
+
+bool UseFontConfiguration(const std::string& xml) {
+  if (!internal::FontconfigReady()) return false;
+  FcConfig* config = nullptr;
+  if (xml.empty()) {
+    config = FcInitLoadConfigAndFonts();
+  } else {
+    config = FcConfigCreate();
+    if (config &&
+        (!FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(xml.c_str()), FcTrue) ||
+         !FcConfigBuildFonts(config))) {
+      FcConfigDestroy(config);
+      config = nullptr;
+    }
+  }
+  if (!config) return false;
+  // The current configuration keeps its own reference.
+  const bool set = FcConfigSetCurrent(config);
+  FcConfigDestroy(config);
+  if (!set) return false;
+  internal::Library& lib = Lib();
+  lib.system_listed = false;
+  lib.system_families.clear();
+  lib.chain_built = false;
+  ++lib.generation;
+  return true;
 }
 
 void RemoveAllPrivateFonts() {

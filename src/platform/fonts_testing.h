@@ -11,6 +11,10 @@ namespace platform::testing {
 // it registered.
 void HideSystemFonts(bool hidden);
 void RemoveAllPrivateFonts();
+// Makes fontconfig read `xml` (a whole configuration file) in place of the system's, so
+// that a test can hide or add font folders; empty: the system's configuration again.
+// False when the configuration cannot be read.
+bool UseFontConfiguration(const std::string& xml);
 // The file of the font a handle draws with; empty for a bad handle.
 std::string FontFileOf(int handle);
 

@@ -20,13 +20,22 @@ namespace platform {
 namespace {
 
 constexpr int kMaxVolume = 10000;
+// Longer movies are damaged: a stream header may claim any frame time, and a length past
+// what the clock and the millisecond positions hold would never play.
+constexpr int64_t kMaxMovieLengthUs = int64_t{24} * 60 * 60 * 1000 * 1000;
+
+// The movie's length, or -1 past kMaxMovieLengthUs; never overflows.
+int64_t MovieLengthUs(const internal::MovieDecoder& movie) {
+  const int64_t frame_us = movie.frame_microseconds();
+  const int64_t frames = movie.frame_count();
+  if (frames > 0 && frame_us > kMaxMovieLengthUs / frames) return -1;
+  return frame_us * frames;
+}
 
 class PlayingMovie {
  public:
   PlayingMovie(std::unique_ptr<internal::MovieDecoder> movie, std::weak_ptr<internal::Surface> surface)
-      : movie_(std::move(movie)),
-        surface_(std::move(surface)),
-        length_us_(movie_->frame_microseconds() * movie_->frame_count()) {
+      : movie_(std::move(movie)), surface_(std::move(surface)), length_us_(MovieLengthUs(*movie_)) {
     const std::vector<uint8_t> sound_file = movie_->TakeSoundFile();
     if (!sound_file.empty()) {
       sound_ = LoadSoundFromMemory(sound_file.data(), sound_file.size());
@@ -181,7 +190,7 @@ namespace internal {
 
 int LoadMovieImage(std::unique_ptr<FileStream> file) {
   std::unique_ptr<MovieDecoder> movie = MovieDecoder::Open(std::move(file));
-  if (!movie) return -1;
+  if (!movie || MovieLengthUs(*movie) < 0) return -1;
   auto surface = std::make_shared<Surface>();
   surface->width = movie->width();
   surface->height = movie->height();

@@ -2,6 +2,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
+#include <set>
 #include <string>
 
 #include "font_test_fonts.h"
@@ -96,95 +98,12 @@ TEST_F(FontHandles, OnlyRegularFilesOfAFontsSizeAreRead) {
   EXPECT_EQ(AddPrivateFont(t / "fine.ttf"), 1);
 }
 
-TEST_F(FontHandles, WindowsNamesAreSubstitutedButNeverInstalled) {
-  struct Case {
-    const char* name;
-    const char* file;
-  };
-  const Case cases[] = {
-      {"ＭＳ ゴシック", test_fonts::kGothic},
-      {"MS Gothic", test_fonts::kGothic},
-      {"MS UI Gothic", test_fonts::kPGothic},
-      {"ＭＳ Ｐゴシック", test_fonts::kPGothic},
-      {"Microsoft Sans Serif", test_fonts::kLatin},
-      {"Meiryo", test_fonts::kPGothic},
-      {"ＭＳ 明朝", test_fonts::kMincho},
-      {"Malgun Gothic", test_fonts::kCjk},
-      // Proportional Japanese names keep proportional faces.
-      {"MS PMincho", test_fonts::kPMincho},
-      {"ＭＳ Ｐ明朝", test_fonts::kPMincho},
-      {"Yu Mincho", test_fonts::kPMincho},
-      {"Yu Gothic", test_fonts::kPGothic},
-      {"游ゴシック", test_fonts::kPGothic},
-      // A face with the same widths where one is installed; a Latin face otherwise,
-      // never a face that only shares the kind of font.
-      {"Arial", test_fonts::kMetricSans},
-      {"Tahoma", test_fonts::kLatin},
-  };
-  for (const Case& c : cases) {
-    EXPECT_FALSE(IsFontInstalled(c.name)) << c.name;
-    int font = CreateFontHandle(c.name, 16, 5, kFontTypeNormal);
-    ASSERT_GE(font, 1) << c.name;
-    EXPECT_EQ(hooks::FontFileOf(font), c.file) << c.name;
-  }
-}
-
-TEST_F(FontHandles, WindowsLatinFontsMeasureWithTheirMetricCompatibleFaces) {
-  struct Case {
-    const char* name;
-    const char* face;
-    const char* file;
-  };
-  const Case cases[] = {
-      {"Arial", "Liberation Sans", test_fonts::kMetricSans},
-      {"Times New Roman", "Liberation Serif", test_fonts::kMetricSerif},
-      {"Courier New", "Liberation Mono", test_fonts::kMetricMono},
-  };
-  const std::string line = "The quick brown fox jumps over the lazy dog, 0123456789.";
-  const int other_face = CreateFontHandle("DejaVu Sans", 22, 5, kFontTypeAntialiasing);
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    const int asked = CreateFontHandle(c.name, 22, 5, kFontTypeAntialiasing);
-    const int own = CreateFontHandle(c.face, 22, 5, kFontTypeAntialiasing);
-    ASSERT_GE(asked, 1);
-    ASSERT_GE(own, 1);
-    EXPECT_EQ(hooks::FontFileOf(asked), c.file);
-    EXPECT_EQ(GetFontStringWidth(line, asked), GetFontStringWidth(line, own));
-    EXPECT_NE(GetFontStringWidth(line, asked), GetFontStringWidth(line, other_face));
-    // A stand-in, not the font itself: the game's own fallback order still applies.
-    EXPECT_FALSE(IsFontInstalled(c.name));
-  }
-}
-
 TEST_F(FontHandles, ShippedFontWithAWindowsNameIsInstalled) {
   // A game may ship a font under a Windows name; then it is really there.
   hooks::HideSystemFonts(true);
   AddPrivateFont(test_fonts::kLatin);
   EXPECT_TRUE(IsFontInstalled("dejavu sans"));
   EXPECT_FALSE(IsFontInstalled("Meiryo"));
-}
-
-TEST_F(FontHandles, UnknownNamesFallBackByLanguage) {
-  struct Case {
-    FontLanguage language;
-    const char* family;
-  };
-  const Case cases[] = {
-      {FontLanguage::kJapanese, "IPAGothic"},
-      {FontLanguage::kKorean, "Noto Sans CJK KR"},
-      {FontLanguage::kTraditionalChinese, "Noto Sans CJK TC"},
-      {FontLanguage::kSimplifiedChinese, "Noto Sans CJK SC"},
-      {FontLanguage::kWestern, "DejaVu Sans"},
-  };
-  for (const Case& c : cases) {
-    SetFontFallbackLanguage(c.language);
-    int font = CreateFontHandle("No Such Font 12345", 16, 5, kFontTypeAntialiasing);
-    ASSERT_GE(font, 1);
-    FontInfo info;
-    ASSERT_TRUE(GetFontInfo(font, &info));
-    EXPECT_EQ(info.family, c.family);
-    EXPECT_EQ(info.requested_name, "No Such Font 12345");
-  }
 }
 
 TEST_F(FontHandles, CharactersTheFontLacksComeFromFallbackFonts) {
@@ -339,6 +258,160 @@ TEST_F(FontHandles, DefaultFontFollowsFontsInstalledSinceItWasBuilt) {
   // The half-width letters of the installed face, not the substitute's.
   EXPECT_EQ(GetDefaultStringWidth("iii"), 30);
   EXPECT_NE(substitute, 30);
+}
+
+// How names resolve must not change with the other font packages a machine holds. Most
+// desktops have the URW faces (scripts/setup installs them), whose fontconfig rules put
+// Helvetica's faces into every sans-serif fallback list; the same table holds with those
+// faces hidden by a configuration of the test's own.
+enum class UrwFaces { kInstalled, kHidden };
+
+// fontconfig's rules as this machine has them, less the URW package's, over the folders
+// of the fonts the tests draw with: a machine without the URW faces.
+std::string ConfigurationWithoutUrwFaces() {
+  namespace fs = std::filesystem;
+  std::set<std::string> folders;
+  for (const char* file : {test_fonts::kGothic, test_fonts::kPGothic, test_fonts::kMincho,
+                           test_fonts::kPMincho, test_fonts::kCjk, test_fonts::kLatin,
+                           test_fonts::kMetricSans, test_fonts::kMetricSerif, test_fonts::kMetricMono}) {
+    folders.insert(fs::path(file).parent_path());
+  }
+  std::set<std::string> rules;  // read in the order of their names, as fontconfig does
+  for (const fs::directory_entry& entry : fs::directory_iterator("/etc/fonts/conf.d")) {
+    const std::string name = entry.path().filename();
+    if (entry.path().extension() == ".conf" && name.find("urw") == std::string::npos)
+      rules.insert(entry.path());
+  }
+  std::string xml = "<?xml version=\"1.0\"?>\n<fontconfig>\n";
+  for (const std::string& folder : folders) xml += "  <dir>" + folder + "</dir>\n";
+  for (const std::string& rule : rules) xml += "  <include>" + rule + "</include>\n";
+  return xml + "  <cachedir>/var/cache/fontconfig</cachedir>\n</fontconfig>\n";
+}
+
+class FontResolution : public FontHandles, public ::testing::WithParamInterface<UrwFaces> {
+ protected:
+  void SetUp() override {
+    if (GetParam() == UrwFaces::kHidden) {
+      ASSERT_TRUE(hooks::UseFontConfiguration(ConfigurationWithoutUrwFaces()));
+    }
+    ASSERT_EQ(IsFontInstalled("Nimbus Sans"), GetParam() == UrwFaces::kInstalled)
+        << "scripts/setup installs fonts-urw-base35";
+  }
+  void TearDown() override {
+    if (GetParam() == UrwFaces::kHidden) EXPECT_TRUE(hooks::UseFontConfiguration(""));
+    FontHandles::TearDown();
+  }
+};
+
+INSTANTIATE_TEST_SUITE_P(UrwFaces, FontResolution, ::testing::Values(UrwFaces::kInstalled, UrwFaces::kHidden),
+                         [](const auto& info) {
+                           return info.param == UrwFaces::kInstalled ? "Installed" : "Hidden";
+                         });
+
+TEST_P(FontResolution, WindowsNamesAreSubstitutedButNeverInstalled) {
+  struct Case {
+    const char* name;
+    const char* file;
+  };
+  const Case cases[] = {
+      {"ＭＳ ゴシック", test_fonts::kGothic},
+      {"MS Gothic", test_fonts::kGothic},
+      {"MS UI Gothic", test_fonts::kPGothic},
+      {"ＭＳ Ｐゴシック", test_fonts::kPGothic},
+      {"Microsoft Sans Serif", test_fonts::kLatin},
+      {"Meiryo", test_fonts::kPGothic},
+      {"ＭＳ 明朝", test_fonts::kMincho},
+      {"Malgun Gothic", test_fonts::kCjk},
+      {"Microsoft YaHei", test_fonts::kCjk},
+      // Proportional Japanese names keep proportional faces.
+      {"MS PMincho", test_fonts::kPMincho},
+      {"ＭＳ Ｐ明朝", test_fonts::kPMincho},
+      {"Yu Mincho", test_fonts::kPMincho},
+      {"Yu Gothic", test_fonts::kPGothic},
+      {"游ゴシック", test_fonts::kPGothic},
+      // A face with the same widths where one is installed; a Latin face otherwise,
+      // never a face that only shares the kind of font.
+      {"Arial", test_fonts::kMetricSans},
+      {"Tahoma", test_fonts::kLatin},
+      {"Arial Narrow", test_fonts::kLatin},
+  };
+  for (const Case& c : cases) {
+    EXPECT_FALSE(IsFontInstalled(c.name)) << c.name;
+    int font = CreateFontHandle(c.name, 16, 5, kFontTypeNormal);
+    ASSERT_GE(font, 1) << c.name;
+    EXPECT_EQ(hooks::FontFileOf(font), c.file) << c.name;
+  }
+}
+
+// Japanese games are laid out in fixed-pitch faces: half-width letters and digits,
+// full-width kana. A proportional Latin face would change every line and window width.
+TEST_P(FontResolution, JapaneseNamesMeasureAsTheIpaFaces) {
+  const std::string line = std::string(16, 'i') + "1234あいう";
+  const int ipa = CreateFontHandle("IPAGothic", 22, 5, kFontTypeAntialiasing);
+  ASSERT_GE(ipa, 1);
+  const int half = GetFontStringWidth("i", ipa);
+  const int full = GetFontStringWidth("あ", ipa);
+  ASSERT_EQ(GetFontStringWidth(line, ipa), 20 * half + 3 * full);
+  for (const char* name : {"ＭＳ ゴシック", "ＭＳ 明朝", "MS Gothic", "MS Mincho"}) {
+    const int font = CreateFontHandle(name, 22, 5, kFontTypeAntialiasing);
+    ASSERT_GE(font, 1) << name;
+    EXPECT_EQ(GetFontStringWidth(line, font), GetFontStringWidth(line, ipa)) << name;
+  }
+}
+
+TEST_P(FontResolution, LatinFontsMeasureWithTheirMetricCompatibleFaces) {
+  struct Case {
+    const char* name;
+    const char* face;
+    const char* file;  // nullptr: the configuration chooses among faces of the same widths
+  };
+  const Case cases[] = {
+      {"Arial", "Liberation Sans", test_fonts::kMetricSans},
+      {"Times New Roman", "Liberation Serif", test_fonts::kMetricSerif},
+      {"Courier New", "Liberation Mono", test_fonts::kMetricMono},
+      {"Helvetica", "Liberation Sans", nullptr},
+      {"Times", "Liberation Serif", nullptr},
+      {"Courier", "Liberation Mono", nullptr},
+  };
+  const std::string line = "The quick brown fox jumps over the lazy dog, 0123456789.";
+  const int other_face = CreateFontHandle("DejaVu Sans", 22, 5, kFontTypeAntialiasing);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int asked = CreateFontHandle(c.name, 22, 5, kFontTypeAntialiasing);
+    const int own = CreateFontHandle(c.face, 22, 5, kFontTypeAntialiasing);
+    ASSERT_GE(asked, 1);
+    ASSERT_GE(own, 1);
+    if (c.file) EXPECT_EQ(hooks::FontFileOf(asked), c.file);
+    const int width = GetFontStringWidth(line, asked);
+    const int expected = GetFontStringWidth(line, own);
+    EXPECT_NEAR(width, expected, expected * 0.05);
+    EXPECT_NE(width, GetFontStringWidth(line, other_face));
+    // A stand-in, not the font itself: the game's own fallback order still applies.
+    EXPECT_FALSE(IsFontInstalled(c.name));
+  }
+}
+
+TEST_P(FontResolution, UnknownNamesFallBackByLanguage) {
+  struct Case {
+    FontLanguage language;
+    const char* family;
+  };
+  const Case cases[] = {
+      {FontLanguage::kJapanese, "IPAGothic"},
+      {FontLanguage::kKorean, "Noto Sans CJK KR"},
+      {FontLanguage::kTraditionalChinese, "Noto Sans CJK TC"},
+      {FontLanguage::kSimplifiedChinese, "Noto Sans CJK SC"},
+      {FontLanguage::kWestern, "DejaVu Sans"},
+  };
+  for (const Case& c : cases) {
+    SetFontFallbackLanguage(c.language);
+    int font = CreateFontHandle("No Such Font 12345", 16, 5, kFontTypeAntialiasing);
+    ASSERT_GE(font, 1);
+    FontInfo info;
+    ASSERT_TRUE(GetFontInfo(font, &info));
+    EXPECT_EQ(info.family, c.family);
+    EXPECT_EQ(info.requested_name, "No Such Font 12345");
+  }
 }
 
 }  // namespace

@@ -429,4 +429,48 @@ TEST_F(MovieTest, DamagedMoviesAreRefusedOrEndEarly) {
   }
 }
 
+// A stream header may claim any frame time. A movie whose length no clock holds is
+// refused as damaged; slow and long movies within a day still play.
+TEST_F(MovieTest, AMovieLongerThanADayIsRefused) {
+  using test_support::WithAviFrameTime;
+  const std::string many =
+      test_support::MakeMovie(MovieFormat::kAviMpeg4, {.width = 16,
+                                                       .height = 16,
+                                                       .frames = std::vector<uint32_t>(5000, 0x808080),
+                                                       .keyframe_interval = 5000});
+  const std::string few = test_support::MakeMovie(MovieFormat::kAviMpeg4, {.frames = kColours});
+  const std::string one = test_support::MakeMovie(MovieFormat::kAviMpeg4, {.frames = {0xFF0000}});
+  constexpr uint32_t kLongestScale = 0x7FFFFFFF;
+  constexpr int64_t kSecond = 1000000;
+  struct Case {
+    const char* name;
+    std::string bytes;
+    int64_t frame_us;  // 0: refused
+  };
+  const Case cases[] = {
+      {"5,000 frames as written", many, kSecond / 10},
+      {"5,000 frames of 2^31 - 1 s", WithAviFrameTime(many, kLongestScale, 1), 0},
+      {"5,000 frames of 17 s: 23.6 hours", WithAviFrameTime(many, 17, 1), 17 * kSecond},
+      {"5,000 frames of 18 s: 25 hours", WithAviFrameTime(many, 18, 1), 0},
+      {"one frame of 2^31 - 1 s", WithAviFrameTime(one, kLongestScale, 1), 0},
+      {"8 frames of 30 s", WithAviFrameTime(few, 30, 1), 30 * kSecond},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_FALSE(c.bytes.empty());
+    const int movie = Load("long.avi", c.bytes);
+    ASSERT_EQ(movie > 0, c.frame_us > 0);
+    if (movie <= 0) continue;
+    EXPECT_EQ(platform::GetMovieFrameTime(movie), c.frame_us);
+    platform::PlayMovie(movie, platform::kMoviePlayNormal, false);
+    AdvanceClockMicroseconds(c.frame_us * 5 / 2);
+    EXPECT_EQ(platform::TellMovie(movie), c.frame_us * 5 / 2 / 1000);
+    EXPECT_EQ(platform::GetMovieState(movie), 1);
+    EXPECT_EQ(platform::SeekMovie(movie, 0x7FFFFFFF), 0);
+    EXPECT_EQ(platform::TellMovie(movie), platform::GetMovieTotalFrames(movie) * c.frame_us / 1000);
+    EXPECT_EQ(platform::GetMovieState(movie), 0);
+    platform::DeleteImage(movie);
+  }
+}
+
 }  // namespace

@@ -329,4 +329,20 @@ std::string MakeMovie(MovieFormat format, const MovieSpec& spec) {
 
 std::string MakeTheoraMovie(const MovieSpec& spec) { return MakeMovie(MovieFormat::kOgvTheora, spec); }
 
+std::string WithAviFrameTime(std::string avi, uint32_t scale, uint32_t rate) {
+  // A stream header chunk: its tag and size, then the stream's type, handler, flags,
+  // priority, language and initial frames before the time scale and rate.
+  constexpr size_t kTypeOffset = 8;
+  constexpr size_t kScaleOffset = 28;
+  for (size_t at = avi.find("strh"); at != std::string::npos; at = avi.find("strh", at + 1)) {
+    if (at + kScaleOffset + 8 > avi.size() || avi.compare(at + kTypeOffset, 4, "vids") != 0) continue;
+    for (int i = 0; i < 4; ++i) {
+      avi[at + kScaleOffset + i] = static_cast<char>(scale >> (8 * i));
+      avi[at + kScaleOffset + 4 + i] = static_cast<char>(rate >> (8 * i));
+    }
+    break;
+  }
+  return avi;
+}
+
 }  // namespace test_support

@@ -37,6 +37,10 @@ struct MovieSpec {
 std::string MakeMovie(MovieFormat format, const MovieSpec& spec);
 std::string MakeTheoraMovie(const MovieSpec& spec);
 
+// `avi` with its video stream header claiming `scale` / `rate` seconds per frame, as a
+// damaged or hostile file may; unchanged when it has no video stream header.
+std::string WithAviFrameTime(std::string avi, uint32_t scale, uint32_t rate);
+
 // File name extension of the format's files (".ogv", ".mp4", ...).
 const char* MovieExtension(MovieFormat format);
 
