@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "platform/internal/ffmpeg_library.h"
@@ -28,6 +29,15 @@ constexpr int kMaxFramesToDecodeForward = 4;
 constexpr int kSoundChannels = 2;
 constexpr int kSoundRate = sound_internal::kMixRate;
 constexpr int64_t kDefaultFrameUs = 33333;
+// A frame time beyond any movie's length (the player refuses a movie longer than a day);
+// below 2^63 microseconds, so that it rounds to a count.
+constexpr double kMostFrameMicroseconds = 1e18;
+
+int64_t SaturatingAdd(int64_t a, int64_t b) {
+  int64_t sum = 0;
+  if (__builtin_add_overflow(a, b, &sum)) return b > 0 ? INT64_MAX : INT64_MIN;
+  return sum;
+}
 
 const FfmpegLibrary& F() { return *Ffmpeg(); }
 
@@ -198,7 +208,7 @@ bool MovieDecoder::IndexFrames() {
     if (packet_->stream_index == video_stream_ && shown) {
       int64_t time = packet_->pts != AV_NOPTS_VALUE ? packet_->pts : packet_->dts;
       if (time == AV_NOPTS_VALUE)
-        time = pts_.empty() ? 0 : pts_.back() + std::max<int64_t>(1, packet_->duration);
+        time = pts_.empty() ? 0 : SaturatingAdd(pts_.back(), std::max<int64_t>(1, packet_->duration));
       pts_.push_back(time);
       if ((packet_->flags & AV_PKT_FLAG_KEY) != 0) keys.push_back(time);
     } else if (packet_->stream_index == sound_stream_) {
@@ -223,10 +233,15 @@ bool MovieDecoder::IndexFrames() {
 int64_t MovieDecoder::FrameLength(const AVStream& stream) const {
   if (pts_.size() > 1) {
     std::vector<int64_t> steps(pts_.size() - 1);
-    for (size_t i = 1; i < pts_.size(); ++i) steps[i - 1] = pts_[i] - pts_[i - 1];
+    // The times are sorted, so each step is at least 0; a hostile file's steps may not
+    // fit in a signed difference, nor their microseconds in a 64-bit count.
+    for (size_t i = 1; i < pts_.size(); ++i) {
+      const uint64_t step = static_cast<uint64_t>(pts_[i]) - static_cast<uint64_t>(pts_[i - 1]);
+      steps[i - 1] = static_cast<int64_t>(std::min<uint64_t>(step, INT64_MAX));
+    }
     std::nth_element(steps.begin(), steps.begin() + steps.size() / 2, steps.end());
-    return std::max<int64_t>(
-        1, std::llround(static_cast<double>(steps[steps.size() / 2]) * seconds_per_tick_ * 1e6));
+    const double us = static_cast<double>(steps[steps.size() / 2]) * seconds_per_tick_ * 1e6;
+    return std::max<int64_t>(1, std::llround(std::min(us, kMostFrameMicroseconds)));
   }
   for (const AVRational rate : {stream.avg_frame_rate, stream.r_frame_rate}) {
     if (rate.num > 0 && rate.den > 0) return std::max<int64_t>(1, int64_t{1000000} * rate.den / rate.num);
