@@ -87,6 +87,9 @@ void ExpectSavedAtTheCrystal(const e2e::Scenario& run) {
               testing::EndsWith(testsupport::kDemoBlessingText));
   EXPECT_EQ(saved->Pictures.SourceText(testsupport::kDemoBannerPicture), testsupport::kDemoBannerFile);
   EXPECT_EQ(saved->System.CurrentBgm, testsupport::kDemoCrystalMusic);
+  // Saved without the hall's tiles, which the continued game reads from the map file.
+  EXPECT_EQ(saved->System.SaveWithoutTiles, 1);
+  EXPECT_EQ(saved->MapState.TilesAwaitReload, 1);
 }
 
 TEST(SaveAndContinueScenario, ANewGameSavesAtTheCrystalAndContinueTakesItUpIntoTheTown) {

@@ -27,6 +27,9 @@ constexpr int32_t kChime = 0x20;
 constexpr int32_t kOneWrittenString = 0x10 | 0x1000;
 constexpr int32_t kLullabyFadeFrames = 20;
 constexpr int32_t kReturnToTitle = 174;
+// While set, saves leave the map's tiles to its map file, which a load reads again.
+constexpr int32_t kSystemVariableSaveWithoutTiles = 9'000'127;
+constexpr int32_t kSetLiteral = 0x000;
 
 StoredCommand Message(const std::string& text, uint8_t indent) { return Command({101}, indent, {text}); }
 
@@ -55,6 +58,9 @@ std::vector<StoredCommand> Rest() {
               in, {std::string("\\c[2]") + kDemoBlessingText}),
       Command({140, kDemoCrystalMusic << 8, kLullabyFadeFrames}, in),
       Command({210, 500000 + kDemoLogEvent, kOneWrittenString, 0}, in, {"", kDemoRestLogLine}),
+      // The crystal's saves stay small: the continued game takes the hall's tiles from
+      // its map file.
+      Command({121, kSystemVariableSaveWithoutTiles, 1, 0, kSetLiteral}, in),
       Command({220, kSave, kDemoCrystalSlot}, in),
       Message(kDemoCrystalSavedText, in),
   };
