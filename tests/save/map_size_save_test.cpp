@@ -3,23 +3,14 @@
 // command reads it back, with system variable 127 set (the map file gives the tiles
 // again) and clear (the save holds every cell); saves written by the test-side writer
 // as earlier builds wrote them; and damaged map blocks, which are set aside.
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include "../shell/demo_game_fixture.h"
-#include "base/error_report.h"
 #include "catalogue/localize.h"
-#include "interpreter/game_event_interpreter.h"
 #include "interpreter/main_interpreter.h"
 #include "platform/files.h"
-#include "platform/testing.h"
-#include "save/game_save_manager.h"
-#include "save/save_file_testing.h"
-#include "shell/scene_frame_services.h"
-#include "support/acknowledging_report_kit.h"
+#include "save_command_fixture.h"
 #include "support/demo_map_writer.h"
 #include "support/demo_save_writer.h"
 #include "support/map_file_writer.h"
@@ -44,47 +35,10 @@ struct Size {
   int32_t width, height;
 };
 
-Game_EventCommand Cmd(std::vector<int32_t> ints) {
-  Game_EventCommand c;
-  c.Ints = std::move(ints);
-  return c;
-}
+using save_test::Cmd;
 
-class MapSizeSaveTest : public shell_test::DemoGameTest {
+class MapSizeSaveTest : public save_test::SaveCommandTest {
  protected:
-  void SetUp() override {
-    DemoGameTest::SetUp();
-    SetErrorReportKitForTest(&kit_);
-    SetSaveClockForTest([] { return int64_t{9}; });
-    ASSERT_NO_FATAL_FAILURE(StartDemo(scene_));
-    platform::testing::SetExecutableFolder(folder_.path());
-    SceneMessageWindow = &scene_.MessageWindow;
-    SceneChoiceWindow = &scene_.ChoiceWindow;
-    std::filesystem::remove_all(folder_ / "Save");
-    Frames(3);
-    TakeReportedErrorsForTest();
-  }
-  void TearDown() override {
-    SaveManager = Game_SaveManager();
-    SceneMessageWindow = nullptr;
-    SceneChoiceWindow = nullptr;
-    SetSaveClockForTest(nullptr);
-    SetErrorReportKitForTest(nullptr);
-    platform::testing::SetExecutableFolder("");
-    DemoGameTest::TearDown();
-  }
-
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) scene_.UpdateFrame(services_);
-  }
-  // Runs the commands for one frame as a map event's script.
-  static void Run(std::vector<Game_EventCommand> list) {
-    Game_EventInterpreter in;
-    in.OwnCommands = std::move(list);
-    in.OwnCommands.push_back(Cmd({0}));
-    in.StartList(Game_CommandListRef::Own(), 0, -1);
-    in.Update();
-  }
   // The load command from the main script: the frame carries it out at its end and the
   // next frame's reset reads the map's tiles again when the save holds none.
   void LoadSlotByCommand() {
@@ -114,12 +68,6 @@ class MapSizeSaveTest : public shell_test::DemoGameTest {
     std::filesystem::create_directories(folder_ / "Save");
     ASSERT_TRUE(platform::WriteBinaryFile(folder_ / kSlotFile, save.data(), save.size()));
   }
-  bool Exists(const std::string& relative) const { return std::filesystem::exists(folder_ / relative); }
-  static std::vector<std::string> Firsts() {
-    std::vector<std::string> out;
-    for (const ReportedError& r : TakeReportedErrorsForTest()) out.push_back(r.first);
-    return out;
-  }
   // Loaded, left in place, unreported, the map of the size with its last cell as the
   // map file or the save gave it (the stand-ins of a save without cells hold 0).
   void ExpectLoadedInPlace(Size size, int32_t last_cell = kFileTile) {
@@ -131,10 +79,6 @@ class MapSizeSaveTest : public shell_test::DemoGameTest {
     EXPECT_EQ(Map.Data.Layers.at(0).Cell(size.width - 1, size.height - 1), last_cell);
     EXPECT_EQ(Map.TilesAwaitReload, 0);
   }
-
-  Game_Scene scene_;
-  SceneFrameServices services_;
-  test_support::AcknowledgingReportKit kit_;
 };
 
 TEST_F(MapSizeSaveTest, TheGamesOwnSaveLoadsBackOnLargeAndSmallMaps) {

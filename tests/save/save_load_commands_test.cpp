@@ -1,26 +1,16 @@
 // The save commands on the running demo game with the real save manager: the file a
 // command names, hostile names, values read from and written into save files, and the
 // load, which the frame carries out once no script runs.
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include "../shell/demo_game_fixture.h"
-#include "base/error_report.h"
 #include "base/file_utilities.h"
 #include "base/shell_globals.h"
 #include "catalogue/localize.h"
 #include "interpreter/common_events.h"
-#include "interpreter/game_event_interpreter.h"
 #include "interpreter/main_interpreter.h"
-#include "platform/testing.h"
-#include "save/deferred_load.h"
-#include "save/game_save_manager.h"
-#include "save/save_file_testing.h"
-#include "shell/scene_frame_services.h"
-#include "support/acknowledging_report_kit.h"
+#include "save_command_fixture.h"
 #include "support/hostile_paths.h"
 #include "support/save_file_writer.h"
 #include "support/script_builder.h"
@@ -45,51 +35,10 @@ constexpr const char* kParallelLoad = "【エラー】クラッシュの危険�
 
 std::string ToText(const std::vector<uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
 
-Game_EventCommand Cmd(std::vector<int32_t> ints, std::vector<std::string> strings = {}) {
-  Game_EventCommand c;
-  c.Ints = std::move(ints);
-  c.Strings = std::move(strings);
-  return c;
-}
+using save_test::Cmd;
 
-class SaveLoadCommandsTest : public shell_test::DemoGameTest {
+class SaveLoadCommandsTest : public save_test::SaveCommandTest {
  protected:
-  void SetUp() override {
-    DemoGameTest::SetUp();
-    SetErrorReportKitForTest(&kit_);
-    SetSaveClockForTest([] { return int64_t{9}; });
-    ASSERT_NO_FATAL_FAILURE(StartDemo(scene_));
-    platform::testing::SetExecutableFolder(folder_.path());
-    SceneMessageWindow = &scene_.MessageWindow;
-    SceneChoiceWindow = &scene_.ChoiceWindow;
-    std::filesystem::remove_all(folder_ / "Save");
-    Frames(3);
-    TakeReportedErrorsForTest();
-  }
-  void TearDown() override {
-    DropEventLoad();
-    SaveLoadedByEvent = 0;
-    SaveManager = Game_SaveManager();
-    SceneMessageWindow = nullptr;
-    SceneChoiceWindow = nullptr;
-    SetSaveClockForTest(nullptr);
-    SetErrorReportKitForTest(nullptr);
-    platform::testing::SetExecutableFolder("");
-    DemoGameTest::TearDown();
-  }
-
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) scene_.UpdateFrame(services_);
-  }
-  // Runs `list` for one frame as a script of its own (a map event's, not parallel).
-  static void Run(std::vector<Game_EventCommand> list, int32_t parallel = 0) {
-    Game_EventInterpreter in;
-    in.OwnCommands = std::move(list);
-    in.OwnCommands.push_back(Cmd({0}));
-    in.StartList(Game_CommandListRef::Own(), 0, -1);
-    in.ParallelFlag = parallel;
-    in.Update();
-  }
   // Starts `list` on the main interpreter, to run in the next frame.
   static void StartOnMain(std::vector<Game_EventCommand> list) {
     Game_EventInterpreter& main = MainInterpreter;
@@ -97,18 +46,8 @@ class SaveLoadCommandsTest : public shell_test::DemoGameTest {
     main.OwnCommands.push_back(Cmd({0}));
     main.StartList(Game_CommandListRef::Own(), -1, -1);
   }
-  bool Exists(const std::string& relative) const { return std::filesystem::exists(folder_ / relative); }
   static int32_t Get(int32_t n) { return VariableStore.GetInt(Nv(n)); }
   static void Set(int32_t n, int32_t v) { VariableStore.SetInt(Nv(n), v); }
-  static std::vector<std::string> Firsts() {
-    std::vector<std::string> out;
-    for (const ReportedError& r : TakeReportedErrorsForTest()) out.push_back(r.first);
-    return out;
-  }
-
-  Game_Scene scene_;
-  SceneFrameServices services_;
-  test_support::AcknowledgingReportKit kit_;
 };
 
 TEST_F(SaveLoadCommandsTest, TheSlotArgumentNamesTheFile) {
