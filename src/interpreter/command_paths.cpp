@@ -53,13 +53,13 @@ bool Contains(const Key& text, std::u32string_view part) { return text.find(part
 
 // A ".dat" or ".project" name in a folder whose name ends in "BasicData", tested on the
 // name as written and on the name the file layer will reach.
-bool IsInBasicDataFolder(std::string_view name) {
+bool IsInBasicDataFolder(std::string_view name, const std::vector<Key>& elements) {
   const std::string upper = UpperAscii(name);
   auto contains = [&](std::string_view part) { return upper.find(part) != std::string::npos; };
   if ((contains("BASICDATA\\") || contains("BASICDATA/")) && (contains(".DAT") || contains(".PROJECT")))
     return true;
   Key resolved;
-  for (const Key& element : Elements(name)) resolved += element + U"/";
+  for (const Key& element : elements) resolved += element + U"/";
   return Contains(resolved, U"basicdata/") &&
          (Contains(resolved, U".dat") || Contains(resolved, U".project"));
 }
@@ -115,8 +115,8 @@ bool IsKeyFile(const std::vector<Key>& elements) {
 bool IsCommandPathAllowed(std::string_view name) { return IsSafeGamePathWithin(name, true, GetExeFolderUtf8()); }
 
 bool IsProtectedDataFile(std::string_view name) {
-  if (IsInBasicDataFolder(name)) return true;
   const std::vector<Key> elements = Elements(name);
+  if (IsInBasicDataFolder(name, elements)) return true;
   if (elements.empty()) return false;
   return IsArchive(elements) || IsKeyFile(elements);
 }
