@@ -1,26 +1,21 @@
 #include "base/resource_names.h"
 
 #include "base/data_folder.h"
+#include "platform/files.h"
 
 namespace {
 
-bool IsSeparator(char c) { return c == '/' || c == '\\'; }
-
-// Walks the elements of `path` from `depth` folders below the game folder; -1 when a
-// ".." climbs above it.
+// Walks the elements of `path` from `depth` folders below the game folder, as the file
+// layer reads them; -1 when a ".." climbs above it.
 int DepthAfter(std::string_view path, int depth) {
-  size_t start = 0;
-  while (start <= path.size()) {
-    size_t end = start;
-    while (end < path.size() && !IsSeparator(path[end])) ++end;
-    const std::string_view element = path.substr(start, end - start);
-    if (element == "..") {
-      if (depth == 0) return -1;
-      --depth;
-    } else if (!element.empty() && element != ".") {
+  for (const platform::PathElement& element : platform::PathElements(path)) {
+    if (element.kind == platform::PathElementKind::kName) {
       ++depth;
+    } else if (depth == 0) {
+      return -1;
+    } else {
+      --depth;
     }
-    start = end + 1;
   }
   return depth;
 }

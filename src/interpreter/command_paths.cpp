@@ -1,5 +1,6 @@
 #include "interpreter/command_paths.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "base/data_folder.h"
@@ -19,23 +20,18 @@ std::string UpperAscii(std::string_view text) {
   return out;
 }
 
-// The folders and file a name reaches once the file layer has resolved it: "\" counted
-// as "/", empty and "." elements dropped, ".." taking back the one before, and each
-// element by the key the file layer matches it with, so that "BasicData /", "Data.zelt."
-// or a folded letter name the entry they will reach.
+// The folders and file a name reaches once the file layer has resolved it, read with
+// the file layer's own element rule (".." taking back the one before), and each element
+// by the key the file layer matches it with, so that "BasicData /", "Data.zelt." or a
+// folded letter name the entry they will reach.
 std::vector<Key> Elements(std::string_view name) {
   std::vector<Key> out;
-  size_t start = 0;
-  while (start <= name.size()) {
-    size_t end = name.find_first_of("/\\", start);
-    if (end == std::string_view::npos) end = name.size();
-    const std::string_view element = name.substr(start, end - start);
-    if (element == "..") {
-      if (!out.empty()) out.pop_back();
-    } else if (!element.empty() && element != ".") {
-      out.push_back(platform::FileNameKey(element));
+  for (const platform::PathElement& element : platform::PathElements(name)) {
+    if (element.kind == platform::PathElementKind::kName) {
+      out.push_back(platform::FileNameKey(element.text));
+    } else if (!out.empty()) {
+      out.pop_back();
     }
-    start = end + 1;
   }
   return out;
 }
@@ -69,28 +65,35 @@ Key ArchiveKeyOf(std::string_view folder) {
   return platform::FileNameKey(std::string(folder) + ArchiveExtension);
 }
 
-// The last element of the data folder as written, e.g. "Data" of "Data/".
-std::string_view LastElement(std::string_view folder) {
-  while (!folder.empty() && (folder.back() == '/' || folder.back() == '\\')) folder.remove_suffix(1);
-  const size_t slash = folder.find_last_of("/\\");
-  return slash == std::string_view::npos ? folder : folder.substr(slash + 1);
+// The folders of the data folder from the game folder down, as written.
+std::vector<std::string_view> DataFolderNames() {
+  std::vector<std::string_view> names;
+  for (const platform::PathElement& element : platform::PathElements(DataFolder)) {
+    if (element.kind == platform::PathElementKind::kName) {
+      names.push_back(element.text);
+    } else if (!names.empty()) {
+      names.pop_back();
+    }
+  }
+  return names;
 }
 
-// Archives stand for a folder only where the file layer looks for them: the data
-// folder's own archive beside it, and the archive of any folder inside the data folder.
-// A name elsewhere with the archive's extension is an ordinary file (a game whose key
-// file picks ".bin" keeps its saves in "Save/Global.bin").
+// Archives stand for a folder only where the file layer looks for them: beside every
+// folder on the way from the game folder to the data folder ("Sub.zelt" and
+// "Sub/Data.zelt" for the data folder "Sub/Data"), and beside any folder inside the
+// data folder. A name elsewhere with the archive's extension is an ordinary file (a
+// game whose key file picks ".bin" keeps its saves in "Save/Global.bin").
 bool IsArchive(const std::vector<Key>& elements) {
   if (ArchiveExtension.size() <= 1) return false;
   const std::vector<Key> data_folder = Elements(DataFolder);
   if (data_folder.empty()) return false;
-  const Key& file = elements.back();
-  if (elements.size() == data_folder.size()) {
-    const std::vector<Key> parent(data_folder.begin(), data_folder.end() - 1);
-    const std::vector<Key> folder(elements.begin(), elements.end() - 1);
-    return folder == parent && file == ArchiveKeyOf(LastElement(DataFolder));
+  const size_t depth = elements.size() - 1;
+  if (depth < data_folder.size()) {
+    return std::equal(elements.begin(), elements.end() - 1, data_folder.begin()) &&
+           elements.back() == ArchiveKeyOf(DataFolderNames()[depth]);
   }
   const Key extension = platform::FileNameKey(ArchiveExtension);
+  const Key& file = elements.back();
   return LiesBelow(elements, data_folder) && file.size() > extension.size() && file.ends_with(extension);
 }
 

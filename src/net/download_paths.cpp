@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "platform/files.h"
+
 namespace {
 
 constexpr std::array<std::string_view, 4> kLocalPrefixes{"http://localhost:", "http://localhost/",
@@ -13,9 +15,11 @@ bool IsControlByte(char c) {
 }
 
 bool IsPlainFileName(std::string_view name) {
-  if (name.empty() || name.size() > kMaxDownloadFileName || name == "." || name == "..") return false;
+  // One element that the file layer takes for a name, not for the folder or its parent.
+  if (name.size() > kMaxDownloadFileName || platform::KindOfElement(name) != platform::PathElementKind::kName)
+    return false;
   for (char c : name) {
-    if (c == '/' || c == '\\' || c == ':' || IsControlByte(c)) return false;
+    if (platform::IsPathSeparator(c) || c == ':' || IsControlByte(c)) return false;
   }
   return true;
 }

@@ -35,23 +35,36 @@ std::string Folded(std::string_view s) {
   return r;
 }
 
+// The length of the shortest-form UTF-8 character at s[i] and its code point in
+// *cp, or 0 when the bytes there start none: overlong forms ("\xC0\xAE" for "."),
+// surrogates and anything past U+10FFFF are not characters, so that no byte sequence
+// but "." itself can ever read as ".".
+size_t DecodeCharacter(std::string_view s, size_t i, char32_t* cp) {
+  const unsigned char c = static_cast<unsigned char>(s[i]);
+  const size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+  if (n == 0 || i + n > s.size()) return 0;
+  char32_t value = n == 1 ? c : n == 2 ? (c & 0x1F) : n == 3 ? (c & 0x0F) : (c & 0x07);
+  for (size_t k = 1; k < n; ++k) {
+    const unsigned char t = static_cast<unsigned char>(s[i + k]);
+    if ((t & 0xC0) != 0x80) return 0;
+    value = (value << 6) | (t & 0x3F);
+  }
+  constexpr char32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (value < kLeast[n] || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return 0;
+  *cp = value;
+  return n;
+}
+
 // Decodes UTF-8; a byte that starts no valid character stands for itself, above the
 // Unicode range, so that it equals only the same byte.
 std::u32string DecodeUtf8(std::string_view s) {
   constexpr char32_t kStrayByte = 0x110000;
   std::u32string out;
   for (size_t i = 0; i < s.size();) {
-    const unsigned char c = static_cast<unsigned char>(s[i]);
-    const size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
-    bool valid = n != 0 && i + n <= s.size();
-    char32_t cp = n == 1 ? c : n == 2 ? (c & 0x1F) : n == 3 ? (c & 0x0F) : (c & 0x07);
-    for (size_t k = 1; valid && k < n; ++k) {
-      const unsigned char t = static_cast<unsigned char>(s[i + k]);
-      valid = (t & 0xC0) == 0x80;
-      cp = (cp << 6) | (t & 0x3F);
-    }
-    if (!valid) {
-      out += kStrayByte + c;
+    char32_t cp = 0;
+    const size_t n = DecodeCharacter(s, i, &cp);
+    if (n == 0) {
+      out += kStrayByte + static_cast<unsigned char>(s[i]);
       ++i;
       continue;
     }
@@ -80,6 +93,27 @@ std::u32string FileNameKey(std::string_view name) {
   return key;
 }
 
+bool IsPathSeparator(char c) { return c == '/' || c == '\\'; }
+
+PathElementKind KindOfElement(std::string_view element) {
+  if (element.empty() || element == ".") return PathElementKind::kNothing;
+  return element == ".." ? PathElementKind::kParent : PathElementKind::kName;
+}
+
+std::vector<PathElement> PathElements(std::string_view path) {
+  std::vector<PathElement> out;
+  size_t start = 0;
+  while (start <= path.size()) {
+    size_t end = start;
+    while (end < path.size() && !IsPathSeparator(path[end])) ++end;
+    const std::string_view text = path.substr(start, end - start);
+    const PathElementKind kind = KindOfElement(text);
+    if (kind != PathElementKind::kNothing) out.push_back({kind, text});
+    start = end + 1;
+  }
+  return out;
+}
+
 namespace {
 
 bool IsAbsolute(std::string_view p) {
@@ -89,22 +123,15 @@ bool IsAbsolute(std::string_view p) {
          ((p[0] >= 'A' && p[0] <= 'Z') || (p[0] >= 'a' && p[0] <= 'z'));
 }
 
-// Splits at "/" and "\", resolving "." and ".." lexically. ".." never climbs above
-// the first component of `parts` (the root).
+// Splits at the separators, resolving "." and ".." lexically. ".." never climbs above
+// the first `floor` components of `parts`.
 void AppendComponents(std::string_view path, std::vector<std::string>* parts, size_t floor) {
-  size_t i = 0;
-  while (i <= path.size()) {
-    size_t j = i;
-    while (j < path.size() && path[j] != '/' && path[j] != '\\') ++j;
-    std::string_view c = path.substr(i, j - i);
-    if (c.empty() || c == ".") {
-      // nothing
-    } else if (c == "..") {
-      if (parts->size() > floor) parts->pop_back();
-    } else {
-      parts->emplace_back(c);
+  for (const PathElement& element : PathElements(path)) {
+    if (element.kind == PathElementKind::kName) {
+      parts->emplace_back(element.text);
+    } else if (parts->size() > floor) {
+      parts->pop_back();
     }
-    i = j + 1;
   }
 }
 
@@ -159,6 +186,9 @@ std::string FindFolded(const std::string& folder, const std::string& name) {
     const std::string* found = nullptr;
     for (size_t i = 0; i < listing.names.size(); ++i) {
       const std::string& n = listing.names[i];
+      // The folder itself and its parent are reached only by the exact "." and "..",
+      // which never come here: no other name may stand for them.
+      if (KindOfElement(n) != PathElementKind::kName) continue;
       if (listing.keys[i] == key && (!found || n < *found)) found = &n;
     }
     return found ? *found : std::string();
@@ -250,11 +280,12 @@ HandleTable<Search>& Searches() {
   return table;
 }
 
-// Byte length of the UTF-8 character starting at s[i] (1 for stray bytes).
+// Byte length of the UTF-8 character starting at s[i] (1 for a stray byte), as names
+// are decoded for matching.
 size_t CharLength(std::string_view s, size_t i) {
-  unsigned char c = static_cast<unsigned char>(s[i]);
-  size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 1;
-  return std::min(n, s.size() - i);
+  char32_t cp = 0;
+  const size_t n = DecodeCharacter(s, i, &cp);
+  return n == 0 ? 1 : n;
 }
 
 bool MatchFrom(std::string_view p, size_t pi, std::string_view n, size_t ni) {
@@ -448,23 +479,15 @@ bool ResolveWithin(std::string_view root, std::string_view relative, std::string
   if (IsAbsolute(relative)) return false;
   std::vector<std::string> parts = AbsoluteComponents(root);
   const size_t floor = parts.size();
-  // Walk the relative part by hand: a ".." that would climb above the root is refused
-  // rather than clamped.
-  size_t depth = floor;
-  size_t i = 0;
-  while (i <= relative.size()) {
-    size_t j = i;
-    while (j < relative.size() && relative[j] != '/' && relative[j] != '\\') ++j;
-    std::string_view c = relative.substr(i, j - i);
-    if (c == "..") {
-      if (depth == floor) return false;
+  // A ".." that would climb above the root is refused rather than clamped.
+  for (const PathElement& element : PathElements(relative)) {
+    if (element.kind == PathElementKind::kName) {
+      parts.emplace_back(element.text);
+    } else if (parts.size() == floor) {
+      return false;
+    } else {
       parts.pop_back();
-      --depth;
-    } else if (!c.empty() && c != ".") {
-      parts.emplace_back(c);
-      ++depth;
     }
-    i = j + 1;
   }
   *out = MatchCase(parts);
   return true;

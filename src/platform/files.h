@@ -26,6 +26,22 @@ bool SetCurrentFolder(std::string_view path);
 // whose key equals the key of the name asked for is taken in its place.
 std::u32string FileNameKey(std::string_view name);
 
+// How the file layer reads the elements of a path, the one rule that every check
+// reasoning about names follows: "/" and "\" separate elements; only the bytes "."
+// and ".." are the folder itself and its parent; an empty element (a doubled
+// separator) names nothing. Any other bytes are a name, an overlong or otherwise
+// invalid encoding of a dot included.
+enum class PathElementKind { kNothing, kParent, kName };
+struct PathElement {
+  PathElementKind kind;
+  std::string_view text;
+};
+bool IsPathSeparator(char c);
+PathElementKind KindOfElement(std::string_view element);
+// The parent and name elements of `path` in order; elements that name nothing are left
+// out. The views point into `path`.
+std::vector<PathElement> PathElements(std::string_view path);
+
 // The absolute path for `path`: separators unified to "/", "." and ".." resolved,
 // existing components matched case-insensitively. No trailing "/" except for "/".
 std::string ResolvePath(std::string_view path);
