@@ -475,6 +475,12 @@ bool SetCurrentFolder(std::string_view path) {
 
 std::string ResolvePath(std::string_view path) { return MatchCase(AbsoluteComponents(path)); }
 
+std::u32string PathKey(std::string_view path) {
+  std::u32string key;
+  for (const std::string& part : AbsoluteComponents(path)) key += U"/" + FileNameKey(part);
+  return key;
+}
+
 bool ResolveWithin(std::string_view root, std::string_view relative, std::string* out) {
   if (IsAbsolute(relative)) return false;
   std::vector<std::string> parts = AbsoluteComponents(root);

@@ -46,6 +46,11 @@ std::vector<PathElement> PathElements(std::string_view path);
 // existing components matched case-insensitively. No trailing "/" except for "/".
 std::string ResolvePath(std::string_view path);
 
+// The key of the file `path` reaches: its absolute elements ("." and ".." resolved),
+// each by FileNameKey, joined by "/". Two names with the same key reach the same file
+// however they are spelt (letter case, doubled separators, "\" for "/").
+std::u32string PathKey(std::string_view path);
+
 // Resolves `relative` inside `root`; false (and *out untouched) when the result would
 // lie outside root or when `relative` is absolute.
 bool ResolveWithin(std::string_view root, std::string_view relative, std::string* out);
