@@ -182,6 +182,33 @@ TEST_F(ResourceReadsTest, NamesLeadingOutOfTheGameFolderReadNothing) {
   }
 }
 
+// An overlong encoding of ".." is a folder name like any other: the climb it seems to
+// make toward the file beside the game folder leads into a folder that does not exist,
+// while a valid name in another script still loads.
+TEST_F(ResourceReadsTest, OverlongDotsClimbNowhere) {
+  const std::vector<std::string> missing = {
+      "\xC0\xAE\xC0\xAE/\xC0\xAE\xC0\xAE/*",
+      "\xE0\x80\xAE\xE0\x80\xAE\\\xE0\x80\xAE\xE0\x80\xAE\\*",
+      "\xF0\x80\x80\xAE\xF0\x80\x80\xAE/\xF0\x80\x80\xAE\xF0\x80\x80\xAE/*",
+      "../\xC0\xAE\xC0\xAE/*",
+      "\xC0\xAE/../../../*",
+  };
+  for (const Reader& reader : Readers()) {
+    PlaceEverywhere(reader);
+    root_.Write("game/Data/\u8868\u30BD/" + std::string(reader.file), reader.bytes);
+    for (const std::string& pattern : missing) {
+      const std::string name = Named(pattern, reader.file);
+      SCOPED_TRACE(std::string(reader.what) + " " + name);
+      EXPECT_EQ(IsGameResourceName(name), !pattern.ends_with("../../*"));
+      EXPECT_FALSE(reader.loads(name));
+      EXPECT_FALSE(TakeReportedErrorsForTest().empty() && platform::testing::TakeMessageBoxes().empty());
+    }
+    EXPECT_TRUE(reader.loads(Named("\u8868\u30BD/*", reader.file))) << reader.what;
+    TakeReportedErrorsForTest();
+    platform::testing::TakeMessageBoxes();
+  }
+}
+
 // A name that looks absolute is joined to the data folder like any other: it reads the
 // file at that place inside the data folder, never the one the name gives.
 TEST_F(ResourceReadsTest, AbsoluteLookingNamesReadInsideTheDataFolder) {

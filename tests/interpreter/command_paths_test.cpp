@@ -96,6 +96,24 @@ TEST_F(CommandPathsTest, TheArchivesFollowTheExtensionAndTheDataFolderInUse) {
   DataFolder = data_folder;
 }
 
+// On the way to a data file the file layer looks for the archive of every folder from
+// the game folder down, so with the data folder "Sub/Data" a "Sub.zelt" would hide it.
+TEST_F(CommandPathsTest, ANestedDataFolderProtectsTheArchiveOfEveryFolderOnTheWay) {
+  const std::string data_folder = DataFolder;
+  DataFolder = "Sub/Data/";
+  struct Case {
+    const char* name;
+    bool is_protected;
+  } cases[] = {
+      {"Sub.zelt", true},         {"sub.ZELT. ", true},      {"Sub/Data.zelt", true},
+      {"SUB\\data.zelt", true},   {"Sub/Data/Map.zelt", true}, {"\xC0\xAE/Sub.zelt", false},
+      {"Data.zelt", false},       {"Sub/Other.zelt", false}, {"Other/Data.zelt", false},
+      {"Save/Sub.zelt", false},   {"Sub.zelt.txt", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(IsProtectedDataFile(c.name), c.is_protected) << c.name;
+  DataFolder = data_folder;
+}
+
 TEST_F(CommandPathsTest, TheMergeFolderLiesInsideTheDataFolder) {
   struct Case {
     const char* name;

@@ -1,7 +1,9 @@
 // The game's own files (data files, archives, the archive key file) are refused by
 // every command that writes or replaces a file: each reports, and the file keeps its
 // bytes.
+#include <algorithm>
 #include <atomic>
+#include <filesystem>
 #include <chrono>
 #include <functional>
 #include <string>
@@ -111,6 +113,55 @@ TEST_F(ProtectedGameFilesTest, EveryWritingCommandRefusesTheGamesOwnFiles) {
     }
   }
   EXPECT_EQ(downloads_started_.load(), 0);
+}
+
+// An overlong encoding of "." or ".." (two, three or four bytes) is a name of its own:
+// every writer writes into a folder of that name inside the game folder, and the game's
+// archives, data files and key file keep their bytes.
+TEST_F(ProtectedGameFilesTest, OverlongDotsNameFoldersOfTheirOwnNotTheGamesFiles) {
+  const char* game_files[] = {"Data.zelt", "Data/Picture.zelt", "Data/BasicData/Game.dat", "Game.pak"};
+  struct Name {
+    const char* name;
+    bool written;  // false: refused all the same, as an archive inside the data folder
+                   // or a data file in a folder named BasicData
+  } names[] = {
+      {"\xC0\xAE/Data.zelt", true},
+      {"Data/\xC0\xAE\xC0\xAE/Data.zelt", false},
+      {"\xE0\x80\xAE/Data/Picture.zelt", true},
+      {"Data\\\xF0\x80\x80\xAE\\Picture.zelt", false},
+      {"\xC0\xAE\xE0\x80\xAE/Game.pak", true},
+      {"Data/BasicData/\xE0\x80\xAE\xE0\x80\xAE/BasicData/Game.dat", false},
+  };
+  const Writer writers[] = {
+      {"string write", [](const std::string& name) { return WithStrings({122, kString0, 0x0600, 0}, {name}); }, ""},
+      {"database export",
+       [](const std::string& name) { return DatabaseCommand(251, 0, 0, 0, Flags(0, 0, 0, 1), 1, {name, "", "", ""}); },
+       ""},
+      {"save", [](const std::string&) { return WithStrings({220, 0, kString0}, {}); }, ""},
+      {"screenshot", [](const std::string& name) { return WithStrings({10001, 17}, {name}); }, ""},
+      {"copy", [](const std::string& name) { return WithStrings({10001, 18}, {"inside.txt>>" + name}); }, ""},
+  };
+  folder_.Write("inside.txt", "a copy's source");
+  for (const char* file : game_files) folder_.Write(file, kSentinel);
+  for (const Writer& writer : writers) {
+    for (const Name& name : names) {
+      SCOPED_TRACE(std::string(writer.what) + " " + name.name);
+      std::string written = name.name;
+      std::replace(written.begin(), written.end(), '\\', '/');
+      std::filesystem::remove(folder_ / written);
+      VariableStore.Strings.assign(1, name.name);
+      Run(writer.command(name.name));
+      ReportFirstLines();
+      for (const char* file : game_files) EXPECT_EQ(folder_.Read(file), kSentinel) << file;
+      EXPECT_EQ(std::filesystem::exists(folder_ / written), name.written);
+    }
+  }
+  // A download is started for the stray name; one for the archive itself is not.
+  Run(WithStrings({260, 0, 0}, {"http://h/x.txt", "\xC0\xAE/Data.zelt"}));
+  while (Download.busy && !Download.ended.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  if (Download.busy) Download.Poll();
+  EXPECT_EQ(downloads_started_.load(), 1);
+  EXPECT_TRUE(ReportFirstLines().empty());
 }
 
 TEST_F(ProtectedGameFilesTest, ADownloadIntoAFolderIsCheckedWithTheFileNameFromTheAddress) {

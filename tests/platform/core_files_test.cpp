@@ -30,6 +30,51 @@ TEST(Files, ResolvePathUnifiesSeparatorsAndDots) {
   for (const auto& [in, out] : cases) EXPECT_EQ(platform::ResolvePath(in), out) << in;
 }
 
+// Only the bytes "." and ".." are the folder itself and its parent. An overlong or
+// otherwise invalid encoding of a dot is a name of its own, however it is placed, while
+// valid names of any script keep matching in any letter case.
+TEST(Files, ANameMeansWhatItsBytesSay) {
+  TempFolder t;
+  for (const char* file : {"Data.zelt", "Data/Picture.zelt", "Data/BasicData/Game.dat", "Game.pak",
+                           "Data/\u8868/\u30BD.png", "Data/\u00C9p\u00E9e.png", "Data/a.b.c.png"})
+    t.Write(file, "x");
+  const std::string root = t.path();
+  const std::pair<std::string, std::string> cases[] = {
+      // Overlong "." (2, 3 and 4 bytes) and "..", alone and mid-path: names that exist nowhere.
+      {"\xC0\xAE/Data.zelt", "\xC0\xAE/Data.zelt"},
+      {"\xE0\x80\xAE/Game.pak", "\xE0\x80\xAE/Game.pak"},
+      {"\xF0\x80\x80\xAE/Data.zelt", "\xF0\x80\x80\xAE/Data.zelt"},
+      {"Data/\xC0\xAE\xC0\xAE/Data.zelt", "Data/\xC0\xAE\xC0\xAE/Data.zelt"},
+      {"Data\\\xE0\x80\xAE\xE0\x80\xAE\\Game.pak", "Data/\xE0\x80\xAE\xE0\x80\xAE/Game.pak"},
+      {"Data/\xC0\xAE/Picture.zelt", "Data/\xC0\xAE/Picture.zelt"},
+      {"Data/BasicData/\xF0\x80\x80\xAE\xF0\x80\x80\xAE/BasicData/Game.dat",
+       "Data/BasicData/\xF0\x80\x80\xAE\xF0\x80\x80\xAE/BasicData/Game.dat"},
+      // A lone continuation byte, a surrogate and a code past U+10FFFF stand for themselves too.
+      {"\xAE/Data.zelt", "\xAE/Data.zelt"},
+      {"\xED\xA0\xAE/Data.zelt", "\xED\xA0\xAE/Data.zelt"},
+      {"\xF4\x90\x80\xAE/Data.zelt", "\xF4\x90\x80\xAE/Data.zelt"},
+      // The real "." and ".." still resolve, and legitimate names still match.
+      {"Data/./Picture.zelt", "Data/Picture.zelt"},
+      {"Data/BasicData/../../Game.pak", "Game.pak"},
+      {"data/\u8868/\u30BD.PNG", "Data/\u8868/\u30BD.png"},
+      {"DATA/\u00E9P\u00C9E.png", "Data/\u00C9p\u00E9e.png"},
+      {"Data/A.B.C.png. ", "Data/a.b.c.png"},
+      {"Data.zelt.", "Data.zelt"},
+      // The fullwidth full stop is no dot.
+      {"\uFF0E\uFF0E/Data.zelt", "\uFF0E\uFF0E/Data.zelt"},
+  };
+  for (const auto& [name, resolved] : cases) {
+    EXPECT_EQ(platform::ResolvePath(root + name), root + resolved) << name;
+    std::string within;
+    ASSERT_TRUE(platform::ResolveWithin(root, name, &within)) << name;
+    EXPECT_EQ(within, root + resolved) << name;
+  }
+  // None of the stray names finds anything to read.
+  EXPECT_FALSE(platform::FileExists(root + "Data/\xC0\xAE\xC0\xAE/Data.zelt"));
+  EXPECT_FALSE(platform::FileExists(root + "Data/\xC0\xAE\xC0\xAE"));
+  EXPECT_FALSE(platform::IsFolder(root + "\xC0\xAE"));
+}
+
 // Listings of folders unchanged for a while are kept; changes made to such a folder
 // afterwards must still be seen.
 TEST(Files, LetterCaseMatchingSeesChangesToASettledFolder) {

@@ -18,8 +18,10 @@
 #include "data/game_data_file_stream.h"
 #include "data/game_data_kind.h"
 #include "data/game_settings.h"
+#include "interpreter/command_paths.h"
 #include "platform/files.h"
 #include "platform/testing.h"
+#include "save/game_save_manager.h"
 #include "shell/command_line.h"
 #include "shell/exit_game.h"
 #include "shell/startup_services.h"
@@ -684,6 +686,30 @@ TEST_F(StartUpTest, FolderFilesThatAreNotArchivesArePassedOver) {
   folder_.Write("Data/tiny.zelt", "DX");
   ASSERT_EQ(Start(), 0);
   EXPECT_TRUE(platform::testing::TakeMessageBoxes().empty());
+}
+
+// A data folder inside another folder: the game starts from its archive, the archives
+// the file layer looks for on the way to it are the game's own, and saves go where
+// they always go.
+TEST_F(StartUpTest, ANestedDataFolderStartsAndKeepsTheArchivesOnItsWay) {
+  GameFolderContents game;
+  game.data_folder_name = "Sub/Data";
+  game.packing = GamePacking::kWholeArchive;
+  game.game_dat.strings[0] = "Nested";
+  WriteGame(game);
+  ASSERT_EQ(Start("-f Sub/Data"), 0);
+  EXPECT_TRUE(platform::testing::TakeMessageBoxes().empty());
+  EXPECT_EQ(DataFolder, "Sub/Data/");
+  EXPECT_EQ(Game_Settings::GetString(0), "Nested");
+  for (const char* name : {"Sub.zelt", "sub.ZELT.", "Sub/Data.zelt", "Sub/Data/BasicData.zelt"})
+    EXPECT_TRUE(IsProtectedDataFile(name)) << name;
+  for (const char* name : {"Save/SaveData01.sav", "Data.zelt", "Sub/Other.zelt"}) {
+    EXPECT_TRUE(IsCommandPathAllowed(name)) << name;
+    EXPECT_FALSE(IsProtectedDataFile(name)) << name;
+  }
+  EXPECT_TRUE(SaveManager.SaveSlot(1, "Save/SaveData"));
+  EXPECT_TRUE(platform::FileExists(folder_ / "Save/SaveData01.sav"));
+  SaveManager = Game_SaveManager();
 }
 
 TEST_F(StartUpTest, ExitWritesTheFrameModeInForce) {

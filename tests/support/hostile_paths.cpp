@@ -78,11 +78,24 @@ std::vector<std::string> HostilePaths::RefusedNames() const {
           "MyBasicData/a.project",
           // The same files as the file layer resolves names.
           "Data/BasicData /DataBase.dat",
-          "data/basicdata/CDataBase.project. "};
+          "data/basicdata/CDataBase.project. ",
+          // Overlong encodings of "." and ".." are names, not ways up: this one names a
+          // data file in a folder called BasicData, which is refused as such.
+          "\xC0\xAE\xC0\xAE/Data/BasicData/DataBase.dat"};
 }
 
 std::vector<AllowedCommandPath> HostilePaths::AllowedNames() {
-  return {{"out\\sub\\t.txt", "out/sub/t.txt"}, {"BasicData/a.txt", "BasicData/a.txt"}};
+  return {{"out\\sub\\t.txt", "out/sub/t.txt"},
+          {"BasicData/a.txt", "BasicData/a.txt"},
+          // An overlong "." or ".." in two, three or four bytes is a folder of that name
+          // inside the game folder, never the folder itself or the one above it.
+          {"\xC0\xAE\xC0\xAE/x.txt", "\xC0\xAE\xC0\xAE/x.txt"},
+          {"Data\\\xE0\x80\xAE\xE0\x80\xAE\\x.txt", "Data/\xE0\x80\xAE\xE0\x80\xAE/x.txt"},
+          {"\xF0\x80\x80\xAE/t.txt", "\xF0\x80\x80\xAE/t.txt"},
+          // Names in any script, the fullwidth full stop (not a dot) and dots inside names.
+          {"\u8868/\u30BD\u80FD\u5341.txt", "\u8868/\u30BD\u80FD\u5341.txt"},
+          {"\uFF0E\uFF0E/x.txt", "\uFF0E\uFF0E/x.txt"},
+          {"a.b.c.txt", "a.b.c.txt"}};
 }
 
 std::vector<std::string> HostilePaths::Changes(bool outside_only) const {
