@@ -196,6 +196,9 @@ bool IsSafeGamePathWithin(std::string_view path, bool strict, std::string_view r
   if (path.starts_with("//") || path.starts_with("\\\\")) return false;
   if (path.size() > 1 && path.find("..", 1) != std::string_view::npos) return false;
   if (contains(":") || contains("%")) return false;
+  // The system's file calls end a name at a NUL: "Data.zelt\0.txt" would be checked as
+  // one name and written as another.
+  if (contains(std::string_view("\0", 1))) return false;
   if (contains("./") || contains(".\\")) return false;
   if (strict && (contains("../") || contains("..\\"))) return false;
   // On this system a leading separator names the root of the whole disk, and ".."

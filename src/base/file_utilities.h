@@ -51,8 +51,8 @@ bool WriteTextFile(std::string_view text, std::string_view path);
 bool MoveDirectoryTree(std::string_view source, std::string_view target);
 
 // The test every file name from a script passes before it touches the disk: nothing
-// absolute, no drive, no share, no "..", no "%", no "./" and nothing that resolves
-// outside the current (game) folder.
+// absolute, no drive, no share, no "..", no "%", no "./", no NUL and nothing that
+// resolves outside the current (game) folder.
 bool IsSafeGamePath(std::string_view path, bool strict);
 // The same test against `root` (absolute) instead of the current folder.
 bool IsSafeGamePathWithin(std::string_view path, bool strict, std::string_view root);

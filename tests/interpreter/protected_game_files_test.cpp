@@ -156,6 +156,16 @@ TEST_F(ProtectedGameFilesTest, OverlongDotsNameFoldersOfTheirOwnNotTheGamesFiles
       EXPECT_EQ(std::filesystem::exists(folder_ / written), name.written);
     }
   }
+  // The system cuts a name at a NUL byte: such a name is refused, never cut to
+  // "Data.zelt" after it was checked whole.
+  for (const Writer& writer : writers) {
+    const std::string name("Data.zelt\0.txt", 14);
+    SCOPED_TRACE(std::string(writer.what) + " with a NUL");
+    VariableStore.Strings.assign(1, name);
+    Run(writer.command(name));
+    EXPECT_EQ(ReportFirstLines().size(), 1u);
+    EXPECT_EQ(folder_.Read("Data.zelt"), kSentinel);
+  }
   // A download is started for the stray name; one for the archive itself is not.
   Run(WithStrings({260, 0, 0}, {"http://h/x.txt", "\xC0\xAE/Data.zelt"}));
   while (Download.busy && !Download.ended.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
