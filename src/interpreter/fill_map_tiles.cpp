@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <optional>
+#include <utility>
 
 #include "interpreter/autotile_patterns.h"
 #include "interpreter/chip_numbering.h"
@@ -45,6 +46,16 @@ int32_t* CellOf(Game_Map& map, int64_t layer, int64_t x, int64_t y) {
   auto& layers = map.Data.Layers;
   if (layer < 0 || static_cast<uint64_t>(layer) >= layers.size()) return nullptr;
   return layers[static_cast<size_t>(layer)].WritableCell(x, y);
+}
+
+// The columns and rows within the map's size where a layer holds cells; none for a
+// layer the map lacks.
+std::pair<int64_t, int64_t> HeldExtent(const Game_Map& map, int64_t layer) {
+  const auto& layers = map.Data.Layers;
+  if (layer < 0 || static_cast<uint64_t>(layer) >= layers.size()) return {0, 0};
+  const Game_TileLayer& held = layers[static_cast<size_t>(layer)];
+  return {std::min<int64_t>(map.Width(), static_cast<int64_t>(held.size())),
+          std::min<int64_t>(map.Height(), static_cast<int64_t>(held.Rows()))};
 }
 
 // Outside the map counts as the same autotile, so areas run on past the edge.
@@ -101,14 +112,18 @@ int32_t Game_EventInterpreter::CmdFillMapTiles() {
   const int32_t value = position < kAutotilePositions
                             ? static_cast<int32_t>((position + 1) * kAutotileUnit + kAllJoined)
                             : static_cast<int32_t>(position - kAutotilePositions);
-  for (int64_t i = x; i < x + w; ++i) {
-    for (int64_t j = y; j < y + h; ++j) {
+  // Cells past the layer's own are neither written nor reshaped, so the walks stop
+  // there: the header may claim far more (a no-cells save's size kept over the map
+  // file's layers).
+  const auto [columns, rows] = HeldExtent(Map, layer);
+  for (int64_t i = x; i < std::min(x + w, columns); ++i) {
+    for (int64_t j = y; j < std::min(y + h, rows); ++j) {
       if (int32_t* cell = CellOf(Map, layer, i, j)) *cell = value;
     }
   }
   // The inside of the rectangle is surrounded by its own kind and keeps its shape.
-  for (int64_t i = std::max<int64_t>(x - 1, 0); i < std::min(width, x + w + 1); ++i) {
-    for (int64_t j = std::max<int64_t>(y - 1, 0); j < std::min(height, y + h + 1); ++j) {
+  for (int64_t i = std::max<int64_t>(x - 1, 0); i < std::min(columns, x + w + 1); ++i) {
+    for (int64_t j = std::max<int64_t>(y - 1, 0); j < std::min(rows, y + h + 1); ++j) {
       if (x < i && i < x + w - 1 && y < j && j < y + h - 1) continue;
       Reshape(Map, layer, i, j);
     }

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "interpreter/game_parallel_common_event_slot.h"
@@ -71,7 +72,9 @@ class Game_Map {
   // in its sizing pass; true), and what Load reads back into this map for the stream's
   // format version. With `reload_map_file` the map file is read afresh first. False,
   // with the stream's overrun flag set, at the first item the stream cannot give; the
-  // map is then partly replaced.
+  // map is then partly replaced. Save stores the cells or the no-cells marker as
+  // SavesWithoutCells says; its cells are those the layers hold within the header's
+  // size, and the size saved with them is cut to where the layers hold cells.
   bool Save() const;
   bool Load(bool reload_map_file);
 
@@ -93,8 +96,13 @@ class Game_Map {
   Game_MapData Data;
   // Set while the layers stand in for the cells of a save that stored none, until the
   // map file's are read again. Such a map is saved without cells as well, whatever
-  // system variable 127 says: it holds none to save.
+  // its form says: it holds none to save.
   uint8_t TilesAwaitReload = 0;
+  // The form of this map's block in its save file: set, the no-cells marker stands in
+  // for the cells. A save takes it from system variable 127 when it captures the live
+  // map, and a read from the block it found, so that a slot written back for one value
+  // keeps the form it had whatever the live variable 127 says by then.
+  uint8_t SavesWithoutCells = 0;
   // -1 while no map is loaded.
   int32_t CurrentMapNumber = -1;
   // The screen's top-left corner.
@@ -157,6 +165,8 @@ class Game_Map {
   void CopyTileset();
   // Entry `number` of the tileset list; a number outside the list gives a default.
   Game_Tileset ListedTileset(int32_t number) const;
+  // The width and height a save stores, with the map's cells or without them.
+  std::pair<int32_t, int32_t> SavedSize(bool with_cells) const;
   // Parts of Load, in block order.
   bool LoadCells();
   bool LoadImageNames();

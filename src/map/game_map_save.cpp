@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <utility>
 
 #include "base/error_report.h"
 #include "base/text_encoding.h"
@@ -14,7 +15,6 @@
 #include "data/game_save_stream.h"
 #include "map/game_map.h"
 #include "state/game_screen.h"
-#include "state/game_system_state.h"
 
 namespace {
 
@@ -47,18 +47,34 @@ bool ReadImageName(std::string* name) {
 
 }  // namespace
 
-bool Game_Map::Save() const {
-  Game_SaveStream& s = SaveStream;
+std::pair<int32_t, int32_t> Game_Map::SavedSize(bool with_cells) const {
   // A map file may give a negative size, which holds no cells; a save stores it as 0,
   // since a negative size in a save is damage.
   const int32_t width = std::max(Width(), 0);
   const int32_t height = std::max(Height(), 0);
+  if (!with_cells || width == 0 || height == 0) return {width, height};
+  // Cells are walked only where a layer holds them: a header that claims more (a
+  // no-cells save's size kept over the map file's layers) costs no more than they do.
+  size_t columns = 0;
+  size_t rows = 0;
+  for (const Game_TileLayer& layer : Data.Layers) {
+    columns = std::max(columns, layer.size());
+    rows = std::max(rows, layer.Rows());
+  }
+  return {static_cast<int32_t>(std::min(static_cast<size_t>(width), columns)),
+          static_cast<int32_t>(std::min(static_cast<size_t>(height), rows))};
+}
+
+bool Game_Map::Save() const {
+  Game_SaveStream& s = SaveStream;
+  const bool with_cells = SavesWithoutCells == 0 && TilesAwaitReload == 0;
+  const auto [width, height] = SavedSize(with_cells);
   for (int32_t v : {CurrentMapNumber, ScrollX, ScrollY, width, height}) s.WriteInt32(v);
-  if (SystemState.SaveWithoutTiles != 0 || TilesAwaitReload != 0) {
+  if (!with_cells) {
     s.WriteInt32(kNoCellsMarker);
   } else if (int64_t{kTileLayerCount} * width * height > (kInt32Max - s.position) / kInt32Bytes) {
-    // More cells than a save file can hold (a save's size with another map file's
-    // layers): the stream would refuse every one of them, so none is walked.
+    // More cells than a save file can hold: the stream would refuse every one of them,
+    // so none is walked.
     s.overrun = 1;
   } else {
     for (int32_t layer = 0; layer < kTileLayerCount; ++layer)
@@ -83,6 +99,9 @@ bool Game_Map::Load(bool reload_map_file) {
   CurrentMapNumber = map_number;
   if (reload_map_file) LoadMap(map_number);
   if (!s.ReadInt32(&ScrollX) || !s.ReadInt32(&ScrollY)) return false;
+  // Blocks before the cells came in held none: written back, the block keeps leaving
+  // the tiles to the map file.
+  if (s.format_version < kCellsSince) SavesWithoutCells = 1;
   if (s.format_version >= kCellsSince && !LoadCells()) return false;
   if (!LoadImageNames() || !LoadFlags() || !LoadEvents(reload_map_file) || !LoadZoomAndReserved()) return false;
   if (s.format_version < kTilesetFromListBefore) {
@@ -114,6 +133,7 @@ bool Game_Map::LoadCells() {
   // they cost nothing whatever their size.
   Screen.MapTilesReload = no_cells ? 1 : 0;
   TilesAwaitReload = no_cells ? 1 : 0;
+  SavesWithoutCells = no_cells ? 1 : 0;
   Data.Layers.assign(kTileLayerCount, Game_TileLayer::Uniform(static_cast<size_t>(width), static_cast<size_t>(height), 0));
   if (no_cells) return true;
   for (Game_TileLayer& layer : Data.Layers)

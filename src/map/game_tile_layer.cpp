@@ -1,5 +1,7 @@
 #include "map/game_tile_layer.h"
 
+#include <algorithm>
+
 Game_TileLayer::Game_TileLayer(size_t columns, const Column& column) : columns_(columns, column) {}
 
 Game_TileLayer Game_TileLayer::Uniform(size_t columns, size_t rows, int32_t value) {
@@ -21,6 +23,13 @@ std::optional<int32_t> Game_TileLayer::Cell(int64_t x, int64_t y) const {
   if (y < 0 || static_cast<uint64_t>(y) >= RowsIn(static_cast<size_t>(x))) return std::nullopt;
   if (!built_) return uniform_value_;
   return columns_[static_cast<size_t>(x)][static_cast<size_t>(y)];
+}
+
+size_t Game_TileLayer::Rows() const {
+  if (!built_) return uniform_columns_ == 0 ? 0 : uniform_rows_;
+  size_t rows = 0;
+  for (const Column& column : columns_) rows = std::max(rows, column.size());
+  return rows;
 }
 
 int32_t* Game_TileLayer::WritableCell(int64_t x, int64_t y) {

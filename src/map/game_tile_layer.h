@@ -35,6 +35,8 @@ class Game_TileLayer {
   void assign(size_t columns, const Column& column);
   size_t size() const { return built_ ? columns_.size() : uniform_columns_; }
   bool empty() const { return size() == 0; }
+  // The rows the layer holds cells in: its longest column's length, 0 without columns.
+  size_t Rows() const;
   // The cell, or none where the layer holds no cell.
   std::optional<int32_t> Cell(int64_t x, int64_t y) const;
   bool Built() const { return built_; }

@@ -131,6 +131,9 @@ void Game_SaveState::CaptureLive() {
   System = SystemState;
   Interpreter = MainInterpreter;
   MapState = Map;
+  // A save's form follows variable 127 as it is now; a slot read and written back
+  // keeps the form its file had.
+  MapState.SavesWithoutCells = SystemState.SaveWithoutTiles != 0 ? 1 : 0;
   Hero = Player;
   Pictures.records = PictureList.records;
   Pictures.count = PictureList.count;

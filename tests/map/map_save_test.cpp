@@ -2,7 +2,7 @@
 // version holds, maps saved without tiles, event counts that differ from the map's and
 // damaged blocks.
 #include <functional>
-#include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +19,10 @@ using map_save_blocks::StoredCharacter;
 using map_save_blocks::StoredMap;
 
 constexpr int kLatest = 139;
+
+struct Size {
+  int32_t width, height;
+};
 
 std::vector<std::string> Names(const std::string& prefix) {
   std::vector<std::string> names;
@@ -82,12 +86,12 @@ class MapSaveTest : public SaveBlockTest {
 
 TEST_F(MapSaveTest, SaveWritesTheBlockByteForByte) {
   Game_Map m = Populated();
-  // The map file was edited since: the header is wider than the live layers, whose
-  // missing column is written empty.
-  m.Data.Header.Width = 4;
+  // A layer narrower than the others: its missing column is written empty.
+  m.Data.Layers[1] = Game_TileLayer(2, std::vector<int32_t>{100, 101});
   StoredMap expected = PopulatedBlock(m);
-  expected.cells = {0, 1, 10, 11, 20, 21, 100000, 100000, 100, 101, 110, 111, 120, 121, 100000, 100000,
-                    200, 201, 210, 211, 220, 221, 100000, 100000};
+  expected.cells = {0,   1,   10,  11,  20,     21,      // layer 0
+                    100, 101, 100, 101, 100000, 100000,  // layer 1
+                    200, 201, 210, 211, 220,    221};
   EXPECT_EQ(Written([&] { return m.Save(); }), map_save_blocks::Map(kLatest, expected));
 }
 
@@ -111,6 +115,8 @@ TEST_F(MapSaveTest, RoundTripRestoresTheMapAndEveryEvent) {
   Screen.MapTilesReload = 1;
   ASSERT_TRUE(Load(loaded, bytes));
   EXPECT_EQ(SaveStream.position, static_cast<int32_t>(bytes.size()));
+  // Written back it keeps its cells, whatever the live variable 127 says.
+  SystemState.SaveWithoutTiles = 1;
   EXPECT_EQ(Written([&] { return loaded.Save(); }), bytes);
   EXPECT_EQ(loaded.Data.Layers, original.Data.Layers);
   EXPECT_EQ(Screen.MapTilesReload, 0);
@@ -153,6 +159,8 @@ TEST_P(MapVersionTest, ItemsComeOnlyFromTheVersionThatHoldsThem) {
   EXPECT_EQ(SaveStream.position, static_cast<int32_t>(bytes.size()));
 
   EXPECT_EQ(m.CurrentMapNumber, 5);
+  // Written back, a block from before the cells came in still leaves them to the map file.
+  EXPECT_EQ(m.SavesWithoutCells, v < 105 ? 1 : 0);
   EXPECT_EQ(m.ScrollX, 11);
   EXPECT_EQ(m.ScrollY, 12);
   if (v >= 105) {
@@ -194,7 +202,7 @@ TEST_F(MapSaveTest, BeforeVersion115ATilesetNumberOutsideTheListTakesADefaultTil
 
 TEST_F(MapSaveTest, AMapSavedWithoutTilesStoresAMarkerAndLoadsEmptyLayersPendingReload) {
   Game_Map original = Populated();
-  SystemState.SaveWithoutTiles = 1;
+  original.SavesWithoutCells = 1;
   const std::vector<uint8_t> bytes = Written([&] { return original.Save(); });
   StoredMap expected = PopulatedBlock(original);
   expected.no_cells = true;
@@ -206,6 +214,7 @@ TEST_F(MapSaveTest, AMapSavedWithoutTilesStoresAMarkerAndLoadsEmptyLayersPending
             std::vector<Game_TileLayer>(3, Game_TileLayer(3, std::vector<int32_t>(2, 0))));
   for (const Game_TileLayer& layer : loaded.Data.Layers) EXPECT_FALSE(layer.Built());
   EXPECT_EQ(Screen.MapTilesReload, 1);
+  EXPECT_EQ(loaded.SavesWithoutCells, 1);
   EXPECT_EQ(loaded.ReservedList, original.ReservedList);
 }
 
@@ -235,20 +244,41 @@ TEST_F(MapSaveTest, AMapSavedWithoutTilesLoadsAtAnySizeWithinTheSidesAndSavesWit
   }
 }
 
-// A map that claims more cells than a save file can hold (a save's size over another
-// map file's layers) fails its save at once; a large map that fits writes every cell.
-TEST_F(MapSaveTest, CellsPastWhatASaveHoldsFailTheSave) {
+// A save walks only the cells the layers hold: a header that claims more (a no-cells
+// save's size kept over the map file's layers) saves the layers' cells at their size.
+// Layers that really hold more cells than a save file can fail the save at once; a
+// large map that fits writes every cell.
+TEST_F(MapSaveTest, ASaveWalksOnlyTheCellsTheLayersHoldAndFailsPastWhatAFileHolds) {
   const int32_t side = static_cast<int32_t>(kMaxMapSide);
-  for (const auto& [width, height] : {std::pair{side, side}, {side, 8192}, {1025, 1024}}) {
-    SCOPED_TRACE(testing::Message() << width << " x " << height);
+  struct Case {
+    const char* what;
+    Size header;
+    bool layers_that_size;
+    std::optional<Size> saved;
+  };
+  const Case cases[] = {
+      {"65,536 x 65,536 layers", {side, side}, true, std::nullopt},
+      {"65,536 x 8,192 layers", {side, 8192}, true, std::nullopt},
+      {"1,025 x 1,024 layers", {1025, 1024}, true, Size{1025, 1024}},
+      {"a 65,536 x 65,536 header over 20 x 15 layers", {side, side}, false, Size{20, 15}},
+      {"a 30 x 10 header over 20 x 15 layers", {30, 10}, false, Size{20, 10}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
     Game_Map m;
-    m.Data.Header.Width = width;
-    m.Data.Header.Height = height;
-    const int64_t cell_bytes = int64_t{4} * kTileLayerCount * width * height;
+    m.Data.Header.Width = c.header.width;
+    m.Data.Header.Height = c.header.height;
+    if (c.layers_that_size)
+      m.Data.Layers.assign(3, Game_TileLayer::Uniform(static_cast<size_t>(c.header.width),
+                                                      static_cast<size_t>(c.header.height), kEmptyTile));
     std::vector<uint8_t> bytes;
-    const bool fits = cell_bytes < std::numeric_limits<int32_t>::max();
-    EXPECT_EQ(WriteSaveStreamTwoPass([&] { m.Save(); }, &bytes), fits);
-    if (fits) EXPECT_GT(static_cast<int64_t>(bytes.size()), cell_bytes);
+    EXPECT_EQ(WriteSaveStreamTwoPass([&] { m.Save(); }, &bytes), c.saved.has_value());
+    if (!c.saved) continue;
+    Game_Map loaded;
+    ASSERT_TRUE(Load(loaded, bytes));
+    EXPECT_EQ(loaded.Width(), c.saved->width);
+    EXPECT_EQ(loaded.Height(), c.saved->height);
+    EXPECT_EQ(loaded.Data.Layers.at(2).Cell(c.saved->width - 1, c.saved->height - 1), kEmptyTile);
   }
 }
 

@@ -3,6 +3,8 @@
 // command reads it back, with system variable 127 set (the map file gives the tiles
 // again) and clear (the save holds every cell); saves written by the test-side writer
 // as earlier builds wrote them; and damaged map blocks, which are set aside.
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -30,6 +32,9 @@ constexpr int32_t kValue = variable_id::kNumberSets + 75;
 constexpr int32_t kFileTile = testsupport::kDemoWall;
 // A cell the game changed after the map loaded, in the top-right cell of layer 1.
 constexpr int32_t kChangedTile = testsupport::kDemoFlowers;
+// The tile command fills with; literal chip numbers from 8 name the base tiles from 0.
+constexpr int32_t kFilledTile = testsupport::kDemoBush;
+constexpr int32_t kFilledTileChip = kFilledTile + 8;
 
 struct Size {
   int32_t width, height;
@@ -103,23 +108,82 @@ TEST_F(MapSizeSaveTest, TheGamesOwnSaveLoadsBackOnLargeAndSmallMaps) {
   }
 }
 
-// A save read for one value and written back with variable 127 now clear still holds
-// no cells: it never had the map's, and zeros in their place would cover the map.
-TEST_F(MapSizeSaveTest, ASaveWithoutCellsWrittenBackForOneValueStillLeavesTheTilesToTheMapFile) {
+// A slot read for one value and written back keeps the form it was saved in, whatever
+// variable 127 says by then: with its cells it keeps the tile the script changed, and
+// without them it leaves the tiles to the map file (zeros in their place would cover
+// the map). Nothing else of the slot changes, so its size stays. The slot is read from
+// its file by a later session, or kept from the save itself.
+TEST_F(MapSizeSaveTest, ASlotWrittenBackForOneValueKeepsTheFormItWasSavedIn) {
   const Size size{20, 15};
   ASSERT_NO_FATAL_FAILURE(MakeField(size));
-  VariableStore.SetInt(kSaveWithoutTiles, 1);
-  Run({Cmd({220, kSave, kSlot})});
-  SaveManager = Game_SaveManager();
-  VariableStore.SetInt(kSaveWithoutTiles, 0);
-  VariableStore.SetInt(kValue, 77);
-  Run({Cmd({222, kValue, kSlot, kValue})});
-  SaveManager.FlushPending();
-  VariableStore.SetInt(kValue, 0);
+  for (int32_t saved_without_tiles : {0, 1}) {
+    for (int32_t live_without_tiles : {1, 0}) {
+      for (bool read_from_file : {true, false}) {
+        SCOPED_TRACE(testing::Message()
+                     << "saved with variable 127 " << saved_without_tiles << ", written with "
+                     << live_without_tiles << (read_from_file ? ", read from the file" : ""));
+        VariableStore.SetInt(kSaveWithoutTiles, saved_without_tiles);
+        *Map.Data.Layers.at(1).WritableCell(size.width - 1, 0) = kChangedTile;
+        VariableStore.SetInt(kValue, 5);
+        Run({Cmd({220, kSave, kSlot})});
+        const uintmax_t saved_bytes = std::filesystem::file_size(folder_ / kSlotFile);
+        if (read_from_file) SaveManager = Game_SaveManager();
+        VariableStore.SetInt(kSaveWithoutTiles, live_without_tiles);
+        VariableStore.SetInt(kValue, 77);
+        Run({Cmd({222, kValue, kSlot, kValue})});
+        SaveManager.FlushPending();
+        EXPECT_EQ(std::filesystem::file_size(folder_ / kSlotFile), saved_bytes);
+        VariableStore.SetInt(kValue, 0);
 
-  LoadSlotByCommand();
-  EXPECT_EQ(VariableStore.GetInt(kValue), 77);
-  ExpectLoadedInPlace(size);
+        LoadSlotByCommand();
+        EXPECT_EQ(VariableStore.GetInt(kValue), 77);
+        ExpectLoadedInPlace(size);
+        EXPECT_EQ(Map.Data.Layers.at(1).Cell(size.width - 1, 0),
+                  saved_without_tiles ? kEmptyTile : kChangedTile);
+      }
+    }
+  }
+}
+
+// A save without cells keeps its map's size when the map file's layers replace the
+// stand-ins, as it always has for a map resized since the save; the tile fill and a
+// later save with the cells walk only the cells the layers hold. So a crafted size of
+// 65,536 x 65,536 over the field costs no more than the field, and the next save with
+// the cells stores the size the layers hold.
+TEST_F(MapSizeSaveTest, ASavesSizeOverTheMapFilesLayersWalksOnlyTheCellsTheyHold) {
+  const int32_t side = static_cast<int32_t>(kMaxMapSide);
+  struct Case {
+    const char* what;
+    Size saved, file;
+  };
+  const Case cases[] = {
+      {"a crafted size", {side, side}, {20, 15}},
+      {"a map made smaller since the save", {30, 20}, {20, 15}},
+      {"a map made larger since the save", {20, 15}, {30, 20}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_NO_FATAL_FAILURE(MakeField(c.file));
+    map_save_blocks::StoredMap map = testsupport::DemoSaveMap();
+    map.width = c.saved.width;
+    map.height = c.saved.height;
+    ASSERT_NO_FATAL_FAILURE(WriteSlot(testsupport::DemoSaveFile(map)));
+    LoadSlotByCommand();
+    EXPECT_EQ(Map.Width(), c.saved.width);
+    EXPECT_EQ(Map.Height(), c.saved.height);
+    EXPECT_EQ(Map.Data.Layers.at(0).size(), static_cast<size_t>(c.file.width));
+    const Size held{std::min(c.saved.width, c.file.width), std::min(c.saved.height, c.file.height)};
+
+    // With the cells the save holds the size the layers hold.
+    VariableStore.SetInt(kSaveWithoutTiles, 0);
+    Run({Cmd({220, kSave, kSlot})});
+    ASSERT_EQ(Firsts(), std::vector<std::string>{});
+    Run({Cmd({242, 1, 0, 0, c.saved.width, c.saved.height, kFilledTileChip})});
+    EXPECT_EQ(Map.Data.Layers.at(0).Cell(held.width - 1, held.height - 1), kFilledTile);
+    Run({Cmd({220, kSave, kSlot})});
+    LoadSlotByCommand();
+    ExpectLoadedInPlace(held, kFilledTile);
+  }
 }
 
 // Saves as the test-side writer lays them out, which is how earlier builds wrote them
