@@ -100,11 +100,12 @@ bool Game_SaveManager::ReadFile(const std::string& name, bool live) {
   Game_SaveSnapshotBlocks own(*this);
   Game_SaveSnapshotParts* parts = SaveSnapshotParts() != nullptr ? SaveSnapshotParts() : &own;
   std::vector<uint8_t> bytes;
+  const FileKey key = KeyOf(name);
   if (!platform::CurrentFileSource().ReadWhole(name, &bytes)) {
-    MissingFlags[name] = 1;
+    MissingFlags[key] = 1;
     return false;
   }
-  MissingFlags[name] = 0;
+  MissingFlags[key] = 0;
   parts->Prepare(name, live);
   SaveStream.overrun = 0;
   // One too large for the stream's 32-bit positions is left alone.
@@ -163,7 +164,7 @@ bool Game_SaveManager::ReadFile(const std::string& name, bool live) {
     if (sum != checksum) return SetAsideAsDamaged(*parts, name, Damage::kChecksum);
   }
   parts->MarkHoldsFile(name);
-  LoadedFlags[name] = 1;
+  LoadedFlags[key] = 1;
   read_bytes_ = std::move(bytes);
   read_body_start_ = body_start;
   read_format_version_ = SaveStream.format_version;

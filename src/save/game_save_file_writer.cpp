@@ -129,8 +129,9 @@ bool Game_SaveManager::WriteFile(const std::string& name) {
   }
   ScrambleAndFillHeader(file, name);
   if (!StoreFile(name, file)) return false;
-  LoadedFlags[name] = 1;
-  MissingFlags[name] = 0;
-  PendingFlags[name] = 0;
+  const FileKey key = KeyOf(name);
+  LoadedFlags[key] = 1;
+  MissingFlags[key] = 0;
+  PendingWrites.erase(key);
   return true;
 }

@@ -9,6 +9,7 @@
 #include "base/test_play_mode.h"
 #include "catalogue/localize.h"
 #include "data/game_save_stream.h"
+#include "platform/files.h"
 #include "save/game_save_snapshot_parts.h"
 #include "state/game_input_replay.h"
 #include "state/game_screen.h"
@@ -58,7 +59,9 @@ std::string Game_SaveManager::SlotFileName(int32_t slot, const std::string& pref
   return name;
 }
 
-Game_SaveState& Game_SaveManager::SnapshotOf(const std::string& name) { return Snapshots[name]; }
+Game_SaveManager::FileKey Game_SaveManager::KeyOf(const std::string& name) { return platform::PathKey(name); }
+
+Game_SaveState& Game_SaveManager::SnapshotOf(const std::string& name) { return Snapshots[KeyOf(name)]; }
 
 bool Game_SaveManager::SaveSlot(int32_t slot, const std::string& prefix) {
   if (ReplayPlaybackActive) return true;
@@ -78,8 +81,9 @@ bool Game_SaveManager::SaveSlot(int32_t slot, const std::string& prefix) {
 bool Game_SaveManager::LoadSlot(int32_t slot, bool live, bool replay, const std::string& prefix) {
   const std::string name = SlotFileName(slot, prefix);
   if (!live && !replay) {
-    if (LoadedFlags[name] == 1) return true;
-    if (MissingFlags[name] == 1) return false;
+    const FileKey key = KeyOf(name);
+    if (LoadedFlags[key] == 1) return true;
+    if (MissingFlags[key] == 1) return false;
   }
   // Every check runs on the snapshot first: a file that fails leaves the live game
   // as it was.
@@ -129,12 +133,13 @@ void Game_SaveManager::ChangeSnapshot(int32_t slot, const std::string& prefix,
                                       const std::function<void(Game_SaveState&)>& change) {
   LoadSlot(slot, false, false, prefix);
   const std::string name = SlotFileName(slot, prefix);
-  Game_SaveState& snapshot = SnapshotOf(name);
+  const FileKey key = KeyOf(name);
+  Game_SaveState& snapshot = Snapshots[key];
   // A snapshot that holds no file starts as a fresh game, unless it already holds
   // writes that wait for the flush: those would be lost.
-  if (LoadedFlags[name] != 1 && PendingFlags[name] != 1) snapshot.RenewParts();
+  if (LoadedFlags[key] != 1 && !PendingWrites.contains(key)) snapshot.RenewParts();
   change(snapshot);
-  PendingFlags[name] = 1;
+  PendingWrites.try_emplace(key, name);
 }
 
 void Game_SaveManager::WriteSlotNumber(int32_t slot, int32_t id, int32_t value, const std::string& prefix) {
@@ -153,22 +158,16 @@ bool Game_SaveManager::FlushPending() {
   // the stream under the reader: the writes wait for the next flush.
   if (SaveStream.buffer != nullptr && SaveStream.dry_run == 0 && SaveStream.capacity == 0) return true;
   // Taken out first: a failing write reports, and a report flushes again.
-  std::map<std::string, int32_t> pending;
-  pending.swap(PendingFlags);
-  for (const auto& [name, flag] : pending) {
-    if (flag == 1) WriteFile(name);
-  }
-  std::erase_if(PendingFlags, [](const auto& entry) { return entry.second != 1; });
+  std::map<FileKey, std::string> pending;
+  pending.swap(PendingWrites);
+  for (const auto& [key, name] : pending) WriteFile(name);
   return true;
 }
 
 void Game_SaveManager::Reset() {
   // A snapshot whose writes wait for the flush is newer than its file: it stays, with
   // its flags, or the flush would write a fresh game over the file.
-  const auto not_pending = [this](const auto& entry) {
-    auto pending = PendingFlags.find(entry.first);
-    return pending == PendingFlags.end() || pending->second != 1;
-  };
+  const auto not_pending = [this](const auto& entry) { return !PendingWrites.contains(entry.first); };
   std::erase_if(Snapshots, not_pending);
   std::erase_if(LoadedFlags, not_pending);
   std::erase_if(MissingFlags, not_pending);

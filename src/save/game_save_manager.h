@@ -7,7 +7,10 @@
 // flush. One global.
 //
 // A file name is the game folder's path followed by the slot name, with "/" as the
-// only separator, so that one file never has two snapshots.
+// only separator. The snapshots and their flags are kept by the file a name reaches,
+// not by its text: the file layer takes "Save/Sys.sav", "save/sys.sav" and
+// "Save//Sys.sav" for one file, and two snapshots of it would write over each other's
+// values. The name as given serves the reports, the renames and the file itself.
 
 #include <cstdint>
 #include <functional>
@@ -41,10 +44,10 @@ class Game_SaveManager {
   std::string ReadSlotString(int32_t slot, int32_t id, const std::string& prefix);
   void WriteSlotNumber(int32_t slot, int32_t id, int32_t value, const std::string& prefix);
   void WriteSlotString(int32_t slot, int32_t id, const std::string& text, const std::string& prefix);
-  // Writes every file whose snapshot a variable write changed; every pending flag is
+  // Writes every file whose snapshot a variable write changed; every pending write is
   // dropped, written or not. Always true.
   bool FlushPending();
-  // Drops every snapshot and every loaded and missing flag, but those of names whose
+  // Drops every snapshot and every loaded and missing flag, but those of files whose
   // writes wait for the flush.
   void Reset();
 
@@ -63,16 +66,21 @@ class Game_SaveManager {
   bool RereadBody(const std::string& name, bool live);
   void ReleaseReadFile();
 
-  // The snapshot of a file name, made fresh when there is none.
+  // The snapshot of the file a name reaches, made fresh when there is none.
   Game_SaveState& SnapshotOf(const std::string& name);
 
-  std::map<std::string, Game_SaveState> Snapshots;
-  std::map<std::string, uint8_t> LoadedFlags;
-  std::map<std::string, uint8_t> MissingFlags;
+  // The file a name reaches, however it is spelt (platform::PathKey).
+  using FileKey = std::u32string;
+  std::map<FileKey, Game_SaveState> Snapshots;
+  std::map<FileKey, uint8_t> LoadedFlags;
+  std::map<FileKey, uint8_t> MissingFlags;
   std::string CurrentFile;
-  std::map<std::string, int32_t> PendingFlags;
+  // The files whose snapshot a variable write changed, each with the name it was
+  // first changed through, which the flush writes it by.
+  std::map<FileKey, std::string> PendingWrites;
 
  private:
+  static FileKey KeyOf(const std::string& name);
   void ChangeSnapshot(int32_t slot, const std::string& prefix, const std::function<void(Game_SaveState&)>& change);
 
   // The unscrambled file that ReadFile accepted last, and where its blocks start.

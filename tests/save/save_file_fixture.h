@@ -90,6 +90,7 @@ class SaveFileTest : public ::testing::Test {
     SaveManager = Game_SaveManager();
     TakeReportedErrorsForTest();
     name_ = folder_ / "Save/SaveData01.sav";
+    key_ = platform::PathKey(name_);
   }
   void TearDown() override {
     SaveManager = Game_SaveManager();
@@ -124,6 +125,7 @@ class SaveFileTest : public ::testing::Test {
   int game_exits_ = 0;
   int data_exit_code_ = -1;
   std::string name_;
+  Game_SaveManager::FileKey key_;  // what the manager keeps name_'s snapshot and flags by
 };
 
 }  // namespace save_test

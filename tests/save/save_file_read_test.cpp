@@ -55,9 +55,9 @@ TEST_F(SaveFileTest, WrittenFileEqualsTheTestWritersAndReadsBack) {
   const std::vector<uint8_t> item2 = {11, 0, 'D', 'e', 'm', 'o', ' ', 'Q', 'u', 'e', 's', 't', 0, 139, 0};
   EXPECT_TRUE(std::equal(item2.begin(), item2.end(), plain.begin() + 21));
 
-  EXPECT_EQ(SaveManager.LoadedFlags[name_], 1);
-  EXPECT_EQ(SaveManager.MissingFlags[name_], 0);
-  EXPECT_EQ(SaveManager.PendingFlags[name_], 0);
+  EXPECT_EQ(SaveManager.LoadedFlags[key_], 1);
+  EXPECT_EQ(SaveManager.MissingFlags[key_], 0);
+  EXPECT_EQ(SaveManager.PendingWrites.count(key_), 0u);
   EXPECT_EQ(SaveStream.buffer, nullptr);
   EXPECT_EQ(SaveStream.position, 0);
 
@@ -66,7 +66,7 @@ TEST_F(SaveFileTest, WrittenFileEqualsTheTestWritersAndReadsBack) {
   ASSERT_TRUE(SaveManager.ReadFile(name_, false));
   EXPECT_EQ(snapshots_.read, Bytes("hero at 3,4"));
   EXPECT_EQ(snapshots_.log, (std::vector<std::string>{"prepare " + name_, "holds " + name_}));
-  EXPECT_EQ(SaveManager.LoadedFlags[name_], 1);
+  EXPECT_EQ(SaveManager.LoadedFlags[key_], 1);
   EXPECT_EQ(SaveStream.format_version, 139);
   EXPECT_EQ(SaveStream.buffer, nullptr);
   EXPECT_EQ(SaveStream.position, 0);
@@ -82,7 +82,7 @@ TEST_F(SaveFileTest, WrittenFileEqualsTheTestWritersAndReadsBack) {
 
 TEST_F(SaveFileTest, MissingFileSetsTheMissingFlagSilently) {
   EXPECT_FALSE(SaveManager.ReadFile(name_, false));
-  EXPECT_EQ(SaveManager.MissingFlags[name_], 1);
+  EXPECT_EQ(SaveManager.MissingFlags[key_], 1);
   EXPECT_TRUE(snapshots_.log.empty());
   EXPECT_TRUE(TakeReportedErrorsForTest().empty());
 }
@@ -182,8 +182,8 @@ TEST_F(SaveFileTest, ReadingJudgesEveryKindOfFile) {
     if (*c.suffix != '\0') {
       EXPECT_FALSE(Exists(name_));
     }
-    EXPECT_EQ(SaveManager.MissingFlags[name_], 0);
-    EXPECT_EQ(SaveManager.LoadedFlags[name_], c.result ? 1 : 0);
+    EXPECT_EQ(SaveManager.MissingFlags[key_], 0);
+    EXPECT_EQ(SaveManager.LoadedFlags[key_], c.result ? 1 : 0);
     EXPECT_EQ(SaveStream.buffer, nullptr);
     EXPECT_EQ(SaveStream.position, 0);
     platform::DeleteFile(after);

@@ -38,7 +38,7 @@ class SaveFileWriteTest : public SaveFileTest {
       EXPECT_EQ(reports[0].second, name_);
     }
     EXPECT_FALSE(Exists(name_ + ".tmp"));
-    EXPECT_EQ(SaveManager.LoadedFlags.count(name_), 0u);
+    EXPECT_EQ(SaveManager.LoadedFlags.count(key_), 0u);
     EXPECT_EQ(SaveStream.buffer, nullptr);
   }
 

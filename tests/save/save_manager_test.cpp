@@ -94,10 +94,10 @@ TEST_F(SaveManagerTest, NumberAndStringAccessRefuseTheirOwnIdRanges) {
     // Writes refuse what the reads of their kind refuse.
     SaveManager = Game_SaveManager();
     SaveManager.WriteSlotNumber(c.slot, c.id, 1, kPrefix);
-    EXPECT_EQ(SaveManager.PendingFlags.count(SlotFile(c.slot)), c.number_read ? 1u : 0u);
+    EXPECT_EQ(SaveManager.PendingWrites.count(SlotKey(c.slot)), c.number_read ? 1u : 0u);
     SaveManager = Game_SaveManager();
     SaveManager.WriteSlotString(c.slot, c.id, "x", kPrefix);
-    EXPECT_EQ(SaveManager.PendingFlags.count(SlotFile(c.slot)), c.string_read ? 1u : 0u);
+    EXPECT_EQ(SaveManager.PendingWrites.count(SlotKey(c.slot)), c.string_read ? 1u : 0u);
   }
   SaveManager = Game_SaveManager();
   EXPECT_EQ(SaveManager.ReadSlotNumber(2, Normal(1), kPrefix), 11);
@@ -144,11 +144,11 @@ TEST_F(SaveManagerTest, WrittenValuesWaitForTheFlush) {
   SaveManager.WriteSlotNumber(5, Normal(2), 42, kPrefix);
   SaveManager.WriteSlotString(5, variable_id::kStrings + 1, "note", kPrefix);
   EXPECT_FALSE(Exists(SlotFile(5)));
-  EXPECT_EQ(SaveManager.PendingFlags[SlotFile(5)], 1);
+  EXPECT_EQ(SaveManager.PendingWrites.at(SlotKey(5)), SlotFile(5));
 
   EXPECT_TRUE(SaveManager.FlushPending());
   EXPECT_TRUE(Exists(SlotFile(5)));
-  EXPECT_TRUE(SaveManager.PendingFlags.empty());
+  EXPECT_TRUE(SaveManager.PendingWrites.empty());
   SaveManager = Game_SaveManager();
   // Every write before the flush reached the file, not only the last.
   EXPECT_EQ(SaveManager.ReadSlotNumber(5, Normal(1), kPrefix), 41);
@@ -197,7 +197,7 @@ TEST_F(SaveManagerTest, AFlushThatCannotWriteReportsOnceAndDropsTheWrite) {
   ASSERT_EQ(reports.size(), 2u);  // one per file
   for (const ReportedError& report : reports) EXPECT_EQ(report.first, kDiskFull);
   EXPECT_EQ(kit_.flushes, 2);
-  EXPECT_TRUE(SaveManager.PendingFlags.empty());
+  EXPECT_TRUE(SaveManager.PendingWrites.empty());
   EXPECT_FALSE(Exists(SlotFile(1)));
   platform::testing::ClearFileFaults();
   SaveManager.FlushPending();
@@ -226,8 +226,8 @@ TEST_F(SaveManagerTest, ResetKeepsThePendingWritesAndTheCurrentFile) {
   SaveManager.LoadSlot(3, false, false, kPrefix);
   SaveManager.Reset();
   EXPECT_EQ(SaveManager.Snapshots.size(), 1u);
-  EXPECT_EQ(SaveManager.MissingFlags.count(SlotFile(3)), 0u);
-  EXPECT_EQ(SaveManager.PendingFlags[SlotFile(1)], 1);
+  EXPECT_EQ(SaveManager.MissingFlags.count(SlotKey(3)), 0u);
+  EXPECT_EQ(SaveManager.PendingWrites.at(SlotKey(1)), SlotFile(1));
   EXPECT_EQ(SaveManager.CurrentFile, SlotFile(3));
 }
 
@@ -295,7 +295,7 @@ TEST_F(SaveManagerTest, SnapshotsKnowWhetherTheyHoldAFile) {
   EXPECT_EQ(fresh.Variables.GetInt(variable_id::kSystemVariables + 24), 0);
   EXPECT_EQ(fresh.Variables.System, &fresh.System);
   ASSERT_TRUE(SaveManager.SaveSlot(1, kPrefix));
-  Game_SaveState& saved = SaveManager.Snapshots.at(SlotFile(1));
+  Game_SaveState& saved = SaveManager.Snapshots.at(SlotKey(1));
   EXPECT_EQ(saved.Variables.GetInt(variable_id::kSystemVariables + 24), 1);
   EXPECT_EQ(saved.Variables.System, &saved.System);
   // A copy reads its own system block.
@@ -303,7 +303,7 @@ TEST_F(SaveManagerTest, SnapshotsKnowWhetherTheyHoldAFile) {
   EXPECT_EQ(copy.Variables.System, &copy.System);
   SaveManager = Game_SaveManager();
   ASSERT_TRUE(SaveManager.LoadSlot(1, false, false, kPrefix));
-  const Game_SaveState& read = SaveManager.Snapshots.at(SlotFile(1));
+  const Game_SaveState& read = SaveManager.Snapshots.at(SlotKey(1));
   EXPECT_EQ(read.System.SystemValue24, 1);
   EXPECT_EQ(read.Variables.System, &read.System);
 }
@@ -316,7 +316,7 @@ TEST_F(SaveManagerTest, ASnapshotHoldsItsOwnCopyOfTheMainInterpreter) {
   ASSERT_TRUE(SaveManager.SaveSlot(1, kPrefix));
   RenewMainInterpreter(MainInterpreter);
   EXPECT_EQ(VariableStore.GetInt(kMainRuns), 0);
-  Game_SaveState& saved = SaveManager.Snapshots.at(SlotFile(1));
+  Game_SaveState& saved = SaveManager.Snapshots.at(SlotKey(1));
   EXPECT_EQ(saved.Variables.GetInt(kMainRuns), 1);
   Game_SaveState copy(saved);
   EXPECT_EQ(copy.Variables.GetInt(kMainRuns), 1);
@@ -328,7 +328,7 @@ TEST_F(SaveManagerTest, ASnapshotHoldsItsOwnCopyOfTheMainInterpreter) {
   EXPECT_EQ(moved_into.Variables.GetInt(kMainRuns), 0);
   SaveManager = Game_SaveManager();
   ASSERT_TRUE(SaveManager.LoadSlot(1, false, false, kPrefix));
-  EXPECT_EQ(SaveManager.Snapshots.at(SlotFile(1)).Variables.GetInt(kMainRuns), 0);
+  EXPECT_EQ(SaveManager.Snapshots.at(SlotKey(1)).Variables.GetInt(kMainRuns), 0);
 }
 
 TEST_F(SaveManagerTest, AFreshSnapshotMovedInTakesThePartsAndCopiesTheSystemBlock) {
