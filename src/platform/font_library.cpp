@@ -314,6 +314,24 @@ bool Listed(std::string_view family, const auto& list) {
   return std::any_of(std::begin(list), std::end(list), [&](const char* f) { return FoldCase(f) == key; });
 }
 
+// A family name as fontconfig compares family names: ASCII letter case and blanks do
+// not count. Only the ASCII blank: a full-width space is part of the name.
+std::string FamilyKey(std::string_view family) {
+  std::string key = FoldCase(family);
+  std::erase(key, ' ');
+  return key;
+}
+
+// The metric-compatible name that `name` stands for ("TimesNewRoman" and "times new
+// roman " for "Times New Roman"), or nullptr.
+const char* MetricCompatibleName(std::string_view name) {
+  const std::string key = FamilyKey(name);
+  for (const char* listed : kMetricCompatibleNames) {
+    if (FamilyKey(listed) == key) return listed;
+  }
+  return nullptr;
+}
+
 // The stand-ins fontconfig names for a family, in its order of preference, up to the
 // first kind of font.
 std::vector<std::string> FontconfigAliases(std::string_view name) {
@@ -334,10 +352,14 @@ std::vector<std::string> FontconfigAliases(std::string_view name) {
 }
 
 // A face with the requested font's own widths, so that lines break where the game's
-// author saw them break.
+// author saw them break. The name matches as fontconfig would match it.
 std::optional<FontSource> MetricCompatible(std::string_view name) {
-  if (Lib().system_fonts_hidden || !Listed(name, kMetricCompatibleNames)) return std::nullopt;
-  for (const std::string& alias : FontconfigAliases(name)) {
+  const char* listed = MetricCompatibleName(name);
+  if (!listed) return std::nullopt;
+  // Written otherwise, the name still stands for the font itself where it is installed.
+  if (auto s = FindInstalled(listed)) return s;
+  if (Lib().system_fonts_hidden) return std::nullopt;
+  for (const std::string& alias : FontconfigAliases(listed)) {
     if (!Listed(alias, kMetricCompatibleFamilies)) continue;
     if (auto s = FindInstalled(alias)) return s;
   }

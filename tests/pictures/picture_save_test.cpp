@@ -415,31 +415,61 @@ TEST_F(PictureSaveTest, RepeatedFiltersLookTheSameAfterALoad) {
     platform::DeleteImage(screen);
     return pixels;
   };
-  constexpr int32_t kFilterHsb = 22, kFilterInvert = 24;
-  struct Case {
-    const char* what;
-    int32_t kind, p1, p2, p3;
-    size_t kept;
-  };
-  for (const Case& c : {Case{"brightness -100 twice", kFilterHsb, 0, 0, -100, 2},
-                        Case{"two inversions", kFilterInvert, 0, 0, 0, 0}}) {
-    SCOPED_TRACE(c.what);
-    Game_Picture& p = Add(1);
-    Show(p, {.source = "tile.png", .x = 2, .y = 2});
-    for (int i = 0; i < 2; ++i) p.SetEffect(c.kind, c.p1, c.p2, c.p3, 0);
-    EXPECT_EQ(p.filters.size(), c.kept);
-    const std::vector<uint32_t> before = drawn();
+  auto loaded = [&](const Game_Picture& p) {
     std::vector<uint8_t> bytes = Written({p});
     PictureList.Clear(true);
     ReadFrom(bytes, kLatest);
-    ASSERT_TRUE(PictureList.ReadSave(true));
-    EXPECT_EQ(drawn(), before);
+    EXPECT_TRUE(PictureList.ReadSave(true));
+    std::vector<uint32_t> pixels = drawn();
     PictureList.Clear(true);
+    return pixels;
+  };
+  // Effect kinds and their values; the entry a picture keeps is the kind less 21.
+  struct Filter {
+    int32_t kind, p1, p2, p3, fifth;
+  };
+  const Filter grey{22, 0, -255, 0, 0}, green{22, 120, 0, 0, 0}, darker{22, 0, 0, -100, 0};
+  const Filter invert{24, 0, 0, 0, 0}, blur{23, 3, 0, 0, 0}, level{26, 40, 200, 20, 235};
+  auto then_times = [](Filter first, Filter repeated, int times) {
+    std::vector<Filter> list{first};
+    list.insert(list.end(), times, repeated);
+    return list;
+  };
+  struct Case {
+    const char* what;
+    std::vector<Filter> applied;
+    size_t kept;
+  };
+  const Case cases[] = {
+      // Settings that are their own result do not crowd out the filter before them.
+      {"inverted, then grey 8 times", then_times(invert, grey, 8), 2},
+      {"blurred, then hue 120 8 times", then_times(blur, green, 8), 2},
+      {"levelled, then grey 8 times", then_times(level, grey, 8), 2},
+      {"inverted, then grey 7 times", then_times(invert, grey, 7), 2},
+      {"brightness -100 twice", {darker, darker}, 2},
+      {"two inversions", {invert, invert}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Game_Picture& p = Add(1);
+    Show(p, {.source = "tile.png", .x = 2, .y = 2});
+    for (const Filter& f : c.applied) p.SetEffect(f.kind, f.p1, f.p2, f.p3, f.fifth);
+    EXPECT_EQ(p.filters.size(), c.kept);
+    const std::vector<uint32_t> live = drawn();
+    const Game_Picture shown = p;
+    EXPECT_EQ(loaded(shown), live);
+    // The previous build kept every repeat: its saves of lists within the bound load
+    // to the same picture.
+    if (c.applied.size() > picture_filters::kMaxKeptFilters) continue;
+    Game_Picture previous = shown;
+    previous.filters.clear();
+    for (const Filter& f : c.applied) previous.filters.push_back({f.kind - 21, f.p1, f.p2, f.p3, f.fifth});
+    EXPECT_EQ(loaded(previous), live);
   }
   // The darkening went in twice: 240 -> 146 -> 89.
   Game_Picture& p = Add(1);
   Show(p, {.source = "tile.png"});
-  for (int i = 0; i < 2; ++i) p.SetEffect(kFilterHsb, 0, 0, -100, 0);
+  for (int i = 0; i < 2; ++i) p.SetEffect(darker.kind, darker.p1, darker.p2, darker.p3, darker.fifth);
   EXPECT_EQ(platform::testing::ReadImagePixels(p.imageHandle).front(), 0xFF593B3Bu);
 }
 

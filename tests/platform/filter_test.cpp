@@ -143,6 +143,53 @@ TEST_F(Filters, InvertingTwiceGivesBackEveryPremultipliedPixel) {
   EXPECT_EQ(hooks::ReadImagePixels(image), pixels);
 }
 
+// A picture keeps one entry of these colour settings however often a game repeats it:
+// that is sound only because a second pass gives back every pixel of the first. The
+// setting takes lightness and saturation from a pixel's largest and smallest channel
+// and sets the hue, so a pixel's result depends on its alpha and those two channels
+// alone: every alpha with every pair of premultiplied channels stands for every pixel.
+// The middle channel varies and the channels take turns, which changes nothing.
+TEST_F(Filters, AbsoluteColourKeepingBrightnessIsItsOwnResultOnEveryPixel) {
+  std::vector<uint32_t> pixels;
+  for (uint32_t alpha = 0; alpha < 256; ++alpha) {
+    for (uint32_t high = 0; high <= alpha; ++high) {
+      for (uint32_t low = 0; low <= high; ++low) {
+        const uint32_t middle = low + (high - low) * static_cast<uint32_t>(pixels.size() % 7) / 6;
+        const uint32_t c[3] = {high, middle, low};
+        const size_t turn = pixels.size() % 3;
+        pixels.push_back(alpha << 24 | c[turn] << 16 | c[(turn + 1) % 3] << 8 | c[(turn + 2) % 3]);
+      }
+    }
+  }
+  constexpr int kWidth = 2048;
+  const int height = static_cast<int>((pixels.size() + kWidth - 1) / kWidth);
+  pixels.resize(static_cast<size_t>(kWidth) * height, pixels.back());
+  struct Case {
+    const char* what;
+    int hue, saturation;
+  };
+  const Case cases[] = {
+      {"grey", 0, -255},
+      {"grey, named with a hue", 200, -255},
+      {"saturation kept, hue on a sextant's edge", 120, 0},
+      {"saturation kept, hue inside a sextant", 30, 0},
+      {"saturation kept, hue named past a whole turn", -90, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const int image = Image(pixels, kWidth, height);
+    ASSERT_EQ(FilterHsb(image, kHsbAbsolute, c.hue, c.saturation, 0), 0);
+    const std::vector<uint32_t> once = hooks::ReadImagePixels(image);
+    ASSERT_NE(once, pixels);
+    ASSERT_EQ(FilterHsb(image, kHsbAbsolute, c.hue, c.saturation, 0), 0);
+    const std::vector<uint32_t> twice = hooks::ReadImagePixels(image);
+    DeleteImage(image);
+    const auto differ = std::mismatch(once.begin(), once.end(), twice.begin());
+    EXPECT_EQ(differ.first, once.end()) << std::hex << "pixel " << pixels[differ.first - once.begin()]
+                                        << ": once " << *differ.first << ", twice " << *differ.second;
+  }
+}
+
 TEST_F(Filters, BlurSpreadsWithoutDarkeningTransparentEdges) {
   // A white opaque dot on a transparent image: the blur makes a translucent white halo,
   // never grey.

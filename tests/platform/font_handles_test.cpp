@@ -12,6 +12,7 @@
 #include "platform/fonts_testing.h"
 #include "platform/graphics.h"
 #include "platform/graphics_testing.h"
+#include "support/font_files.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -334,6 +335,12 @@ TEST_P(FontResolution, WindowsNamesAreSubstitutedButNeverInstalled) {
       {"Arial", test_fonts::kMetricSans},
       {"Tahoma", test_fonts::kLatin},
       {"Arial Narrow", test_fonts::kLatin},
+      // Only ASCII blanks are left out of a name: with a full-width space or full-width
+      // letters the name is not a metric-compatible one.
+      {"Times\u3000New Roman", test_fonts::kLatinSerif},
+      {"Ａｒｉａｌ", test_fonts::kGothic},
+      {"ＭＳ　ゴシック", test_fonts::kGothic},
+      {"ＭＳゴシック", test_fonts::kGothic},
   };
   for (const Case& c : cases) {
     EXPECT_FALSE(IsFontInstalled(c.name)) << c.name;
@@ -364,6 +371,7 @@ TEST_P(FontResolution, LatinFontsMeasureWithTheirMetricCompatibleFaces) {
     const char* name;
     const char* face;
     const char* file;  // nullptr: the configuration chooses among faces of the same widths
+    const char* like = nullptr;  // the name as listed, which must give the same face
   };
   const Case cases[] = {
       {"Arial", "Liberation Sans", test_fonts::kMetricSans},
@@ -372,6 +380,15 @@ TEST_P(FontResolution, LatinFontsMeasureWithTheirMetricCompatibleFaces) {
       {"Helvetica", "Liberation Sans", nullptr},
       {"Times", "Liberation Serif", nullptr},
       {"Courier", "Liberation Mono", nullptr},
+      // fontconfig ignores letter case and blanks in family names, and so do these.
+      {"Times New Roman ", "Liberation Serif", test_fonts::kMetricSerif, "Times New Roman"},
+      {"times new roman", "Liberation Serif", test_fonts::kMetricSerif, "Times New Roman"},
+      {"TimesNewRoman", "Liberation Serif", test_fonts::kMetricSerif, "Times New Roman"},
+      {" ARIAL", "Liberation Sans", test_fonts::kMetricSans, "Arial"},
+      {"CourierNew", "Liberation Mono", test_fonts::kMetricMono, "Courier New"},
+      {"helvetica ", "Liberation Sans", nullptr, "Helvetica"},
+      {"Ti mes", "Liberation Serif", nullptr, "Times"},
+      {"COURIER", "Liberation Mono", nullptr, "Courier"},
   };
   const std::string line = "The quick brown fox jumps over the lazy dog, 0123456789.";
   const int other_face = CreateFontHandle("DejaVu Sans", 22, 5, kFontTypeAntialiasing);
@@ -382,12 +399,34 @@ TEST_P(FontResolution, LatinFontsMeasureWithTheirMetricCompatibleFaces) {
     ASSERT_GE(asked, 1);
     ASSERT_GE(own, 1);
     if (c.file) EXPECT_EQ(hooks::FontFileOf(asked), c.file);
+    if (c.like) {
+      const int listed = CreateFontHandle(c.like, 22, 5, kFontTypeAntialiasing);
+      ASSERT_GE(listed, 1);
+      EXPECT_EQ(hooks::FontFileOf(asked), hooks::FontFileOf(listed));
+    }
     const int width = GetFontStringWidth(line, asked);
     const int expected = GetFontStringWidth(line, own);
     EXPECT_NEAR(width, expected, expected * 0.05);
     EXPECT_NE(width, GetFontStringWidth(line, other_face));
     // A stand-in, not the font itself: the game's own fallback order still applies.
     EXPECT_FALSE(IsFontInstalled(c.name));
+  }
+}
+
+// A game may ship the font itself: the name written otherwise then finds that font, as
+// the name as listed does, not a stand-in.
+TEST_P(FontResolution, AMetricNameWrittenOtherwiseFindsTheShippedFontItself) {
+  test_support::TempFolder t;
+  std::vector<uint8_t> latin;
+  ASSERT_TRUE(ReadWholeFile(test_fonts::kLatin, &latin));
+  const std::vector<uint8_t> renamed = testsupport::RenamedFont(latin, "Times New Roman");
+  ASSERT_FALSE(renamed.empty());
+  ASSERT_TRUE(WriteBinaryFile(t / "times.ttf", renamed.data(), renamed.size()));
+  ASSERT_EQ(AddPrivateFont(t / "times.ttf"), 1);
+  for (const char* name : {"Times New Roman", "Times New Roman ", "times new roman", "TimesNewRoman"}) {
+    const int font = CreateFontHandle(name, 16, 5, kFontTypeNormal);
+    ASSERT_GE(font, 1) << name;
+    EXPECT_EQ(hooks::FontFileOf(font), t / "times.ttf") << name;
   }
 }
 

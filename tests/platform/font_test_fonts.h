@@ -10,6 +10,7 @@ inline constexpr const char* kMincho = "/usr/share/fonts/opentype/ipafont-mincho
 inline constexpr const char* kPMincho = "/usr/share/fonts/opentype/ipafont-mincho/ipamp.ttf";
 inline constexpr const char* kCjk = "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc";
 inline constexpr const char* kLatin = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+inline constexpr const char* kLatinSerif = "/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf";
 // Drawn to the widths of Arial, Times New Roman and Courier New.
 inline constexpr const char* kMetricSans = "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf";
 inline constexpr const char* kMetricSerif =
