@@ -36,13 +36,13 @@ std::string TestName() {
   return info ? std::string(info->test_suite_name()) + "." + info->name() : "scenario";
 }
 
+}  // namespace
+
 std::string ShotName(int frame) {
   char name[32];
   std::snprintf(name, sizeof name, "shots/frame_%06d.png", frame);
   return name;
 }
-
-}  // namespace
 
 std::vector<std::string> NewGameToTheDoor(int hold) {
   return Presses({{kNewGameFrame, kKeyEnter},

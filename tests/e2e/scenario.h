@@ -20,7 +20,7 @@ inline constexpr int kDoorFrame = 195;
 // The input of that way, the door's decide key held for `hold` frames.
 std::vector<std::string> NewGameToTheDoor(int hold = 3);
 // Key codes of the input script, as the games number them.
-inline constexpr int kKeyEnter = 28, kKeyCtrl = 29, kKeyZ = 44, kKeyUp = 200, kKeyLeft = 203,
+inline constexpr int kKeyEnter = 28, kKeyCtrl = 29, kKeyZ = 44, kKeyF12 = 88, kKeyUp = 200, kKeyLeft = 203,
                      kKeyRight = 205, kKeyDown = 208;
 // A key pressed at `frame` and let go `hold` frames later.
 std::vector<std::string> PressKey(int frame, int key, int hold = 2);
@@ -31,6 +31,9 @@ struct Press {
   int hold = 2;
 };
 std::vector<std::string> Presses(const std::vector<Press>& presses);
+
+// The screenshot of `frame` inside the run folder.
+std::string ShotName(int frame);
 
 struct RunResult {
   bool exited = false;  // false: ended by a signal (a crash or the time limit)

@@ -1,6 +1,7 @@
 // The demo map's save point and loader, played by an input script through the real
 // input step and frames: the hero walks to the save point and saves, walks away, and
-// the L key loads the save, which puts the hero back where it saved.
+// the L key loads the save, which puts the hero back where it saved. A game loaded
+// from a save that went on saving without tiles still saves the field's tiles there.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -16,6 +17,7 @@
 #include "state/game_input.h"
 #include "support/acknowledging_report_kit.h"
 #include "support/demo_map_writer.h"
+#include "support/demo_save_writer.h"
 #include "support/input_script_writer.h"
 
 namespace {
@@ -25,6 +27,7 @@ using namespace testsupport;
 constexpr int kRight = 205;
 constexpr int kDown = 208;
 constexpr int kDecide = 44;
+constexpr const char* kFieldSave = "Save/SaveData02.sav";
 
 class DemoSavePointTest : public shell_test::DemoGameTest {
  protected:
@@ -76,12 +79,49 @@ TEST_F(DemoSavePointTest, SaveWalkAwayAndLoadPutsTheHeroBack) {
                 {182, "key " + key + " up"}});
   Frames(110);
   const std::string saved_at = HeroAt();
-  ASSERT_TRUE(std::filesystem::exists(folder_ / "Save/SaveData02.sav"));
+  ASSERT_TRUE(std::filesystem::exists(folder_ / kFieldSave));
   EXPECT_EQ(Screen.LastMessageText, kDemoSavedMessage);
   Frames(60);
   EXPECT_NE(HeroAt(), saved_at);
   Frames(40);
   EXPECT_EQ(HeroAt(), saved_at);
+  EXPECT_TRUE(TakeReportedErrorsForTest().empty());
+}
+
+// Slot 2 as the demo's earlier build left it after a rest at the crystal: the field
+// without its cells, and the game still saving without tiles. Loaded with L, the save
+// point saves the field's cells as the map shows them.
+TEST_F(DemoSavePointTest, AGameLoadedStillSavingWithoutTilesSavesTheFieldsTilesAtTheSavePoint) {
+  SetErrorReportKitForTest(&kit_);
+  ASSERT_NO_FATAL_FAILURE(StartDemo(scene_));
+  platform::testing::SetExecutableFolder(folder_.path());
+  SceneMessageWindow = &scene_.MessageWindow;
+  SceneChoiceWindow = &scene_.ChoiceWindow;
+  const std::vector<uint8_t> earlier = DemoSaveFile(DemoSaveMap(), true);
+  folder_.Write(kFieldSave, std::string(earlier.begin(), earlier.end()));
+  const std::string load = "key " + std::to_string(kDemoLoadKey);
+  const std::string decide = "key " + std::to_string(kDecide);
+  test_support::UseInputScript(folder_, {{5, load + " down"},
+                                         {7, load + " up"},
+                                         {60, decide + " down"},
+                                         {62, decide + " up"},
+                                         {90, decide + " down"},
+                                         {92, decide + " up"}});
+  Frames(50);
+  ASSERT_EQ(HeroAt(), std::to_string(kDemoSaveHeroX) + "," + std::to_string(kDemoSaveHeroY));
+  ASSERT_EQ(SystemState.SaveWithoutTiles, 1);
+  Player.MoveTo(kDemoSavePointX, kDemoSavePointY, 0);
+  Frames(50);
+  ASSERT_EQ(Screen.LastMessageText, kDemoSavedMessage);
+
+  Game_SaveManager reader;
+  ASSERT_TRUE(reader.ReadFile(kFieldSave, false));
+  const Game_SaveState& saved = reader.SnapshotOf(kFieldSave);
+  EXPECT_EQ(saved.System.SaveWithoutTiles, 0);
+  EXPECT_EQ(saved.MapState.TilesAwaitReload, 0);
+  ASSERT_TRUE(Map.Data.Layers.at(0).Built());
+  EXPECT_TRUE(saved.MapState.Data.Layers == Map.Data.Layers)
+      << "the save holds other cells than the field shows";
   EXPECT_TRUE(TakeReportedErrorsForTest().empty());
 }
 

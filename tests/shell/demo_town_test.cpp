@@ -163,10 +163,14 @@ TEST_F(DemoTownTest, TheHallDoorAndItsWayBackJoinTheTownAndTheHall) {
   ASSERT_NO_FATAL_FAILURE(Start(Map.EventById(kDemoTownHallDoorEventId)));
   ASSERT_TRUE(FramesUntilMap(kDemoHallMap));
   EXPECT_EQ(Player.X, 2 * kDemoHallArrivalX);
+  // As a game continued from the crystal's save comes back: saving without tiles. The
+  // way out leaves that in the hall.
+  SystemState.SaveWithoutTiles = 1;
   ASSERT_NO_FATAL_FAILURE(Start(Map.EventById(kDemoHallExitEventId)));
   ASSERT_TRUE(FramesUntilMap(kDemoTownMap));
   EXPECT_EQ(Player.X, 2 * kDemoTownHallDoorX);
   EXPECT_EQ(Player.Y, 2 * (kDemoTownHallDoorY + 1));
+  EXPECT_EQ(SystemState.SaveWithoutTiles, 0);
 }
 
 // The lamplighter walks his square again and again, the dog comes to the hero once he

@@ -29,7 +29,7 @@ constexpr int32_t kLullabyFadeFrames = 20;
 constexpr int32_t kReturnToTitle = 174;
 // While set, saves leave the map's tiles to its map file, which a load reads again.
 constexpr int32_t kSystemVariableSaveWithoutTiles = 9'000'127;
-constexpr int32_t kSetLiteral = 0x000;
+constexpr int32_t kSetLiterals = 0x0C;
 
 StoredCommand Message(const std::string& text, uint8_t indent) { return Command({101}, indent, {text}); }
 
@@ -59,9 +59,10 @@ std::vector<StoredCommand> Rest() {
       Command({140, kDemoCrystalMusic << 8, kLullabyFadeFrames}, in),
       Command({210, 500000 + kDemoLogEvent, kOneWrittenString, 0}, in, {"", kDemoRestLogLine}),
       // The crystal's saves stay small: the continued game takes the hall's tiles from
-      // its map file.
-      Command({121, kSystemVariableSaveWithoutTiles, 1, 0, kSetLiteral}, in),
+      // its map file. The choice ends with the save, so later saves keep their tiles.
+      DemoSaveWithoutTiles(true, in),
       Command({220, kSave, kDemoCrystalSlot}, in),
+      DemoSaveWithoutTiles(false, in),
       Message(kDemoCrystalSavedText, in),
   };
   const std::vector<StoredCommand> back =
@@ -154,6 +155,10 @@ std::vector<uint8_t> Lullaby() {
 }  // namespace
 
 StoredEvent DemoCrystalEvent() { return Crystal(); }
+
+StoredCommand DemoSaveWithoutTiles(bool without_tiles, uint8_t indent) {
+  return Command({121, kSystemVariableSaveWithoutTiles, without_tiles ? 1 : 0, 0, kSetLiterals}, indent);
+}
 
 std::map<std::string, std::vector<uint8_t>> DemoCrystalFiles(int tile_size) {
   return {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "support/event_command_writer.h"
 #include "support/map_file_writer.h"
 
 namespace testsupport {
@@ -55,6 +56,14 @@ inline constexpr const char* kDemoLullabyFile = "Sound/lullaby.ogg";
 inline constexpr const char* kDemoRestLogLine = "Rested at the crystal.";
 
 StoredEvent DemoCrystalEvent();
+
+// Whether the next save leaves the map's tiles to its map file. The choice is part of
+// the game's state: a save keeps it and every load of that save brings it back. Only
+// the crystal's saves leave the tiles out (the hall never changes); so the crystal
+// chooses it for its own save alone, the hall's way out ends it for a game continued
+// from that save, and the field's save point, whose saves must keep the pond a switch
+// made, chooses the tiles whatever a loaded save brought.
+StoredCommand DemoSaveWithoutTiles(bool without_tiles, uint8_t indent = 0);
 
 // The crystal's files by path inside the data folder, for tiles of `tile_size` pixels:
 // its sheet, its glow and the lullaby.

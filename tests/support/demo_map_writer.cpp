@@ -489,7 +489,10 @@ StoredEvent SavePointEvent() {
   e.x = kDemoSavePointX;
   e.y = kDemoSavePointY;
   StoredPage save;
+  // The field's saves keep its tiles (the pond a switch made), even when the game was
+  // loaded from a save that left them out.
   save.commands = {
+      DemoSaveWithoutTiles(false),
       Command({220, 0, kDemoSaveSlot}),
       Command({101}, 0, {kDemoSavedMessage}),
       Command({0}),

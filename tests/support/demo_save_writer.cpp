@@ -24,7 +24,7 @@ constexpr int kPartySize = 5;
 void Append(std::vector<uint8_t>& to, const std::vector<uint8_t>& bytes) { to.insert(to.end(), bytes.begin(), bytes.end()); }
 
 // A freshly started game's system state, playing the field's music over the far view.
-std::vector<uint8_t> SystemBlock() {
+std::vector<uint8_t> SystemBlock(bool saves_without_tiles) {
   system_state_block::Fields f;
   f.numbers = {
       {"CurrentBgm", kDemoFieldMusic}, {"CurrentBgs", -1}, {"MessageTextX", -1}, {"MessageTextY", -1},
@@ -39,6 +39,7 @@ std::vector<uint8_t> SystemBlock() {
       {"PartyCommandFlag", 1}, {"SystemValue42", 1}, {"SystemValue23", 10}, {"FontThickness", 5},
       {"DiagonalSpeedX", 100}, {"DiagonalSpeedY", 100}, {"PadPovAsDirection", 1}, {"PadStickAsDirection", 1},
       {"ChoiceSpacingX", 14}, {"ChoiceSpacingY", 14}, {"SavedLanguage", -1},
+      {"SaveWithoutTiles", saves_without_tiles ? 1 : 0},
   };
   f.int_lists["PartyOverrides"] = std::vector<int32_t>(kPartySize, -1);
   f.text_lists["FontSlotNames"] = std::vector<std::string>(kFontSlots);
@@ -92,12 +93,12 @@ map_save_blocks::StoredMap DemoSaveMap() {
 
 std::vector<uint8_t> DemoSaveFile() { return DemoSaveFile(DemoSaveMap()); }
 
-std::vector<uint8_t> DemoSaveFile(const map_save_blocks::StoredMap& map) {
+std::vector<uint8_t> DemoSaveFile(const map_save_blocks::StoredMap& map, bool saves_without_tiles) {
   save_file_writer::Options o;
   o.seeds = {3, 5, 7};
   o.title = kDemoTitle;
   Append(o.blocks, map_save_blocks::Map(kVersion, map));
-  Append(o.blocks, SystemBlock());
+  Append(o.blocks, SystemBlock(saves_without_tiles));
   Append(o.blocks, VariableBlock());
   Append(o.blocks, HeroBlock());
   Append(o.blocks, picture_save_block::WriteBlock(kVersion, {}));

@@ -22,7 +22,10 @@ std::vector<uint8_t> DemoSaveFile();
 
 // The save's map block as DemoSaveFile stores it: the field, without its tiles.
 map_save_blocks::StoredMap DemoSaveMap();
-// The same save with another map block, for the map's size or its cells.
-std::vector<uint8_t> DemoSaveFile(const map_save_blocks::StoredMap& map);
+// The same save with another map block, for the map's size or its cells. With
+// `saves_without_tiles` its game goes on saving without the map's tiles (system
+// variable 127 set), as a game continued from the crystal's save did in the demo's
+// earlier build.
+std::vector<uint8_t> DemoSaveFile(const map_save_blocks::StoredMap& map, bool saves_without_tiles = false);
 
 }  // namespace testsupport

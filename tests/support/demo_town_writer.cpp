@@ -6,6 +6,7 @@
 
 #include "map/game_move_route.h"
 #include "support/character_images.h"
+#include "support/demo_crystal_writer.h"
 #include "support/demo_game_writer.h"
 #include "support/demo_map_writer.h"
 #include "support/demo_story_events.h"
@@ -351,8 +352,10 @@ StoredEvent DemoTownRoadEvent() {
 }
 
 StoredEvent DemoHallExitEvent() {
+  // A game continued from the crystal's save comes back choosing saves without tiles;
+  // that choice stays in the hall.
   return Plate(kDemoHallExitEventId, "hall exit", kDemoHallExitX, kDemoHallExitY,
-               {SetLiteral(Var(kDemoClockOnVariable), 0),
+               {DemoSaveWithoutTiles(false), SetLiteral(Var(kDemoClockOnVariable), 0),
                 Transfer(kDemoTownHallDoorX, kDemoTownHallDoorY + 1, kDemoTownMap)});
 }
 
