@@ -20,19 +20,25 @@ std::string UpperAscii(std::string_view text) {
   return out;
 }
 
-// The folders and file a name reaches once the file layer has resolved it, read with
-// the file layer's own element rule (".." taking back the one before), and each element
-// by the key the file layer matches it with, so that "BasicData /", "Data.zelt." or a
-// folded letter name the entry they will reach.
-std::vector<Key> Elements(std::string_view name) {
-  std::vector<Key> out;
+// The folders and file a name reaches once the file layer has resolved it, as written:
+// read with the file layer's own element rule, ".." taking back the one before.
+std::vector<std::string_view> ResolvedNames(std::string_view name) {
+  std::vector<std::string_view> names;
   for (const platform::PathElement& element : platform::PathElements(name)) {
     if (element.kind == platform::PathElementKind::kName) {
-      out.push_back(platform::FileNameKey(element.text));
-    } else if (!out.empty()) {
-      out.pop_back();
+      names.push_back(element.text);
+    } else if (!names.empty()) {
+      names.pop_back();
     }
   }
+  return names;
+}
+
+// The same, each by the key the file layer matches it with, so that "BasicData /",
+// "Data.zelt." or a folded letter name the entry they will reach.
+std::vector<Key> Elements(std::string_view name) {
+  std::vector<Key> out;
+  for (std::string_view element : ResolvedNames(name)) out.push_back(platform::FileNameKey(element));
   return out;
 }
 
@@ -65,19 +71,6 @@ Key ArchiveKeyOf(std::string_view folder) {
   return platform::FileNameKey(std::string(folder) + ArchiveExtension);
 }
 
-// The folders of the data folder from the game folder down, as written.
-std::vector<std::string_view> DataFolderNames() {
-  std::vector<std::string_view> names;
-  for (const platform::PathElement& element : platform::PathElements(DataFolder)) {
-    if (element.kind == platform::PathElementKind::kName) {
-      names.push_back(element.text);
-    } else if (!names.empty()) {
-      names.pop_back();
-    }
-  }
-  return names;
-}
-
 // Archives stand for a folder only where the file layer looks for them: beside every
 // folder on the way from the game folder to the data folder ("Sub.zelt" and
 // "Sub/Data.zelt" for the data folder "Sub/Data"), and beside any folder inside the
@@ -90,7 +83,7 @@ bool IsArchive(const std::vector<Key>& elements) {
   const size_t depth = elements.size() - 1;
   if (depth < data_folder.size()) {
     return std::equal(elements.begin(), elements.end() - 1, data_folder.begin()) &&
-           elements.back() == ArchiveKeyOf(DataFolderNames()[depth]);
+           elements.back() == ArchiveKeyOf(ResolvedNames(DataFolder)[depth]);
   }
   const Key extension = platform::FileNameKey(ArchiveExtension);
   const Key& file = elements.back();
