@@ -14,6 +14,11 @@
 namespace platform {
 namespace {
 
+// The frame clock's calendar begins here, 2000-01-01 00:00:00, so every run's dates
+// and the seeds drawn from them are the same.
+constexpr int64_t kFrameClockStartSeconds = 946684800;
+constexpr int64_t kMicrosecondsPerSecond = 1000000;
+
 std::atomic<bool> g_frame_clock{false};
 // Frame clock: whole flips plus extra microseconds from waits and tests. Kept apart so
 // that 60 flips are exactly one second with no rounding drift.
@@ -49,6 +54,12 @@ int64_t NowMicroseconds() {
     return g_flips.load() * 1000000 / 60 + g_extra_us.load();
   }
   return RealMicroseconds() + g_real_offset_us.load();
+}
+
+// Whole seconds of the frame clock, rounded down also before its start.
+int64_t FrameClockSeconds(int64_t us) {
+  const int64_t seconds = us / kMicrosecondsPerSecond;
+  return us % kMicrosecondsPerSecond < 0 ? seconds - 1 : seconds;
 }
 
 }  // namespace
@@ -108,7 +119,10 @@ void WaitMillisecondsNoLaterThan(int ms, int64_t latest_us) {
   }
 }
 
-int64_t WallClockSeconds() { return static_cast<int64_t>(std::time(nullptr)); }
+int64_t WallClockSeconds() {
+  if (FrameClockOn()) return kFrameClockStartSeconds + FrameClockSeconds(NowMicroseconds());
+  return static_cast<int64_t>(std::time(nullptr));
+}
 
 namespace {
 // A local time that tests fixed; empty for the system's.
@@ -122,6 +136,13 @@ void testing::SetLocalDateTime(std::optional<LocalDateTime> fixed) { FixedLocalT
 
 LocalDateTime GetLocalDateTime() {
   if (FixedLocalTime()) return *FixedLocalTime();
+  if (FrameClockOn()) {
+    const int64_t us = NowMicroseconds();
+    const int64_t seconds = FrameClockSeconds(us);
+    LocalDateTime d = DateTimeAt(kFrameClockStartSeconds + seconds, true);
+    d.millisecond = static_cast<int>((us - seconds * kMicrosecondsPerSecond) / 1000);
+    return d;
+  }
   using namespace std::chrono;
   const auto now = system_clock::now();
   LocalDateTime d = DateTimeAt(static_cast<int64_t>(system_clock::to_time_t(now)), false);
@@ -132,7 +153,9 @@ LocalDateTime GetLocalDateTime() {
 LocalDateTime DateTimeAt(int64_t seconds, bool utc) {
   const std::time_t t = static_cast<std::time_t>(seconds);
   std::tm tm{};
-  if (utc) {
+  // The frame clock's calendar has no time zone: a run reads the same dates on every
+  // machine.
+  if (utc || FrameClockOn()) {
     gmtime_r(&t, &tm);
   } else {
     localtime_r(&t, &tm);

@@ -2,7 +2,9 @@
 // Clocks and waits. All of them are thread-safe.
 //
 // With ZELT_CLOCK=frames every clock advances by exactly 1000/60 ms per flip and
-// waits advance the clock instead of sleeping, so headless runs are reproducible.
+// waits advance the clock instead of sleeping, so headless runs are reproducible; the
+// wall clock and the calendar then start at 2000-01-01 00:00:00 and know no time zone
+// or daylight saving.
 
 #include <cstdint>
 

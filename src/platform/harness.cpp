@@ -1,6 +1,7 @@
 // The headless harness: settings from the environment and the ZELT_INPUT script.
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -96,6 +97,36 @@ void LoadScript(Script* s) {
                    [](const ScriptLine& a, const ScriptLine& b) { return a.frame < b.frame; });
 }
 
+// A whole number of frames above 0, or 0 for anything else.
+int FramesBetweenScreenshots(const std::string& text) {
+  int frames = 0;
+  const char* end = text.data() + text.size();
+  const auto [stop, error] = std::from_chars(text.data(), end, frames);
+  return error == std::errc() && stop == end && frames > 0 ? frames : 0;
+}
+
+// The every-Nth-frame screenshots need both settings; one alone would save nothing and
+// say nothing.
+void ReadFrameScreenshots(HarnessSettings* h) {
+  const std::string every = Env("ZELT_SCREENSHOT_EVERY");
+  h->screenshot_dir = Env("ZELT_SCREENSHOT_DIR");
+  h->screenshot_every = FramesBetweenScreenshots(every);
+  if (every.empty() && h->screenshot_dir.empty()) return;
+  if (!every.empty() && h->screenshot_every == 0) {
+    std::fprintf(stderr,
+                 "ZELT_SCREENSHOT_EVERY: '%s' is not a number of frames above 0; no frames are saved\n",
+                 every.c_str());
+  } else if (h->screenshot_dir.empty()) {
+    std::fprintf(stderr, "ZELT_SCREENSHOT_EVERY needs ZELT_SCREENSHOT_DIR; no frames are saved\n");
+  } else if (every.empty()) {
+    std::fprintf(stderr, "ZELT_SCREENSHOT_DIR needs ZELT_SCREENSHOT_EVERY; no frames are saved\n");
+  } else {
+    return;
+  }
+  h->screenshot_every = 0;
+  h->screenshot_dir.clear();
+}
+
 }  // namespace
 
 HarnessSettings& Harness() {
@@ -105,8 +136,7 @@ HarnessSettings& Harness() {
     h.audio_null = Env("ZELT_AUDIO") == "null";
     h.exit_after_frames = std::atoi(Env("ZELT_EXIT_AFTER_FRAMES").c_str());
     h.screenshot_path = Env("ZELT_SCREENSHOT");
-    h.screenshot_every = std::atoi(Env("ZELT_SCREENSHOT_EVERY").c_str());
-    h.screenshot_dir = Env("ZELT_SCREENSHOT_DIR");
+    ReadFrameScreenshots(&h);
     h.input_script_path = Env("ZELT_INPUT");
     h.audio_peaks_path = Env("ZELT_AUDIO_PEAKS");
     h.debug_text_path = Env("ZELT_DEBUG_TEXT");

@@ -3,7 +3,9 @@
 #include <png.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -67,11 +69,16 @@ void Flip() {
   int64_t n = ++g_flips;
   internal::AdvanceFrameClockOneFrame();
   internal::ApplyDueScriptLines();
-  const internal::HarnessSettings& h = internal::Harness();
-  if (h.screenshot_every > 0 && !h.screenshot_dir.empty() && n % h.screenshot_every == 0) {
+  internal::HarnessSettings& h = internal::Harness();
+  if (h.screenshot_every > 0 && n % h.screenshot_every == 0) {
     char name[64];
     std::snprintf(name, sizeof name, "/frame_%06lld.png", static_cast<long long>(n));
-    WritePng(h.screenshot_dir + name, b.pixels.data(), b.width, b.height, b.width);
+    const std::string path = h.screenshot_dir + name;
+    if (!WritePng(path, b.pixels.data(), b.width, b.height, b.width)) {
+      // Told once; the frames after it would fail alike.
+      internal::ReportScreenshotFailure("ZELT_SCREENSHOT_DIR", path, "; no more frames are saved");
+      h.screenshot_every = 0;
+    }
   }
 }
 
@@ -132,12 +139,19 @@ void WriteExitScreenshot() {
   const std::string& path = Harness().screenshot_path;
   if (path.empty() || b.screenshot_written) return;
   b.screenshot_written = true;
+  bool written = false;
   if (b.last_presented.empty()) {
     EnsureSize();
-    WritePng(path, b.pixels.data(), b.width, b.height, b.width);
+    written = WritePng(path, b.pixels.data(), b.width, b.height, b.width);
   } else {
-    WritePng(path, b.last_presented.data(), b.last_w, b.last_h, b.last_w);
+    written = WritePng(path, b.last_presented.data(), b.last_w, b.last_h, b.last_w);
   }
+  if (!written) ReportScreenshotFailure("ZELT_SCREENSHOT", path, "");
+}
+
+void ReportScreenshotFailure(const char* setting, const std::string& path, const char* consequence) {
+  const int error = errno;
+  std::fprintf(stderr, "%s: cannot write %s (%s)%s\n", setting, path.c_str(), std::strerror(error), consequence);
 }
 
 }  // namespace internal

@@ -123,9 +123,6 @@ TEST(DamageScenario, EachDamagedFileIsReportedAndNothingCrashes) {
 // The save point's slot, written by the game in a first run, and the same save copied
 // into slot 1.
 constexpr const char* kSlotTwo = "Save/SaveData02.sav";
-// A new game, right onto the save point, the decide key: slot 2 is written.
-const std::vector<std::string> kSaveAtTheSavePoint = {"40 key 28 down", "42 key 28 up", "60 key 205 down",
-                                                      "88 key 205 up",  "120 key 44 down", "123 key 44 up"};
 // On the title: continue and slot 2 with the decide key held (the failed load's report
 // waits for it), then, once the title asks again, continue and slot 1.
 const std::vector<std::string> kContinueSlotTwoThenSlotOne = {
@@ -152,7 +149,7 @@ TEST(DamageScenario, ADamagedSaveIsSetAsideAndTheOtherSlotStillLoads) {
   e2e::Scenario run;
   if (!run.HasProgram()) GTEST_SKIP() << "GAME_BINARY_DIR not set";
   ASSERT_TRUE(run.WriteGame());
-  run.ExpectExited(run.Run(180, kSaveAtTheSavePoint, 0), 0);
+  run.ExpectExited(run.Run(180, e2e::NewGameToTheSavePoint(), 0), 0);
   run.ExpectNoFile("Game_ErrorLog.txt");
   ASSERT_NO_FATAL_FAILURE(ExpectSavedAtTheSavePoint(run, kSlotTwo));
   const std::string save = run.Read(kSlotTwo);

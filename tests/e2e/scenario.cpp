@@ -50,6 +50,10 @@ std::vector<std::string> NewGameToTheDoor(int hold) {
                   {kDoorFrame, kKeyZ, hold}});
 }
 
+std::vector<std::string> NewGameToTheSavePoint() {
+  return Presses({{kNewGameFrame, kKeyEnter}, {60, kKeyRight, 28}, {120, kKeyZ, 3}});
+}
+
 std::vector<std::string> PressKey(int frame, int key, int hold) {
   return {std::to_string(frame) + " key " + std::to_string(key) + " down",
           std::to_string(frame + hold) + " key " + std::to_string(key) + " up"};

@@ -19,6 +19,9 @@ inline constexpr int kNewGameFrame = 40;
 inline constexpr int kDoorFrame = 195;
 // The input of that way, the door's decide key held for `hold` frames.
 std::vector<std::string> NewGameToTheDoor(int hold = 3);
+// A new game, right onto the save point (four half-tile steps) and the decide key there
+// at frame 120, which saves into slot 2.
+std::vector<std::string> NewGameToTheSavePoint();
 // Key codes of the input script, as the games number them.
 inline constexpr int kKeyEnter = 28, kKeyCtrl = 29, kKeyZ = 44, kKeyF12 = 88, kKeyUp = 200, kKeyLeft = 203,
                      kKeyRight = 205, kKeyDown = 208;

@@ -41,7 +41,7 @@ constexpr int kFrames = 220;
 
 // Flips: the picture list's page, the field right after it, the variable list's first
 // and last pages, the field after it, and the overlay while F8 is held. (The band that
-// names the saved screenshot shows the wall clock's time, so no golden holds it.)
+// names the saved screenshot is checked by the reproducible-run scenario.)
 constexpr int kPictureListShot = 91;
 constexpr int kFieldAfterPictureListShot = 93;
 constexpr int kVariableListShot = 122;

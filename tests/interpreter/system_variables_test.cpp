@@ -12,6 +12,7 @@
 #include "interpreter/system_value_kit.h"
 #include "map/game_fog.h"
 #include "net/game_download.h"
+#include "platform/testing.h"
 #include "sound/game_sound.h"
 #include "state/game_input.h"
 #include "variable_store_fixture.h"
@@ -133,10 +134,15 @@ TEST_F(SystemVariablesTest, ReadOnlyAndMissingSlots) {
   }
   // The clock writes are no way into the party's shadows.
   EXPECT_EQ(Get(87), -1);
-  EXPECT_GE(Get(77), 2024);
-  EXPECT_GE(Get(78), 1);
-  EXPECT_LE(Get(78), 12);
-  EXPECT_LE(Get(82), 60);
+}
+
+// The calendar of a headless run: the frame clock's, from 2000-01-01 00:00:00 on.
+TEST_F(SystemVariablesTest, ClockReadsTheFrameClocksCalendar) {
+  platform::testing::SetClockMicroseconds(3'723'456'789);
+  std::vector<int32_t> clock;
+  for (int32_t n = 76; n <= 82; ++n) clock.push_back(Get(n));
+  platform::testing::SetClockMicroseconds(0);
+  EXPECT_EQ(clock, (std::vector<int32_t>{0, 2000, 1, 1, 1, 2, 3}));
 }
 
 TEST_F(SystemVariablesTest, ChoiceSpacingsAreStoredOnlyForNewerData) {

@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -159,6 +160,37 @@ TEST_F(SaveFileWriteTest, FoldersOfANewSaveAreCreatedWithoutMovingTheCurrentFold
   EXPECT_TRUE(SaveManager.WriteFile(deep));
   EXPECT_TRUE(Exists(deep));
   EXPECT_EQ(platform::GetCurrentFolder(), before);
+}
+
+// The seeds come from the platform's wall clock: the system's seconds on the real
+// clock, the frame clock's calendar (from 2000-01-01 00:00:00) in a headless run, so
+// that two such runs write the same bytes.
+TEST_F(SaveFileTest, SeedsComeFromThePlatformsWallClock) {
+  SetSaveClockForTest(nullptr);
+  snapshots_.bodies[name_] = Bytes("hero at 3,4");
+  save_file_writer::Options expected;
+  expected.title = kTitle;
+  expected.blocks = StubBlocks(Bytes("hero at 3,4"));
+
+  platform::testing::SetFrameClock(true);
+  platform::testing::SetClockMicroseconds(90'500'000);
+  ASSERT_TRUE(SaveManager.WriteFile(name_));
+  expected.clock_seconds = 946684800 + 90;
+  EXPECT_EQ(FileAt(name_), save_file_writer::Build(expected)) << "frame clock";
+
+  platform::testing::SetFrameClock(false);
+  const int64_t before = static_cast<int64_t>(std::time(nullptr));
+  const bool written = SaveManager.WriteFile(name_);
+  const int64_t after = static_cast<int64_t>(std::time(nullptr));
+  platform::testing::SetFrameClock(true);
+  ASSERT_TRUE(written);
+  const std::vector<uint8_t> file = FileAt(name_);
+  bool seeded_by_a_second_of_the_write = false;
+  for (int64_t second = before; second <= after; ++second) {
+    expected.clock_seconds = second;
+    seeded_by_a_second_of_the_write |= file == save_file_writer::Build(expected);
+  }
+  EXPECT_TRUE(seeded_by_a_second_of_the_write) << "real clock, between " << before << " and " << after;
 }
 
 }  // namespace

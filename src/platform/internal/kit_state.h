@@ -13,6 +13,8 @@ struct HarnessSettings {
   bool audio_null = false;
   int exit_after_frames = 0;  // 0: off
   std::string screenshot_path;
+  // Both set, or both off: a setting that cannot be carried out is told once on stderr
+  // and left off, and the game goes on.
   int screenshot_every = 0;
   std::string screenshot_dir;
   std::string input_script_path;
@@ -46,5 +48,8 @@ bool BoxesShowBeforeStart();
 void PresentToWindow(const uint32_t* argb, int width, int height, int stride);
 // Writes the screenshot asked for by ZELT_SCREENSHOT, once.
 void WriteExitScreenshot();
+// Tells on stderr that a screenshot of `setting` could not be written to `path`, with
+// the reason the failed write left in errno and what follows from it.
+void ReportScreenshotFailure(const char* setting, const std::string& path, const char* consequence);
 
 }  // namespace platform::internal
