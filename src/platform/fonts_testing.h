@@ -32,6 +32,15 @@ void StopTextLog();
 // Presses of the debug window, delivered by the next ProcessMessages.
 void PressDebugWindowSave();
 void PressDebugWindowClose();
+// Mouse input on the debug window, at window pixels, taking the way its events take.
+void DebugWindowMouseDown(int x, int y);
+void DebugWindowMouseMove(int x, int y);
+void DebugWindowMouseUp();
+// Wheel notches at (x, y): `right` tilts the wheel to the right, `away` rolls it away
+// from the player.
+void DebugWindowWheel(int x, int y, int right, int away, bool shift);
+// The window as drawn, ARGB row by row; drawn headless too.
+std::vector<uint32_t> DebugWindowPixels();
 // The paths headless runs asked the desktop to open (the debug log), oldest first;
 // the record is emptied.
 std::vector<std::string> TakeDesktopRequests();

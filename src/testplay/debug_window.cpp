@@ -1,6 +1,7 @@
 #include "testplay/debug_window.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "base/shell_globals.h"
 #include "base/text_encoding.h"
@@ -30,14 +31,22 @@ size_t CharacterStartFrom(std::string_view text, size_t cut, int code_page) {
   return pos;
 }
 
+// The right edge of the monitor recorded at start. A display chosen by number records
+// none; the window then keeps to the display the game window is on.
+std::optional<int> MonitorRightEdge() {
+  const bool recorded =
+      MonitorRect.left != 0 || MonitorRect.top != 0 || MonitorRect.right != 0 || MonitorRect.bottom != 0;
+  return recorded ? std::optional<int>(MonitorRect.right) : std::nullopt;
+}
+
 }  // namespace
 
 void CreateDebugWindow() {
   platform::SetDebugWindowSaveCallback(OnDebugWindowSaveButton);
   platform::SetDebugWindowCloseCallback(OnDebugWindowCloseBox);
-  // The platform places it beside the game window, on that window's monitor, and
-  // leaves the focus with the game; an open window is only raised.
-  platform::OpenDebugWindow(WindowTexts());
+  // The platform places it beside the game window and leaves the keyboard with the
+  // game; an open window stays as it is.
+  platform::OpenDebugWindow(WindowTexts(), MonitorRightEdge());
   DebugText.clear();
   DebugTextChanged = true;
   DebugWindowOpen = 1;

@@ -1,0 +1,258 @@
+#include "x_server.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <thread>
+
+namespace real_window {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Windows come and go while the tests look at them (the debug window closes): a
+// request about a window that is gone is no failure of the test.
+int IgnoreErrors(Display*, XErrorEvent*) { return 0; }
+
+void Stop(pid_t& pid) {
+  if (pid <= 0) return;
+  kill(pid, SIGTERM);
+  for (int i = 0; i < 200; ++i) {
+    if (waitpid(pid, nullptr, WNOHANG) == pid) {
+      pid = -1;
+      return;
+    }
+    std::this_thread::sleep_for(10ms);
+  }
+  kill(pid, SIGKILL);
+  waitpid(pid, nullptr, 0);
+  pid = -1;
+}
+
+void Silence() {
+  int null = open("/dev/null", O_RDWR);
+  dup2(null, STDIN_FILENO);
+  dup2(null, STDOUT_FILENO);
+  dup2(null, STDERR_FILENO);
+}
+
+// Xvfb writes the display number it chose to `fd` once it takes connections; an
+// empty answer means it did not start.
+std::string ReadDisplayNumber(int fd) {
+  std::string number;
+  const auto limit = std::chrono::steady_clock::now() + 30s;
+  while (std::chrono::steady_clock::now() < limit) {
+    pollfd p{fd, POLLIN, 0};
+    if (poll(&p, 1, 100) <= 0) continue;
+    char c = 0;
+    if (read(fd, &c, 1) != 1) break;
+    if (c == '\n') return number;
+    number += c;
+  }
+  return "";
+}
+
+std::optional<std::vector<unsigned char>> Property(Display* d, Window w, const char* name, Atom type) {
+  Atom actual = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  if (XGetWindowProperty(d, w, XInternAtom(d, name, False), 0, 1024, False, type, &actual, &format, &count,
+                         &after, &data) != Success ||
+      data == nullptr) {
+    return std::nullopt;
+  }
+  std::vector<unsigned char> bytes(data, data + count * (format == 32 ? sizeof(long) : format / 8));
+  XFree(data);
+  if (actual == None) return std::nullopt;
+  return bytes;
+}
+
+std::optional<long> CardinalProperty(Display* d, Window w, const char* name) {
+  auto bytes = Property(d, w, name, XA_CARDINAL);
+  if (!bytes || bytes->size() < sizeof(long)) return std::nullopt;
+  long value = 0;
+  std::copy(bytes->begin(), bytes->begin() + sizeof(long), reinterpret_cast<unsigned char*>(&value));
+  return value;
+}
+
+std::vector<Window> Children(Display* d, Window w) {
+  Window root = 0, parent = 0, *children = nullptr;
+  unsigned int count = 0;
+  std::vector<Window> out;
+  if (XQueryTree(d, w, &root, &parent, &children, &count) && children) {
+    out.assign(children, children + count);
+    XFree(children);
+  }
+  return out;
+}
+
+}  // namespace
+
+XServer::XServer(int width, int height) : width_(width), height_(height) {
+  int fds[2];
+  if (pipe(fds) != 0) {
+    failure_ = "no pipe for Xvfb's display number";
+    return;
+  }
+  const std::string fd = std::to_string(fds[1]);
+  const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+  server_ = fork();
+  if (server_ == 0) {
+    close(fds[0]);
+    Silence();
+    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
+           "-noreset", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(fds[1]);
+  const std::string number = server_ > 0 ? ReadDisplayNumber(fds[0]) : "";
+  close(fds[0]);
+  if (number.empty()) {
+    failure_ = "Xvfb did not start (Debian's package xvfb brings it; scripts/setup installs it)";
+    return;
+  }
+  name_ = ":" + number;
+  XSetErrorHandler(IgnoreErrors);
+  display_ = XOpenDisplay(name_.c_str());
+  if (!display_) failure_ = "Xvfb started on " + name_ + " but takes no connection";
+}
+
+XServer::~XServer() {
+  if (display_) XCloseDisplay(display_);
+  Stop(window_manager_);
+  Stop(server_);
+}
+
+bool XServer::StartWindowManager(const std::string& program, const std::string& home) {
+  window_manager_ = fork();
+  if (window_manager_ == 0) {
+    Silence();
+    setenv("DISPLAY", name_.c_str(), 1);
+    setenv("HOME", home.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);
+    setenv("XDG_CACHE_HOME", (home + "/.cache").c_str(), 1);
+    execlp(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  const Window root = DefaultRootWindow(display_);
+  bool exited = false;
+  const bool took_screen = WaitFor([&] {
+    exited = waitpid(window_manager_, nullptr, WNOHANG) == window_manager_;
+    return exited || Property(display_, root, "_NET_SUPPORTING_WM_CHECK", XA_WINDOW).has_value();
+  });
+  if (exited) window_manager_ = -1;
+  if (!took_screen || exited) failure_ = program + " did not start (scripts/setup installs it)";
+  return failure_.empty();
+}
+
+std::string XServer::Title(Window window) const {
+  auto title = Property(display_, window, "_NET_WM_NAME", XInternAtom(display_, "UTF8_STRING", False));
+  if (!title) title = Property(display_, window, "WM_NAME", XA_STRING);
+  return title ? std::string(title->begin(), title->end()) : "";
+}
+
+std::optional<Window> XServer::FindWindow(pid_t pid, const std::string& title, bool other) const {
+  // A window manager puts each window into a frame of its own: look a few levels down.
+  std::vector<Window> level = Children(display_, DefaultRootWindow(display_));
+  for (int depth = 0; depth < 3 && !level.empty(); ++depth) {
+    std::vector<Window> next;
+    for (Window w : level) {
+      XWindowAttributes a;
+      if (CardinalProperty(display_, w, "_NET_WM_PID") == pid && XGetWindowAttributes(display_, w, &a) &&
+          a.map_state == IsViewable && (Title(w) == title) != other) {
+        return w;
+      }
+      for (Window c : Children(display_, w)) next.push_back(c);
+    }
+    level = std::move(next);
+  }
+  return std::nullopt;
+}
+
+Window XServer::TopLevel(Window window) const {
+  const Window root = DefaultRootWindow(display_);
+  Window w = window;
+  for (int i = 0; i < 8; ++i) {
+    Window r = 0, parent = 0, *children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(display_, w, &r, &parent, &children, &count)) break;
+    if (children) XFree(children);
+    if (parent == root || parent == 0) break;
+    w = parent;
+  }
+  return w;
+}
+
+Rect XServer::Inside(Window window) const {
+  XWindowAttributes a{};
+  XGetWindowAttributes(display_, window, &a);
+  int x = 0, y = 0;
+  Window child = 0;
+  XTranslateCoordinates(display_, window, DefaultRootWindow(display_), 0, 0, &x, &y, &child);
+  return {x, y, a.width, a.height};
+}
+
+Rect XServer::Frame(Window window) const {
+  XWindowAttributes a{};
+  XGetWindowAttributes(display_, TopLevel(window), &a);
+  return {a.x, a.y, a.width + 2 * a.border_width, a.height + 2 * a.border_width};
+}
+
+Window XServer::Focus() const {
+  Window focus = 0;
+  int revert = 0;
+  XGetInputFocus(display_, &focus, &revert);
+  return focus;
+}
+
+std::vector<uint32_t> XServer::Pixels(Window window, Rect area) const {
+  std::vector<uint32_t> pixels;
+  XImage* image = XGetImage(display_, window, area.x, area.y, area.width, area.height, AllPlanes, ZPixmap);
+  if (!image) return pixels;
+  pixels.reserve(static_cast<size_t>(area.width) * area.height);
+  for (int y = 0; y < area.height; ++y)
+    for (int x = 0; x < area.width; ++x) pixels.push_back(XGetPixel(image, x, y) & 0xFFFFFF);
+  XDestroyImage(image);
+  return pixels;
+}
+
+void XServer::PressKey(unsigned long keysym) const {
+  const KeyCode code = XKeysymToKeycode(display_, keysym);
+  XTestFakeKeyEvent(display_, code, True, CurrentTime);
+  XSync(display_, False);
+  // Long enough for a few of the game's frames to see the key held.
+  std::this_thread::sleep_for(150ms);
+  XTestFakeKeyEvent(display_, code, False, CurrentTime);
+  XSync(display_, False);
+}
+
+void XServer::MoveMouse(int x, int y) const {
+  XTestFakeMotionEvent(display_, -1, x, y, CurrentTime);
+  XSync(display_, False);
+  std::this_thread::sleep_for(30ms);
+}
+
+void XServer::MouseButton(bool down) const {
+  XTestFakeButtonEvent(display_, 1, down ? True : False, CurrentTime);
+  XSync(display_, False);
+  std::this_thread::sleep_for(30ms);
+}
+
+bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds limit) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  for (;;) {
+    if (done()) return true;
+    if (std::chrono::steady_clock::now() >= end) return false;
+    std::this_thread::sleep_for(20ms);
+  }
+}
+
+}  // namespace real_window

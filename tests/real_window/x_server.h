@@ -1,0 +1,77 @@
+#pragma once
+// A private X server for tests of real windows: Xvfb on a display number it picks
+// itself, optionally with a window manager, both ended with the object. Through it a
+// test finds a program's windows, reads where they stand, which one has the keyboard
+// and what they show, and types and clicks as a player would (the XTest extension's
+// input goes where the server sends a real keyboard's and mouse's).
+
+#include <X11/Xlib.h>
+#include <sys/types.h>
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace real_window {
+
+struct Rect {
+  int x = 0, y = 0, width = 0, height = 0;
+  int right() const { return x + width; }
+};
+
+class XServer {
+ public:
+  // Starts Xvfb with one screen of this size; Running() tells whether it came up.
+  XServer(int width, int height);
+  ~XServer();
+  XServer(const XServer&) = delete;
+  XServer& operator=(const XServer&) = delete;
+
+  bool Running() const { return display_ != nullptr; }
+  // Why the server is not running.
+  const std::string& failure() const { return failure_; }
+  // ":N", for the DISPLAY of programs started on this server.
+  const std::string& name() const { return name_; }
+  Display* display() const { return display_; }
+  int width() const { return width_; }
+  int height() const { return height_; }
+
+  // Starts a window manager (a program on the PATH) and waits until it has taken the
+  // screen. `home` gives it a home folder of the test's own. False with failure().
+  bool StartWindowManager(const std::string& program, const std::string& home);
+
+  // The viewable top-level window of process `pid` whose title is `title` (UTF-8), or
+  // whose title is not `title` when `other` is set.
+  std::optional<Window> FindWindow(pid_t pid, const std::string& title, bool other = false) const;
+  std::string Title(Window window) const;
+  // The window's inside, and the frame a window manager drew round it (the window
+  // itself without one), in screen pixels.
+  Rect Inside(Window window) const;
+  Rect Frame(Window window) const;
+  // The window that has the keyboard.
+  Window Focus() const;
+  // The window's pixels in `area` (window coordinates), 0xRRGGBB row by row.
+  std::vector<uint32_t> Pixels(Window window, Rect area) const;
+
+  // A key held for a moment, as a player presses it.
+  void PressKey(unsigned long keysym) const;
+  void MoveMouse(int x, int y) const;
+  void MouseButton(bool down) const;
+
+ private:
+  Window TopLevel(Window window) const;
+
+  int width_, height_;
+  pid_t server_ = -1, window_manager_ = -1;
+  Display* display_ = nullptr;
+  std::string name_, failure_;
+};
+
+// Waits until `done` holds, looking every few milliseconds; false when `limit` ran
+// out first. The limit is only a net for a machine busy with other work.
+bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(60));
+
+}  // namespace real_window
