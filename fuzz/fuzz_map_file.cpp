@@ -1,6 +1,7 @@
-// A map file on hostile bytes, served from memory: either the raw input, or a
-// well-formed map (plain or scrambled, UTF-8 or the code page) with the input written
-// over it, so that runs without a corpus still reach the events, pages and commands.
+// A map file on hostile bytes, served from memory, read for its size alone and whole:
+// either the raw input, or a well-formed map (plain or scrambled, UTF-8 or the code
+// page) with the input written over it, so that runs without a corpus still reach the
+// events, pages and commands.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -63,6 +64,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                                 Seed(true, false)};
   files.contents = SeededInput(data, size, seeds);
   if (files.contents.empty()) return 0;
+  // The quiet read of the header's size that a save's old map block asks for, then
+  // the whole file.
+  Game_MapData::ReadFileSize("map");
   Game_MapData map;
   map.ReadFile("map");
   platform::testing::TakeMessageBoxes();

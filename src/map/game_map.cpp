@@ -146,6 +146,19 @@ void Game_Map::ReloadTiles(int32_t map_number) {
   TilesAwaitReload = 0;
 }
 
+void Game_Map::TakeMapFileSize() {
+  // A map the list does not name keeps its size, and nothing is reported: a save file
+  // is being read, not a map loaded.
+  const bool listed = CurrentMapNumber >= 0 && CurrentMapNumber < SystemDatabase.GetDataCount(kMapListType) &&
+                      SystemDatabase.GetFieldCount(kMapListType) > kFieldFileName;
+  if (!listed) return;
+  const auto size =
+      Game_MapData::ReadFileSize(SystemDatabase.GetString(kMapListType, CurrentMapNumber, kFieldFileName));
+  if (!size) return;
+  Data.Header.Width = size->first;
+  Data.Header.Height = size->second;
+}
+
 void Game_Map::RefreshEvents() {
   if (CurrentMapNumber != -1) {
     VariableStore.MapContext = CurrentMapNumber;

@@ -61,6 +61,9 @@ class Game_Map {
   void LoadMap(int32_t map_number);
   // Takes only the tile layers of the map's file again.
   void ReloadTiles(int32_t map_number);
+  // Takes the current map's width and height from its map file's header, quietly; a
+  // map the list does not name, or whose file cannot be read, keeps its size.
+  void TakeMapFileSize();
   // Starts the map's music and background sound.
   void PlaySounds();
   void RefreshEvents();
@@ -73,8 +76,9 @@ class Game_Map {
   // format version. With `reload_map_file` the map file is read afresh first. False,
   // with the stream's overrun flag set, at the first item the stream cannot give; the
   // map is then partly replaced. Save stores the cells or the no-cells marker as
-  // SavesWithoutCells says; its cells are those the layers hold within the header's
-  // size, and the size saved with them is cut to where the layers hold cells.
+  // SavesWithoutCells says; with the cells it keeps the header's size, cells past the
+  // layers empty, unless that many cells cannot fit in a save file: then the size is
+  // cut to where the layers hold cells.
   bool Save() const;
   bool Load(bool reload_map_file);
 
@@ -165,8 +169,9 @@ class Game_Map {
   void CopyTileset();
   // Entry `number` of the tileset list; a number outside the list gives a default.
   Game_Tileset ListedTileset(int32_t number) const;
-  // The width and height a save stores, with the map's cells or without them.
-  std::pair<int32_t, int32_t> SavedSize(bool with_cells) const;
+  // The width and height a save stores, with the map's cells or without them, where
+  // the stream has room for `cell_room` cells after the size.
+  std::pair<int32_t, int32_t> SavedSize(bool with_cells, int64_t cell_room) const;
   // Parts of Load, in block order.
   bool LoadCells();
   bool LoadImageNames();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 #include "base/data_folder.h"
 #include "base/resource_names.h"
@@ -94,17 +95,22 @@ class MapFileReader {
 
   // The body from the format letter up to and including the end byte.
   bool ReadBody() {
-    s_.ReadInt32();
-    const uint8_t letter = s_.ReadByte();
-    if (s_.Overrun() || (letter != kFormatLetterE && letter != kFormatLetterF)) return false;
-    ReadHeader();
-    if (!ReadTileBlock()) return false;
+    if (!ReadHead() || !ReadTileBlock()) return false;
     const int32_t event_count = map_.Header.EventCount;
     if (s_.Overrun() || !s_.CanHold(event_count, kMinEventRecordSize)) return false;
     for (int32_t i = 0; i < event_count; ++i) {
       if (!ReadEvent()) return false;
     }
     s_.ReadByte();
+    return !s_.Overrun();
+  }
+
+  // The body up to the map's header: the reserved int, the format letter and the header.
+  bool ReadHead() {
+    s_.ReadInt32();
+    const uint8_t letter = s_.ReadByte();
+    if (s_.Overrun() || (letter != kFormatLetterE && letter != kFormatLetterF)) return false;
+    ReadHeader();
     return !s_.Overrun();
   }
 
@@ -211,6 +217,20 @@ bool Game_MapData::ReadFile(const std::string& file_name) {
   s.Release();
   if (!intact) Reset();
   return intact;
+}
+
+std::optional<std::pair<int32_t, int32_t>> Game_MapData::ReadFileSize(const std::string& file_name) {
+  Game_DataFileStream& s = DataFileStream;
+  const std::string path = DataFolder + file_name;
+  if (!IsGameResourceName(file_name) || !s.LoadFile(path)) return std::nullopt;
+  s.ReadCommonHeader(kMapFileHeader, path);
+  Game_MapData head;
+  const bool read = MapFileReader(s, head).ReadHead();
+  s.Release();
+  const Game_MapHeader& h = head.Header;
+  // Sides the map file reader refuses are no map's.
+  if (!read || std::max(h.Width, 0) > kMaxMapSide || std::max(h.Height, 0) > kMaxMapSide) return std::nullopt;
+  return std::pair{h.Width, h.Height};
 }
 
 int32_t Game_MapData::FindEvent(int32_t id) const {

@@ -5,7 +5,9 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "interpreter/game_event_command.h"
@@ -88,6 +90,11 @@ class Game_MapData {
   // as it was), or it is not a readable map file (the record is reset to the defaults
   // with no tile layers and no events).
   bool ReadFile(const std::string& file_name);
+
+  // The width and height in the header of the named map file, read without telling
+  // the player anything and without the rest of the file; none when the file cannot be
+  // opened, its header is not a map's or a side is one the map file reader refuses.
+  static std::optional<std::pair<int32_t, int32_t>> ReadFileSize(const std::string& file_name);
 
   // The index of the first definition with the id, or -1.
   int32_t FindEvent(int32_t id) const;

@@ -30,6 +30,8 @@ constexpr int32_t kNoCellsMarker = -1;
 constexpr int32_t kOldFlagGap = 16;
 constexpr int32_t kInt32Bytes = 4;
 constexpr int32_t kInt32Max = std::numeric_limits<int32_t>::max();
+// The map number, scroll X and Y, width and height.
+constexpr int64_t kValuesBeforeCells = 5;
 // The least bytes a character record can take.
 constexpr int32_t kCharacterRecordMinBytes = 72;
 
@@ -47,14 +49,17 @@ bool ReadImageName(std::string* name) {
 
 }  // namespace
 
-std::pair<int32_t, int32_t> Game_Map::SavedSize(bool with_cells) const {
+std::pair<int32_t, int32_t> Game_Map::SavedSize(bool with_cells, int64_t cell_room) const {
   // A map file may give a negative size, which holds no cells; a save stores it as 0,
   // since a negative size in a save is damage.
   const int32_t width = std::max(Width(), 0);
   const int32_t height = std::max(Height(), 0);
-  if (!with_cells || width == 0 || height == 0) return {width, height};
-  // Cells are walked only where a layer holds them: a header that claims more (a
-  // no-cells save's size kept over the map file's layers) costs no more than they do.
+  // A save keeps the map's size, the cells past the layers stored as the empty tile (a
+  // no-cells save's size kept over a map file made smaller since): a hero standing
+  // past the layers' edge stays on the map.
+  if (!with_cells || int64_t{kTileLayerCount} * width * height <= cell_room) return {width, height};
+  // Only a size whose cells no save file can hold (a crafted one) is cut to the cells
+  // the layers hold, so that the game still saves.
   size_t columns = 0;
   size_t rows = 0;
   for (const Game_TileLayer& layer : Data.Layers) {
@@ -68,15 +73,19 @@ std::pair<int32_t, int32_t> Game_Map::SavedSize(bool with_cells) const {
 bool Game_Map::Save() const {
   Game_SaveStream& s = SaveStream;
   const bool with_cells = SavesWithoutCells == 0 && TilesAwaitReload == 0;
-  const auto [width, height] = SavedSize(with_cells);
+  // The cells follow the map number, the scroll and the size.
+  const int64_t cell_room =
+      (int64_t{kInt32Max} - s.position - kValuesBeforeCells * kInt32Bytes) / kInt32Bytes;
+  const auto [width, height] = SavedSize(with_cells, cell_room);
   for (int32_t v : {CurrentMapNumber, ScrollX, ScrollY, width, height}) s.WriteInt32(v);
   if (!with_cells) {
     s.WriteInt32(kNoCellsMarker);
-  } else if (int64_t{kTileLayerCount} * width * height > (kInt32Max - s.position) / kInt32Bytes) {
+  } else if (int64_t{kTileLayerCount} * width * height > cell_room) {
     // More cells than a save file can hold: the stream would refuse every one of them,
     // so none is walked.
     s.overrun = 1;
   } else {
+    // Past the layers CellAt gives the empty tile without building anything.
     for (int32_t layer = 0; layer < kTileLayerCount; ++layer)
       for (int32_t x = 0; x < width; ++x)
         for (int32_t y = 0; y < height; ++y) s.WriteInt32(CellAt(layer, x, y));
@@ -99,10 +108,16 @@ bool Game_Map::Load(bool reload_map_file) {
   CurrentMapNumber = map_number;
   if (reload_map_file) LoadMap(map_number);
   if (!s.ReadInt32(&ScrollX) || !s.ReadInt32(&ScrollY)) return false;
-  // Blocks before the cells came in held none: written back, the block keeps leaving
-  // the tiles to the map file.
-  if (s.format_version < kCellsSince) SavesWithoutCells = 1;
-  if (s.format_version >= kCellsSince && !LoadCells()) return false;
+  if (s.format_version < kCellsSince) {
+    // Blocks before the cells came in held neither the size nor the cells: the map
+    // file gives the size (a live load has read the whole file already), so that a
+    // slot written back keeps the map's real size, and the block keeps leaving the
+    // tiles to the map file.
+    SavesWithoutCells = 1;
+    if (!reload_map_file) TakeMapFileSize();
+  } else if (!LoadCells()) {
+    return false;
+  }
   if (!LoadImageNames() || !LoadFlags() || !LoadEvents(reload_map_file) || !LoadZoomAndReserved()) return false;
   if (s.format_version < kTilesetFromListBefore) {
     // Older saves hold flags of another layout: the tileset's own replace them.

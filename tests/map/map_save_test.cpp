@@ -1,6 +1,7 @@
 // The game map's save block: the bytes written, the round trip, what each format
 // version holds, maps saved without tiles, event counts that differ from the map's and
 // damaged blocks.
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <string>
@@ -244,41 +245,49 @@ TEST_F(MapSaveTest, AMapSavedWithoutTilesLoadsAtAnySizeWithinTheSidesAndSavesWit
   }
 }
 
-// A save walks only the cells the layers hold: a header that claims more (a no-cells
-// save's size kept over the map file's layers) saves the layers' cells at their size.
-// Layers that really hold more cells than a save file can fail the save at once; a
-// large map that fits writes every cell.
-TEST_F(MapSaveTest, ASaveWalksOnlyTheCellsTheLayersHoldAndFailsPastWhatAFileHolds) {
+// A save with the cells keeps the map's size, the cells past the layers empty (a
+// no-cells save's size kept over a map file made smaller since), and walking them
+// builds nothing. Only a size whose cells no save file can hold is cut to the cells the
+// layers hold; layers that really hold that many fail the save at once.
+TEST_F(MapSaveTest, ASaveKeepsTheMapsSizeOverSmallerLayersUnlessNoFileHoldsItsCells) {
   const int32_t side = static_cast<int32_t>(kMaxMapSide);
+  constexpr int32_t kHeld = 7;
   struct Case {
     const char* what;
     Size header;
-    bool layers_that_size;
+    std::optional<Size> layers;  // none: layers of the header's size
     std::optional<Size> saved;
   };
   const Case cases[] = {
-      {"65,536 x 65,536 layers", {side, side}, true, std::nullopt},
-      {"65,536 x 8,192 layers", {side, 8192}, true, std::nullopt},
-      {"1,025 x 1,024 layers", {1025, 1024}, true, Size{1025, 1024}},
-      {"a 65,536 x 65,536 header over 20 x 15 layers", {side, side}, false, Size{20, 15}},
-      {"a 30 x 10 header over 20 x 15 layers", {30, 10}, false, Size{20, 10}},
+      {"65,536 x 65,536 layers", {side, side}, std::nullopt, std::nullopt},
+      {"65,536 x 8,192 layers", {side, 8192}, std::nullopt, std::nullopt},
+      {"1,025 x 1,024 layers", {1025, 1024}, std::nullopt, Size{1025, 1024}},
+      {"a 65,536 x 65,536 header over 20 x 15 layers", {side, side}, Size{20, 15}, Size{20, 15}},
+      {"a 40 x 30 header over 20 x 15 layers", {40, 30}, Size{20, 15}, Size{40, 30}},
+      {"a 30 x 10 header over 20 x 15 layers", {30, 10}, Size{20, 15}, Size{30, 10}},
+      {"a 20 x 15 header over 30 x 20 layers", {20, 15}, Size{30, 20}, Size{20, 15}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Game_Map m;
     m.Data.Header.Width = c.header.width;
     m.Data.Header.Height = c.header.height;
-    if (c.layers_that_size)
-      m.Data.Layers.assign(3, Game_TileLayer::Uniform(static_cast<size_t>(c.header.width),
-                                                      static_cast<size_t>(c.header.height), kEmptyTile));
+    const Size layers = c.layers.value_or(c.header);
+    m.Data.Layers.assign(3, Game_TileLayer::Uniform(static_cast<size_t>(layers.width),
+                                                    static_cast<size_t>(layers.height), kHeld));
     std::vector<uint8_t> bytes;
     EXPECT_EQ(WriteSaveStreamTwoPass([&] { m.Save(); }, &bytes), c.saved.has_value());
+    for (const Game_TileLayer& layer : m.Data.Layers) EXPECT_FALSE(layer.Built());
     if (!c.saved) continue;
     Game_Map loaded;
     ASSERT_TRUE(Load(loaded, bytes));
     EXPECT_EQ(loaded.Width(), c.saved->width);
     EXPECT_EQ(loaded.Height(), c.saved->height);
-    EXPECT_EQ(loaded.Data.Layers.at(2).Cell(c.saved->width - 1, c.saved->height - 1), kEmptyTile);
+    const Game_TileLayer& top = loaded.Data.Layers.at(2);
+    const Size last_held{std::min(c.saved->width, layers.width) - 1, std::min(c.saved->height, layers.height) - 1};
+    EXPECT_EQ(top.Cell(last_held.width, last_held.height), kHeld);
+    const bool past_the_layers = c.saved->width > layers.width || c.saved->height > layers.height;
+    EXPECT_EQ(top.Cell(c.saved->width - 1, c.saved->height - 1), past_the_layers ? kEmptyTile : kHeld);
   }
 }
 
@@ -399,16 +408,68 @@ class MapSaveReloadTest : public MapListTest {
     s.width = s.height = 2;
     s.cells.assign(12, 0);
     s.events.resize(static_cast<size_t>(events));
-    block_ = map_save_blocks::Map(kLatest, s);
+    return Read(Map, map_save_blocks::Map(kLatest, s), kLatest, true);
+  }
+  // The block read into `m` as the save file reader reads it.
+  bool Read(Game_Map& m, std::vector<uint8_t> block, int version, bool reload_map_file) {
+    block_ = std::move(block);
     SaveStream = Game_SaveStream();
     SaveStream.buffer = block_.data();
     SaveStream.size = static_cast<int32_t>(block_.size());
-    SaveStream.format_version = kLatest;
+    SaveStream.format_version = version;
     SaveStream.text_is_utf8 = 1;
-    return Map.Load(true);
+    return m.Load(reload_map_file);
   }
   std::vector<uint8_t> block_;
 };
+
+// A block of a format before 105 holds neither the size nor the cells. Read into a
+// save's snapshot (the map file not read afresh), it takes the size from the map
+// file's header, so that written back it keeps the marker with the map's real size. A
+// map the list does not name, or whose file cannot be read, keeps the size it had, and
+// nothing is told.
+TEST_F(MapSaveReloadTest, ABlockBefore105TakesItsSizeFromTheMapFileAndSavesTheMarkerWithIt) {
+  testsupport::StoredMap big;
+  big.width = 40;
+  big.height = 30;
+  File("big.map", testsupport::MapFile(big));
+  File("broken.map", {1, 2, 3});
+  test_support::MapListRow big_row, missing_row, broken_row;
+  big_row.file = "big.map";
+  missing_row.file = "gone.map";
+  broken_row.file = "broken.map";
+  MapList({{}, big_row, missing_row, broken_row});
+  struct Case {
+    const char* what;
+    int32_t map_number;
+    Size size;
+  };
+  const Case cases[] = {
+      {"the map file's header", 1, {40, 30}},
+      {"a missing map file", 2, {20, 15}},
+      {"a file that is no map", 3, {20, 15}},
+      {"a map the list does not name", 9, {20, 15}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    StoredMap old;
+    old.map_number = c.map_number;
+    Game_Map snapshot;
+    ASSERT_TRUE(Read(snapshot, map_save_blocks::Map(104, old), 104, false));
+    EXPECT_EQ(snapshot.Width(), c.size.width);
+    EXPECT_EQ(snapshot.Height(), c.size.height);
+    EXPECT_TRUE(platform::testing::TakeMessageBoxes().empty());
+    EXPECT_TRUE(TakeReportedErrorsForTest().empty());
+
+    std::vector<uint8_t> written;
+    ASSERT_TRUE(WriteSaveStreamTwoPass([&] { snapshot.Save(); }, &written));
+    Game_Map loaded;
+    ASSERT_TRUE(Read(loaded, written, kLatest, false));
+    EXPECT_EQ(loaded.Width(), c.size.width);
+    EXPECT_EQ(loaded.Height(), c.size.height);
+    EXPECT_EQ(loaded.SavesWithoutCells, 1);
+  }
+}
 
 TEST_F(MapSaveReloadTest, MoreSavedEventsThanTheFileHoldsWarnsThePlayer) {
   ASSERT_TRUE(LoadWithReload(1));

@@ -145,21 +145,44 @@ TEST_F(MapSizeSaveTest, ASlotWrittenBackForOneValueKeepsTheFormItWasSavedIn) {
   }
 }
 
+// A game saves a 40 x 30 map without its cells (variable 127 set), the hero at (30,
+// 20); a later version of the game makes the map 20 x 15. The save loads at 40 x 30
+// over the smaller layers, and the next save with the cells keeps that size, the cells
+// past the layers empty: loaded, the hero stands on the map and walks back.
+TEST_F(MapSizeSaveTest, AMapMadeSmallerSinceASaveKeepsItsSizeThroughTheNextSaveWithTheCells) {
+  ASSERT_NO_FATAL_FAILURE(MakeField({40, 30}));
+  Player.MoveTo(30, 20, 0);
+  VariableStore.SetInt(kSaveWithoutTiles, 1);
+  Run({Cmd({220, kSave, kSlot})});
+  ASSERT_NO_FATAL_FAILURE(MakeField({20, 15}));
+  LoadSlotByCommand();
+  ASSERT_EQ(Map.Width(), 40);
+
+  VariableStore.SetInt(kSaveWithoutTiles, 0);
+  Run({Cmd({220, kSave, kSlot})});
+  LoadSlotByCommand();
+  ExpectLoadedInPlace({40, 30}, kEmptyTile);
+  EXPECT_EQ(Map.Data.Layers.at(0).Cell(19, 14), kFileTile);
+  EXPECT_EQ(Player.X, 60);
+  EXPECT_EQ(Player.Y, 40);
+  for (int32_t direction : {4, 8}) EXPECT_TRUE(Player.CanMove(Player.X, Player.Y, direction)) << direction;
+}
+
 // A save without cells keeps its map's size when the map file's layers replace the
-// stand-ins, as it always has for a map resized since the save; the tile fill and a
-// later save with the cells walk only the cells the layers hold. So a crafted size of
-// 65,536 x 65,536 over the field costs no more than the field, and the next save with
-// the cells stores the size the layers hold.
-TEST_F(MapSizeSaveTest, ASavesSizeOverTheMapFilesLayersWalksOnlyTheCellsTheyHold) {
+// stand-ins, and the next save with the cells keeps it too, the cells past the layers
+// empty. Only a size whose cells no save file can hold (a crafted 65,536 x 65,536) is
+// cut to the cells the layers hold, so the game still saves; the tile fill walks only
+// the cells the layers hold, so it costs no more than the field.
+TEST_F(MapSizeSaveTest, ASavesSizeOverTheMapFilesLayersIsKeptUnlessNoSaveFileHoldsItsCells) {
   const int32_t side = static_cast<int32_t>(kMaxMapSide);
   struct Case {
     const char* what;
-    Size saved, file;
+    Size saved, file, saved_again;
   };
   const Case cases[] = {
-      {"a crafted size", {side, side}, {20, 15}},
-      {"a map made smaller since the save", {30, 20}, {20, 15}},
-      {"a map made larger since the save", {20, 15}, {30, 20}},
+      {"a crafted size", {side, side}, {20, 15}, {20, 15}},
+      {"a map made smaller since the save", {40, 30}, {20, 15}, {40, 30}},
+      {"a map made larger since the save", {20, 15}, {30, 20}, {20, 15}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -174,7 +197,6 @@ TEST_F(MapSizeSaveTest, ASavesSizeOverTheMapFilesLayersWalksOnlyTheCellsTheyHold
     EXPECT_EQ(Map.Data.Layers.at(0).size(), static_cast<size_t>(c.file.width));
     const Size held{std::min(c.saved.width, c.file.width), std::min(c.saved.height, c.file.height)};
 
-    // With the cells the save holds the size the layers hold.
     VariableStore.SetInt(kSaveWithoutTiles, 0);
     Run({Cmd({220, kSave, kSlot})});
     ASSERT_EQ(Firsts(), std::vector<std::string>{});
@@ -182,7 +204,49 @@ TEST_F(MapSizeSaveTest, ASavesSizeOverTheMapFilesLayersWalksOnlyTheCellsTheyHold
     EXPECT_EQ(Map.Data.Layers.at(0).Cell(held.width - 1, held.height - 1), kFilledTile);
     Run({Cmd({220, kSave, kSlot})});
     LoadSlotByCommand();
-    ExpectLoadedInPlace(held, kFilledTile);
+    const bool past_the_layers = c.saved_again.width > held.width || c.saved_again.height > held.height;
+    ExpectLoadedInPlace(c.saved_again, past_the_layers ? kEmptyTile : kFilledTile);
+    EXPECT_EQ(Map.Data.Layers.at(0).Cell(held.width - 1, held.height - 1), kFilledTile);
+  }
+}
+
+// A slot of a format before 105 holds neither its map's size nor its cells. Written
+// back for one value (command 222, or the save manager's own write), it keeps the map
+// file's size with the no-cells marker, so that loaded it is the map's real size with
+// the map file's tiles; a slot never written back, and a slot of this build's format,
+// load as they did.
+TEST_F(MapSizeSaveTest, ASlotOfAFormatBefore105WrittenBackKeepsTheMapFilesSizeAndTiles) {
+  const Size size{40, 30};
+  ASSERT_NO_FATAL_FAILURE(MakeField(size));
+  map_save_blocks::StoredMap map = testsupport::DemoSaveMap();
+  map.width = size.width;
+  map.height = size.height;
+  enum class Write { kNone, kCommand, kManager };
+  struct Case {
+    const char* what;
+    int version;
+    Write write;
+  };
+  const Case cases[] = {
+      {"format 104, written by command 222", 104, Write::kCommand},
+      {"format 104, written by the save manager", 104, Write::kManager},
+      {"format 104, never written back", 104, Write::kNone},
+      {"format 139, written by command 222", 139, Write::kCommand},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_NO_FATAL_FAILURE(WriteSlot(testsupport::DemoSaveFile(map, {.version = c.version})));
+    SaveManager = Game_SaveManager();
+    VariableStore.SetInt(kValue, 77);
+    if (c.write == Write::kCommand) Run({Cmd({222, kValue, kSlot, kValue})});
+    if (c.write == Write::kManager) SaveManager.WriteSlotNumber(kSlot, kValue, 77, "Save/SaveData");
+    SaveManager.FlushPending();
+    VariableStore.SetInt(kValue, 0);
+
+    LoadSlotByCommand();
+    EXPECT_EQ(VariableStore.GetInt(kValue), c.write == Write::kNone ? 0 : 77);
+    ExpectLoadedInPlace(size);
+    EXPECT_EQ(Player.X, 2 * testsupport::kDemoSaveHeroX);
   }
 }
 

@@ -97,7 +97,7 @@ TEST_F(DemoSavePointTest, AGameLoadedStillSavingWithoutTilesSavesTheFieldsTilesA
   platform::testing::SetExecutableFolder(folder_.path());
   SceneMessageWindow = &scene_.MessageWindow;
   SceneChoiceWindow = &scene_.ChoiceWindow;
-  const std::vector<uint8_t> earlier = DemoSaveFile(DemoSaveMap(), true);
+  const std::vector<uint8_t> earlier = DemoSaveFile(DemoSaveMap(), {.saves_without_tiles = true});
   folder_.Write(kFieldSave, std::string(earlier.begin(), earlier.end()));
   const std::string load = "key " + std::to_string(kDemoLoadKey);
   const std::string decide = "key " + std::to_string(kDecide);

@@ -5,6 +5,7 @@
 #include "support/database_writer.h"
 #include "support/demo_game_writer.h"
 #include "support/demo_map_writer.h"
+#include "support/demo_title_writer.h"
 #include "support/map_save_blocks.h"
 #include "support/picture_save_block.h"
 #include "support/save_file_writer.h"
@@ -14,17 +15,18 @@
 namespace testsupport {
 namespace {
 
-constexpr int kVersion = 139;
 constexpr int kDemoMapNumber = 1;
 constexpr int kNormalVariables = 100;
 constexpr int kNumberSets = 10;
+// The id of normal variable 0.
+constexpr int32_t kNormalVariableIds = 2000000;
 constexpr int kFontSlots = 5;
 constexpr int kPartySize = 5;
 
 void Append(std::vector<uint8_t>& to, const std::vector<uint8_t>& bytes) { to.insert(to.end(), bytes.begin(), bytes.end()); }
 
 // A freshly started game's system state, playing the field's music over the far view.
-std::vector<uint8_t> SystemBlock(bool saves_without_tiles) {
+std::vector<uint8_t> SystemBlock(int version, bool saves_without_tiles) {
   system_state_block::Fields f;
   f.numbers = {
       {"CurrentBgm", kDemoFieldMusic}, {"CurrentBgs", -1}, {"MessageTextX", -1}, {"MessageTextY", -1},
@@ -43,31 +45,32 @@ std::vector<uint8_t> SystemBlock(bool saves_without_tiles) {
   };
   f.int_lists["PartyOverrides"] = std::vector<int32_t>(kPartySize, -1);
   f.text_lists["FontSlotNames"] = std::vector<std::string>(kFontSlots);
-  return system_state_block::WriteBlock(kVersion, f);
+  return system_state_block::WriteBlock(version, f);
 }
 
 // The common event that runs once after a title start has run (variables 0 and 1).
-std::vector<uint8_t> VariableBlock() {
+std::vector<uint8_t> VariableBlock(const DemoSaveOptions& options) {
   variable_store_block::Block b;
   b.sets.assign(kNumberSets, {});
-  b.sets[0].assign(kNormalVariables, 0);
+  b.sets[0].assign(options.past_the_title ? kDemoTitleVariableCount : kNormalVariables, 0);
+  if (options.past_the_title) b.sets[0][kDemoTitleDoneVariable - kNormalVariableIds] = 1;
   b.sets[0][0] = 1;
   b.sets[0][1] = 3;
   b.sets[0][kDemoSaveVariable] = kDemoSaveValue;
-  return variable_store_block::WriteBlock(b, kVersion);
+  return variable_store_block::WriteBlock(b, options.version);
 }
 
-std::vector<uint8_t> HeroBlock() {
+std::vector<uint8_t> HeroBlock(const DemoSaveOptions& options) {
   map_save_blocks::StoredHero h;
   h.hero.id = -1;
-  h.hero.x = 2 * kDemoSaveHeroX;
-  h.hero.y = 2 * kDemoSaveHeroY;
+  h.hero.x = 2 * options.hero_x;
+  h.hero.y = 2 * options.hero_y;
   h.hero.graphic = kDemoHeroFile;
   for (map_save_blocks::StoredCharacter& member : h.members) {
     member.x = h.hero.x;
     member.y = h.hero.y;
   }
-  return map_save_blocks::Hero(kVersion, h);
+  return map_save_blocks::Hero(options.version, h);
 }
 
 std::vector<uint8_t> ChangeableBlock() {
@@ -93,15 +96,17 @@ map_save_blocks::StoredMap DemoSaveMap() {
 
 std::vector<uint8_t> DemoSaveFile() { return DemoSaveFile(DemoSaveMap()); }
 
-std::vector<uint8_t> DemoSaveFile(const map_save_blocks::StoredMap& map, bool saves_without_tiles) {
+std::vector<uint8_t> DemoSaveFile(const map_save_blocks::StoredMap& map, const DemoSaveOptions& options) {
+  const int version = options.version;
   save_file_writer::Options o;
   o.seeds = {3, 5, 7};
   o.title = kDemoTitle;
-  Append(o.blocks, map_save_blocks::Map(kVersion, map));
-  Append(o.blocks, SystemBlock(saves_without_tiles));
-  Append(o.blocks, VariableBlock());
-  Append(o.blocks, HeroBlock());
-  Append(o.blocks, picture_save_block::WriteBlock(kVersion, {}));
+  o.version = static_cast<uint16_t>(version);
+  Append(o.blocks, map_save_blocks::Map(version, map));
+  Append(o.blocks, SystemBlock(version, options.saves_without_tiles));
+  Append(o.blocks, VariableBlock(options));
+  Append(o.blocks, HeroBlock(options));
+  Append(o.blocks, picture_save_block::WriteBlock(version, {}));
   Append(o.blocks, ChangeableBlock());
   o.blocks.push_back(0);  // no replay
   return save_file_writer::Build(o);

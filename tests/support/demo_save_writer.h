@@ -22,10 +22,21 @@ std::vector<uint8_t> DemoSaveFile();
 
 // The save's map block as DemoSaveFile stores it: the field, without its tiles.
 map_save_blocks::StoredMap DemoSaveMap();
-// The same save with another map block, for the map's size or its cells. With
-// `saves_without_tiles` its game goes on saving without the map's tiles (system
-// variable 127 set), as a game continued from the crystal's save did in the demo's
-// earlier build.
-std::vector<uint8_t> DemoSaveFile(const map_save_blocks::StoredMap& map, bool saves_without_tiles = false);
+struct DemoSaveOptions {
+  // Its game goes on saving without the map's tiles (system variable 127 set), as a
+  // game continued from the crystal's save did in the demo's earlier build.
+  bool saves_without_tiles = false;
+  // The hero's tile.
+  int hero_x = kDemoSaveHeroX;
+  int hero_y = kDemoSaveHeroY;
+  // The format version the file is laid out in; each block holds what that version
+  // holds.
+  int version = 139;
+  // The title's variables say a game was started, as in a save of the demo with its
+  // title, so that a continued game leaves the title.
+  bool past_the_title = false;
+};
+// The same save with another map block, for the map's size or its cells.
+std::vector<uint8_t> DemoSaveFile(const map_save_blocks::StoredMap& map, const DemoSaveOptions& options = {});
 
 }  // namespace testsupport
