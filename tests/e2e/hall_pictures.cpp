@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <utility>
 
-#include "platform/internal/image_codecs.h"
 #include "support/demo_crystal_writer.h"
 #include "support/demo_map_writer.h"
 
@@ -81,9 +80,8 @@ std::string Describe(const HallPictures& pictures) {
 
 void ExpectHallPictures(const Scenario& run, int frame, const HallPictures& expected) {
   const std::string shot = ShotName(frame);
-  const std::string png = run.Read(shot);
   platform::internal::DecodedImage image;
-  if (!platform::internal::DecodePng(reinterpret_cast<const uint8_t*>(png.data()), png.size(), &image)) {
+  if (!run.ReadImage(shot, &image)) {
     ADD_FAILURE() << "frame " << frame << ": no image " << shot << "; run folder kept: " << run.Folder();
     return;
   }

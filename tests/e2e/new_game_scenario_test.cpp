@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "hall_pictures.h"
-#include "platform/internal/image_codecs.h"
 #include "save_readback.h"
 #include "scenario.h"
 #include "support/demo_map_writer.h"
@@ -73,10 +72,8 @@ int WarmPixelsOfTile(const platform::internal::DecodedImage& image, int x, int y
 // is wood, the wall on either side has none.
 void ExpectTheDoorShown(const e2e::Scenario& run, int frame) {
   const std::string shot = e2e::ShotName(frame);
-  const std::string png = run.Read(shot);
   platform::internal::DecodedImage image;
-  ASSERT_TRUE(platform::internal::DecodePng(reinterpret_cast<const uint8_t*>(png.data()), png.size(), &image))
-      << "no screenshot " << shot;
+  ASSERT_TRUE(run.ReadImage(shot, &image)) << "no screenshot " << shot;
   EXPECT_GE(WarmPixelsOfTile(image, kDemoDoorX, kDemoDoorTileY), 32 * 32 / 2) << shot << ": no door in the wall";
   EXPECT_EQ(WarmPixelsOfTile(image, kDemoDoorX - 1, kDemoDoorTileY), 0) << shot;
   EXPECT_EQ(WarmPixelsOfTile(image, kDemoDoorX + 1, kDemoDoorTileY), 0) << shot;

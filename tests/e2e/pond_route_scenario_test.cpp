@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "hall_pictures.h"
-#include "platform/internal/image_codecs.h"
 #include "save_readback.h"
 #include "scenario.h"
 #include "support/demo_crystal_writer.h"
@@ -120,10 +119,8 @@ uint32_t Blue(uint32_t argb) { return argb & 0xFF; }
 // ((x - 10) * 32, (y - 1) * 32). Water is bluer than green, the grass beside it greener.
 void ExpectThePondShown(const e2e::Scenario& run, int frame) {
   const std::string shot = e2e::ShotName(frame);
-  const std::string png = run.Read(shot);
   platform::internal::DecodedImage image;
-  ASSERT_TRUE(platform::internal::DecodePng(reinterpret_cast<const uint8_t*>(png.data()), png.size(), &image))
-      << "no screenshot " << shot;
+  ASSERT_TRUE(run.ReadImage(shot, &image)) << "no screenshot " << shot;
   auto tile_centre = [&](int x, int y) {
     return image.pixels.at(static_cast<size_t>(((y - 1) * 32 + 16) * image.width + (x - 10) * 32 + 16));
   };
