@@ -4,7 +4,8 @@
 // saves at the save point; F12 goes back to the title, where Continue and slot 2 bring
 // the pond back. The second continues from the crystal's slot 1 and walks the same way.
 // Each time slot 2 holds the field's cells with the pond, while slot 1 leaves the
-// hall's tiles to the map file.
+// hall's tiles to the map file; the hall's banner and the crystal's pictures, shown by
+// the crystal, stay in the hall: the town shows none of them and slot 2 holds none.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -12,9 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/internal/image_codecs.h"
+#include "hall_pictures.h"
 #include "save_readback.h"
 #include "scenario.h"
+#include "support/demo_crystal_writer.h"
 #include "support/demo_map_writer.h"
 #include "support/demo_save_writer.h"
 
@@ -40,6 +42,8 @@ constexpr int32_t kAutotileUnit = 100000;
 // the view rests at the field's right edge, the pond in sight at the last frame.
 // Half-tile steps: a key held n frames takes ceil(n / 8) of them.
 constexpr int kRouteFrames = 1840;
+// The route's shot in the town, by the house whose door leads into the hall.
+constexpr int kTownShotOnTheRoute = 310;
 std::vector<std::string> CrystalToThePondAndContinue(int start) {
   std::vector<e2e::Press> route = {
       {0, kRight, 10},    {20, kDown, 140},   {170, kLeft, 10},                                 // the hall
@@ -55,6 +59,8 @@ std::vector<std::string> CrystalToThePondAndContinue(int start) {
 // A new game through the door to the crystal: talk, rest and save, then stay. Each
 // run's route starts where its last frame falls on a screenshot (every 30th).
 constexpr int kNewGameRouteStart = 560;
+// The hall after "Stay", the choice closed.
+constexpr int kStayedShot = 540;
 std::vector<std::string> NewGameRestAndStay() {
   std::vector<std::string> input = e2e::NewGameToTheDoor();
   for (const std::vector<std::string>& part :
@@ -67,6 +73,7 @@ std::vector<std::string> NewGameRestAndStay() {
 
 // Continue, slot 1: the hero stands above the crystal again.
 constexpr int kContinueRouteStart = 110;
+constexpr int kContinuedShot = 90;
 std::vector<std::string> ContinueFromTheCrystal() {
   std::vector<std::string> input = Presses({{30, kDown}, {40, kEnter}, {60, kEnter}});
   const std::vector<std::string> route = CrystalToThePondAndContinue(kContinueRouteStart);
@@ -89,6 +96,12 @@ void ExpectThePondSaved(const e2e::Scenario& run) {
     }
   }
   EXPECT_EQ(pond_cells, kDemoNewPondWidth * kDemoNewPondHeight) << "the switch's pond in " << kFieldSave;
+  for (int32_t picture :
+       {testsupport::kDemoBannerPicture, testsupport::kDemoGlowPicture, testsupport::kDemoBlessingPicture}) {
+    for (const Game_Picture& record : saved->Pictures.records) {
+      EXPECT_NE(record.number, picture) << "the hall's picture " << picture << " saved on the field in " << kFieldSave;
+    }
+  }
 }
 
 // The crystal's slot 1 still leaves the hall's tiles to the map file.
@@ -106,10 +119,8 @@ uint32_t Blue(uint32_t argb) { return argb & 0xFF; }
 // ((x - 10) * 32, (y - 1) * 32). Water is bluer than green, the grass beside it greener.
 void ExpectThePondShown(const e2e::Scenario& run, int frame) {
   const std::string shot = e2e::ShotName(frame);
-  const std::string png = run.Read(shot);
   platform::internal::DecodedImage image;
-  ASSERT_TRUE(platform::internal::DecodePng(reinterpret_cast<const uint8_t*>(png.data()), png.size(), &image))
-      << "no screenshot " << shot;
+  ASSERT_TRUE(run.ReadImage(shot, &image)) << "no screenshot " << shot;
   auto tile_centre = [&](int x, int y) {
     return image.pixels.at(static_cast<size_t>(((y - 1) * 32 + 16) * image.width + (x - 10) * 32 + 16));
   };
@@ -130,6 +141,8 @@ TEST(PondRouteScenario, ThePondMadeAfterARestAtTheCrystalIsSavedOnTheFieldAndCon
     const e2e::RunResult result = run.Run(frames, NewGameRestAndStay(), kEvery);
     run.ExpectExited(result, 0);
     run.ExpectNoFile("Game_ErrorLog.txt");
+    e2e::ExpectHallPictures(run, kStayedShot, e2e::kAllHallPictures);
+    e2e::ExpectHallPictures(run, kNewGameRouteStart + kTownShotOnTheRoute, e2e::kNoHallPictures);
     ASSERT_NO_FATAL_FAILURE(ExpectTheHallSavedWithoutTiles(run));
     ASSERT_NO_FATAL_FAILURE(ExpectThePondSaved(run));
     ExpectThePondShown(run, frames);
@@ -142,6 +155,8 @@ TEST(PondRouteScenario, ThePondMadeAfterARestAtTheCrystalIsSavedOnTheFieldAndCon
     const e2e::RunResult result = run.Run(frames, ContinueFromTheCrystal(), kEvery);
     run.ExpectExited(result, 0);
     run.ExpectNoFile("Game_ErrorLog.txt");
+    e2e::ExpectHallPictures(run, kContinuedShot, e2e::kAllHallPictures);
+    e2e::ExpectHallPictures(run, kContinueRouteStart + kTownShotOnTheRoute, e2e::kNoHallPictures);
     ASSERT_NO_FATAL_FAILURE(ExpectThePondSaved(run));
     ExpectThePondShown(run, frames);
   }

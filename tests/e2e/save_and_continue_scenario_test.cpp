@@ -3,13 +3,14 @@
 // lullaby, a line in the log, a save into slot 1), goes back to the title and quits.
 // The second run continues from slot 1: the hall, the pictures and the lullaby are
 // back as saved, and the hero walks out into the town, whose log goes on from the
-// line the save kept.
+// line the save kept, while the hall's and the crystal's pictures stay behind.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "hall_pictures.h"
 #include "save_readback.h"
 #include "scenario.h"
 #include "support/demo_crystal_writer.h"
@@ -105,6 +106,7 @@ TEST(SaveAndContinueScenario, ANewGameSavesAtTheCrystalAndContinueTakesItUpIntoT
     // message and the way back; the title again, continue no longer greyed.
     run.ExpectScreenshot(kTalkChoiceFrame, "e2e_crystal_choice");
     run.ExpectScreenshot(kSavedFrame, "e2e_crystal_saved");
+    e2e::ExpectHallPictures(run, kSavedFrame, e2e::kAllHallPictures);
     run.ExpectScreenshot(kTitleAgainFrame, "e2e_title_with_save");
     EXPECT_FALSE(run.Exists("shots/frame_000600.png")) << "the quit did not end the program";
     run.ExpectSoundBetween(kSavedFrame - 15, kSavedFrame, kAudible, kBelowTheTheme);
@@ -116,11 +118,13 @@ TEST(SaveAndContinueScenario, ANewGameSavesAtTheCrystalAndContinueTakesItUpIntoT
     SCOPED_TRACE("continue from slot 1, out into the town");
     const e2e::RunResult result = run.Run(kContinueFrames, kContinueIntoTown, kEvery);
     run.ExpectExited(result, 0);
-    // The hero by the crystal, its emblem and blessing and the hall's banner shown;
-    // the lullaby plays again until the town.
+    // The hero by the crystal, its glow, emblem and blessing and the hall's banner
+    // shown; the lullaby plays again until the town, which shows none of them.
     run.ExpectScreenshot(kLoadedFrame, "e2e_continue_crystal");
+    e2e::ExpectHallPictures(run, kLoadedFrame, e2e::kAllHallPictures);
     run.ExpectSoundBetween(kLoadedFrame, kLoadedFrame + 150, kAudible, kBelowTheTheme);
     run.ExpectScreenshot(kTownFrame, "e2e_continue_town");
+    e2e::ExpectHallPictures(run, kTownFrame, e2e::kNoHallPictures);
     run.ExpectNoFile("Game_ErrorLog.txt");
     run.ExpectFileText(testsupport::kDemoLogFile, kRestLog + testsupport::kDemoFirstVisitLog);
   }

@@ -10,7 +10,6 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/internal/image_codecs.h"
 #include "support/demo_game_writer.h"
 #include "support/golden_images.h"
 
@@ -129,9 +128,8 @@ void Scenario::ExpectScreenshot(int frame, const std::string& golden) const {
 }
 
 void Scenario::ExpectImage(const std::string& relative, const std::string& golden, const std::string& what) const {
-  const std::string png = Read(relative);
   platform::internal::DecodedImage image;
-  if (!platform::internal::DecodePng(reinterpret_cast<const uint8_t*>(png.data()), png.size(), &image)) {
+  if (!ReadImage(relative, &image)) {
     ADD_FAILURE() << what << ": no image " << relative << Where();
     return;
   }
@@ -197,6 +195,11 @@ std::string Scenario::Read(const std::string& relative) const {
   std::ostringstream bytes;
   bytes << in.rdbuf();
   return bytes.str();
+}
+
+bool Scenario::ReadImage(const std::string& relative, platform::internal::DecodedImage* image) const {
+  const std::string png = Read(relative);
+  return platform::internal::DecodePng(reinterpret_cast<const uint8_t*>(png.data()), png.size(), image);
 }
 
 bool Scenario::Exists(const std::string& relative) const { return fs::exists(Path(relative)); }

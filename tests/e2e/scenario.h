@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/internal/image_codecs.h"
+
 namespace e2e {
 
 // Frames of the sample game's way through its title onto the field's door: decide on
@@ -89,6 +91,9 @@ class Scenario {
 
   // A file of the run folder; "" when missing.
   std::string Read(const std::string& relative) const;
+  // A PNG file of the run folder decoded, as ShotName(frame) for the screenshot of a
+  // frame; false when it is missing or no PNG.
+  bool ReadImage(const std::string& relative, platform::internal::DecodedImage* image) const;
   bool Exists(const std::string& relative) const;
   void Write(const std::string& relative, const std::string& bytes) const;
 

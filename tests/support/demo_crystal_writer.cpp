@@ -98,7 +98,7 @@ void DrawCrystal(std::vector<uint32_t>& argb, int stride, int left, int top, int
     const int half = y < third ? (cx * y) / third : (cx * (height - 1 - y)) / (height - 1 - third);
     for (int x = cx - half; x < cx + half; ++x) {
       const bool rim = std::abs(x - cx) >= half - 1 || y == 0 || y == height - 1;
-      const uint32_t colour = rim ? 0xFF2060A0 : x < cx ? 0xFFB8F0FF : 0xFF60B8E8;
+      const uint32_t colour = rim ? 0xFF2060A0 : x < cx ? kDemoCrystalLitColour : kDemoCrystalShadedColour;
       argb[static_cast<size_t>(top + y) * stride + left + x] = colour;
     }
   }
@@ -126,13 +126,12 @@ std::vector<uint8_t> CrystalSheet(int tile) {
 
 std::vector<uint8_t> Glow() {
   constexpr int kWidth = 640, kHeight = 480;
-  constexpr uint32_t kPaleBlue = 0xC0A0E0FF;
   std::vector<uint32_t> argb(static_cast<size_t>(kWidth) * kHeight, 0);
   for (int y = 0; y < kHeight; ++y) {
     for (int x = 0; x < kWidth; ++x) {
       const bool border = x < kDemoGlowBorder || y < kDemoGlowBorder || x >= kWidth - kDemoGlowBorder ||
                           y >= kHeight - kDemoGlowBorder;
-      if (border) argb[static_cast<size_t>(y) * kWidth + x] = kPaleBlue;
+      if (border) argb[static_cast<size_t>(y) * kWidth + x] = kDemoGlowColour;
     }
   }
   DrawCrystal(argb, kWidth, kDemoEmblemX, kDemoEmblemY, kDemoEmblemWidth, kDemoEmblemHeight);

@@ -48,6 +48,13 @@ inline constexpr int kDemoEmblemHeight = 48;
 inline constexpr int kDemoBlessingX = 16;
 inline constexpr int kDemoBlessingY = 68;
 inline constexpr const char* kDemoBlessingText = "Crystal's blessing";
+// The colours of the glow's frame (pale blue, three quarters opaque), of the crystal's
+// faces (lit and shaded, opaque, in its sheet and in the emblem) and of the blessing
+// (text colour 2 of the game).
+inline constexpr uint32_t kDemoGlowColour = 0xC0A0E0FF;
+inline constexpr uint32_t kDemoCrystalLitColour = 0xFFB8F0FF;
+inline constexpr uint32_t kDemoCrystalShadedColour = 0xFF60B8E8;
+inline constexpr uint32_t kDemoBlessingColour = 0xFF70D0FF;
 // The lullaby is entry 2 of the music list; at half the theme's loudness, it is told
 // apart from the theme by its peaks.
 inline constexpr int32_t kDemoCrystalMusic = 2;

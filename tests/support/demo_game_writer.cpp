@@ -123,7 +123,7 @@ bool WriteSystemDatabase(const std::string& data_folder, int normal_variables) {
   types[3] = SoundList({{kDemoChimeFile}});
   database_writer::StoredType start;
   start.field_codes = {1000, 1001, 1002};
-  start.items = {{{1, 10, 7}, {}}};  // map 1, tile (10, 7)
+  start.items = {{{1, kDemoStartX, kDemoStartY}, {}}};  // map 1
   types[kStartPositionType] = start;
   for (int t = kStartPositionType + 1; t < kSystemTypes; ++t) types[t] = database_writer::StoredType();
   database_writer::StoredType variables;

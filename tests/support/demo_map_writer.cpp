@@ -29,6 +29,7 @@ constexpr uint32_t kStone = 0xFF8A8A8A;
 constexpr uint32_t kMortar = 0xFF5A5A5A;
 constexpr uint32_t kWood = 0xFF8B5A2B;
 constexpr uint32_t kWoodTop = 0xFFB07A40;
+constexpr uint32_t kWoodDark = 0xFF4A2C12;
 constexpr uint32_t kLeaves = 0xFF2E7D32;
 constexpr uint32_t kWater = 0xFF2A6FD0;
 constexpr uint32_t kRipple = 0xFF6FA8F0;
@@ -62,6 +63,29 @@ class Canvas {
   std::vector<uint32_t> pixels_;
 };
 
+// The field's stone wall: grey blocks in courses of a quarter tile.
+void DrawWall(Canvas& c, int x, int y, int t) {
+  c.Fill(x, y, t, t, kStone);
+  for (int row = 0; row < 4; ++row) {
+    c.Fill(x, y + row * t / 4, t, 1, kMortar);
+    c.Fill(x + (row % 2 ? t / 2 : 0), y + row * t / 4, 1, t / 4, kMortar);
+  }
+}
+
+// A plank door with a round top set in the wall, open to the floor below it, with a
+// brass handle: seen at once in the grey wall. It stays inside its own tile.
+void DrawDoor(Canvas& c, int x, int y, int t) {
+  DrawWall(c, x, y, t);
+  const int left = x + t / 8, width = t - t / 4, arch_y = y + t / 2, radius = width / 2;
+  c.Disc(x + t / 2, arch_y, radius, kWoodDark);
+  c.Fill(left, arch_y, width, y + t - arch_y, kWoodDark);
+  c.Disc(x + t / 2, arch_y, radius - 2, kWood);
+  c.Fill(left + 2, arch_y, width - 4, y + t - arch_y, kWood);
+  for (int seam = 1; seam < 3; ++seam) c.Fill(left + seam * width / 3, y + t / 4, 1, 3 * t / 4, kWoodDark);
+  c.Fill(left + 2, arch_y + t / 8, width - 4, 2, kWoodTop);
+  c.Disc(left + width - t / 6, y + 11 * t / 16, std::max(t / 16, 1), kPetal);
+}
+
 std::vector<uint8_t> BaseImage(int t) {
   const int rows = kDemoBaseTileCount / kBaseImageColumns;
   Canvas c(kBaseImageColumns * t, rows * t);
@@ -74,11 +98,10 @@ std::vector<uint8_t> BaseImage(int t) {
         c.Fill(x + 3 * t / 4, y + t / 2, 2, 2, kGrassDark);
         break;
       case kDemoWall:
-        c.Fill(x, y, t, t, kStone);
-        for (int row = 0; row < 4; ++row) {
-          c.Fill(x, y + row * t / 4, t, 1, kMortar);
-          c.Fill(x + (row % 2 ? t / 2 : 0), y + row * t / 4, 1, t / 4, kMortar);
-        }
+        DrawWall(c, x, y, t);
+        break;
+      case kDemoDoorTile:
+        DrawDoor(c, x, y, t);
         break;
       case kDemoCounter:
         c.Fill(x, y, t, t, kWood);
@@ -217,6 +240,7 @@ Layers MapLayers() {
       ground[x][y] = edge ? kDemoWall : kDemoFloor;
     }
   }
+  ground[kDemoDoorX][kDemoDoorTileY] = kDemoDoorTile;
   // A shop: walls around, its counter facing the field.
   for (int x = 18; x <= 26; ++x) ground[x][3] = kDemoWall;
   for (int y = 3; y <= 7; ++y) ground[18][y] = ground[26][y] = kDemoWall;
@@ -726,6 +750,7 @@ std::vector<int32_t> DemoTilesetFlags() {
   std::vector<int32_t> flags(kBaseTilePosition + kDemoBaseTileCount, 0);
   flags[kDemoPondAutotile - 1] = kDemoPondFlags;
   flags[kBaseTilePosition + kDemoWall] = kDemoWallFlags;
+  flags[kBaseTilePosition + kDemoDoorTile] = kDemoWallFlags;
   flags[kBaseTilePosition + kDemoCounter] = kDemoCounterFlags;
   flags[kBaseTilePosition + kDemoTreeTop] = kDemoTreeTopFlags;
   flags[kBaseTilePosition + kDemoLedge] = kDemoLedgeFlags;

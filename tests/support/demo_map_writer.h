@@ -15,6 +15,10 @@ inline constexpr int kDemoMapHeight = 20;
 inline constexpr const char* kDemoBaseImage = "Tiles/field.png";
 inline constexpr const char* kDemoPondImage = "Tiles/pond.png";
 
+// Where a new game starts, tile (10, 7) of this map.
+inline constexpr int kDemoStartX = 10;
+inline constexpr int kDemoStartY = 7;
+
 // Base image tiles (8 to a row) and the flag words their tile positions get.
 enum DemoTile : int32_t {
   kDemoFloor = 0,
@@ -25,6 +29,7 @@ enum DemoTile : int32_t {
   kDemoBush = 7,      // tall grass that hides the lower body
   kDemoEaves = 8,     // drawn with its row: characters in front of the shop cover it
   kDemoFlowers = 9,   // a decoration on the second layer
+  kDemoDoorTile = 10, // a wooden door set in the stone wall; blocks as the wall does
   kDemoBaseTileCount = 16,
 };
 inline constexpr int32_t kDemoWallFlags = 0xF;
@@ -142,14 +147,15 @@ inline constexpr int kDemoTallyType = 0;
 inline constexpr int32_t kDemoTallyVariable = 2000060;
 inline constexpr const char* kDemoTallyMessage = "Visits: \\v[60]";
 
-// An unseen door by the top wall of the field, opened by the decide key while the hero
-// stands on it (unseen, so the field's reviewed screenshots stay as they are). It takes the hero with a
-// fade to the hall (map 2, whose arrival stops the music), plays the field's tune again
-// by its number, slides a banner picture in from the left and shakes it, flashes the
-// screen white, and scrolls the view right and back to the hero.
+// The door to the hall: a door tile in the field's top wall, straight above the start,
+// and below it the event that the decide key opens while the hero stands there. It
+// takes the hero with a fade to the hall (map 2, whose arrival stops the music), plays
+// the field's tune again by its number, slides a banner picture in from the left and
+// shakes it, flashes the screen white, and scrolls the view right and back to the hero.
 inline constexpr int32_t kDemoDoorEventId = 10;
-inline constexpr int kDemoDoorX = 10;
+inline constexpr int kDemoDoorX = kDemoStartX;
 inline constexpr int kDemoDoorY = 1;
+inline constexpr int kDemoDoorTileY = kDemoDoorY - 1;
 inline constexpr int32_t kDemoHallMap = 2;
 inline constexpr const char* kDemoHallMapFile = "Maps/hall.map";
 inline constexpr int kDemoHallWidth = 40;
@@ -180,11 +186,11 @@ inline constexpr int kDemoDebugLineX = 2;
 inline constexpr int kDemoDebugLineY = 18;
 inline constexpr const char* kDemoDebugLineText = "The demo has started.";
 
-// An unseen save point two tiles east of the start: the decide key saves the game
-// into slot 2 (slot 1 holds the demo's own save) and says so.
+// An unseen save point two tiles east of the start (four half-tile steps): the decide
+// key saves the game into slot 2 (slot 1 holds the demo's own save) and says so.
 inline constexpr int32_t kDemoSavePointEventId = 13;
-inline constexpr int kDemoSavePointX = 12;
-inline constexpr int kDemoSavePointY = 7;
+inline constexpr int kDemoSavePointX = kDemoStartX + 2;
+inline constexpr int kDemoSavePointY = kDemoStartY;
 inline constexpr int32_t kDemoSaveSlot = 2;
 inline constexpr const char* kDemoSavedMessage = "The journey is saved.";
 // An unseen parallel event that waits for the L key, then has the game loaded from

@@ -39,6 +39,11 @@ StoredCommand Call(int32_t common_event, uint8_t indent = 0) {
 StoredCommand Transfer(int x, int y, int32_t map) { return Command({130, -1, x, y, map, kTransferWithFade}); }
 StoredCommand SoundEffect(int32_t number, uint8_t indent = 0) { return Command({140, 0x20 | number << 8, 0}, indent); }
 StoredCommand Message(const std::string& text, uint8_t indent = 0) { return Command({101}, indent, {text}); }
+// Erases pictures `first` to `last` at once.
+StoredCommand EraseRange(int32_t first, int32_t last) {
+  constexpr int32_t kEraseRange = 0x01000002;
+  return Command({150, kEraseRange, first, 0, 0, 0, last});
+}
 
 StoredPage PageWhileAtLeastOne(int32_t variable) {
   StoredPage page;
@@ -243,10 +248,9 @@ StoredEvent NoticeEvent() {
   StoredPage page;
   page.tile_graphic = 5;
   constexpr int32_t kCentre = 0x1000;
-  constexpr int32_t kDeleteRange = 0x01000002;
   page.commands = {Command({150, kCentre, kDemoPosterPicture, 0, 1, 1, 1, 255, 320, 120, 100, 0}, 0, {kDemoPosterFile}),
                    Message(kDemoNoticeText),
-                   Command({150, kDeleteRange, kDemoPosterPicture, 0, 0, 0, kDemoPosterPicture}),
+                   EraseRange(kDemoPosterPicture, kDemoPosterPicture),
                    SetLiteral(Var(kDemoNoticeReadVariable), 1),
                    Command({0})};
   return Event(kDemoNoticeEventId, "notice", kDemoNoticeX, kDemoNoticeY, {page});
@@ -255,7 +259,6 @@ StoredEvent NoticeEvent() {
 StoredEvent CircleEvent() {
   constexpr int32_t kCentre = 0x1000;
   constexpr int32_t kShape = 0x30;
-  constexpr int32_t kDeleteRange = 0x01000002;
   constexpr int32_t kGold = 200 << 16 | 150 << 8 | 0;
   constexpr int32_t kTone = 0;
   constexpr int32_t kNoPattern = -1;
@@ -275,7 +278,7 @@ StoredEvent CircleEvent() {
       Command({180, 30}),
       Command({160, kNoPattern, 0, 40}),
       Command({161}),
-      Command({150, kDeleteRange, kDemoStarPicture, 0, 0, 0, kDemoRingPicture}),
+      EraseRange(kDemoStarPicture, kDemoRingPicture),
       Command({151, kTone, 0, 100, 100, 100}),
       Command({162}),
   };
@@ -353,9 +356,12 @@ StoredEvent DemoTownRoadEvent() {
 
 StoredEvent DemoHallExitEvent() {
   // A game continued from the crystal's save comes back choosing saves without tiles;
-  // that choice stays in the hall.
+  // that choice stays in the hall, and so do the hall's banner and the crystal's glow
+  // and blessing, however the party came to the hall (a continued game brings them
+  // back with the save). The town's march takes over from the lullaby on arrival.
   return Plate(kDemoHallExitEventId, "hall exit", kDemoHallExitX, kDemoHallExitY,
-               {DemoSaveWithoutTiles(false), SetLiteral(Var(kDemoClockOnVariable), 0),
+               {DemoSaveWithoutTiles(false), EraseRange(kDemoBannerPicture, kDemoBannerPicture),
+                EraseRange(kDemoGlowPicture, kDemoBlessingPicture), SetLiteral(Var(kDemoClockOnVariable), 0),
                 Transfer(kDemoTownHallDoorX, kDemoTownHallDoorY + 1, kDemoTownMap)});
 }
 
