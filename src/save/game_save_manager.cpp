@@ -131,9 +131,18 @@ std::string Game_SaveManager::ReadSlotString(int32_t slot, int32_t id, const std
 
 void Game_SaveManager::ChangeSnapshot(int32_t slot, const std::string& prefix,
                                       const std::function<void(Game_SaveState&)>& change) {
-  LoadSlot(slot, false, false, prefix);
   const std::string name = SlotFileName(slot, prefix);
-  const FileKey key = KeyOf(name);
+  FileKey key = KeyOf(name);
+  // A damaged file set aside may leave the name reaching another file ("Save/sys.sav"
+  // beside "Save/Sys.sav"): that one is read before the value goes into it, or its other
+  // values would be written over with a fresh game's. Each turn sets a file aside, so
+  // the turns end.
+  for (;;) {
+    LoadSlot(slot, false, false, prefix);
+    const FileKey reached = KeyOf(name);
+    if (reached == key) break;
+    key = reached;
+  }
   Game_SaveState& snapshot = Snapshots[key];
   // A snapshot that holds no file starts as a fresh game, unless it already holds
   // writes that wait for the flush: those would be lost.

@@ -7,10 +7,12 @@
 // flush. One global.
 //
 // A file name is the game folder's path followed by the slot name, with "/" as the
-// only separator. The snapshots and their flags are kept by the file a name reaches,
-// not by its text: the file layer takes "Save/Sys.sav", "save/sys.sav" and
-// "Save//Sys.sav" for one file, and two snapshots of it would write over each other's
-// values. The name as given serves the reports, the renames and the file itself.
+// only separator. The snapshots and their flags are kept by the file a name reaches
+// (platform::PathKey), not by its text: the file layer takes "Save/Sys.sav",
+// "save/sys.sav" and "Save//Sys.sav" for one file, and two snapshots of it would write
+// over each other's values; "Save/Sys.sav" and "Save/sys.sav" both on disk are two
+// files, each opened by its own name. The name as given serves the reports and the
+// file itself.
 
 #include <cstdint>
 #include <functional>
