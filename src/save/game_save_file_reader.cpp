@@ -65,7 +65,7 @@ bool SetAsideAsDamaged(Game_SaveSnapshotParts& parts, const std::string& name, D
     ReportFileLeftInPlace(name);
     return false;
   }
-  RenameFileAside(name, kBrokenSuffix);
+  SetSaveFileAside(name, kBrokenSuffix);
   ReportError(Localize("セーブデータが破損しています、.brokenファイルに置き換えました"),
               damage == Damage::kBlocks ? name : std::string(), "");
   return false;
