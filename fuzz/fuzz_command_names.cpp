@@ -41,7 +41,7 @@ constexpr const char* kOwnFiles[] = {"Data.zelt", "Data/Picture.zelt", "Data/Bas
 // Saves, two pairs of entries that fold alike (files and folders) and a name with a
 // trailing dot, as a folder copied in from elsewhere may hold them.
 constexpr const char* kSaveFiles[] = {"Save/Sys.sav", "Save/sys.sav", "Save/Dot.sav.", "Both/f.sav", "both/f.sav",
-                                      "Save/\xC3\x84pfel.sav"};
+                                      "Save/\xC3\x84pfel.sav", "A", "a", "D/f", "d/f"};
 
 struct GameTree {
   std::string path;  // absolute, with a trailing "/"
