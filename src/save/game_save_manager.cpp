@@ -59,7 +59,11 @@ std::string Game_SaveManager::SlotFileName(int32_t slot, const std::string& pref
   return name;
 }
 
-Game_SaveManager::FileKey Game_SaveManager::KeyOf(const std::string& name) { return platform::PathKey(name); }
+Game_SaveManager::FileKey Game_SaveManager::KeyOf(const std::string& name) {
+  const auto known = known_keys_.find(name);
+  if (known != known_keys_.end()) return known->second;
+  return known_keys_[name] = platform::PathKey(name);
+}
 
 Game_SaveState& Game_SaveManager::SnapshotOf(const std::string& name) { return Snapshots[KeyOf(name)]; }
 
@@ -166,6 +170,7 @@ bool Game_SaveManager::FlushPending() {
   // A report made while a file is read (its blocks may report) must not write through
   // the stream under the reader: the writes wait for the next flush.
   if (SaveStream.buffer != nullptr && SaveStream.dry_run == 0 && SaveStream.capacity == 0) return true;
+  known_keys_.clear();
   // Taken out first: a failing write reports, and a report flushes again.
   std::map<FileKey, std::string> pending;
   pending.swap(PendingWrites);
