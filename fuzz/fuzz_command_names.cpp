@@ -40,8 +40,16 @@ constexpr const char* kOwnFiles[] = {"Data.zelt", "Data/Picture.zelt", "Data/Bas
                                      "Data/BasicData/Game.dat", "Game.pak"};
 // Saves, two pairs of entries that fold alike (files and folders) and a name with a
 // trailing dot, as a folder copied in from elsewhere may hold them.
-constexpr const char* kSaveFiles[] = {"Save/Sys.sav", "Save/sys.sav", "Save/Dot.sav.", "Both/f.sav", "both/f.sav",
-                                      "Save/\xC3\x84pfel.sav", "A", "a", "D/f", "d/f"};
+constexpr const char* kSaveFiles[] = {"Save/Sys.sav",
+                                      "Save/sys.sav",
+                                      "Save/Dot.sav.",
+                                      "Both/f.sav",
+                                      "both/f.sav",
+                                      "Save/\xC3\x84pfel.sav",
+                                      "A",
+                                      "a",
+                                      "D/f",
+                                      "d/f"};
 
 struct GameTree {
   std::string path;  // absolute, with a trailing "/"
@@ -138,7 +146,8 @@ std::vector<std::string> WriteThrough(const GameTree& game, const std::string& n
     if (!platform::CreateFolder(folder)) return made;
     made.push_back(folder);
   }
-  if (platform::WriteBinaryFile(game.path + name, "x", 1)) made.push_back(platform::ResolvePath(game.path + name));
+  if (platform::WriteBinaryFile(game.path + name, "x", 1))
+    made.push_back(platform::ResolvePath(game.path + name));
   return made;
 }
 

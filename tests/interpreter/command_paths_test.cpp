@@ -110,18 +110,18 @@ TEST_F(CommandPathsTest, TheArchivesFollowTheExtensionAndTheDataFolderInUse) {
 TEST_F(CommandPathsTest, ANestedDataFolderProtectsTheArchiveOfEveryFolderOnTheWay) {
   const std::string data_folder = DataFolder;
   for (const char* nested : {"Sub/Data/", "Sub./Data/", "sub/DATA../"}) {
-  SCOPED_TRACE(nested);
-  DataFolder = nested;
-  struct Case {
-    const char* name;
-    bool is_protected;
-  } cases[] = {
-      {"Sub.zelt", true},         {"sub.ZELT. ", true},      {"Sub/Data.zelt", true},
-      {"SUB\\data.zelt", true},   {"Sub/Data/Map.zelt", true}, {"\xC0\xAE/Sub.zelt", false},
-      {"Data.zelt", false},       {"Sub/Other.zelt", false}, {"Other/Data.zelt", false},
-      {"Save/Sub.zelt", false},   {"Sub.zelt.txt", false},   {"Sub..zelt", false},
-  };
-  for (const Case& c : cases) EXPECT_EQ(IsProtectedDataFile(c.name), c.is_protected) << c.name;
+    SCOPED_TRACE(nested);
+    DataFolder = nested;
+    struct Case {
+      const char* name;
+      bool is_protected;
+    } cases[] = {
+        {"Sub.zelt", true},       {"sub.ZELT. ", true},        {"Sub/Data.zelt", true},
+        {"SUB\\data.zelt", true}, {"Sub/Data/Map.zelt", true}, {"\xC0\xAE/Sub.zelt", false},
+        {"Data.zelt", false},     {"Sub/Other.zelt", false},   {"Other/Data.zelt", false},
+        {"Save/Sub.zelt", false}, {"Sub.zelt.txt", false},     {"Sub..zelt", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(IsProtectedDataFile(c.name), c.is_protected) << c.name;
   }
   DataFolder = data_folder;
 }
@@ -139,22 +139,24 @@ TEST_F(CommandPathsTest, TheArchiveOnTheWayIsTheOneTheFileLayerReads) {
   archive_test::ArchiveOptions options;
   options.key_string = kKey;
   const std::string in_archive = "from the archive";
-  const std::vector<uint8_t> archive =
-      archive_test::BuildArchive({{"Data/BasicData/Game.dat", {in_archive.begin(), in_archive.end()}}}, options);
+  const std::vector<uint8_t> archive = archive_test::BuildArchive(
+      {{"Data/BasicData/Game.dat", {in_archive.begin(), in_archive.end()}}}, options);
   struct Case {
     const char* folder;  // on disk
     const char* data_folder;
     const char* archive;
   } cases[] = {
-      {"Sub", "Sub/Data/", "Sub.zelt"},   {"Sub", "Sub./Data/", "Sub.zelt"},   {"Sub", "Sub./Data/", "sub.ZELT."},
-      {"Sub", "Sub./Data/", "Sub..zelt"}, {"Sub.", "Sub./Data/", "Sub..zelt"}, {"Sub.", "Sub./Data/", "Sub.zelt"},
-      {"Sub.", "Sub/Data/", "Sub..zelt"}, {"Sub.", "Sub/Data/", "Sub.zelt"},
+      {"Sub", "Sub/Data/", "Sub.zelt"},    {"Sub", "Sub./Data/", "Sub.zelt"},
+      {"Sub", "Sub./Data/", "sub.ZELT."},  {"Sub", "Sub./Data/", "Sub..zelt"},
+      {"Sub.", "Sub./Data/", "Sub..zelt"}, {"Sub.", "Sub./Data/", "Sub.zelt"},
+      {"Sub.", "Sub/Data/", "Sub..zelt"},  {"Sub.", "Sub/Data/", "Sub.zelt"},
   };
   const std::string game = paths_.game_folder();
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.folder) + " on disk, " + c.data_folder + ", " + c.archive);
     DataFolder = c.data_folder;
-    ASSERT_TRUE(testsupport::WriteFileBytes(game + c.folder + "/Data/BasicData/Game.dat", {'l', 'o', 'o', 's', 'e'}));
+    ASSERT_TRUE(
+        testsupport::WriteFileBytes(game + c.folder + "/Data/BasicData/Game.dat", {'l', 'o', 'o', 's', 'e'}));
     ASSERT_TRUE(testsupport::WriteFileBytes(game + c.archive, archive));
     std::vector<uint8_t> read;
     ASSERT_TRUE(data::ArchiveFs_ReadWholeFile(game + c.data_folder + "BasicData/Game.dat", &read));

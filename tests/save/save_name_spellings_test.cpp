@@ -90,43 +90,43 @@ TEST_F(SaveNameSpellingTest, ValuesWrittenThroughEverySpellingReachTheOneFile) {
   const std::vector<std::string> pair_bytes = {folder_.Read(pair[0]), folder_.Read(pair[1])};
   VariableStore = Game_VariableStore();
   for (const bool beside_pair : {false, true}) {
-  for (const bool saved_game : {false, true}) {
-    for (const bool flush_each_frame : {false, true}) {
-      for (const Spellings& spellings : kOneFile) {
-        std::string trace = beside_pair ? "beside Side.sav and side.sav, " : "";
-        trace += saved_game ? "saved game, " : "new file, ";
-        trace += flush_each_frame ? "a frame each:" : "one frame:";
-        for (const std::string& spelling : spellings) trace += " " + spelling;
-        SCOPED_TRACE(trace);
-        RemoveFilesBesideTheData();
-        if (beside_pair) {
-          for (size_t i = 0; i < pair.size(); ++i) folder_.Write(pair[i], pair_bytes[i]);
-        }
-        if (saved_game) {
-          VariableStore.SetInt(kSavedVariable, 99);
-          ASSERT_TRUE(SaveManager.SaveSlot(0, spellings[0]));
-        }
-        SaveManager = Game_SaveManager();
-        for (size_t i = 0; i < spellings.size(); ++i) {
-          SaveManager.WriteSlotNumber(0, VariableOf(i), ValueOf(i), spellings[i]);
-          if (flush_each_frame) SaveManager.FlushPending();
-        }
-        if (saved_game) ExpectEveryValueThroughEverySpelling(spellings);
-        SaveManager.FlushPending();
-        ExpectEveryValueThroughEverySpelling(spellings);
-        EXPECT_EQ(FilesBesideTheData().size(), beside_pair ? 3u : 1u);
+    for (const bool saved_game : {false, true}) {
+      for (const bool flush_each_frame : {false, true}) {
+        for (const Spellings& spellings : kOneFile) {
+          std::string trace = beside_pair ? "beside Side.sav and side.sav, " : "";
+          trace += saved_game ? "saved game, " : "new file, ";
+          trace += flush_each_frame ? "a frame each:" : "one frame:";
+          for (const std::string& spelling : spellings) trace += " " + spelling;
+          SCOPED_TRACE(trace);
+          RemoveFilesBesideTheData();
+          if (beside_pair) {
+            for (size_t i = 0; i < pair.size(); ++i) folder_.Write(pair[i], pair_bytes[i]);
+          }
+          if (saved_game) {
+            VariableStore.SetInt(kSavedVariable, 99);
+            ASSERT_TRUE(SaveManager.SaveSlot(0, spellings[0]));
+          }
+          SaveManager = Game_SaveManager();
+          for (size_t i = 0; i < spellings.size(); ++i) {
+            SaveManager.WriteSlotNumber(0, VariableOf(i), ValueOf(i), spellings[i]);
+            if (flush_each_frame) SaveManager.FlushPending();
+          }
+          if (saved_game) ExpectEveryValueThroughEverySpelling(spellings);
+          SaveManager.FlushPending();
+          ExpectEveryValueThroughEverySpelling(spellings);
+          EXPECT_EQ(FilesBesideTheData().size(), beside_pair ? 3u : 1u);
 
-        // The file itself, read afresh.
-        SaveManager = Game_SaveManager();
-        ExpectEveryValueThroughEverySpelling(spellings);
-        EXPECT_EQ(SaveManager.ReadSlotNumber(0, kSavedVariable, spellings.back()), saved_game ? 99 : 0);
-        if (beside_pair) {
-          EXPECT_EQ(folder_.Read(pair[0]), pair_bytes[0]);
-          EXPECT_EQ(folder_.Read(pair[1]), pair_bytes[1]);
+          // The file itself, read afresh.
+          SaveManager = Game_SaveManager();
+          ExpectEveryValueThroughEverySpelling(spellings);
+          EXPECT_EQ(SaveManager.ReadSlotNumber(0, kSavedVariable, spellings.back()), saved_game ? 99 : 0);
+          if (beside_pair) {
+            EXPECT_EQ(folder_.Read(pair[0]), pair_bytes[0]);
+            EXPECT_EQ(folder_.Read(pair[1]), pair_bytes[1]);
+          }
         }
       }
     }
-  }
   }
   EXPECT_TRUE(TakeReportedErrorsForTest().empty());
 }
@@ -155,7 +155,9 @@ TEST_F(SaveNameSpellingTest, TwoFilesThatFoldAlikeKeepTheirOwnValues) {
   // Any other spelling reaches the file the file layer opens for it: its exact name,
   // else the first of the two by its bytes ("Sys.sav").
   const std::pair<std::string, std::string> reached[] = {
-      {"save//Sys.sav", "Save/Sys.sav"}, {"Save\\sys.sav", "Save/sys.sav"}, {"SAVE/SYS.SAV", "Save/Sys.sav"},
+      {"save//Sys.sav", "Save/Sys.sav"},
+      {"Save\\sys.sav", "Save/sys.sav"},
+      {"SAVE/SYS.SAV", "Save/Sys.sav"},
       {"Save/sys.sav.", "Save/Sys.sav"},
   };
   RemoveFilesBesideTheData();
