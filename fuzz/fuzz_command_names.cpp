@@ -3,11 +3,15 @@
 // resource check allows resolves inside the game folder, and an element the file layer
 // takes for a name is never the folder itself or its parent. The checks and the file
 // layer read names by one rule; an encoding on which they disagreed would show here.
+// Two names (split at a NUL, or a name and its spelling with letter case and
+// separators swapped) get one path key exactly when the file layer opens one file for
+// both, and a file written through one keeps the key it had before.
 #include <stdlib.h>
 #include <sys/stat.h>
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +19,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "base/data_folder.h"
 #include "base/resource_names.h"
@@ -33,6 +38,18 @@ using FileId = std::pair<dev_t, ino_t>;
 // folder's archive inside it, a data file and the archive key file.
 constexpr const char* kOwnFiles[] = {"Data.zelt", "Data/Picture.zelt", "Data/BasicData.zelt",
                                      "Data/BasicData/Game.dat", "Game.pak"};
+// Saves, two pairs of entries that fold alike (files and folders) and a name with a
+// trailing dot, as a folder copied in from elsewhere may hold them.
+constexpr const char* kSaveFiles[] = {"Save/Sys.sav",
+                                      "Save/sys.sav",
+                                      "Save/Dot.sav.",
+                                      "Both/f.sav",
+                                      "both/f.sav",
+                                      "Save/\xC3\x84pfel.sav",
+                                      "A",
+                                      "a",
+                                      "D/f",
+                                      "d/f"};
 
 struct GameTree {
   std::string path;  // absolute, with a trailing "/"
@@ -50,6 +67,10 @@ struct GameTree {
       struct stat st {};
       if (::stat((path + file).c_str(), &st) != 0) std::abort();
       own_files.insert({st.st_dev, st.st_ino});
+    }
+    for (const char* file : kSaveFiles) {
+      std::filesystem::create_directories(std::filesystem::path(path + file).parent_path());
+      std::ofstream(path + file) << "a save";
     }
     platform::testing::SetExecutableFolder(path);
     platform::SetCurrentFolder(path);
@@ -96,6 +117,69 @@ void CheckOneElement(const GameTree& game, std::string_view name) {
   if (!resolved.starts_with(game.path) || resolved.find('/', game.path.size()) != std::string::npos) std::abort();
 }
 
+// The name with ASCII letter case swapped and each separator as the other one.
+std::string OtherSpelling(std::string_view name) {
+  std::string out(name);
+  for (char& c : out) {
+    if (c >= 'a' && c <= 'z') {
+      c = static_cast<char>(c - 'a' + 'A');
+    } else if (c >= 'A' && c <= 'Z') {
+      c = static_cast<char>(c - 'A' + 'a');
+    } else if (c == '/') {
+      c = '\\';
+    } else if (c == '\\') {
+      c = '/';
+    }
+  }
+  return out;
+}
+
+// Writes a file through `name` as a save is written: the folders it lacks are made as
+// the file layer resolves them. The paths made, deepest last; empty when it failed.
+std::vector<std::string> WriteThrough(const GameTree& game, const std::string& name) {
+  std::vector<std::string> made;
+  const std::string target = platform::ResolvePath(game.path + name);
+  for (size_t slash = target.find('/', game.path.size()); slash != std::string::npos;
+       slash = target.find('/', slash + 1)) {
+    const std::string folder = target.substr(0, slash);
+    if (platform::FileExists(folder)) continue;
+    if (!platform::CreateFolder(folder)) return made;
+    made.push_back(folder);
+  }
+  if (platform::WriteBinaryFile(game.path + name, "x", 1))
+    made.push_back(platform::ResolvePath(game.path + name));
+  return made;
+}
+
+void Remove(const std::vector<std::string>& made) {
+  for (auto it = made.rbegin(); it != made.rend(); ++it) ::remove(it->c_str());
+}
+
+// One path key for two names exactly when the file layer opens one file for both: the
+// same resolved file when both exist; when neither does, the file written through one
+// is the file the other opens then.
+void CheckPathKeys(const GameTree& game, const std::string& a, const std::string& b) {
+  if (a.find('\0') != std::string::npos || b.find('\0') != std::string::npos) return;
+  const std::string ra = platform::ResolvePath(game.path + a), rb = platform::ResolvePath(game.path + b);
+  // Only inside the game folder, and never the folder itself: nothing is written elsewhere.
+  if (!ra.starts_with(game.path) || !rb.starts_with(game.path)) return;
+  const std::u32string ka = platform::PathKey(game.path + a), kb = platform::PathKey(game.path + b);
+  const bool ea = platform::FileExists(ra), eb = platform::FileExists(rb);
+  if (ea || eb) {
+    if ((ka == kb) != (ea && eb && ra == rb)) std::abort();
+    return;
+  }
+  const std::vector<std::string> made = WriteThrough(game, a);
+  if (made.empty() || !platform::FileExists(made.back())) {
+    Remove(made);
+    return;  // a name the system will not take (too long, say)
+  }
+  const bool same = platform::ResolvePath(game.path + b) == made.back();
+  const bool kept = platform::PathKey(game.path + a) == ka;
+  Remove(made);
+  if ((ka == kb) != same || !kept) std::abort();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -105,5 +189,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CheckWriteChecks(game, name);
   CheckResourceCheck(game, name);
   CheckOneElement(game, name);
+  const size_t split = name.find('\0');
+  if (split == std::string_view::npos) {
+    CheckPathKeys(game, std::string(name), OtherSpelling(name));
+  } else {
+    CheckPathKeys(game, std::string(name.substr(0, split)), std::string(name.substr(split + 1)));
+  }
   return 0;
 }

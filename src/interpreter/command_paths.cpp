@@ -66,9 +66,20 @@ bool IsInBasicDataFolder(std::string_view name, const std::vector<Key>& elements
          (Contains(resolved, U".dat") || Contains(resolved, U".project"));
 }
 
-// The archive that stands for `folder`: the folder's name and the archive extension.
-Key ArchiveKeyOf(std::string_view folder) {
-  return platform::FileNameKey(std::string(folder) + ArchiveExtension);
+// The archive the file layer looks for beside the data folder's element at `depth`:
+// the name of the folder it opens for the element, with the archive extension. While
+// no such folder exists the element stands folded, as the folder made for it will be
+// opened: "-f Sub./Data" opens the folder "Sub", whose archive "Sub.zelt" the file
+// layer reads on the way.
+Key FolderArchiveKey(size_t depth) {
+  const std::vector<std::string_view> way = ResolvedNames(DataFolder);
+  std::string path = GetExeFolderUtf8();
+  for (size_t i = 0; i <= depth; ++i) path += std::string(way[i]) + "/";
+  const std::string folder = platform::ResolvePath(path);
+  if (platform::IsFolder(folder)) {
+    return platform::FileNameKey(folder.substr(folder.find_last_of('/') + 1) + ArchiveExtension);
+  }
+  return platform::FileNameKey(way[depth]) + platform::FileNameKey(ArchiveExtension);
 }
 
 // Archives stand for a folder only where the file layer looks for them: beside every
@@ -83,7 +94,7 @@ bool IsArchive(const std::vector<Key>& elements) {
   const size_t depth = elements.size() - 1;
   if (depth < data_folder.size()) {
     return std::equal(elements.begin(), elements.end() - 1, data_folder.begin()) &&
-           elements.back() == ArchiveKeyOf(ResolvedNames(DataFolder)[depth]);
+           elements.back() == FolderArchiveKey(depth);
   }
   const Key extension = platform::FileNameKey(ArchiveExtension);
   const Key& file = elements.back();

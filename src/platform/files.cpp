@@ -55,10 +55,14 @@ size_t DecodeCharacter(std::string_view s, size_t i, char32_t* cp) {
   return n;
 }
 
+constexpr char32_t kStrayByte = 0x110000;
+// Marks, in a path key, an entry that shares its name key with another entry of its
+// folder; above every code DecodeUtf8 gives.
+constexpr char32_t kSharedKeyEntryMark = kStrayByte + 0x100;
+
 // Decodes UTF-8; a byte that starts no valid character stands for itself, above the
 // Unicode range, so that it equals only the same byte.
 std::u32string DecodeUtf8(std::string_view s) {
-  constexpr char32_t kStrayByte = 0x110000;
   std::u32string out;
   for (size_t i = 0; i < s.size();) {
     char32_t cp = 0;
@@ -177,62 +181,75 @@ std::vector<std::u32string> KeysOf(const std::vector<std::string>& names) {
   return keys;
 }
 
-// The entry of `folder` that equals `name` as Windows compares names (FileNameKey); empty
-// when none does. Of several, the first in a fixed order, so the result never depends
-// on the folder's own order.
-std::string FindFolded(const std::string& folder, const std::string& name) {
-  const std::u32string key = FileNameKey(name);
-  auto first_match = [&](const Listing& listing) {
-    const std::string* found = nullptr;
-    for (size_t i = 0; i < listing.names.size(); ++i) {
-      const std::string& n = listing.names[i];
-      // The folder itself and its parent are reached only by the exact "." and "..",
-      // which never come here: no other name may stand for them.
-      if (KindOfElement(n) != PathElementKind::kName) continue;
-      if (listing.keys[i] == key && (!found || n < *found)) found = &n;
-    }
-    return found ? *found : std::string();
-  };
+// Runs `use` on the listing of `folder`, a kept one while the folder is unchanged;
+// false (and `use` not run) when `folder` is no folder.
+template <typename Use>
+bool WithListing(const std::string& folder, Use use) {
   struct stat st;
-  if (!StatPath(folder, &st) || !S_ISDIR(st.st_mode)) return std::string();
+  if (!StatPath(folder, &st) || !S_ISDIR(st.st_mode)) return false;
   std::lock_guard<std::mutex> lock(g_listing_mutex);
   auto it = g_listings.find(folder);
-  if (it != g_listings.end() && SameFolder(it->second, st)) return first_match(it->second);
+  if (it != g_listings.end() && SameFolder(it->second, st)) {
+    use(it->second);
+    return true;
+  }
   timespec now{};
   ::clock_gettime(CLOCK_REALTIME, &now);
   Listing listing{st.st_dev, st.st_ino, st.st_mtim, ReadNames(folder), {}};
   listing.keys = KeysOf(listing.names);
-  std::string found = first_match(listing);
+  use(listing);
   if (st.st_mtim.tv_sec + kSettledFolderSeconds < now.tv_sec) {
     if (g_listings.size() >= kMaxKeptListings) g_listings.clear();
     g_listings[folder] = std::move(listing);
   } else if (it != g_listings.end()) {
     g_listings.erase(it);
   }
+  return true;
+}
+
+// The entries of a listing whose key is `key`, in a fixed order (by their bytes), so
+// that the result never depends on the folder's own order. The folder itself and its
+// parent are reached only by the exact "." and "..", which never come here: no other
+// name may stand for them.
+std::vector<std::string> EntriesWithKey(const Listing& listing, const std::u32string& key) {
+  std::vector<std::string> found;
+  for (size_t i = 0; i < listing.names.size(); ++i) {
+    const std::string& n = listing.names[i];
+    if (KindOfElement(n) == PathElementKind::kName && listing.keys[i] == key) found.push_back(n);
+  }
+  std::sort(found.begin(), found.end());
   return found;
 }
 
-// Joins components onto "/" and swaps each for an existing entry that differs only
-// in letter case when the exact name does not exist.
+std::string JoinEntry(const std::string& folder, const std::string& entry) {
+  return folder + (folder.size() > 1 ? "/" : "") + entry;
+}
+
+// The entry of `folder` that the file layer takes for `name`: the exact name when it
+// exists, else the first (by its bytes) whose key (FileNameKey) equals the name's, as
+// Windows compares names; empty when there is none. With `others`, also how many other
+// entries of the folder have that key.
+std::string PickEntry(const std::string& folder, const std::string& name, size_t* others = nullptr) {
+  struct stat st;
+  const bool exact = StatPath(JoinEntry(folder, name), &st);
+  if (exact && others == nullptr) return name;
+  const std::u32string key = FileNameKey(name);
+  std::vector<std::string> alike;
+  WithListing(folder, [&](const Listing& listing) { alike = EntriesWithKey(listing, key); });
+  if (others != nullptr) *others = alike.size() > 1 ? alike.size() - 1 : 0;
+  if (exact) return name;
+  return alike.empty() ? std::string() : alike.front();
+}
+
+// Joins components onto "/" and swaps each for the entry the folder holds for it
+// (PickEntry) while there is one.
 std::string MatchCase(const std::vector<std::string>& parts) {
   std::string out = "/";
   bool prefix_exists = true;
-  for (size_t i = 0; i < parts.size(); ++i) {
-    std::string candidate = out + (out.size() > 1 ? "/" : "") + parts[i];
-    if (prefix_exists) {
-      struct stat st;
-      if (StatPath(candidate, &st)) {
-        out = candidate;
-        continue;
-      }
-      const std::string found = FindFolded(out, parts[i]);
-      if (!found.empty()) {
-        out += (out.size() > 1 ? "/" : "") + found;
-        continue;
-      }
-      prefix_exists = false;
-    }
-    out = candidate;
+  for (const std::string& part : parts) {
+    const std::string entry = prefix_exists ? PickEntry(out, part) : std::string();
+    prefix_exists = !entry.empty();
+    out = JoinEntry(out, prefix_exists ? entry : part);
   }
   return out;
 }
@@ -477,7 +494,23 @@ std::string ResolvePath(std::string_view path) { return MatchCase(AbsoluteCompon
 
 std::u32string PathKey(std::string_view path) {
   std::u32string key;
-  for (const std::string& part : AbsoluteComponents(path)) key += U"/" + FileNameKey(part);
+  std::string folder = "/";
+  bool exists = true;
+  for (const std::string& part : AbsoluteComponents(path)) {
+    key += U'/';
+    size_t others = 0;
+    const std::string entry = exists ? PickEntry(folder, part, &others) : std::string();
+    exists = !entry.empty();
+    if (exists && others > 0) {
+      key += kSharedKeyEntryMark;
+      key += DecodeUtf8(entry);
+    } else {
+      // The entry's key is the name's, so a file still to be written has the key it
+      // will have once written through any of its spellings.
+      key += FileNameKey(part);
+    }
+    if (exists) folder = JoinEntry(folder, entry);
+  }
   return key;
 }
 

@@ -46,9 +46,13 @@ std::vector<PathElement> PathElements(std::string_view path);
 // existing components matched case-insensitively. No trailing "/" except for "/".
 std::string ResolvePath(std::string_view path);
 
-// The key of the file `path` reaches: its absolute elements ("." and ".." resolved),
-// each by FileNameKey, joined by "/". Two names with the same key reach the same file
-// however they are spelt (letter case, doubled separators, "\" for "/").
+// The key of the file `path` reaches, for anything kept per file: two names have the
+// same key exactly when the file layer opens one file for both, however they are spelt
+// (letter case, doubled separators, "\" for "/", trailing dots). Each element ("." and
+// ".." resolved) stands as the entry the file layer takes for it (ResolvePath); an
+// element that does not exist yet stands folded (FileNameKey), so that a file keeps its
+// key once it is written through any of its spellings. Two entries of one folder that
+// fold alike ("Sys.sav" and "sys.sav", copied in from elsewhere) keep keys of their own.
 std::u32string PathKey(std::string_view path);
 
 // Resolves `relative` inside `root`; false (and *out untouched) when the result would

@@ -65,7 +65,7 @@ bool SetAsideAsDamaged(Game_SaveSnapshotParts& parts, const std::string& name, D
     ReportFileLeftInPlace(name);
     return false;
   }
-  RenameFileAside(name, kBrokenSuffix);
+  SetSaveFileAside(name, kBrokenSuffix);
   ReportError(Localize("セーブデータが破損しています、.brokenファイルに置き換えました"),
               damage == Damage::kBlocks ? name : std::string(), "");
   return false;
@@ -95,6 +95,13 @@ bool ReadBlocks(Game_SaveSnapshotParts& parts, const std::string& name, bool liv
 void SetSaveFileExitForTest(std::function<void()> handler) { ExitHandler() = std::move(handler); }
 
 bool Game_SaveManager::ReadFile(const std::string& name, bool live) {
+  if (ReadAndCheckFile(name, live)) return true;
+  // A file set aside leaves its name reaching another file, or none.
+  known_keys_.clear();
+  return false;
+}
+
+bool Game_SaveManager::ReadAndCheckFile(const std::string& name, bool live) {
   ReleaseReadFile();
   CurrentFile = name;
   Game_SaveSnapshotBlocks own(*this);

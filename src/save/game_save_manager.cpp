@@ -59,7 +59,11 @@ std::string Game_SaveManager::SlotFileName(int32_t slot, const std::string& pref
   return name;
 }
 
-Game_SaveManager::FileKey Game_SaveManager::KeyOf(const std::string& name) { return platform::PathKey(name); }
+Game_SaveManager::FileKey Game_SaveManager::KeyOf(const std::string& name) {
+  const auto known = known_keys_.find(name);
+  if (known != known_keys_.end()) return known->second;
+  return known_keys_[name] = platform::PathKey(name);
+}
 
 Game_SaveState& Game_SaveManager::SnapshotOf(const std::string& name) { return Snapshots[KeyOf(name)]; }
 
@@ -131,9 +135,18 @@ std::string Game_SaveManager::ReadSlotString(int32_t slot, int32_t id, const std
 
 void Game_SaveManager::ChangeSnapshot(int32_t slot, const std::string& prefix,
                                       const std::function<void(Game_SaveState&)>& change) {
-  LoadSlot(slot, false, false, prefix);
   const std::string name = SlotFileName(slot, prefix);
-  const FileKey key = KeyOf(name);
+  FileKey key = KeyOf(name);
+  // A damaged file set aside may leave the name reaching another file ("Save/sys.sav"
+  // beside "Save/Sys.sav"): that one is read before the value goes into it, or its other
+  // values would be written over with a fresh game's. Each turn sets a file aside, so
+  // the turns end.
+  for (;;) {
+    LoadSlot(slot, false, false, prefix);
+    const FileKey reached = KeyOf(name);
+    if (reached == key) break;
+    key = reached;
+  }
   Game_SaveState& snapshot = Snapshots[key];
   // A snapshot that holds no file starts as a fresh game, unless it already holds
   // writes that wait for the flush: those would be lost.
@@ -157,6 +170,7 @@ bool Game_SaveManager::FlushPending() {
   // A report made while a file is read (its blocks may report) must not write through
   // the stream under the reader: the writes wait for the next flush.
   if (SaveStream.buffer != nullptr && SaveStream.dry_run == 0 && SaveStream.capacity == 0) return true;
+  known_keys_.clear();
   // Taken out first: a failing write reports, and a report flushes again.
   std::map<FileKey, std::string> pending;
   pending.swap(PendingWrites);

@@ -7,10 +7,12 @@
 // flush. One global.
 //
 // A file name is the game folder's path followed by the slot name, with "/" as the
-// only separator. The snapshots and their flags are kept by the file a name reaches,
-// not by its text: the file layer takes "Save/Sys.sav", "save/sys.sav" and
-// "Save//Sys.sav" for one file, and two snapshots of it would write over each other's
-// values. The name as given serves the reports, the renames and the file itself.
+// only separator. The snapshots and their flags are kept by the file a name reaches
+// (platform::PathKey), not by its text: the file layer takes "Save/Sys.sav",
+// "save/sys.sav" and "Save//Sys.sav" for one file, and two snapshots of it would write
+// over each other's values; "Save/Sys.sav" and "Save/sys.sav" both on disk are two
+// files, each opened by its own name. The name as given serves the reports and the
+// file itself.
 
 #include <cstdint>
 #include <functional>
@@ -80,9 +82,15 @@ class Game_SaveManager {
   std::map<FileKey, std::string> PendingWrites;
 
  private:
-  static FileKey KeyOf(const std::string& name);
+  FileKey KeyOf(const std::string& name);
+  bool ReadAndCheckFile(const std::string& name, bool live);
   void ChangeSnapshot(int32_t slot, const std::string& prefix, const std::function<void(Game_SaveState&)>& change);
 
+  // The key of every name met since the last flush. A key asks the file system about
+  // each folder on the way, and a save menu reads many values of the same files in a
+  // frame; what a name reaches changes only when a file is set aside (the keys are
+  // dropped then) or from outside the game, which the next frame sees.
+  std::map<std::string, FileKey> known_keys_;
   // The unscrambled file that ReadFile accepted last, and where its blocks start.
   std::vector<uint8_t> read_bytes_;
   int32_t read_body_start_ = 0;

@@ -2,27 +2,29 @@
 
 #include "base/error_report.h"
 #include "catalogue/localize.h"
+#include "data/game_data_file_stream.h"
+#include "platform/files.h"
 #include "save/game_save_manager.h"
 
 namespace {
 
 constexpr std::string_view kSaveExtension = ".sav";
 
-char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool EndsWithIgnoringCase(std::string_view text, std::string_view end) {
-  if (text.size() < end.size()) return false;
-  const std::string_view tail = text.substr(text.size() - end.size());
-  for (size_t i = 0; i < end.size(); ++i) {
-    if (LowerAscii(tail[i]) != LowerAscii(end[i])) return false;
-  }
-  return true;
-}
+// The name of the entry a resolved path ends in.
+std::string_view LastElement(std::string_view path) { return path.substr(path.find_last_of('/') + 1); }
 
 }  // namespace
 
+// Decided by the file the name reaches, as the snapshots are: "save/savedata" opens the
+// default save as "Save/SaveData" does, and "Save/Slot.sav." opens "Save/Slot.sav".
 bool MaySetSaveFileAside(std::string_view name) {
-  return EndsWithIgnoringCase(name, kSaveExtension) || name == Game_SaveManager::SlotFileName(0, kDefaultSavePrefix);
+  const std::string file = platform::ResolvePath(name);
+  if (platform::FileNameKey(LastElement(file)).ends_with(platform::FileNameKey(kSaveExtension))) return true;
+  return platform::PathKey(name) == platform::PathKey(Game_SaveManager::SlotFileName(0, kDefaultSavePrefix));
+}
+
+std::string SetSaveFileAside(std::string_view name, std::string_view suffix) {
+  return RenameFileAside(platform::ResolvePath(name), suffix);
 }
 
 void ReportFileLeftInPlace(const std::string& name) {

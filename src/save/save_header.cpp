@@ -8,7 +8,6 @@
 #include "base/text_encoding.h"
 #include "catalogue/format_text.h"
 #include "catalogue/localize.h"
-#include "data/game_data_file_stream.h"
 #include "data/game_save_stream.h"
 #include "data/game_settings.h"
 #include "save/game_save_manager.h"
@@ -20,7 +19,7 @@ namespace {
 constexpr int kTitleSettingsString = 0;
 constexpr const char* kAnotherGameSuffix = ".anotherGame";
 
-std::string RenameForeignFile() { return RenameFileAside(SaveManager.CurrentFile, kAnotherGameSuffix); }
+std::string RenameForeignFile() { return SetSaveFileAside(SaveManager.CurrentFile, kAnotherGameSuffix); }
 
 }  // namespace
 

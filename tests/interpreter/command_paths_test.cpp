@@ -4,10 +4,18 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "base/data_folder.h"
 #include "base/shell_globals.h"
+#include "data/archive_file_system.h"
 #include "platform/files.h"
 #include "platform/testing.h"
+#include "support/archive_writer.h"
+#include "support/data_file_writer.h"
 #include "support/hostile_paths.h"
 
 namespace {
@@ -98,19 +106,69 @@ TEST_F(CommandPathsTest, TheArchivesFollowTheExtensionAndTheDataFolderInUse) {
 
 // On the way to a data file the file layer looks for the archive of every folder from
 // the game folder down, so with the data folder "Sub/Data" a "Sub.zelt" would hide it.
+// "Sub./Data" opens the same folders, and so has the same archives on its way.
 TEST_F(CommandPathsTest, ANestedDataFolderProtectsTheArchiveOfEveryFolderOnTheWay) {
   const std::string data_folder = DataFolder;
-  DataFolder = "Sub/Data/";
+  for (const char* nested : {"Sub/Data/", "Sub./Data/", "sub/DATA../"}) {
+    SCOPED_TRACE(nested);
+    DataFolder = nested;
+    struct Case {
+      const char* name;
+      bool is_protected;
+    } cases[] = {
+        {"Sub.zelt", true},       {"sub.ZELT. ", true},        {"Sub/Data.zelt", true},
+        {"SUB\\data.zelt", true}, {"Sub/Data/Map.zelt", true}, {"\xC0\xAE/Sub.zelt", false},
+        {"Data.zelt", false},     {"Sub/Other.zelt", false},   {"Other/Data.zelt", false},
+        {"Save/Sub.zelt", false}, {"Sub.zelt.txt", false},     {"Sub..zelt", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(IsProtectedDataFile(c.name), c.is_protected) << c.name;
+  }
+  DataFolder = data_folder;
+}
+
+// The archive protected on the way to a nested data folder is the one the file layer
+// reads the game's data from: beside the folder it opens for the element, in any
+// spelling it opens that archive by, and no other.
+TEST_F(CommandPathsTest, TheArchiveOnTheWayIsTheOneTheFileLayerReads) {
+  const std::string data_folder = DataFolder;
+  constexpr const char* kKey = "synthetic test key";
+  data::SetArchiveExtension("zelt");
+  data::SetArchiveKeyString(std::string_view(kKey));
+  data::SetLooseFilesFirst(false);
+  data::SetUseArchives(true);
+  archive_test::ArchiveOptions options;
+  options.key_string = kKey;
+  const std::string in_archive = "from the archive";
+  const std::vector<uint8_t> archive = archive_test::BuildArchive(
+      {{"Data/BasicData/Game.dat", {in_archive.begin(), in_archive.end()}}}, options);
   struct Case {
-    const char* name;
-    bool is_protected;
+    const char* folder;  // on disk
+    const char* data_folder;
+    const char* archive;
   } cases[] = {
-      {"Sub.zelt", true},         {"sub.ZELT. ", true},      {"Sub/Data.zelt", true},
-      {"SUB\\data.zelt", true},   {"Sub/Data/Map.zelt", true}, {"\xC0\xAE/Sub.zelt", false},
-      {"Data.zelt", false},       {"Sub/Other.zelt", false}, {"Other/Data.zelt", false},
-      {"Save/Sub.zelt", false},   {"Sub.zelt.txt", false},
+      {"Sub", "Sub/Data/", "Sub.zelt"},    {"Sub", "Sub./Data/", "Sub.zelt"},
+      {"Sub", "Sub./Data/", "sub.ZELT."},  {"Sub", "Sub./Data/", "Sub..zelt"},
+      {"Sub.", "Sub./Data/", "Sub..zelt"}, {"Sub.", "Sub./Data/", "Sub.zelt"},
+      {"Sub.", "Sub/Data/", "Sub..zelt"},  {"Sub.", "Sub/Data/", "Sub.zelt"},
   };
-  for (const Case& c : cases) EXPECT_EQ(IsProtectedDataFile(c.name), c.is_protected) << c.name;
+  const std::string game = paths_.game_folder();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.folder) + " on disk, " + c.data_folder + ", " + c.archive);
+    DataFolder = c.data_folder;
+    ASSERT_TRUE(
+        testsupport::WriteFileBytes(game + c.folder + "/Data/BasicData/Game.dat", {'l', 'o', 'o', 's', 'e'}));
+    ASSERT_TRUE(testsupport::WriteFileBytes(game + c.archive, archive));
+    std::vector<uint8_t> read;
+    ASSERT_TRUE(data::ArchiveFs_ReadWholeFile(game + c.data_folder + "BasicData/Game.dat", &read));
+    const bool read_from_archive = std::string(read.begin(), read.end()) == in_archive;
+    EXPECT_EQ(IsProtectedDataFile(c.archive), read_from_archive);
+    data::ArchiveFs_CloseUnused(true);
+    std::filesystem::remove(game + c.archive);
+    std::filesystem::remove_all(game + c.folder);
+  }
+  data::SetUseArchives(false);
+  data::SetArchiveKeyString(std::nullopt);
+  data::SetArchiveExtension("");
   DataFolder = data_folder;
 }
 

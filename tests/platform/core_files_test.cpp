@@ -96,6 +96,59 @@ TEST(Files, LetterCaseMatchingSeesChangesToASettledFolder) {
   EXPECT_EQ(platform::ResolvePath(data + "/OLDER.TXT"), data + "/Older.txt");
 }
 
+// Two names have one key exactly when the file layer opens one file for both: an
+// existing element as the entry it takes (the exact name first), an element not there
+// yet folded, so that writing the file through one spelling keeps the key of all.
+TEST(Files, PathKeysAreTheFilesTheLayerOpens) {
+  TempFolder t;
+  for (const char* file : {"Save/Sys.sav", "Save/sys.sav", "Save/Own.sav", "Save/\u00C4pfel.sav"})
+    t.Write(file, "x");
+  const std::string root = t.path();
+  auto key = [&](const std::string& name) { return platform::PathKey(root + name); };
+  struct Case {
+    const char* a;
+    const char* b;
+  };
+  const Case same[] = {
+      {"Save/Sys.sav", "save//Sys.sav"},          {"Save/Sys.sav", "SAVE/SYS.SAV"},
+      {"Save/sys.sav", "Save\\sys.sav"},          {"Save/Sys.sav", "Save/sys.sav."},
+      {"Save/Own.sav", "save/OWN.sav. "},         {"Save/\u00C4pfel.sav", "save/\u00E4PFEL.sav"},
+      {"Save/New.sav", "SAVE/NEW.SAV."},          {"New/a.sav", "new//A.sav"},
+      {"Save/../Save/Own.sav", "Save/./own.sav"},
+  };
+  const Case different[] = {
+      {"Save/Sys.sav", "Save/sys.sav"},  {"Save/sys.sav", "SAVE/SYS.SAV"},
+      {"Save/Own.sav", "Save/Own2.sav"}, {"Save/sys.sav", "Save/sys.sav2"},
+      {"Save/Own.sav", "Own.sav"},       {"Save/Own.sav", "Save/\xC0\xAE/Own.sav"},
+  };
+  for (const Case& c : same) {
+    EXPECT_EQ(key(c.a), key(c.b)) << c.a << " and " << c.b;
+    if (platform::FileExists(root + c.a))
+      EXPECT_EQ(platform::ResolvePath(root + c.a), platform::ResolvePath(root + c.b));
+  }
+  for (const Case& c : different) EXPECT_NE(key(c.a), key(c.b)) << c.a << " and " << c.b;
+
+  // A file written through one spelling keeps the key every spelling had before, in
+  // folders made for it too.
+  const std::u32string new_file = key("save/NEW.sav.");
+  const std::u32string new_folders = key("New/Deeper/X.sav");
+  ASSERT_TRUE(platform::WriteBinaryFile(root + "save/NEW.sav.", "y", 1));
+  ASSERT_TRUE(platform::CreateFolder(root + "New"));
+  ASSERT_TRUE(platform::CreateFolder(root + "New/Deeper"));
+  ASSERT_TRUE(platform::WriteBinaryFile(root + "New/Deeper/X.sav", "y", 1));
+  for (const char* spelling : {"save/NEW.sav.", "Save/New.sav", "SAVE\\new.sav"})
+    EXPECT_EQ(key(spelling), new_file) << spelling;
+  for (const char* spelling : {"New/Deeper/X.sav", "new/deeper/x.SAV"})
+    EXPECT_EQ(key(spelling), new_folders) << spelling;
+  // A key made while a file is missing is no other file's once that one is there.
+  const std::u32string missing = key("Save/Pair.sav");
+  t.Write("Save/Pair.sav", "1");
+  t.Write("Save/pair.sav", "2");
+  EXPECT_NE(key("Save/Pair.sav"), missing);
+  EXPECT_NE(key("Save/pair.sav"), missing);
+  EXPECT_NE(key("Save/Pair.sav"), key("Save/pair.sav"));
+}
+
 TEST(Files, RelativePathsUseTheVirtualCurrentFolder) {
   TempFolder t;
   t.Write("Save/a.sav", "1");

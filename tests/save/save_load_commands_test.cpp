@@ -193,6 +193,62 @@ TEST_F(SaveLoadCommandsTest, OnlySaveNamesAreSetAsideWhenTheyDoNotReadAsSaves) {
   EXPECT_EQ(folder_.Read("Data/MapData/town.mps"), text);
 }
 
+// Whether a file is set aside is decided by the file its name reaches: the default save
+// spelt any way the file layer opens it is set aside, by its own name, as through its
+// own spelling, and a value then written through that spelling starts a fresh save.
+TEST_F(SaveLoadCommandsTest, AFileIsSetAsideByTheFileItsNameReaches) {
+  const std::string text(200, 'x');
+  struct Row {
+    const char* file;
+    const char* name;
+    const char* set_aside_as;  // nullptr: left where it is
+  } rows[] = {
+      {"Save/SaveData", "Save/SaveData", "Save/SaveData.broken"},
+      {"Save/SaveData", "save/savedata", "Save/SaveData.broken"},
+      {"Save/SaveData", "SAVE/SAVEDATA", "Save/SaveData.broken"},
+      {"Save/SaveData", "Save//SaveData", "Save/SaveData.broken"},
+      {"Save/SaveData", "Save/SaveData.", "Save/SaveData.broken"},
+      {"Save/Slot.sav", "save/SLOT.sav.", "Save/Slot.sav.broken"},
+      {"Data/MapData/town.mps", "data/mapdata/TOWN.MPS", nullptr},
+      {"Save/SaveData2", "save/savedata2", nullptr},
+  };
+  for (const bool write : {false, true}) {
+    for (const Row& row : rows) {
+      if (write && row.set_aside_as == nullptr) continue;
+      SCOPED_TRACE(std::string(write ? "write through " : "read through ") + row.name);
+      std::filesystem::remove_all(folder_ / "Save");
+      folder_.Write(row.file, text);
+      SaveManager = Game_SaveManager();
+      VariableStore.SetString(Sv(0), row.name);
+      Set(kProbe, 5);
+      Run({write ? Cmd({222, Nv(kProbe), Sv(0), Nv(1)}) : Cmd({221, Nv(kProbe), Sv(0), Nv(1)})});
+      EXPECT_EQ(Firsts(), std::vector<std::string>{Localize(row.set_aside_as ? kDamaged : kLeftInPlace)});
+      if (row.set_aside_as == nullptr) {
+        EXPECT_EQ(folder_.Read(row.file), text);
+        continue;
+      }
+      EXPECT_EQ(folder_.Read(row.set_aside_as), text);
+      SaveManager.FlushPending();
+      // Beside the file set aside lies only the fresh save the write made (named as
+      // the write spelt it), read back through either spelling.
+      const auto entries = std::distance(std::filesystem::directory_iterator(folder_ / "Save"),
+                                         std::filesystem::directory_iterator());
+      EXPECT_EQ(entries, write ? 2 : 1);
+      if (!write) continue;
+      for (const char* reader : {row.name, row.file}) {
+        SaveManager = Game_SaveManager();
+        VariableStore.SetString(Sv(0), reader);
+        Set(kProbe, 0);
+        Run({Cmd({221, Nv(kProbe), Sv(0), Nv(1)})});
+        EXPECT_EQ(Get(kProbe), 5) << reader;
+      }
+      EXPECT_TRUE(Firsts().empty());
+    }
+  }
+  SaveManager.FlushPending();
+  EXPECT_EQ(folder_.Read("Data/MapData/town.mps"), text);
+}
+
 TEST_F(SaveLoadCommandsTest, ALoadFromTheMainScriptRunsAtTheFramesEnd) {
   Set(kValue, 5);
   ASSERT_TRUE(SaveManager.SaveSlot(2, "Save/SaveData"));

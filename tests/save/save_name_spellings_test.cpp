@@ -1,7 +1,8 @@
 // One save file named by several spellings that the file layer takes for the same
 // file (letter case, a doubled separator, a backslash, a trailing dot): it has one snapshot, so no
 // value written through one spelling is lost to another, and every spelling answers
-// with every value.
+// with every value. Two files that only the letter case tells apart, both on disk, are
+// two files to the file layer and keep a snapshot each.
 
 #include <gtest/gtest.h>
 
@@ -45,6 +46,27 @@ class SaveNameSpellingTest : public SaveManagerTest {
       if (entry.path().filename() != "Data") std::filesystem::remove_all(entry.path());
     }
   }
+
+  // A saved game with normal variables 1 and 2, put on disk as `file` as if copied in
+  // from elsewhere: the save manager itself never makes a second file that folds alike.
+  void PutSavedGame(const std::string& file, int32_t first, int32_t second) {
+    VariableStore.SetInt(Normal(1), first);
+    VariableStore.SetInt(Normal(2), second);
+    ASSERT_TRUE(SaveManager.SaveSlot(0, "Made.sav"));
+    std::filesystem::create_directories(std::filesystem::path(folder_ / file).parent_path());
+    std::filesystem::rename(folder_ / "Made.sav", folder_ / file);
+    SaveManager = Game_SaveManager();
+  }
+  // "Save/Sys.sav" (11, 100) and "Save/sys.sav" (22, 200), or with another stem.
+  void PutTwoFilesThatFoldAlike(const std::string& stem = "ys") {
+    PutSavedGame("Save/S" + stem + ".sav", 11, 100);
+    PutSavedGame("Save/s" + stem + ".sav", 22, 200);
+  }
+  void ExpectValues(const std::string& name, int32_t first, int32_t second) {
+    SCOPED_TRACE("read through " + name);
+    EXPECT_EQ(SaveManager.ReadSlotNumber(0, Normal(1), name), first);
+    EXPECT_EQ(SaveManager.ReadSlotNumber(0, Normal(2), name), second);
+  }
 };
 
 const Spellings kOneFile[] = {
@@ -57,41 +79,115 @@ const Spellings kOneFile[] = {
     {"Save/\xC3\x84pfel.sav", "save/\xC3\xA4PFEL.sav"},  // an accented letter folds
 };
 
-// Into a new file and into a saved game, all in one frame or flushed after each write.
+// Into a new file and into a saved game, all in one frame or flushed after each write,
+// with and without two files beside it that fold alike.
 // (A file that is not there yet answers nothing before its first flush, as with one
 // spelling, so only the saved game is read back before it.)
 TEST_F(SaveNameSpellingTest, ValuesWrittenThroughEverySpellingReachTheOneFile) {
   constexpr int32_t kSavedVariable = Normal(10);
-  for (const bool saved_game : {false, true}) {
-    for (const bool flush_each_frame : {false, true}) {
-      for (const Spellings& spellings : kOneFile) {
-        std::string trace = saved_game ? "saved game, " : "new file, ";
-        trace += flush_each_frame ? "a frame each:" : "one frame:";
-        for (const std::string& spelling : spellings) trace += " " + spelling;
-        SCOPED_TRACE(trace);
-        RemoveFilesBesideTheData();
-        if (saved_game) {
-          VariableStore.SetInt(kSavedVariable, 99);
-          ASSERT_TRUE(SaveManager.SaveSlot(0, spellings[0]));
-        }
-        SaveManager = Game_SaveManager();
-        for (size_t i = 0; i < spellings.size(); ++i) {
-          SaveManager.WriteSlotNumber(0, VariableOf(i), ValueOf(i), spellings[i]);
-          if (flush_each_frame) SaveManager.FlushPending();
-        }
-        if (saved_game) ExpectEveryValueThroughEverySpelling(spellings);
-        SaveManager.FlushPending();
-        ExpectEveryValueThroughEverySpelling(spellings);
-        EXPECT_EQ(FilesBesideTheData().size(), 1u);
+  const std::vector<std::string> pair = {"Save/Side.sav", "Save/side.sav"};
+  PutTwoFilesThatFoldAlike("ide");
+  const std::vector<std::string> pair_bytes = {folder_.Read(pair[0]), folder_.Read(pair[1])};
+  VariableStore = Game_VariableStore();
+  for (const bool beside_pair : {false, true}) {
+    for (const bool saved_game : {false, true}) {
+      for (const bool flush_each_frame : {false, true}) {
+        for (const Spellings& spellings : kOneFile) {
+          std::string trace = beside_pair ? "beside Side.sav and side.sav, " : "";
+          trace += saved_game ? "saved game, " : "new file, ";
+          trace += flush_each_frame ? "a frame each:" : "one frame:";
+          for (const std::string& spelling : spellings) trace += " " + spelling;
+          SCOPED_TRACE(trace);
+          RemoveFilesBesideTheData();
+          if (beside_pair) {
+            for (size_t i = 0; i < pair.size(); ++i) folder_.Write(pair[i], pair_bytes[i]);
+          }
+          if (saved_game) {
+            VariableStore.SetInt(kSavedVariable, 99);
+            ASSERT_TRUE(SaveManager.SaveSlot(0, spellings[0]));
+          }
+          SaveManager = Game_SaveManager();
+          for (size_t i = 0; i < spellings.size(); ++i) {
+            SaveManager.WriteSlotNumber(0, VariableOf(i), ValueOf(i), spellings[i]);
+            if (flush_each_frame) SaveManager.FlushPending();
+          }
+          if (saved_game) ExpectEveryValueThroughEverySpelling(spellings);
+          SaveManager.FlushPending();
+          ExpectEveryValueThroughEverySpelling(spellings);
+          EXPECT_EQ(FilesBesideTheData().size(), beside_pair ? 3u : 1u);
 
-        // The file itself, read afresh.
-        SaveManager = Game_SaveManager();
-        ExpectEveryValueThroughEverySpelling(spellings);
-        EXPECT_EQ(SaveManager.ReadSlotNumber(0, kSavedVariable, spellings.back()), saved_game ? 99 : 0);
+          // The file itself, read afresh.
+          SaveManager = Game_SaveManager();
+          ExpectEveryValueThroughEverySpelling(spellings);
+          EXPECT_EQ(SaveManager.ReadSlotNumber(0, kSavedVariable, spellings.back()), saved_game ? 99 : 0);
+          if (beside_pair) {
+            EXPECT_EQ(folder_.Read(pair[0]), pair_bytes[0]);
+            EXPECT_EQ(folder_.Read(pair[1]), pair_bytes[1]);
+          }
+        }
       }
     }
   }
   EXPECT_TRUE(TakeReportedErrorsForTest().empty());
+}
+
+// "Save/Sys.sav" and "Save/sys.sav" both on disk: the file layer opens each by its exact
+// name, so each answers with its own values, and a value written into one changes that
+// value of that file alone, in one frame and across a flush.
+TEST_F(SaveNameSpellingTest, TwoFilesThatFoldAlikeKeepTheirOwnValues) {
+  for (const bool flush : {false, true}) {
+    for (const std::string written : {"Save/Sys.sav", "Save/sys.sav"}) {
+      SCOPED_TRACE(written + (flush ? ", flushed" : ", one frame"));
+      RemoveFilesBesideTheData();
+      PutTwoFilesThatFoldAlike();
+      ExpectValues("Save/Sys.sav", 11, 100);
+      ExpectValues("Save/sys.sav", 22, 200);
+      SaveManager.WriteSlotNumber(0, Normal(1), 33, written);
+      if (flush) {
+        SaveManager.FlushPending();
+        SaveManager = Game_SaveManager();  // what the files hold
+      }
+      const bool upper = written == "Save/Sys.sav";
+      ExpectValues("Save/Sys.sav", upper ? 33 : 11, 100);
+      ExpectValues("Save/sys.sav", upper ? 22 : 33, 200);
+    }
+  }
+  // Any other spelling reaches the file the file layer opens for it: its exact name,
+  // else the first of the two by its bytes ("Sys.sav").
+  const std::pair<std::string, std::string> reached[] = {
+      {"save//Sys.sav", "Save/Sys.sav"},
+      {"Save\\sys.sav", "Save/sys.sav"},
+      {"SAVE/SYS.SAV", "Save/Sys.sav"},
+      {"Save/sys.sav.", "Save/Sys.sav"},
+  };
+  RemoveFilesBesideTheData();
+  PutTwoFilesThatFoldAlike();
+  for (const auto& [name, file] : reached) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(platform::ResolvePath(folder_.path() + name), folder_.path() + file);
+    if (file == "Save/Sys.sav") {
+      ExpectValues(name, 11, 100);
+    } else {
+      ExpectValues(name, 22, 200);
+    }
+  }
+  EXPECT_TRUE(TakeReportedErrorsForTest().empty());
+}
+
+// With the one of the two a name opens damaged and set aside, the name reaches the other:
+// a value written through it goes into that file with its own values, never into a
+// fresh game written over them.
+TEST_F(SaveNameSpellingTest, ANameWhoseFileIsSetAsideWritesIntoTheFileItNowReaches) {
+  PutTwoFilesThatFoldAlike();
+  const std::string damaged(100, 'x');
+  folder_.Write("Save/sys.sav", damaged);
+  SaveManager.WriteSlotNumber(0, Normal(1), 33, "Save/sys.sav");
+  SaveManager.FlushPending();
+  EXPECT_EQ(folder_.Read("Save/sys.sav.broken"), damaged);
+  EXPECT_FALSE(std::filesystem::exists(folder_ / "Save/sys.sav"));
+  SaveManager = Game_SaveManager();
+  ExpectValues("Save/Sys.sav", 33, 100);
+  EXPECT_EQ(TakeReportedErrorsForTest().size(), 1u);
 }
 
 TEST_F(SaveNameSpellingTest, AReadThroughAnotherSpellingAnswersFromTheSavedSnapshot) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -690,26 +691,33 @@ TEST_F(StartUpTest, FolderFilesThatAreNotArchivesArePassedOver) {
 
 // A data folder inside another folder: the game starts from its archive, the archives
 // the file layer looks for on the way to it are the game's own, and saves go where
-// they always go.
+// they always go. "Sub./Data" opens the folders "Sub/Data" opens, trailing dot and all.
 TEST_F(StartUpTest, ANestedDataFolderStartsAndKeepsTheArchivesOnItsWay) {
   GameFolderContents game;
   game.data_folder_name = "Sub/Data";
   game.packing = GamePacking::kWholeArchive;
   game.game_dat.strings[0] = "Nested";
   WriteGame(game);
-  ASSERT_EQ(Start("-f Sub/Data"), 0);
-  EXPECT_TRUE(platform::testing::TakeMessageBoxes().empty());
-  EXPECT_EQ(DataFolder, "Sub/Data/");
-  EXPECT_EQ(Game_Settings::GetString(0), "Nested");
-  for (const char* name : {"Sub.zelt", "sub.ZELT.", "Sub/Data.zelt", "Sub/Data/BasicData.zelt"})
-    EXPECT_TRUE(IsProtectedDataFile(name)) << name;
-  for (const char* name : {"Save/SaveData01.sav", "Data.zelt", "Sub/Other.zelt"}) {
-    EXPECT_TRUE(IsCommandPathAllowed(name)) << name;
-    EXPECT_FALSE(IsProtectedDataFile(name)) << name;
+  for (const std::string data_folder : {"Sub/Data", "Sub./Data"}) {
+    SCOPED_TRACE(data_folder);
+    ASSERT_EQ(Start("-f " + data_folder), 0);
+    EXPECT_TRUE(platform::testing::TakeMessageBoxes().empty());
+    EXPECT_EQ(DataFolder, data_folder + "/");
+    EXPECT_EQ(Game_Settings::GetString(0), "Nested");
+    for (const char* name : {"Sub.zelt", "sub.ZELT.", "Sub/Data.zelt", "Sub/Data/BasicData.zelt"})
+      EXPECT_TRUE(IsProtectedDataFile(name)) << name;
+    for (const char* name : {"Save/SaveData01.sav", "Data.zelt", "Sub/Other.zelt"}) {
+      EXPECT_TRUE(IsCommandPathAllowed(name)) << name;
+      EXPECT_FALSE(IsProtectedDataFile(name)) << name;
+    }
+    EXPECT_TRUE(SaveManager.SaveSlot(1, "Save/SaveData"));
+    EXPECT_TRUE(platform::FileExists(folder_ / "Save/SaveData01.sav"));
+    std::filesystem::remove_all(folder_ / "Save");
+    SaveManager = Game_SaveManager();
+    for (const std::string& path : PreloadedArchiveList) data::ReleaseArchive(path);
+    data::ArchiveFs_CloseUnused(true);
+    Reset();
   }
-  EXPECT_TRUE(SaveManager.SaveSlot(1, "Save/SaveData"));
-  EXPECT_TRUE(platform::FileExists(folder_ / "Save/SaveData01.sav"));
-  SaveManager = Game_SaveManager();
 }
 
 TEST_F(StartUpTest, ExitWritesTheFrameModeInForce) {
