@@ -66,20 +66,23 @@ bool IsInBasicDataFolder(std::string_view name, const std::vector<Key>& elements
          (Contains(resolved, U".dat") || Contains(resolved, U".project"));
 }
 
-// The archive the file layer looks for beside the data folder's element at `depth`:
-// the name of the folder it opens for the element, with the archive extension. While
-// no such folder exists the element stands folded, as the folder made for it will be
-// opened: "-f Sub./Data" opens the folder "Sub", whose archive "Sub.zelt" the file
-// layer reads on the way.
-Key FolderArchiveKey(size_t depth) {
+// True when `file` is the archive the file layer looks for beside the data folder's
+// element at `depth`: the name of the folder it opens for the element, with the
+// archive extension ("-f Sub./Data" opens the folder "Sub", whose archive "Sub.zelt"
+// the file layer reads on the way). While no such folder exists the layer looks for
+// the archive of the element as written ("Sub..zelt"), and a folder "Sub" made later
+// would be opened for the element ("Sub.zelt"): both are the game's.
+bool IsFolderArchive(size_t depth, const Key& file) {
   const std::vector<std::string_view> way = ResolvedNames(DataFolder);
   std::string path = GetExeFolderUtf8();
   for (size_t i = 0; i <= depth; ++i) path += std::string(way[i]) + "/";
   const std::string folder = platform::ResolvePath(path);
-  if (platform::IsFolder(folder)) {
-    return platform::FileNameKey(folder.substr(folder.find_last_of('/') + 1) + ArchiveExtension);
-  }
-  return platform::FileNameKey(way[depth]) + platform::FileNameKey(ArchiveExtension);
+  const Key extension = platform::FileNameKey(ArchiveExtension);
+  const auto archive_of = [](std::string_view folder_name) {
+    return platform::FileNameKey(std::string(folder_name) + ArchiveExtension);
+  };
+  if (platform::IsFolder(folder)) return file == archive_of(platform::LastPathElement(folder));
+  return file == archive_of(way[depth]) || file == platform::FileNameKey(way[depth]) + extension;
 }
 
 // Archives stand for a folder only where the file layer looks for them: beside every
@@ -94,7 +97,7 @@ bool IsArchive(const std::vector<Key>& elements) {
   const size_t depth = elements.size() - 1;
   if (depth < data_folder.size()) {
     return std::equal(elements.begin(), elements.end() - 1, data_folder.begin()) &&
-           elements.back() == FolderArchiveKey(depth);
+           IsFolderArchive(depth, elements.back());
   }
   const Key extension = platform::FileNameKey(ArchiveExtension);
   const Key& file = elements.back();

@@ -57,9 +57,11 @@ std::pair<int32_t, int32_t> Game_Map::SavedSize(bool with_cells, int64_t cell_ro
   // A save keeps the map's size, the cells past the layers stored as the empty tile (a
   // no-cells save's size kept over a map file made smaller since): a hero standing
   // past the layers' edge stays on the map.
-  if (!with_cells || int64_t{kTileLayerCount} * width * height <= cell_room) return {width, height};
-  // Only a size whose cells no save file can hold (a crafted one) is cut to the cells
-  // the layers hold, so that the game still saves.
+  const int64_t cells = int64_t{width} * height;
+  if (!with_cells || (kTileLayerCount * cells <= cell_room && cells <= kMaxBuiltLayerCells)) return {width, height};
+  // Only a size whose cells no save file can hold, or more than any map the game builds
+  // (a crafted no-cells save: a few bytes of it would make every later save gigabytes),
+  // is cut to the cells the layers hold, so that the game still saves.
   size_t columns = 0;
   size_t rows = 0;
   for (const Game_TileLayer& layer : Data.Layers) {

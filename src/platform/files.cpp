@@ -492,6 +492,10 @@ bool SetCurrentFolder(std::string_view path) {
 
 std::string ResolvePath(std::string_view path) { return MatchCase(AbsoluteComponents(path)); }
 
+std::string_view LastPathElement(std::string_view resolved) {
+  return resolved.substr(resolved.find_last_of('/') + 1);
+}
+
 std::u32string PathKey(std::string_view path) {
   std::u32string key;
   std::string folder = "/";

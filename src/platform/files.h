@@ -45,6 +45,8 @@ std::vector<PathElement> PathElements(std::string_view path);
 // The absolute path for `path`: separators unified to "/", "." and ".." resolved,
 // existing components matched case-insensitively. No trailing "/" except for "/".
 std::string ResolvePath(std::string_view path);
+// The last element of a path ResolvePath gave: the name of the entry it reaches.
+std::string_view LastPathElement(std::string_view resolved);
 
 // The key of the file `path` reaches, for anything kept per file: two names have the
 // same key exactly when the file layer opens one file for both, however they are spelt

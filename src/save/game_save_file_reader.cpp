@@ -97,7 +97,7 @@ void SetSaveFileExitForTest(std::function<void()> handler) { ExitHandler() = std
 bool Game_SaveManager::ReadFile(const std::string& name, bool live) {
   if (ReadAndCheckFile(name, live)) return true;
   // A file set aside leaves its name reaching another file, or none.
-  known_keys_.clear();
+  ForgetKeys();
   return false;
 }
 

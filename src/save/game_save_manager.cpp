@@ -36,6 +36,16 @@ bool LeavesGameFolder(const std::string& prefix) {
   return prefix.find(':') != std::string::npos || prefix.find("..") != std::string::npos;
 }
 
+// Moves the entry of `from` onto `to`, replacing what `to` held.
+template <typename Value>
+void MoveEntry(std::map<std::u32string, Value>& map, const std::u32string& from, const std::u32string& to) {
+  auto node = map.extract(from);
+  map.erase(to);
+  if (node.empty()) return;
+  node.key() = to;
+  map.insert(std::move(node));
+}
+
 // No window may hand a choice or clear a wait inside the state a load brings.
 void CloseWindows() {
   if (SceneMessageWindow != nullptr) SceneMessageWindow->Close();
@@ -166,11 +176,30 @@ void Game_SaveManager::WriteSlotString(int32_t slot, int32_t id, const std::stri
   ChangeSnapshot(slot, prefix, [&](Game_SaveState& s) { s.Variables.SetString(id, text, &s.Database); });
 }
 
+void Game_SaveManager::ForgetKeys() {
+  known_keys_.clear();
+  // A file set aside, or changed from outside, can make a name reach another key
+  // ("Save/sys.sav" once "Save/Sys.sav" beside it is gone): a waiting write follows its
+  // name there, or the flush would write a fresh game over the file and the next read
+  // of the name would miss the value.
+  std::map<FileKey, std::string> pending;
+  pending.swap(PendingWrites);
+  for (auto& [key, name] : pending) {
+    const FileKey reached = KeyOf(name);
+    if (reached != key && !PendingWrites.contains(reached)) {
+      MoveEntry(Snapshots, key, reached);
+      MoveEntry(LoadedFlags, key, reached);
+      MoveEntry(MissingFlags, key, reached);
+    }
+    PendingWrites.try_emplace(reached, std::move(name));
+  }
+}
+
 bool Game_SaveManager::FlushPending() {
   // A report made while a file is read (its blocks may report) must not write through
   // the stream under the reader: the writes wait for the next flush.
   if (SaveStream.buffer != nullptr && SaveStream.dry_run == 0 && SaveStream.capacity == 0) return true;
-  known_keys_.clear();
+  ForgetKeys();
   // Taken out first: a failing write reports, and a report flushes again.
   std::map<FileKey, std::string> pending;
   pending.swap(PendingWrites);

@@ -83,13 +83,16 @@ class Game_SaveManager {
 
  private:
   FileKey KeyOf(const std::string& name);
+  // Drops the keys met so far and moves every waiting write to the key its name
+  // reaches now.
+  void ForgetKeys();
   bool ReadAndCheckFile(const std::string& name, bool live);
   void ChangeSnapshot(int32_t slot, const std::string& prefix, const std::function<void(Game_SaveState&)>& change);
 
   // The key of every name met since the last flush. A key asks the file system about
   // each folder on the way, and a save menu reads many values of the same files in a
-  // frame; what a name reaches changes only when a file is set aside (the keys are
-  // dropped then) or from outside the game, which the next frame sees.
+  // frame; what a name reaches changes only when a file is set aside (ForgetKeys runs
+  // then) or from outside the game, which the next flush sees.
   std::map<std::string, FileKey> known_keys_;
   // The unscrambled file that ReadFile accepted last, and where its blocks start.
   std::vector<uint8_t> read_bytes_;

@@ -10,16 +10,13 @@ namespace {
 
 constexpr std::string_view kSaveExtension = ".sav";
 
-// The name of the entry a resolved path ends in.
-std::string_view LastElement(std::string_view path) { return path.substr(path.find_last_of('/') + 1); }
-
 }  // namespace
 
 // Decided by the file the name reaches, as the snapshots are: "save/savedata" opens the
 // default save as "Save/SaveData" does, and "Save/Slot.sav." opens "Save/Slot.sav".
 bool MaySetSaveFileAside(std::string_view name) {
   const std::string file = platform::ResolvePath(name);
-  if (platform::FileNameKey(LastElement(file)).ends_with(platform::FileNameKey(kSaveExtension))) return true;
+  if (platform::FileNameKey(platform::LastPathElement(file)).ends_with(platform::FileNameKey(kSaveExtension))) return true;
   return platform::PathKey(name) == platform::PathKey(Game_SaveManager::SlotFileName(0, kDefaultSavePrefix));
 }
 

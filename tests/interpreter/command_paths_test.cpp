@@ -119,16 +119,20 @@ TEST_F(CommandPathsTest, ANestedDataFolderProtectsTheArchiveOfEveryFolderOnTheWa
         {"Sub.zelt", true},       {"sub.ZELT. ", true},        {"Sub/Data.zelt", true},
         {"SUB\\data.zelt", true}, {"Sub/Data/Map.zelt", true}, {"\xC0\xAE/Sub.zelt", false},
         {"Data.zelt", false},     {"Sub/Other.zelt", false},   {"Other/Data.zelt", false},
-        {"Save/Sub.zelt", false}, {"Sub.zelt.txt", false},     {"Sub..zelt", false},
+        {"Save/Sub.zelt", false}, {"Sub.zelt.txt", false},
     };
     for (const Case& c : cases) EXPECT_EQ(IsProtectedDataFile(c.name), c.is_protected) << c.name;
+    // No folder "Sub" exists: the file layer looks for the archive of "Sub." as written.
+    EXPECT_EQ(IsProtectedDataFile("Sub..zelt"), std::string(nested) == "Sub./Data/");
   }
   DataFolder = data_folder;
 }
 
 // The archive protected on the way to a nested data folder is the one the file layer
 // reads the game's data from: beside the folder it opens for the element, in any
-// spelling it opens that archive by, and no other.
+// spelling it opens that archive by, and no other. While the folder does not exist,
+// the archive of the element as written is read, and the one of the folder made for
+// it later is protected too.
 TEST_F(CommandPathsTest, TheArchiveOnTheWayIsTheOneTheFileLayerReads) {
   const std::string data_folder = DataFolder;
   constexpr const char* kKey = "synthetic test key";
@@ -146,6 +150,8 @@ TEST_F(CommandPathsTest, TheArchiveOnTheWayIsTheOneTheFileLayerReads) {
     const char* data_folder;
     const char* archive;
   } cases[] = {
+      {"", "Sub./Data/", "Sub..zelt"},     {"", "Sub./Data/", "Sub.zelt"},
+      {"", "Sub/Data/", "Sub.zelt"},       {"", "Sub/Data/", "Sub..zelt"},
       {"Sub", "Sub/Data/", "Sub.zelt"},    {"Sub", "Sub./Data/", "Sub.zelt"},
       {"Sub", "Sub./Data/", "sub.ZELT."},  {"Sub", "Sub./Data/", "Sub..zelt"},
       {"Sub.", "Sub./Data/", "Sub..zelt"}, {"Sub.", "Sub./Data/", "Sub.zelt"},
@@ -155,16 +161,26 @@ TEST_F(CommandPathsTest, TheArchiveOnTheWayIsTheOneTheFileLayerReads) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.folder) + " on disk, " + c.data_folder + ", " + c.archive);
     DataFolder = c.data_folder;
-    ASSERT_TRUE(
-        testsupport::WriteFileBytes(game + c.folder + "/Data/BasicData/Game.dat", {'l', 'o', 'o', 's', 'e'}));
+    const bool folder_exists = *c.folder != '\0';
+    if (folder_exists) {
+      ASSERT_TRUE(
+          testsupport::WriteFileBytes(game + c.folder + "/Data/BasicData/Game.dat", {'l', 'o', 'o', 's', 'e'}));
+    }
     ASSERT_TRUE(testsupport::WriteFileBytes(game + c.archive, archive));
     std::vector<uint8_t> read;
-    ASSERT_TRUE(data::ArchiveFs_ReadWholeFile(game + c.data_folder + "BasicData/Game.dat", &read));
+    const bool read_at_all = data::ArchiveFs_ReadWholeFile(game + c.data_folder + "BasicData/Game.dat", &read);
+    ASSERT_TRUE(read_at_all || !folder_exists);
     const bool read_from_archive = std::string(read.begin(), read.end()) == in_archive;
-    EXPECT_EQ(IsProtectedDataFile(c.archive), read_from_archive);
+    if (folder_exists) {
+      EXPECT_EQ(IsProtectedDataFile(c.archive), read_from_archive);
+    } else {
+      EXPECT_TRUE(IsProtectedDataFile(c.archive) || !read_from_archive);
+      EXPECT_EQ(IsProtectedDataFile(c.archive), std::string(c.archive) == "Sub.zelt" ||
+                                                    std::string(c.data_folder) == "Sub./Data/");
+    }
     data::ArchiveFs_CloseUnused(true);
     std::filesystem::remove(game + c.archive);
-    std::filesystem::remove_all(game + c.folder);
+    if (folder_exists) std::filesystem::remove_all(game + c.folder);
   }
   data::SetUseArchives(false);
   data::SetArchiveKeyString(std::nullopt);

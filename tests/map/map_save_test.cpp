@@ -247,8 +247,9 @@ TEST_F(MapSaveTest, AMapSavedWithoutTilesLoadsAtAnySizeWithinTheSidesAndSavesWit
 
 // A save with the cells keeps the map's size, the cells past the layers empty (a
 // no-cells save's size kept over a map file made smaller since), and walking them
-// builds nothing. Only a size whose cells no save file can hold is cut to the cells the
-// layers hold; layers that really hold that many fail the save at once.
+// builds nothing. Only a size whose cells no save file can hold, or larger than any map
+// the game builds, is cut to the cells the layers hold; layers that really hold that
+// many fail the save at once.
 TEST_F(MapSaveTest, ASaveKeepsTheMapsSizeOverSmallerLayersUnlessNoFileHoldsItsCells) {
   const int32_t side = static_cast<int32_t>(kMaxMapSide);
   constexpr int32_t kHeld = 7;
@@ -263,6 +264,8 @@ TEST_F(MapSaveTest, ASaveKeepsTheMapsSizeOverSmallerLayersUnlessNoFileHoldsItsCe
       {"65,536 x 8,192 layers", {side, 8192}, std::nullopt, std::nullopt},
       {"1,025 x 1,024 layers", {1025, 1024}, std::nullopt, Size{1025, 1024}},
       {"a 65,536 x 65,536 header over 20 x 15 layers", {side, side}, Size{20, 15}, Size{20, 15}},
+      // Its cells would fit in a file, but no map the game builds is that large.
+      {"a 13,000 x 13,000 header over 20 x 15 layers", {13000, 13000}, Size{20, 15}, Size{20, 15}},
       {"a 40 x 30 header over 20 x 15 layers", {40, 30}, Size{20, 15}, Size{40, 30}},
       {"a 30 x 10 header over 20 x 15 layers", {30, 10}, Size{20, 15}, Size{30, 10}},
       {"a 20 x 15 header over 30 x 20 layers", {20, 15}, Size{30, 20}, Size{20, 15}},

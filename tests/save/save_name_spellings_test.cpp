@@ -190,6 +190,23 @@ TEST_F(SaveNameSpellingTest, ANameWhoseFileIsSetAsideWritesIntoTheFileItNowReach
   EXPECT_EQ(TakeReportedErrorsForTest().size(), 1u);
 }
 
+// A value that waits for the flush while the other of the two is set aside follows its
+// name to the file it now reaches: read back before the flush, and written with that
+// file's own values, not as a fresh game over them.
+TEST_F(SaveNameSpellingTest, AWaitingValueKeepsItsFileWhenTheOtherOfTheTwoIsSetAside) {
+  PutTwoFilesThatFoldAlike();
+  const std::string damaged(100, 'x');
+  folder_.Write("Save/Sys.sav", damaged);
+  SaveManager.WriteSlotNumber(0, Normal(1), 33, "Save/sys.sav");
+  EXPECT_EQ(SaveManager.ReadSlotNumber(0, Normal(1), "Save/Sys.sav"), 0);
+  EXPECT_EQ(folder_.Read("Save/Sys.sav.broken"), damaged);
+  for (const std::string name : {"Save/sys.sav", "Save/Sys.sav"}) ExpectValues(name, 33, 200);
+  SaveManager.FlushPending();
+  SaveManager = Game_SaveManager();
+  ExpectValues("Save/sys.sav", 33, 200);
+  EXPECT_EQ(TakeReportedErrorsForTest().size(), 1u);
+}
+
 TEST_F(SaveNameSpellingTest, AReadThroughAnotherSpellingAnswersFromTheSavedSnapshot) {
   VariableStore.SetInt(Normal(1), 11);
   ASSERT_TRUE(SaveManager.SaveSlot(0, "Save/Sys.sav"));
