@@ -148,7 +148,10 @@ void ApplyIcon() {
 bool OpenWindow() {
   WindowState& w = W();
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
-  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  // Shown only once its renderer exists: making an accelerated renderer may build the
+  // window anew, and a window shown before would flash once and hand the keyboard to
+  // the window that is then destroyed.
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
   if (!w.windowed) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   if (w.style == WindowStyle::kBorderless) flags |= SDL_WINDOW_BORDERLESS;
   int display = w.start_display >= 0 ? w.start_display : DisplayUnderCursor();
@@ -171,6 +174,7 @@ bool OpenWindow() {
   }
   SDL_ShowCursor(w.mouse_visible ? SDL_ENABLE : SDL_DISABLE);
   ApplyIcon();
+  SDL_ShowWindow(w.window);
   UpdateDestRect();
   return true;
 }

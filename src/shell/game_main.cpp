@@ -242,7 +242,8 @@ class StartUp {
           Localize("24ビットカラーの画面モードでは、\r\nウィンドウモードでの起動ができません。\r\n"
                    "強制的に全画面で起動します。"));
     }
-    // A chosen display needs no record: the debug window then keeps to the desktop.
+    // A chosen display needs no record: the debug window then keeps to the display the
+    // game window is on.
     if (Display_Number >= 1) {
       platform::SetStartDisplay(Display_Number - 1);
     } else {

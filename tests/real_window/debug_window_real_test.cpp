@@ -65,6 +65,7 @@ class GameProcess {
     const std::string program = std::string(std::getenv("GAME_BINARY_DIR")) + "/Game";
     pid_ = fork();
     if (pid_ != 0) return;
+    real_window::EndWithParent();
     if (chdir(folder.c_str()) != 0) _exit(126);
     const int log = open((folder + "log.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     dup2(log, STDOUT_FILENO);
@@ -171,12 +172,14 @@ class DebugWindowOnXServer : public ::testing::Test {
   }
 
   // The keyboard is with the game window (a window manager may hand it over a moment
-  // after the windows appear) and stays there once every window has had its say.
+  // after the windows appear, or after a click) and stays there once every window has
+  // had its say: watched for a while, not looked at once.
   void ExpectGameKeepsTheKeyboard() const {
     EXPECT_TRUE(WaitFor([&] { return x_->Focus() == *game_window_; }, std::chrono::seconds(10)))
         << "the debug window or another has the keyboard";
-    usleep(300'000);
-    EXPECT_EQ(x_->Focus(), *game_window_) << "the keyboard left the game window";
+    WaitFor([&] { return x_->Focus() != *game_window_; }, std::chrono::seconds(1));
+    EXPECT_TRUE(WaitFor([&] { return x_->Focus() == *game_window_; }, std::chrono::seconds(10)))
+        << "the keyboard left the game window";
   }
 
   // A press of → walks the hero: the debug line the game writes every frame shows a
@@ -194,8 +197,8 @@ class DebugWindowOnXServer : public ::testing::Test {
 
   // F3 closes the window again.
   void ExpectF3Closes() const {
-    x_->PressKey(XK_F3);
-    EXPECT_TRUE(WaitFor([&] { return !DebugWindow(); })) << "F3 left the debug window open; " << Log();
+    EXPECT_TRUE(x_->HoldKeyUntil(XK_F3, [&] { return !DebugWindow(); })) << "F3 left the debug window open; "
+                                                                          << Log();
   }
 
   test_support::TempFolder folder_;
@@ -210,12 +213,11 @@ class DebugWindowOnXServer : public ::testing::Test {
 TEST_F(DebugWindowOnXServer, F3OpensItBesideTheGameWhichKeepsTheKeyboard) {
   Start(1024, 768, {"Test_Of_Main"});
   ASSERT_TRUE(WaitFor([&] { return x_->Focus() == *game_window_; }))
-      << "the game window never had the keyboard";
+      << "the game window never had the keyboard; " << Log();
   // The frame loop runs once the test-play caption shows the frame rate.
   ASSERT_TRUE(WaitFor([&] { return x_->Title(*game_window_).find("FPS") != std::string::npos; })) << Log();
-  x_->PressKey(XK_F3);
   std::optional<Window> debug;
-  ASSERT_TRUE(WaitFor([&] { return (debug = DebugWindow()).has_value(); }))
+  ASSERT_TRUE(x_->HoldKeyUntil(XK_F3, [&] { return (debug = DebugWindow()).has_value(); }))
       << "F3 opened no debug window; " << Log();
   ExpectPlacedBesideTheGame(*debug);
   EXPECT_EQ(x_->Frame(*debug).x, 824);

@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -106,6 +107,7 @@ XServer::XServer(int width, int height) : width_(width), height_(height) {
   const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
   server_ = fork();
   if (server_ == 0) {
+    EndWithParent();
     close(fds[0]);
     Silence();
     execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
@@ -134,6 +136,7 @@ XServer::~XServer() {
 bool XServer::StartWindowManager(const std::string& program, const std::string& home) {
   window_manager_ = fork();
   if (window_manager_ == 0) {
+    EndWithParent();
     Silence();
     setenv("DISPLAY", name_.c_str(), 1);
     setenv("HOME", home.c_str(), 1);
@@ -234,6 +237,16 @@ void XServer::PressKey(unsigned long keysym) const {
   XSync(display_, False);
 }
 
+bool XServer::HoldKeyUntil(unsigned long keysym, const std::function<bool()>& done) const {
+  const KeyCode code = XKeysymToKeycode(display_, keysym);
+  XTestFakeKeyEvent(display_, code, True, CurrentTime);
+  XSync(display_, False);
+  const bool happened = WaitFor(done);
+  XTestFakeKeyEvent(display_, code, False, CurrentTime);
+  XSync(display_, False);
+  return happened;
+}
+
 void XServer::MoveMouse(int x, int y) const {
   XTestFakeMotionEvent(display_, -1, x, y, CurrentTime);
   XSync(display_, False);
@@ -245,6 +258,8 @@ void XServer::MouseButton(bool down) const {
   XSync(display_, False);
   std::this_thread::sleep_for(30ms);
 }
+
+void EndWithParent() { prctl(PR_SET_PDEATHSIG, SIGKILL); }
 
 bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds limit) {
   const auto end = std::chrono::steady_clock::now() + limit;

@@ -58,6 +58,9 @@ class XServer {
 
   // A key held for a moment, as a player presses it.
   void PressKey(unsigned long keysym) const;
+  // A key held down until `done` holds (or WaitFor's limit runs out), then let go: a
+  // game busy with a slow frame still sees it held. What WaitFor gave.
+  bool HoldKeyUntil(unsigned long keysym, const std::function<bool()>& done) const;
   void MoveMouse(int x, int y) const;
   void MouseButton(bool down) const;
 
@@ -69,6 +72,10 @@ class XServer {
   Display* display_ = nullptr;
   std::string name_, failure_;
 };
+
+// Makes a child process end with the test that started it, also when the test dies
+// without its destructors running.
+void EndWithParent();
 
 // Waits until `done` holds, looking every few milliseconds; false when `limit` ran
 // out first. The limit is only a net for a machine busy with other work.
