@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <map>
+#include <string>
 
 namespace platform::testing {
 
@@ -19,8 +21,11 @@ void FailFileCall(FileCall call, int first, int count, int error);
 void LimitFileWriteBytes(size_t bytes);
 // What FreeDiskSpace answers; a negative value asks the system again.
 void SetFreeDiskSpace(int64_t bytes);
-// Drops every fault, limit and free-space answer and restarts the call counts.
+// Drops every fault, limit and free-space answer and restarts the call counts and the
+// folder reads.
 void ClearFileFaults();
+// How many times each folder (by its path) had its entries read.
+std::map<std::string, int> FolderReads();
 
 // The steps of WriteWholeFileSafely; kPartWritten follows every write call.
 enum class SafeWriteStep { kTemporaryCreated, kPartWritten, kBeforeSync, kBeforeRename, kAfterRename };
