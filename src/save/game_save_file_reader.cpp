@@ -96,8 +96,9 @@ void SetSaveFileExitForTest(std::function<void()> handler) { ExitHandler() = std
 
 bool Game_SaveManager::ReadFile(const std::string& name, bool live) {
   if (ReadAndCheckFile(name, live)) return true;
-  // A file set aside leaves its name reaching another file, or none.
-  ForgetKeys();
+  // A file set aside leaves its name reaching another file, or none; a name that
+  // reached no file changed nothing.
+  if (MissingFlags[KeyOf(name)] != 1) FollowFolderChanges();
   return false;
 }
 
@@ -108,6 +109,8 @@ bool Game_SaveManager::ReadAndCheckFile(const std::string& name, bool live) {
   Game_SaveSnapshotParts* parts = SaveSnapshotParts() != nullptr ? SaveSnapshotParts() : &own;
   std::vector<uint8_t> bytes;
   const FileKey key = KeyOf(name);
+  // Taken before the read: a change made meanwhile shows as another file next time.
+  RecordFile(name);
   if (!platform::CurrentFileSource().ReadWhole(name, &bytes)) {
     MissingFlags[key] = 1;
     return false;

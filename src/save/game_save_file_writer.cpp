@@ -129,7 +129,9 @@ bool Game_SaveManager::WriteFile(const std::string& name) {
   }
   ScrambleAndFillHeader(file, name);
   if (!StoreFile(name, file)) return false;
+  FollowFolderChanges();
   const FileKey key = KeyOf(name);
+  RecordFile(name);
   LoadedFlags[key] = 1;
   MissingFlags[key] = 0;
   PendingWrites.erase(key);

@@ -69,10 +69,34 @@ std::string Game_SaveManager::SlotFileName(int32_t slot, const std::string& pref
   return name;
 }
 
-Game_SaveManager::FileKey Game_SaveManager::KeyOf(const std::string& name) {
-  const auto known = known_keys_.find(name);
-  if (known != known_keys_.end()) return known->second;
-  return known_keys_[name] = platform::PathKey(name);
+const platform::ReachedFile& Game_SaveManager::Reach(const std::string& name) {
+  if (known_epoch_ != listings_.Epoch()) {
+    known_files_.clear();
+    known_epoch_ = listings_.Epoch();
+  }
+  const auto known = known_files_.find(name);
+  if (known != known_files_.end()) return known->second;
+  return known_files_.emplace(name, platform::ReachFile(name, GetExeFolderUtf8(), &listings_)).first->second;
+}
+
+Game_SaveManager::FileKey Game_SaveManager::KeyOf(const std::string& name) { return Reach(name).key; }
+
+bool Game_SaveManager::StillKnown(const std::string& name, const FileKey& key) {
+  if (PendingWrites.contains(key)) return true;
+  const auto known = FileIdentities.find(key);
+  return known != FileIdentities.end() && known->second == listings_.IdentityOf(Reach(name).path);
+}
+
+void Game_SaveManager::ForgetFile(const FileKey& key) {
+  Snapshots.erase(key);
+  LoadedFlags.erase(key);
+  MissingFlags.erase(key);
+  FileIdentities.erase(key);
+}
+
+void Game_SaveManager::RecordFile(const std::string& name) {
+  const platform::ReachedFile& reached = Reach(name);
+  FileIdentities[reached.key] = listings_.IdentityOf(reached.path);
 }
 
 Game_SaveState& Game_SaveManager::SnapshotOf(const std::string& name) { return Snapshots[KeyOf(name)]; }
@@ -96,8 +120,11 @@ bool Game_SaveManager::LoadSlot(int32_t slot, bool live, bool replay, const std:
   const std::string name = SlotFileName(slot, prefix);
   if (!live && !replay) {
     const FileKey key = KeyOf(name);
-    if (LoadedFlags[key] == 1) return true;
-    if (MissingFlags[key] == 1) return false;
+    if (LoadedFlags[key] == 1 || MissingFlags[key] == 1) {
+      if (StillKnown(name, key)) return LoadedFlags[key] == 1;
+      // Another file now, or this one changed from outside: what was known is older.
+      ForgetFile(key);
+    }
   }
   // Every check runs on the snapshot first: a file that fails leaves the live game
   // as it was.
@@ -176,8 +203,8 @@ void Game_SaveManager::WriteSlotString(int32_t slot, int32_t id, const std::stri
   ChangeSnapshot(slot, prefix, [&](Game_SaveState& s) { s.Variables.SetString(id, text, &s.Database); });
 }
 
-void Game_SaveManager::ForgetKeys() {
-  known_keys_.clear();
+void Game_SaveManager::FollowFolderChanges() {
+  listings_.Refresh();
   // A file set aside, or changed from outside, can make a name reach another key
   // ("Save/sys.sav" once "Save/Sys.sav" beside it is gone): a waiting write follows its
   // name there, or the flush would write a fresh game over the file and the next read
@@ -190,6 +217,7 @@ void Game_SaveManager::ForgetKeys() {
       MoveEntry(Snapshots, key, reached);
       MoveEntry(LoadedFlags, key, reached);
       MoveEntry(MissingFlags, key, reached);
+      MoveEntry(FileIdentities, key, reached);
     }
     PendingWrites.try_emplace(reached, std::move(name));
   }
@@ -199,7 +227,7 @@ bool Game_SaveManager::FlushPending() {
   // A report made while a file is read (its blocks may report) must not write through
   // the stream under the reader: the writes wait for the next flush.
   if (SaveStream.buffer != nullptr && SaveStream.dry_run == 0 && SaveStream.capacity == 0) return true;
-  ForgetKeys();
+  FollowFolderChanges();
   // Taken out first: a failing write reports, and a report flushes again.
   std::map<FileKey, std::string> pending;
   pending.swap(PendingWrites);
@@ -214,5 +242,6 @@ void Game_SaveManager::Reset() {
   std::erase_if(Snapshots, not_pending);
   std::erase_if(LoadedFlags, not_pending);
   std::erase_if(MissingFlags, not_pending);
+  std::erase_if(FileIdentities, not_pending);
   ReleaseReadFile();
 }

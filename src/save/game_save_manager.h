@@ -13,6 +13,13 @@
 // over each other's values; "Save/Sys.sav" and "Save/sys.sav" both on disk are two
 // files, each opened by its own name. The name as given serves the reports and the
 // file itself.
+//
+// A key's text changes while a copy named by letter case alone comes and goes beside
+// the file (a backup of "Save" as "save"), so each loaded snapshot and missing flag also
+// keeps the identity of the file as the game last read or wrote it: when the file the
+// name reaches is another, or was changed from outside, it is read again. Otherwise a
+// snapshot left under an older key would come back into use after the game had saved
+// into the file, and be written over it.
 
 #include <cstdint>
 #include <functional>
@@ -20,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/files.h"
 #include "save/game_save_state.h"
 
 class Game_SaveManager {
@@ -71,29 +79,45 @@ class Game_SaveManager {
   // The snapshot of the file a name reaches, made fresh when there is none.
   Game_SaveState& SnapshotOf(const std::string& name);
 
-  // The file a name reaches, however it is spelt (platform::PathKey).
+  // The file a name reaches, however it is spelt (platform::PathKey), as known in this
+  // frame.
   using FileKey = std::u32string;
+  FileKey KeyOf(const std::string& name);
+
   std::map<FileKey, Game_SaveState> Snapshots;
   std::map<FileKey, uint8_t> LoadedFlags;
   std::map<FileKey, uint8_t> MissingFlags;
+  // The file as the game last read or wrote it (or found none), for every loaded or
+  // missing flag.
+  std::map<FileKey, platform::FileIdentity> FileIdentities;
   std::string CurrentFile;
   // The files whose snapshot a variable write changed, each with the name it was
   // first changed through, which the flush writes it by.
   std::map<FileKey, std::string> PendingWrites;
 
  private:
-  FileKey KeyOf(const std::string& name);
-  // Drops the keys met so far and moves every waiting write to the key its name
-  // reaches now.
-  void ForgetKeys();
+  const platform::ReachedFile& Reach(const std::string& name);
+  // Whether the loaded snapshot or missing flag of `key` still stands for the file the
+  // name reaches: one whose writes wait for the flush is newer than any file.
+  bool StillKnown(const std::string& name, const FileKey& key);
+  // Drops the snapshot and flags of a file that changed since the game last saw it.
+  void ForgetFile(const FileKey& key);
+  // Records the file the name reaches now as the one its snapshot or flag stands for.
+  void RecordFile(const std::string& name);
+  // Takes in what changed in the folders since the last call, and moves every waiting
+  // write to the key its name reaches now.
+  void FollowFolderChanges();
   bool ReadAndCheckFile(const std::string& name, bool live);
   void ChangeSnapshot(int32_t slot, const std::string& prefix, const std::function<void(Game_SaveState&)>& change);
 
-  // The key of every name met since the last flush. A key asks the file system about
-  // each folder on the way, and a save menu reads many values of the same files in a
-  // frame; what a name reaches changes only when a file is set aside (ForgetKeys runs
-  // then) or from outside the game, which the next flush sees.
-  std::map<std::string, FileKey> known_keys_;
+  // The folders of the names met, followed from frame to frame, and what each name
+  // reaches while they stay as they were (known_epoch_). A save menu reads the same
+  // files every frame: a folder is read once, never one above the game folder, and an
+  // unchanged file costs no look at the disk. The changes come in at each flush and
+  // whenever the manager writes or sets aside a file itself.
+  platform::FolderListings listings_;
+  std::map<std::string, platform::ReachedFile> known_files_;
+  uint64_t known_epoch_ = 0;
   // The unscrambled file that ReadFile accepted last, and where its blocks start.
   std::vector<uint8_t> read_bytes_;
   int32_t read_body_start_ = 0;

@@ -17,7 +17,8 @@ constexpr std::string_view kSaveExtension = ".sav";
 bool MaySetSaveFileAside(std::string_view name) {
   const std::string file = platform::ResolvePath(name);
   if (platform::FileNameKey(platform::LastPathElement(file)).ends_with(platform::FileNameKey(kSaveExtension))) return true;
-  return platform::PathKey(name) == platform::PathKey(Game_SaveManager::SlotFileName(0, kDefaultSavePrefix));
+  const std::string default_save = Game_SaveManager::SlotFileName(0, kDefaultSavePrefix);
+  return SaveManager.KeyOf(std::string(name)) == SaveManager.KeyOf(default_save);
 }
 
 std::string SetSaveFileAside(std::string_view name, std::string_view suffix) {
