@@ -26,6 +26,7 @@
 #include "base/shell_globals.h"
 #include "interpreter/command_paths.h"
 #include "platform/files.h"
+#include "platform/folder_listings.h"
 #include "platform/testing.h"
 
 namespace {

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -20,6 +21,7 @@
 #include <optional>
 
 #include "platform/files_testing.h"
+#include "platform/folder_listings.h"
 #include "platform/internal/folder_names.h"
 #include "platform/handle_table.h"
 
@@ -174,19 +176,30 @@ bool SameFolder(const Listing& l, const struct stat& st) {
          l.modified.tv_nsec == st.st_mtim.tv_nsec;
 }
 
-// How often each folder was read since the tests last cleared their faults.
-std::mutex g_folder_reads_mutex;
-std::map<std::string, int> g_folder_reads;
+std::mutex g_folder_read_hook_mutex;
+std::function<void(const std::string&)> g_folder_read_hook;
+
+std::atomic<uint64_t> g_changes_made{0};
+
+// Counts a change to files or folders once the function that makes it returns.
+struct CountedChange {
+  CountedChange() = default;
+  CountedChange(const CountedChange&) = delete;
+  CountedChange& operator=(const CountedChange&) = delete;
+  ~CountedChange() { g_changes_made.fetch_add(1, std::memory_order_relaxed); }
+};
 
 }  // namespace
 
 namespace internal {
 
 std::vector<std::string> ReadFolderNames(const std::string& folder) {
+  std::function<void(const std::string&)> hook;
   {
-    std::lock_guard<std::mutex> lock(g_folder_reads_mutex);
-    ++g_folder_reads[folder];
+    std::lock_guard<std::mutex> lock(g_folder_read_hook_mutex);
+    hook = g_folder_read_hook;
   }
+  if (hook) hook(folder);
   std::vector<std::string> names;
   if (DIR* d = ::opendir(folder.c_str())) {
     while (dirent* e = ::readdir(d)) names.emplace_back(e->d_name);
@@ -471,6 +484,7 @@ std::string ParentFolder(const std::string& path) {
 }
 
 bool WriteWithFlags(std::string_view path, const void* data, size_t size, int flags) {
+  const CountedChange counted;
   std::string p = ResolvePath(path);
   int fd = ::open(p.c_str(), flags | O_WRONLY | O_CLOEXEC, 0644);
   if (fd < 0) return false;
@@ -562,6 +576,8 @@ ReachedFile ReachFile(std::string_view path, std::string_view root, FolderListin
 }
 
 std::u32string PathKey(std::string_view path) { return ReachFile(path).key; }
+
+uint64_t FileChangesMade() { return g_changes_made.load(std::memory_order_relaxed); }
 
 FileIdentity IdentityOfFile(const std::string& resolved) {
   struct stat st;
@@ -663,14 +679,19 @@ void FindClose(int handle) {
 }
 
 bool CreateFolder(std::string_view path) {
+  const CountedChange counted;
   std::string p = ResolvePath(path);
   if (::mkdir(p.c_str(), 0755) == 0) return true;
   return errno == EEXIST && IsFolder(p);
 }
 
-bool RemoveFolder(std::string_view path) { return ::rmdir(ResolvePath(path).c_str()) == 0; }
+bool RemoveFolder(std::string_view path) {
+  const CountedChange counted;
+  return ::rmdir(ResolvePath(path).c_str()) == 0;
+}
 
 bool DeleteFile(std::string_view path) {
+  const CountedChange counted;
   std::string p = ResolvePath(path);
   struct stat st;
   if (!StatPath(p, &st) || S_ISDIR(st.st_mode)) return false;
@@ -678,6 +699,7 @@ bool DeleteFile(std::string_view path) {
 }
 
 bool CopyFile(std::string_view from, std::string_view to) {
+  const CountedChange counted;
   std::vector<uint8_t> bytes;
   if (!ReadWholeFile(from, &bytes)) return false;
   std::string target = ResolvePath(to);
@@ -702,6 +724,7 @@ bool CopyFile(std::string_view from, std::string_view to) {
 }
 
 bool RenameNoReplace(std::string_view from, std::string_view to) {
+  const CountedChange counted;
   std::string a = ResolvePath(from), b = ResolvePath(to);
   if (InjectedFailure(FileCall::kRename)) return false;
   if (::renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_NOREPLACE) == 0) return true;
@@ -713,6 +736,7 @@ bool RenameNoReplace(std::string_view from, std::string_view to) {
 }
 
 bool RenameReplace(std::string_view from, std::string_view to) {
+  const CountedChange counted;
   return ::rename(ResolvePath(from).c_str(), ResolvePath(to).c_str()) == 0;
 }
 
@@ -795,6 +819,7 @@ bool AppendTextFile(std::string_view path, std::string_view text) {
 }
 
 int OpenFileForWriting(std::string_view path) {
+  const CountedChange counted;
   std::string p = ResolvePath(path);
   // A link in the file's place is not followed out of its folder.
   int fd = InjectedFailure(FileCall::kCreate)
@@ -830,6 +855,7 @@ bool FlushFile(int handle) {
 }
 
 bool CloseFile(int handle) {
+  const CountedChange counted;
   std::unique_ptr<OpenFile> f;
   {
     std::lock_guard<std::mutex> lock(g_open_mutex);
@@ -855,6 +881,7 @@ FileWriteResult WriteTextFileSafely(std::string_view path, std::string_view text
 }
 
 FileWriteResult WriteWholeFileSafely(std::string_view path, const void* data, size_t size) {
+  const CountedChange counted;
   const std::string target = ResolvePath(path);
   mode_t mode = 0644;
   if (TargetRefusesWrite(target, &mode)) return FileWriteResult::kFailed;
@@ -931,19 +958,15 @@ void SetFreeDiskSpace(int64_t bytes) {
 }
 
 void ClearFileFaults() {
-  {
-    std::lock_guard<std::mutex> lock(g_fault_mutex);
-    auto hook = std::move(g_faults.step_hook);
-    g_faults = FileFaults();
-    g_faults.step_hook = std::move(hook);
-  }
-  std::lock_guard<std::mutex> lock(g_folder_reads_mutex);
-  g_folder_reads.clear();
+  std::lock_guard<std::mutex> lock(g_fault_mutex);
+  auto hook = std::move(g_faults.step_hook);
+  g_faults = FileFaults();
+  g_faults.step_hook = std::move(hook);
 }
 
-std::map<std::string, int> FolderReads() {
-  std::lock_guard<std::mutex> lock(g_folder_reads_mutex);
-  return g_folder_reads;
+void SetFolderReadHook(std::function<void(const std::string&)> hook) {
+  std::lock_guard<std::mutex> lock(g_folder_read_hook_mutex);
+  g_folder_read_hook = std::move(hook);
 }
 
 void SetSafeWriteStepHook(std::function<void(SafeWriteStep)> hook) {

@@ -75,45 +75,7 @@ struct FileIdentity {
 // The identity of what stands at `resolved`, a path as ResolvePath or ReachFile gives it.
 FileIdentity IdentityOfFile(const std::string& resolved);
 
-// Folder listings that one caller keeps from frame to frame, for keys and identities of
-// the files it keeps things by (the save manager's snapshots). A game's save menu asks
-// for the same files every frame while something else writes beside them: each folder
-// is read once and then follows the system's change notices, so that a frame costs no
-// look at the disk for a file nothing touched, however busy its folder. A folder whose
-// notices cannot be had is read again after each Refresh; one that changed without a
-// notice (another machine writing on a network share) is read again too.
-class FolderListings {
- public:
-  FolderListings();
-  ~FolderListings();
-  FolderListings(FolderListings&&) noexcept;
-  FolderListings& operator=(FolderListings&&) noexcept;
-
-  // Takes in every change since the last call. The caller refreshes once a frame and
-  // after it makes, replaces or renames a file itself.
-  void Refresh();
-  // Changes whenever a kept listing changes: whatever was worked out from the listings
-  // (a key) holds while it stays the same.
-  uint64_t Epoch() const;
-  // The identity of what stands at `resolved` (a path ReachFile gave with these
-  // listings): from the kept listing of its folder while no notice touched the entry.
-  FileIdentity IdentityOf(const std::string& resolved);
-
-  // What the listing of `folder` (read now when it is not kept) says of `name`: whether
-  // `folder` is a folder, whether it holds `name` exactly, and its entries whose name
-  // key is `key`, in the order of their bytes.
-  struct Lookup {
-    bool folder = false;
-    bool exact = false;
-    std::vector<std::string> alike;
-  };
-  Lookup Look(const std::string& folder, const std::string& name, const std::u32string& key);
-
- private:
-  struct Folder;
-  struct State;
-  std::unique_ptr<State> state_;
-};
+class FolderListings;
 
 // What a name reaches: its key (PathKey) and the path the file layer opens for it
 // (ResolvePath), from one walk of its elements.
@@ -126,6 +88,11 @@ struct ReachedFile {
 // folder above it is read, since the caller's names never leave it. A path that does
 // leave it is walked from "/". With `listings`, the folders are looked at through them.
 ReachedFile ReachFile(std::string_view path, std::string_view root = "/", FolderListings* listings = nullptr);
+
+// Counts every change this process makes through this layer to files and folders
+// (writes, copies, renames, removals, new folders), made or tried: a caller that keeps
+// what it saw of a folder knows by it when the process itself may have changed it.
+uint64_t FileChangesMade();
 
 // Resolves `relative` inside `root`; false (and *out untouched) when the result would
 // lie outside root or when `relative` is absolute.

@@ -5,7 +5,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <string>
 
 namespace platform::testing {
@@ -21,11 +20,10 @@ void FailFileCall(FileCall call, int first, int count, int error);
 void LimitFileWriteBytes(size_t bytes);
 // What FreeDiskSpace answers; a negative value asks the system again.
 void SetFreeDiskSpace(int64_t bytes);
-// Drops every fault, limit and free-space answer and restarts the call counts and the
-// folder reads.
+// Drops every fault, limit and free-space answer and restarts the call counts.
 void ClearFileFaults();
-// How many times each folder (by its path) had its entries read.
-std::map<std::string, int> FolderReads();
+// Called with the path of every folder whose entries are read (nullptr: nothing).
+void SetFolderReadHook(std::function<void(const std::string&)> hook);
 
 // The steps of WriteWholeFileSafely; kPartWritten follows every write call.
 enum class SafeWriteStep { kTemporaryCreated, kPartWritten, kBeforeSync, kBeforeRename, kAfterRename };

@@ -1,3 +1,5 @@
+#include "platform/folder_listings.h"
+
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,7 +13,6 @@
 #include <utility>
 #include <vector>
 
-#include "platform/files.h"
 #include "platform/internal/folder_names.h"
 
 namespace platform {
@@ -26,14 +27,17 @@ constexpr uint32_t kEntryGoes = IN_DELETE | IN_MOVED_FROM;
 constexpr uint32_t kFolderGoes = IN_IGNORED | IN_DELETE_SELF | IN_MOVE_SELF;
 // No caller's names lead through so many folders; past it every listing is read afresh.
 constexpr size_t kMostKeptFolders = 64;
+// How soon a change from outside is seen by a caller that asks for a Refresh when due.
+constexpr std::chrono::milliseconds kOutsideChangeDelay{1};
 
 bool StatFolder(const std::string& path, struct stat* st) {
   return ::stat(path.c_str(), st) == 0 && S_ISDIR(st->st_mode);
 }
 
-bool SameStamp(const struct stat& a, const struct stat& b) {
-  return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_mtim.tv_sec == b.st_mtim.tv_sec &&
-         a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
+bool SameFolder(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+bool SameTime(const struct stat& a, const struct stat& b) {
+  return a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
 }
 
 }  // namespace
@@ -78,12 +82,19 @@ struct FolderListings::Folder {
     const auto it = entries.find(name);
     if (it != entries.end()) it->second.identity.reset();
   }
+  // The identity of an entry, taken now when no notice has left one since.
+  const FileIdentity& IdentityOf(Entry& entry, const std::string& name) const {
+    if (!entry.identity) entry.identity = IdentityOfFile(path + (path.size() > 1 ? "/" : "") + name);
+    return *entry.identity;
+  }
 };
 
 struct FolderListings::State {
   int notices = -1;
   bool notices_tried = false;
   uint64_t epoch = 0;
+  std::chrono::steady_clock::time_point refreshed = std::chrono::steady_clock::now();
+  uint64_t changes_seen = FileChangesMade();
   std::map<std::string, std::unique_ptr<Folder>> folders;
   std::unordered_map<int, Folder*> by_watch;
 
@@ -192,13 +203,17 @@ FolderListings& FolderListings::operator=(FolderListings&& other) noexcept {
 
 void FolderListings::Refresh() {
   State& s = *state_;
+  s.changes_seen = FileChangesMade();
+  s.refreshed = std::chrono::steady_clock::now();
   s.TakeNotices();
-  // A folder without notices is read afresh, and so is one that changed with no notice
-  // (another machine writing into a network share).
+  // A folder without notices is read afresh, and so is one that another folder took the
+  // place of (the notices of the old one tell nothing of it) or that changed with no
+  // notice (another machine writing into a network share).
   std::vector<Folder*> stale;
   for (const auto& [path, folder] : s.folders) {
     struct stat st;
-    if (folder->watch < 0 || !StatFolder(path, &st) || (!SameStamp(st, folder->stamp) && !folder->noticed)) {
+    if (folder->watch < 0 || !StatFolder(path, &st) || !SameFolder(st, folder->stamp) ||
+        (!SameTime(st, folder->stamp) && !folder->noticed)) {
       stale.push_back(folder.get());
       continue;
     }
@@ -208,18 +223,22 @@ void FolderListings::Refresh() {
   for (Folder* folder : stale) s.Drop(folder);
 }
 
+bool FolderListings::RefreshDue() const {
+  return FileChangesMade() != state_->changes_seen ||
+         std::chrono::steady_clock::now() - state_->refreshed >= kOutsideChangeDelay;
+}
+
 uint64_t FolderListings::Epoch() const { return state_->epoch; }
 
 FileIdentity FolderListings::IdentityOf(const std::string& resolved) {
   const size_t cut = resolved.find_last_of('/');
   if (cut != std::string::npos && cut > 0) {
     const auto kept = state_->folders.find(resolved.substr(0, cut));
-    if (kept != state_->folders.end() && kept->second->watch >= 0) {
+    if (kept != state_->folders.end()) {
       Folder& folder = *kept->second;
-      const auto entry = folder.entries.find(resolved.substr(cut + 1));
-      if (entry == folder.entries.end()) return {};
-      if (!entry->second.identity) entry->second.identity = IdentityOfFile(resolved);
-      return *entry->second.identity;
+      const std::string name = resolved.substr(cut + 1);
+      const auto entry = folder.entries.find(name);
+      return entry == folder.entries.end() ? FileIdentity() : folder.IdentityOf(entry->second, name);
     }
   }
   return IdentityOfFile(resolved);
@@ -229,11 +248,11 @@ FolderListings::Lookup FolderListings::Look(const std::string& folder, const std
                                             const std::u32string& key) {
   State& s = *state_;
   const auto it = s.folders.find(folder);
-  const Folder* kept = it != s.folders.end() ? it->second.get() : s.Keep(folder);
+  Folder* kept = it != s.folders.end() ? it->second.get() : s.Keep(folder);
   Lookup look;
   if (kept == nullptr) return look;
-  look.folder = true;
-  look.exact = kept->entries.contains(name);
+  const auto entry = kept->entries.find(name);
+  look.exact = entry != kept->entries.end() && kept->IdentityOf(entry->second, name).exists;
   const auto alike = kept->by_key.find(key);
   if (alike != kept->by_key.end()) look.alike.assign(alike->second.begin(), alike->second.end());
   return look;

@@ -94,9 +94,25 @@ void Game_SaveManager::ForgetFile(const FileKey& key) {
   FileIdentities.erase(key);
 }
 
-void Game_SaveManager::RecordFile(const std::string& name) {
-  const platform::ReachedFile& reached = Reach(name);
-  FileIdentities[reached.key] = listings_.IdentityOf(reached.path);
+void Game_SaveManager::RecordFile(const FileKey& key, const platform::FileIdentity& identity) {
+  // Another key's snapshot of this very file was left behind by a key that changed. It
+  // goes: the safe write takes turns between two inodes, and where file times keep whole
+  // seconds such a snapshot could pass for the file again.
+  if (identity.exists) {
+    std::vector<FileKey> left_behind;
+    for (const auto& [other, known] : FileIdentities) {
+      if (other != key && known.exists && known.device == identity.device && known.inode == identity.inode &&
+          !PendingWrites.contains(other)) {
+        left_behind.push_back(other);
+      }
+    }
+    for (const FileKey& other : left_behind) ForgetFile(other);
+  }
+  FileIdentities[key] = identity;
+}
+
+void Game_SaveManager::CatchUp() {
+  if (listings_.RefreshDue()) FollowFolderChanges();
 }
 
 Game_SaveState& Game_SaveManager::SnapshotOf(const std::string& name) { return Snapshots[KeyOf(name)]; }
@@ -110,6 +126,7 @@ bool Game_SaveManager::SaveSlot(int32_t slot, const std::string& prefix) {
     }
     return false;
   }
+  CatchUp();
   const std::string name = SlotFileName(slot, prefix);
   SnapshotOf(name).CaptureLive();
   SystemState.LastSaveSlot = slot;
@@ -117,6 +134,7 @@ bool Game_SaveManager::SaveSlot(int32_t slot, const std::string& prefix) {
 }
 
 bool Game_SaveManager::LoadSlot(int32_t slot, bool live, bool replay, const std::string& prefix) {
+  CatchUp();
   const std::string name = SlotFileName(slot, prefix);
   if (!live && !replay) {
     const FileKey key = KeyOf(name);
@@ -172,6 +190,7 @@ std::string Game_SaveManager::ReadSlotString(int32_t slot, int32_t id, const std
 
 void Game_SaveManager::ChangeSnapshot(int32_t slot, const std::string& prefix,
                                       const std::function<void(Game_SaveState&)>& change) {
+  CatchUp();
   const std::string name = SlotFileName(slot, prefix);
   FileKey key = KeyOf(name);
   // A damaged file set aside may leave the name reaching another file ("Save/sys.sav"

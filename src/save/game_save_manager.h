@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "platform/files.h"
+#include "platform/folder_listings.h"
 #include "save/game_save_state.h"
 
 class Game_SaveManager {
@@ -91,22 +92,31 @@ class Game_SaveManager {
   // missing flag.
   std::map<FileKey, platform::FileIdentity> FileIdentities;
   std::string CurrentFile;
+  // Where the file being read was read from: the file its name reached then, which a
+  // rename aside must take, whatever the name reaches meanwhile.
+  std::string CurrentPath;
   // The files whose snapshot a variable write changed, each with the name it was
   // first changed through, which the flush writes it by.
   std::map<FileKey, std::string> PendingWrites;
 
  private:
+  // What a name reaches, as the folders stood when they were last taken in. Every read
+  // and write of the file goes through its path, so that the key, the identity and the
+  // bytes are always of one file.
   const platform::ReachedFile& Reach(const std::string& name);
   // Whether the loaded snapshot or missing flag of `key` still stands for the file the
   // name reaches: one whose writes wait for the flush is newer than any file.
   bool StillKnown(const std::string& name, const FileKey& key);
   // Drops the snapshot and flags of a file that changed since the game last saw it.
   void ForgetFile(const FileKey& key);
-  // Records the file the name reaches now as the one its snapshot or flag stands for.
-  void RecordFile(const std::string& name);
+  // Records the file that the snapshot or flag of `key` now stands for.
+  void RecordFile(const FileKey& key, const platform::FileIdentity& identity);
   // Takes in what changed in the folders since the last call, and moves every waiting
   // write to the key its name reaches now.
   void FollowFolderChanges();
+  // FollowFolderChanges when due (FolderListings::RefreshDue), at the start of an
+  // operation: keys never change in the middle of one.
+  void CatchUp();
   bool ReadAndCheckFile(const std::string& name, bool live);
   void ChangeSnapshot(int32_t slot, const std::string& prefix, const std::function<void(Game_SaveState&)>& change);
 

@@ -149,9 +149,9 @@ TEST(SaveCopiesScenario, TheGamesSaveAndLaterValueStayWhileACopyNamedByCaseComes
        [](const e2e::Scenario& g) {
          fs::copy_file(g.Path("Save/SaveData01.sav"), g.Path("Save/savedata01.sav"));
        },
-       [](const e2e::Scenario& g) { fs::remove(g.Path("Save/savedata01.sav")); }},
-      {"a backup of the folder", 1, CopyFolder, RemoveFolderCopy},
-      {"a backup of the folder, the slot missing when the menu read it", 3, CopyFolder, RemoveFolderCopy},
+       [](const e2e::Scenario& g) { fs::remove(g.Path("Save/savedata01.sav")); }, ""},
+      {"a backup of the folder", 1, CopyFolder, RemoveFolderCopy, ""},
+      {"a backup of the folder, the slot missing when the menu read it", 3, CopyFolder, RemoveFolderCopy, ""},
       {"a damaged copy that the game sets aside", 1,
        [](const e2e::Scenario& g) { g.Write("Save/savedata01.sav", std::string(100, 'x')); },
        [](const e2e::Scenario&) {}, "Save/savedata01.sav"},
@@ -182,7 +182,9 @@ TEST(SaveCopiesScenario, TheGamesSaveAndLaterValueStayWhileACopyNamedByCaseComes
     EXPECT_EQ(save->Variables.GetInt(Nv(kSavedVariable), 0, &save->Database), kSavedValue);
     EXPECT_EQ(save->Variables.GetInt(Nv(kWrittenVariable), 0, &save->Database), kWrittenValue);
     EXPECT_FALSE(game.Exists("save"));
-    if (!c.read_copy.empty()) EXPECT_TRUE(game.Exists(c.read_copy + ".broken"));
+    if (!c.read_copy.empty()) {
+      EXPECT_TRUE(game.Exists(c.read_copy + ".broken"));
+    }
   }
 }
 

@@ -11,6 +11,7 @@
 
 #include "platform/file_source.h"
 #include "platform/files.h"
+#include "platform/folder_listings.h"
 #include "support/temp_folder.h"
 
 namespace {

@@ -188,15 +188,16 @@ TEST_F(SaveManagerTest, ASaveMenusFrameReadsEachFolderOnceAndNoneAboveTheGame) {
     ASSERT_TRUE(SaveManager.SaveSlot(slot, kPrefix));
   }
   SaveManager = Game_SaveManager();
+  std::map<std::string, int> reads;
+  platform::testing::SetFolderReadHook([&](const std::string& folder) { ++reads[folder]; });
   for (int frame = 0; frame < 3; ++frame) {
     SCOPED_TRACE("frame " + std::to_string(frame));
     folder_.Write("Save/shot" + std::to_string(frame) + ".png", "beside the saves");
-    platform::testing::ClearFileFaults();
+    reads.clear();
     for (int slot = 1; slot <= kSlots; ++slot) {
       EXPECT_EQ(SaveManager.ReadSlotNumber(slot, Normal(1), kPrefix), slot % 2 == 1 ? slot * 11 : 0);
     }
     SaveManager.FlushPending();
-    const std::map<std::string, int> reads = platform::testing::FolderReads();
     for (const auto& [folder, count] : reads) {
       SCOPED_TRACE(folder);
       const bool above_the_game = folder_.path().size() > folder.size() + 1 && folder_.path().starts_with(folder);
@@ -206,6 +207,7 @@ TEST_F(SaveManagerTest, ASaveMenusFrameReadsEachFolderOnceAndNoneAboveTheGame) {
       EXPECT_LE(count, frame == 0 && folder == folder_ / "Save" ? kSlots / 2 + 1 : 1);
     }
   }
+  platform::testing::SetFolderReadHook(nullptr);
   EXPECT_TRUE(TakeReportedErrorsForTest().empty());
 }
 
