@@ -156,7 +156,9 @@ bool StatPath(const std::string& p, struct stat* st) { return ::stat(p.c_str(), 
 // looked for as an archive beside each folder of its path, so the same folders (the
 // game's, its parents) were read again for every file. A listing is kept only for a
 // folder unchanged for longer than the coarsest step of file times (two seconds on
-// FAT), so that any later change to it shows as a new modification time.
+// FAT), so that any later change to it shows as a new modification time. These serve
+// every thread and need nothing of their caller; the listings one caller keeps from
+// frame to frame through change notices (FolderListings) serve its keys alone.
 constexpr int kSettledFolderSeconds = 3;
 constexpr size_t kMaxKeptListings = 256;
 
@@ -241,28 +243,33 @@ std::shared_ptr<const Listing> ListingOf(const std::string& folder) {
   return listing;
 }
 
-// The entries of a listing whose key is `key`, in a fixed order (by their bytes), so
-// that the result never depends on the folder's own order. The folder itself and its
-// parent are reached only by the exact "." and "..", which never come here: no other
-// name may stand for them.
-std::vector<std::string> EntriesWithKey(const Listing& listing, const std::u32string& key) {
+std::string JoinEntry(const std::string& folder, const std::string& entry) {
+  return folder + (folder.size() > 1 ? "/" : "") + entry;
+}
+
+// The entries of the listing of `folder` whose key is `key`, in a fixed order (by their
+// bytes), so that the result never depends on the folder's own order. The folder itself
+// and its parent are reached only by the exact "." and "..", which never come here: no
+// other name may stand for them. A link to nothing opens nothing and stands for no name.
+std::vector<std::string> EntriesWithKey(const Listing& listing, const std::string& folder,
+                                        const std::u32string& key) {
   std::vector<std::string> found;
   for (size_t i = 0; i < listing.names.size(); ++i) {
     const std::string& n = listing.names[i];
-    if (KindOfElement(n) == PathElementKind::kName && listing.keys[i] == key) found.push_back(n);
+    struct stat st;
+    if (KindOfElement(n) == PathElementKind::kName && listing.keys[i] == key && StatPath(JoinEntry(folder, n), &st)) {
+      found.push_back(n);
+    }
   }
   std::sort(found.begin(), found.end());
   return found;
 }
 
-std::string JoinEntry(const std::string& folder, const std::string& entry) {
-  return folder + (folder.size() > 1 ? "/" : "") + entry;
-}
-
 // The entry of `folder` that the file layer takes for `name`: the exact name when it
 // exists, else the first (by its bytes) whose key (FileNameKey) equals the name's, as
 // Windows compares names; empty when there is none. With `others`, also how many other
-// entries of the folder have that key.
+// entries of the folder have that key. With `listings`, the folder is seen as the
+// caller's kept listing has it, which one rule (Look) gives the same answers from.
 std::string PickEntry(const std::string& folder, const std::string& name, size_t* others = nullptr,
                       FolderListings* listings = nullptr) {
   const std::u32string key = FileNameKey(name);
@@ -276,7 +283,7 @@ std::string PickEntry(const std::string& folder, const std::string& name, size_t
     struct stat st;
     exact = StatPath(JoinEntry(folder, name), &st);
     if (exact && others == nullptr) return name;
-    if (const auto listing = ListingOf(folder)) alike = EntriesWithKey(*listing, key);
+    if (const auto listing = ListingOf(folder)) alike = EntriesWithKey(*listing, folder, key);
   }
   if (others != nullptr) *others = alike.size() > 1 ? alike.size() - 1 : 0;
   if (exact) return name;

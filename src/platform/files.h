@@ -9,7 +9,6 @@
 // Every function is thread-safe for absolute paths.
 
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>

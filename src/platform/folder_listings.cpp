@@ -83,7 +83,7 @@ struct FolderListings::Folder {
     if (it != entries.end()) it->second.identity.reset();
   }
   // The identity of an entry, taken now when no notice has left one since.
-  const FileIdentity& IdentityOf(Entry& entry, const std::string& name) const {
+  const FileIdentity& IdentityOf(Entry& entry, const std::string& name) {
     if (!entry.identity) entry.identity = IdentityOfFile(path + (path.size() > 1 ? "/" : "") + name);
     return *entry.identity;
   }
@@ -115,7 +115,6 @@ struct FolderListings::State {
   }
 
   Folder* Keep(const std::string& path) {
-    if (folders.size() >= kMostKeptFolders) DropAll();
     auto folder = std::make_unique<Folder>();
     folder->path = path;
     // Watched before it is read, so that no change between the two is missed; a notice
@@ -192,17 +191,18 @@ struct FolderListings::State {
   }
 };
 
-FolderListings::FolderListings() : state_(std::make_unique<State>()) {}
+FolderListings::FolderListings() = default;
 FolderListings::~FolderListings() = default;
-FolderListings::FolderListings(FolderListings&& other) noexcept
-    : state_(std::exchange(other.state_, std::make_unique<State>())) {}
-FolderListings& FolderListings::operator=(FolderListings&& other) noexcept {
-  state_ = std::exchange(other.state_, std::make_unique<State>());
-  return *this;
+FolderListings::FolderListings(FolderListings&&) noexcept = default;
+FolderListings& FolderListings::operator=(FolderListings&&) noexcept = default;
+
+FolderListings::State& FolderListings::S() {
+  if (state_ == nullptr) state_ = std::make_unique<State>();
+  return *state_;
 }
 
 void FolderListings::Refresh() {
-  State& s = *state_;
+  State& s = S();
   s.changes_seen = FileChangesMade();
   s.refreshed = std::chrono::steady_clock::now();
   s.TakeNotices();
@@ -221,20 +221,23 @@ void FolderListings::Refresh() {
     folder->noticed = false;
   }
   for (Folder* folder : stale) s.Drop(folder);
+  // Trimmed only here, between the caller's operations, since keys change with it.
+  if (s.folders.size() > kMostKeptFolders) s.DropAll();
 }
 
 bool FolderListings::RefreshDue() const {
-  return FileChangesMade() != state_->changes_seen ||
+  return state_ == nullptr || FileChangesMade() != state_->changes_seen ||
          std::chrono::steady_clock::now() - state_->refreshed >= kOutsideChangeDelay;
 }
 
-uint64_t FolderListings::Epoch() const { return state_->epoch; }
+uint64_t FolderListings::Epoch() const { return state_ == nullptr ? 0 : state_->epoch; }
 
 FileIdentity FolderListings::IdentityOf(const std::string& resolved) {
   const size_t cut = resolved.find_last_of('/');
   if (cut != std::string::npos && cut > 0) {
-    const auto kept = state_->folders.find(resolved.substr(0, cut));
-    if (kept != state_->folders.end()) {
+    State& s = S();
+    const auto kept = s.folders.find(resolved.substr(0, cut));
+    if (kept != s.folders.end()) {
       Folder& folder = *kept->second;
       const std::string name = resolved.substr(cut + 1);
       const auto entry = folder.entries.find(name);
@@ -246,7 +249,7 @@ FileIdentity FolderListings::IdentityOf(const std::string& resolved) {
 
 FolderListings::Lookup FolderListings::Look(const std::string& folder, const std::string& name,
                                             const std::u32string& key) {
-  State& s = *state_;
+  State& s = S();
   const auto it = s.folders.find(folder);
   Folder* kept = it != s.folders.end() ? it->second.get() : s.Keep(folder);
   Lookup look;
@@ -254,7 +257,11 @@ FolderListings::Lookup FolderListings::Look(const std::string& folder, const std
   const auto entry = kept->entries.find(name);
   look.exact = entry != kept->entries.end() && kept->IdentityOf(entry->second, name).exists;
   const auto alike = kept->by_key.find(key);
-  if (alike != kept->by_key.end()) look.alike.assign(alike->second.begin(), alike->second.end());
+  if (alike == kept->by_key.end()) return look;
+  // A link to nothing opens nothing and stands for no name, as in the file layer's pick.
+  for (const std::string& other : alike->second) {
+    if (kept->IdentityOf(kept->entries.at(other), other).exists) look.alike.push_back(other);
+  }
   return look;
 }
 

@@ -8,7 +8,8 @@
 // A folder whose notices cannot be had is read again after each Refresh, and so is one
 // that changed or was replaced without a notice (another machine writing into a network
 // share). A file rewritten in place by another machine sends no notice and keeps its
-// identity here until something else in its folder changes.
+// identity here until something else in its folder changes; so does a file reached
+// through a link to another folder, whose notices go to that folder's watchers.
 
 #include <chrono>
 #include <cstdint>
@@ -54,6 +55,8 @@ class FolderListings {
  private:
   struct Folder;
   struct State;
+  State& S();
+  // Made when first needed, so that a moved-from object is still of use.
   std::unique_ptr<State> state_;
 };
 

@@ -112,19 +112,31 @@ class Game_SaveManager {
   // Records the file that the snapshot or flag of `key` now stands for.
   void RecordFile(const FileKey& key, const platform::FileIdentity& identity);
   // Takes in what changed in the folders since the last call, and moves every waiting
-  // write to the key its name reaches now.
+  // write to the key its name reaches now; one whose name reaches another file now is
+  // dropped.
   void FollowFolderChanges();
+  // Whether the file at `path` is the one the snapshot of `key` was made of (or no
+  // file, as none was).
+  bool StandsFor(const FileKey& key, const std::string& path);
   // FollowFolderChanges when due (FolderListings::RefreshDue), at the start of an
   // operation: keys never change in the middle of one.
   void CatchUp();
+  // A plain read of the file `name`: answers from what is known of it while that still
+  // stands for the file.
+  bool LoadFile(const std::string& name);
   bool ReadAndCheckFile(const std::string& name, bool live);
   void ChangeSnapshot(int32_t slot, const std::string& prefix, const std::function<void(Game_SaveState&)>& change);
+
+  struct Operation;
+  // How many operations run: a report within one flushes nothing.
+  int operations_ = 0;
 
   // The folders of the names met, followed from frame to frame, and what each name
   // reaches while they stay as they were (known_epoch_). A save menu reads the same
   // files every frame: a folder is read once, never one above the game folder, and an
-  // unchanged file costs no look at the disk. The changes come in at each flush and
-  // whenever the manager writes or sets aside a file itself.
+  // unchanged file costs no look at the disk. The changes come in at each flush, right
+  // after a file is set aside, and at the start of an operation once the process has
+  // changed files or a millisecond has passed (CatchUp).
   platform::FolderListings listings_;
   std::map<std::string, platform::ReachedFile> known_files_;
   uint64_t known_epoch_ = 0;

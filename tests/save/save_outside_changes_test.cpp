@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -140,18 +141,92 @@ TEST_F(SaveOutsideChangesTest, AFolderReplacedByAnotherIsReadAfresh) {
   EXPECT_EQ(SaveManager.ReadSlotNumber(0, Normal(2), sub + "sys.sav"), 5);
 }
 
+// A value waits for the flush while the file it was written into is renamed or removed
+// from outside, or the game's own copy command puts another save in its place, within
+// the frame. The name then reaches another file (the other of two that fold alike, or
+// the copy): the value is dropped, never written over that file with the values of the
+// file it was made on.
+TEST_F(SaveOutsideChangesTest, AWaitingValueNeverGoesOverAnotherFileItsNameNowReaches) {
+  const auto put_pair = [&] {
+    VariableStore.SetInt(Normal(1), 11);
+    ASSERT_TRUE(SaveManager.SaveSlot(0, "Save/Sys.sav"));
+    VariableStore.SetInt(Normal(1), 22);
+    ASSERT_TRUE(SaveManager.SaveSlot(0, "Save/Made.sav"));
+    fs::rename(folder_ / "Save/Made.sav", folder_ / "Save/sys.sav");
+    SaveManager = Game_SaveManager();
+  };
+  const auto file = [&](const std::string& name, int32_t n) {
+    SaveManager = Game_SaveManager();
+    return SaveManager.ReadSlotNumber(0, Normal(n), name);
+  };
+  // sys.sav renamed to a spelling that sorts after Sys.sav: its name now opens Sys.sav.
+  put_pair();
+  EXPECT_EQ(SaveManager.ReadSlotNumber(0, Normal(1), "Save/Sys.sav"), 11);
+  SaveManager.WriteSlotNumber(0, Normal(2), 200, "Save/sys.sav");
+  fs::rename(folder_ / "Save/sys.sav", folder_ / "Save/sYs.sav");
+  SaveManager.FlushPending();
+  EXPECT_EQ(file("Save/Sys.sav", 1), 11);
+  EXPECT_EQ(file("Save/Sys.sav", 2), 0);
+  EXPECT_EQ(file("Save/sYs.sav", 1), 22);
+  fs::remove_all(folder_ / "Save");
+
+  // Both wait, and Sys.sav is removed: sys.sav keeps its own values.
+  put_pair();
+  SaveManager.WriteSlotNumber(0, Normal(2), 100, "Save/Sys.sav");
+  SaveManager.WriteSlotNumber(0, Normal(2), 200, "Save/sys.sav");
+  fs::remove(folder_ / "Save/Sys.sav");
+  SaveManager.FlushPending();
+  EXPECT_EQ(file("Save/sys.sav", 1), 22);
+  EXPECT_EQ(file("Save/sys.sav", 2), 200);
+
+  // The game writes a value into slot 2, then copies slot 1 over it: slot 2 is the copy.
+  SaveTwoSlots();
+  SaveManager.WriteSlotNumber(2, Normal(2), 77, kPrefix);
+  ASSERT_TRUE(platform::CopyFile(SlotFile(1), SlotFile(2)));
+  SaveManager.FlushPending();
+  ExpectFile(2, 11, 0);
+  EXPECT_TRUE(TakeReportedErrorsForTest().empty());
+}
+
+// A flush writes two slots and the first write fails, its report made while a copy of
+// the second named by case has landed: the second is still written with its own save
+// and value.
+TEST_F(SaveOutsideChangesTest, AFailedWriteInAFlushLeavesTheOthersTheirFiles) {
+  SaveTwoSlots();
+  SaveManager.WriteSlotNumber(1, Normal(2), 101, kPrefix);
+  SaveManager.WriteSlotNumber(2, Normal(2), 202, kPrefix);
+  ChangeDuringTheNextWrite([&] {
+    fs::copy_file(folder_ / "Save/SaveData02.sav", folder_ / "Save/savedata02.sav");
+    platform::testing::FailFileCall(platform::testing::FileCall::kSync, 1, 1, EIO);
+  });
+  platform::testing::ClearFileFaults();
+  SaveManager.FlushPending();
+  EXPECT_EQ(TakeReportedErrorsForTest().size(), 1u);
+  fs::remove(folder_ / "Save/savedata02.sav");
+  ExpectFile(1, 11, 0);
+  ExpectFile(2, 22, 202);
+}
+
 // A link to nothing named like a save by case alone opens nothing: both spellings reach
 // the save, and the values written through each in one frame all reach it.
+// (whether it sorts before the save or after it): both spellings reach the save, and
+// the values written through each in one frame all reach it; nothing is made through
+// the link.
 TEST_F(SaveOutsideChangesTest, ALinkToNothingBesideASaveIsNoFileOfItsOwn) {
-  VariableStore.SetInt(Normal(1), 11);
-  ASSERT_TRUE(SaveManager.SaveSlot(1, kPrefix));
-  fs::create_symlink(folder_ / "nowhere", folder_ / "Save/savedata01.sav");
-  SaveManager = Game_SaveManager();
-  SaveManager.WriteSlotNumber(0, Normal(2), 2, "Save/SaveData01.sav");
-  SaveManager.WriteSlotNumber(0, Normal(3), 3, "Save/savedata01.sav");
-  SaveManager.FlushPending();
-  ExpectFile(1, 11, 2);
-  EXPECT_EQ(SaveManager.ReadSlotNumber(1, Normal(3), kPrefix), 3);
+  for (const char* link : {"Save/savedata01.sav", "Save/SAVEDATA01.sav"}) {
+    SCOPED_TRACE(link);
+    fs::remove_all(folder_ / "Save");
+    VariableStore.SetInt(Normal(1), 11);
+    ASSERT_TRUE(SaveManager.SaveSlot(1, kPrefix));
+    fs::create_symlink(folder_ / "nowhere", folder_ / link);
+    SaveManager = Game_SaveManager();
+    SaveManager.WriteSlotNumber(0, Normal(2), 2, "Save/SaveData01.sav");
+    SaveManager.WriteSlotNumber(0, Normal(3), 3, "save/savedata01.SAV");
+    SaveManager.FlushPending();
+    ExpectFile(1, 11, 2);
+    EXPECT_EQ(SaveManager.ReadSlotNumber(1, Normal(3), kPrefix), 3);
+    EXPECT_FALSE(fs::exists(folder_ / "nowhere"));
+  }
 }
 
 }  // namespace
