@@ -26,6 +26,7 @@
 #include "base/shell_globals.h"
 #include "interpreter/command_paths.h"
 #include "platform/files.h"
+#include "platform/folder_listings.h"
 #include "platform/testing.h"
 
 namespace {
@@ -157,13 +158,23 @@ void Remove(const std::vector<std::string>& made) {
 
 // One path key for two names exactly when the file layer opens one file for both: the
 // same resolved file when both exist; when neither does, the file written through one
-// is the file the other opens then.
+// is the file the other opens then. The keys are those the save manager keeps its files
+// by, made from the game folder with each folder read once, and they agree with the
+// keys made from "/"; the file each reaches is the one the file layer opens.
 void CheckPathKeys(const GameTree& game, const std::string& a, const std::string& b) {
   if (a.find('\0') != std::string::npos || b.find('\0') != std::string::npos) return;
   const std::string ra = platform::ResolvePath(game.path + a), rb = platform::ResolvePath(game.path + b);
   // Only inside the game folder, and never the folder itself: nothing is written elsewhere.
   if (!ra.starts_with(game.path) || !rb.starts_with(game.path)) return;
-  const std::u32string ka = platform::PathKey(game.path + a), kb = platform::PathKey(game.path + b);
+  platform::FolderListings listings;
+  const auto reach = [&](const std::string& name) {
+    return platform::ReachFile(game.path + name, game.path, &listings);
+  };
+  const platform::ReachedFile fa = reach(a), fb = reach(b);
+  if (fa.path != ra || fb.path != rb) std::abort();
+  const std::u32string& ka = fa.key;
+  const std::u32string& kb = fb.key;
+  if ((ka == kb) != (platform::PathKey(game.path + a) == platform::PathKey(game.path + b))) std::abort();
   const bool ea = platform::FileExists(ra), eb = platform::FileExists(rb);
   if (ea || eb) {
     if ((ka == kb) != (ea && eb && ra == rb)) std::abort();
@@ -175,7 +186,8 @@ void CheckPathKeys(const GameTree& game, const std::string& a, const std::string
     return;  // a name the system will not take (too long, say)
   }
   const bool same = platform::ResolvePath(game.path + b) == made.back();
-  const bool kept = platform::PathKey(game.path + a) == ka;
+  listings.Refresh();
+  const bool kept = reach(a).key == ka;
   Remove(made);
   if ((ka == kb) != same || !kept) std::abort();
 }

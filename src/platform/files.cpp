@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -17,8 +18,11 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 #include "platform/files_testing.h"
+#include "platform/folder_listings.h"
+#include "platform/internal/folder_names.h"
 #include "platform/handle_table.h"
 
 namespace platform {
@@ -64,7 +68,12 @@ constexpr char32_t kSharedKeyEntryMark = kStrayByte + 0x100;
 // Unicode range, so that it equals only the same byte.
 std::u32string DecodeUtf8(std::string_view s) {
   std::u32string out;
+  out.reserve(s.size());
   for (size_t i = 0; i < s.size();) {
+    if (static_cast<unsigned char>(s[i]) < 0x80) {
+      out += static_cast<char32_t>(s[i++]);
+      continue;
+    }
     char32_t cp = 0;
     const size_t n = DecodeCharacter(s, i, &cp);
     if (n == 0) {
@@ -80,9 +89,11 @@ std::u32string DecodeUtf8(std::string_view s) {
 
 // Unicode simple case folding, as the C library's UTF-8 character tables give it.
 char32_t FoldCase(char32_t c) {
+  // Most names are plain ASCII, whose folding the tables give as well.
+  if (c < 0x80) return static_cast<char32_t>(FoldAscii(static_cast<char>(c)));
   static const locale_t utf8 = ::newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
   if (c >= 0x110000) return c;
-  if (!utf8) return c < 0x80 ? static_cast<char32_t>(FoldAscii(static_cast<char>(c))) : c;
+  if (!utf8) return c;
   return static_cast<char32_t>(::towlower_l(::towupper_l(static_cast<wint_t>(c), utf8), utf8));
 }
 
@@ -145,7 +156,9 @@ bool StatPath(const std::string& p, struct stat* st) { return ::stat(p.c_str(), 
 // looked for as an archive beside each folder of its path, so the same folders (the
 // game's, its parents) were read again for every file. A listing is kept only for a
 // folder unchanged for longer than the coarsest step of file times (two seconds on
-// FAT), so that any later change to it shows as a new modification time.
+// FAT), so that any later change to it shows as a new modification time. These serve
+// every thread and need nothing of their caller; the listings one caller keeps from
+// frame to frame through change notices (FolderListings) serve its keys alone.
 constexpr int kSettledFolderSeconds = 3;
 constexpr size_t kMaxKeptListings = 256;
 
@@ -158,14 +171,37 @@ struct Listing {
 };
 
 std::mutex g_listing_mutex;
-std::map<std::string, Listing> g_listings;
+std::map<std::string, std::shared_ptr<const Listing>> g_listings;
 
 bool SameFolder(const Listing& l, const struct stat& st) {
   return l.device == st.st_dev && l.inode == st.st_ino && l.modified.tv_sec == st.st_mtim.tv_sec &&
          l.modified.tv_nsec == st.st_mtim.tv_nsec;
 }
 
-std::vector<std::string> ReadNames(const std::string& folder) {
+std::mutex g_folder_read_hook_mutex;
+std::function<void(const std::string&)> g_folder_read_hook;
+
+std::atomic<uint64_t> g_changes_made{0};
+
+// Counts a change to files or folders once the function that makes it returns.
+struct CountedChange {
+  CountedChange() = default;
+  CountedChange(const CountedChange&) = delete;
+  CountedChange& operator=(const CountedChange&) = delete;
+  ~CountedChange() { g_changes_made.fetch_add(1, std::memory_order_relaxed); }
+};
+
+}  // namespace
+
+namespace internal {
+
+std::vector<std::string> ReadFolderNames(const std::string& folder) {
+  std::function<void(const std::string&)> hook;
+  {
+    std::lock_guard<std::mutex> lock(g_folder_read_hook_mutex);
+    hook = g_folder_read_hook;
+  }
+  if (hook) hook(folder);
   std::vector<std::string> names;
   if (DIR* d = ::opendir(folder.c_str())) {
     while (dirent* e = ::readdir(d)) names.emplace_back(e->d_name);
@@ -174,6 +210,10 @@ std::vector<std::string> ReadNames(const std::string& folder) {
   return names;
 }
 
+}  // namespace internal
+
+namespace {
+
 std::vector<std::u32string> KeysOf(const std::vector<std::string>& names) {
   std::vector<std::u32string> keys;
   keys.reserve(names.size());
@@ -181,61 +221,70 @@ std::vector<std::u32string> KeysOf(const std::vector<std::string>& names) {
   return keys;
 }
 
-// Runs `use` on the listing of `folder`, a kept one while the folder is unchanged;
-// false (and `use` not run) when `folder` is no folder.
-template <typename Use>
-bool WithListing(const std::string& folder, Use use) {
+// The listing of `folder`, a kept one while the folder is unchanged; nullptr when
+// `folder` is no folder.
+std::shared_ptr<const Listing> ListingOf(const std::string& folder) {
   struct stat st;
-  if (!StatPath(folder, &st) || !S_ISDIR(st.st_mode)) return false;
+  if (!StatPath(folder, &st) || !S_ISDIR(st.st_mode)) return nullptr;
   std::lock_guard<std::mutex> lock(g_listing_mutex);
   auto it = g_listings.find(folder);
-  if (it != g_listings.end() && SameFolder(it->second, st)) {
-    use(it->second);
-    return true;
-  }
+  if (it != g_listings.end() && SameFolder(*it->second, st)) return it->second;
   timespec now{};
   ::clock_gettime(CLOCK_REALTIME, &now);
-  Listing listing{st.st_dev, st.st_ino, st.st_mtim, ReadNames(folder), {}};
-  listing.keys = KeysOf(listing.names);
-  use(listing);
+  auto listing =
+      std::make_shared<Listing>(Listing{st.st_dev, st.st_ino, st.st_mtim, internal::ReadFolderNames(folder), {}});
+  listing->keys = KeysOf(listing->names);
   if (st.st_mtim.tv_sec + kSettledFolderSeconds < now.tv_sec) {
     if (g_listings.size() >= kMaxKeptListings) g_listings.clear();
-    g_listings[folder] = std::move(listing);
+    g_listings[folder] = listing;
   } else if (it != g_listings.end()) {
     g_listings.erase(it);
   }
-  return true;
-}
-
-// The entries of a listing whose key is `key`, in a fixed order (by their bytes), so
-// that the result never depends on the folder's own order. The folder itself and its
-// parent are reached only by the exact "." and "..", which never come here: no other
-// name may stand for them.
-std::vector<std::string> EntriesWithKey(const Listing& listing, const std::u32string& key) {
-  std::vector<std::string> found;
-  for (size_t i = 0; i < listing.names.size(); ++i) {
-    const std::string& n = listing.names[i];
-    if (KindOfElement(n) == PathElementKind::kName && listing.keys[i] == key) found.push_back(n);
-  }
-  std::sort(found.begin(), found.end());
-  return found;
+  return listing;
 }
 
 std::string JoinEntry(const std::string& folder, const std::string& entry) {
   return folder + (folder.size() > 1 ? "/" : "") + entry;
 }
 
+// The entries of the listing of `folder` whose key is `key`, in a fixed order (by their
+// bytes), so that the result never depends on the folder's own order. The folder itself
+// and its parent are reached only by the exact "." and "..", which never come here: no
+// other name may stand for them. A link to nothing opens nothing and stands for no name.
+std::vector<std::string> EntriesWithKey(const Listing& listing, const std::string& folder,
+                                        const std::u32string& key) {
+  std::vector<std::string> found;
+  for (size_t i = 0; i < listing.names.size(); ++i) {
+    const std::string& n = listing.names[i];
+    struct stat st;
+    if (KindOfElement(n) == PathElementKind::kName && listing.keys[i] == key && StatPath(JoinEntry(folder, n), &st)) {
+      found.push_back(n);
+    }
+  }
+  std::sort(found.begin(), found.end());
+  return found;
+}
+
 // The entry of `folder` that the file layer takes for `name`: the exact name when it
 // exists, else the first (by its bytes) whose key (FileNameKey) equals the name's, as
 // Windows compares names; empty when there is none. With `others`, also how many other
-// entries of the folder have that key.
-std::string PickEntry(const std::string& folder, const std::string& name, size_t* others = nullptr) {
-  struct stat st;
-  const bool exact = StatPath(JoinEntry(folder, name), &st);
-  if (exact && others == nullptr) return name;
+// entries of the folder have that key. With `listings`, the folder is seen as the
+// caller's kept listing has it, which one rule (Look) gives the same answers from.
+std::string PickEntry(const std::string& folder, const std::string& name, size_t* others = nullptr,
+                      FolderListings* listings = nullptr) {
   const std::u32string key = FileNameKey(name);
+  bool exact = false;
   std::vector<std::string> alike;
-  WithListing(folder, [&](const Listing& listing) { alike = EntriesWithKey(listing, key); });
+  if (listings != nullptr) {
+    FolderListings::Lookup look = listings->Look(folder, name, key);
+    exact = look.exact;
+    alike = std::move(look.alike);
+  } else {
+    struct stat st;
+    exact = StatPath(JoinEntry(folder, name), &st);
+    if (exact && others == nullptr) return name;
+    if (const auto listing = ListingOf(folder)) alike = EntriesWithKey(*listing, folder, key);
+  }
   if (others != nullptr) *others = alike.size() > 1 ? alike.size() - 1 : 0;
   if (exact) return name;
   return alike.empty() ? std::string() : alike.front();
@@ -442,6 +491,7 @@ std::string ParentFolder(const std::string& path) {
 }
 
 bool WriteWithFlags(std::string_view path, const void* data, size_t size, int flags) {
+  const CountedChange counted;
   std::string p = ResolvePath(path);
   int fd = ::open(p.c_str(), flags | O_WRONLY | O_CLOEXEC, 0644);
   if (fd < 0) return false;
@@ -496,26 +546,55 @@ std::string_view LastPathElement(std::string_view resolved) {
   return resolved.substr(resolved.find_last_of('/') + 1);
 }
 
-std::u32string PathKey(std::string_view path) {
-  std::u32string key;
+ReachedFile ReachFile(std::string_view path, std::string_view root, FolderListings* listings) {
+  const std::vector<std::string> parts = AbsoluteComponents(path);
+  const std::vector<std::string> root_parts = AbsoluteComponents(root);
+  const bool inside =
+      root_parts.size() <= parts.size() && std::equal(root_parts.begin(), root_parts.end(), parts.begin());
+  ReachedFile reached;
   std::string folder = "/";
+  size_t first = 0;
+  if (inside) {
+    for (; first < root_parts.size(); ++first) {
+      reached.key += U'/';
+      reached.key += DecodeUtf8(parts[first]);
+      folder = JoinEntry(folder, parts[first]);
+    }
+  }
   bool exists = true;
-  for (const std::string& part : AbsoluteComponents(path)) {
-    key += U'/';
+  for (size_t i = first; i < parts.size(); ++i) {
+    const std::string& part = parts[i];
+    reached.key += U'/';
     size_t others = 0;
-    const std::string entry = exists ? PickEntry(folder, part, &others) : std::string();
+    const std::string entry = exists ? PickEntry(folder, part, &others, listings) : std::string();
     exists = !entry.empty();
     if (exists && others > 0) {
-      key += kSharedKeyEntryMark;
-      key += DecodeUtf8(entry);
+      reached.key += kSharedKeyEntryMark;
+      reached.key += DecodeUtf8(entry);
     } else {
       // The entry's key is the name's, so a file still to be written has the key it
       // will have once written through any of its spellings.
-      key += FileNameKey(part);
+      reached.key += FileNameKey(part);
     }
-    if (exists) folder = JoinEntry(folder, entry);
+    folder = JoinEntry(folder, exists ? entry : part);
   }
-  return key;
+  reached.path = std::move(folder);
+  return reached;
+}
+
+std::u32string PathKey(std::string_view path) { return ReachFile(path).key; }
+
+uint64_t FileChangesMade() { return g_changes_made.load(std::memory_order_relaxed); }
+
+FileIdentity IdentityOfFile(const std::string& resolved) {
+  struct stat st;
+  if (!StatPath(resolved, &st)) return {};
+  return {true,
+          static_cast<uint64_t>(st.st_dev),
+          static_cast<uint64_t>(st.st_ino),
+          static_cast<int64_t>(st.st_size),
+          static_cast<int64_t>(st.st_mtim.tv_sec),
+          static_cast<int64_t>(st.st_mtim.tv_nsec)};
 }
 
 bool ResolveWithin(std::string_view root, std::string_view relative, std::string* out) {
@@ -607,14 +686,19 @@ void FindClose(int handle) {
 }
 
 bool CreateFolder(std::string_view path) {
+  const CountedChange counted;
   std::string p = ResolvePath(path);
   if (::mkdir(p.c_str(), 0755) == 0) return true;
   return errno == EEXIST && IsFolder(p);
 }
 
-bool RemoveFolder(std::string_view path) { return ::rmdir(ResolvePath(path).c_str()) == 0; }
+bool RemoveFolder(std::string_view path) {
+  const CountedChange counted;
+  return ::rmdir(ResolvePath(path).c_str()) == 0;
+}
 
 bool DeleteFile(std::string_view path) {
+  const CountedChange counted;
   std::string p = ResolvePath(path);
   struct stat st;
   if (!StatPath(p, &st) || S_ISDIR(st.st_mode)) return false;
@@ -622,6 +706,7 @@ bool DeleteFile(std::string_view path) {
 }
 
 bool CopyFile(std::string_view from, std::string_view to) {
+  const CountedChange counted;
   std::vector<uint8_t> bytes;
   if (!ReadWholeFile(from, &bytes)) return false;
   std::string target = ResolvePath(to);
@@ -646,6 +731,7 @@ bool CopyFile(std::string_view from, std::string_view to) {
 }
 
 bool RenameNoReplace(std::string_view from, std::string_view to) {
+  const CountedChange counted;
   std::string a = ResolvePath(from), b = ResolvePath(to);
   if (InjectedFailure(FileCall::kRename)) return false;
   if (::renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_NOREPLACE) == 0) return true;
@@ -657,6 +743,7 @@ bool RenameNoReplace(std::string_view from, std::string_view to) {
 }
 
 bool RenameReplace(std::string_view from, std::string_view to) {
+  const CountedChange counted;
   return ::rename(ResolvePath(from).c_str(), ResolvePath(to).c_str()) == 0;
 }
 
@@ -739,6 +826,7 @@ bool AppendTextFile(std::string_view path, std::string_view text) {
 }
 
 int OpenFileForWriting(std::string_view path) {
+  const CountedChange counted;
   std::string p = ResolvePath(path);
   // A link in the file's place is not followed out of its folder.
   int fd = InjectedFailure(FileCall::kCreate)
@@ -774,6 +862,7 @@ bool FlushFile(int handle) {
 }
 
 bool CloseFile(int handle) {
+  const CountedChange counted;
   std::unique_ptr<OpenFile> f;
   {
     std::lock_guard<std::mutex> lock(g_open_mutex);
@@ -799,6 +888,7 @@ FileWriteResult WriteTextFileSafely(std::string_view path, std::string_view text
 }
 
 FileWriteResult WriteWholeFileSafely(std::string_view path, const void* data, size_t size) {
+  const CountedChange counted;
   const std::string target = ResolvePath(path);
   mode_t mode = 0644;
   if (TargetRefusesWrite(target, &mode)) return FileWriteResult::kFailed;
@@ -879,6 +969,11 @@ void ClearFileFaults() {
   auto hook = std::move(g_faults.step_hook);
   g_faults = FileFaults();
   g_faults.step_hook = std::move(hook);
+}
+
+void SetFolderReadHook(std::function<void(const std::string&)> hook) {
+  std::lock_guard<std::mutex> lock(g_folder_read_hook_mutex);
+  g_folder_read_hook = std::move(hook);
 }
 
 void SetSafeWriteStepHook(std::function<void(SafeWriteStep)> hook) {

@@ -55,7 +55,43 @@ std::string_view LastPathElement(std::string_view resolved);
 // element that does not exist yet stands folded (FileNameKey), so that a file keeps its
 // key once it is written through any of its spellings. Two entries of one folder that
 // fold alike ("Sys.sav" and "sys.sav", copied in from elsewhere) keep keys of their own.
+// Such a key changes while a copy named by letter case alone comes and goes beside the
+// file, so whatever is kept by it across a change of folders also keeps the file's
+// identity (FileIdentity).
 std::u32string PathKey(std::string_view path);
+
+// What tells a file apart from another in its place and from itself once changed: its
+// device and inode, its size and its modification time. All zero for no file.
+struct FileIdentity {
+  bool exists = false;
+  uint64_t device = 0;
+  uint64_t inode = 0;
+  int64_t size = 0;
+  int64_t modified_seconds = 0;
+  int64_t modified_nanoseconds = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+// The identity of what stands at `resolved`, a path as ResolvePath or ReachFile gives it.
+FileIdentity IdentityOfFile(const std::string& resolved);
+
+class FolderListings;
+
+// What a name reaches: its key (PathKey) and the path the file layer opens for it
+// (ResolvePath), from one walk of its elements.
+struct ReachedFile {
+  std::u32string key;
+  std::string path;
+};
+// Walks only the elements below `root` (a folder as the file layer resolves it, such as
+// the game folder): the root's own elements stand in the key as they are written and no
+// folder above it is read, since the caller's names never leave it. A path that does
+// leave it is walked from "/". With `listings`, the folders are looked at through them.
+ReachedFile ReachFile(std::string_view path, std::string_view root = "/", FolderListings* listings = nullptr);
+
+// Counts every change this process makes through this layer to files and folders
+// (writes, copies, renames, removals, new folders), made or tried: a caller that keeps
+// what it saw of a folder knows by it when the process itself may have changed it.
+uint64_t FileChangesMade();
 
 // Resolves `relative` inside `root`; false (and *out untouched) when the result would
 // lie outside root or when `relative` is absolute.

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <string>
 
 namespace platform::testing {
 
@@ -21,6 +22,8 @@ void LimitFileWriteBytes(size_t bytes);
 void SetFreeDiskSpace(int64_t bytes);
 // Drops every fault, limit and free-space answer and restarts the call counts.
 void ClearFileFaults();
+// Called with the path of every folder whose entries are read (nullptr: nothing).
+void SetFolderReadHook(std::function<void(const std::string&)> hook);
 
 // The steps of WriteWholeFileSafely; kPartWritten follows every write call.
 enum class SafeWriteStep { kTemporaryCreated, kPartWritten, kBeforeSync, kBeforeRename, kAfterRename };

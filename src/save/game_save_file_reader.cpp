@@ -59,13 +59,14 @@ void StopReading() {
 
 enum class Damage { kFirstByte, kBlocks, kEndByte, kCut, kChecksum };
 
-bool SetAsideAsDamaged(Game_SaveSnapshotParts& parts, const std::string& name, Damage damage) {
+bool SetAsideAsDamaged(Game_SaveManager& manager, Game_SaveSnapshotParts& parts, const std::string& name,
+                       Damage damage) {
   parts.ReplaceWithFresh(name);
-  if (!MaySetSaveFileAside(name)) {
+  if (!MaySetSaveFileAside(manager)) {
     ReportFileLeftInPlace(name);
     return false;
   }
-  SetSaveFileAside(name, kBrokenSuffix);
+  SetSaveFileAside(manager, kBrokenSuffix);
   ReportError(Localize("セーブデータが破損しています、.brokenファイルに置き換えました"),
               damage == Damage::kBlocks ? name : std::string(), "");
   return false;
@@ -96,8 +97,11 @@ void SetSaveFileExitForTest(std::function<void()> handler) { ExitHandler() = std
 
 bool Game_SaveManager::ReadFile(const std::string& name, bool live) {
   if (ReadAndCheckFile(name, live)) return true;
-  // A file set aside leaves its name reaching another file, or none.
-  ForgetKeys();
+  // A file set aside leaves its name reaching another file, or none, at once: a value
+  // written through the name next goes into that file. A name that reached no file
+  // changed nothing.
+  const auto missing = MissingFlags.find(KeyOf(name));
+  if (missing == MissingFlags.end() || missing->second != 1) FollowFolderChanges();
   return false;
 }
 
@@ -107,8 +111,12 @@ bool Game_SaveManager::ReadAndCheckFile(const std::string& name, bool live) {
   Game_SaveSnapshotBlocks own(*this);
   Game_SaveSnapshotParts* parts = SaveSnapshotParts() != nullptr ? SaveSnapshotParts() : &own;
   std::vector<uint8_t> bytes;
-  const FileKey key = KeyOf(name);
-  if (!platform::CurrentFileSource().ReadWhole(name, &bytes)) {
+  const platform::ReachedFile reached = Reach(name);
+  const FileKey& key = reached.key;
+  CurrentPath = reached.path;
+  // Taken before the read: a change made meanwhile shows as another file next time.
+  RecordFile(key, listings_.IdentityOf(reached.path));
+  if (!platform::CurrentFileSource().ReadWhole(reached.path, &bytes)) {
     MissingFlags[key] = 1;
     return false;
   }
@@ -123,7 +131,7 @@ bool Game_SaveManager::ReadAndCheckFile(const std::string& name, bool live) {
   // Nothing of a file too short for its header and first byte is looked at.
   if (bytes.size() < static_cast<size_t>(kSaveMinimumFileSize)) {
     StopReading();
-    return SetAsideAsDamaged(*parts, name, Damage::kCut);
+    return SetAsideAsDamaged(*this, *parts, name, Damage::kCut);
   }
 
   const std::array<uint8_t, 3> seeds{bytes[kSaveSeed1Offset], bytes[kSaveSeed2Offset], bytes[kSaveSeed3Offset]};
@@ -137,28 +145,28 @@ bool Game_SaveManager::ReadAndCheckFile(const std::string& name, bool live) {
   SaveStream.ReadByte(&first);
   if (first != kSaveEndByte) {
     StopReading();
-    return SetAsideAsDamaged(*parts, name, Damage::kFirstByte);
+    return SetAsideAsDamaged(*this, *parts, name, Damage::kFirstByte);
   }
   if (!SaveHeader_Check()) {
     // A file of another game or of a newer format has been set aside and reported.
     const bool cut = SaveStream.overrun != 0;
     StopReading();
-    return cut ? SetAsideAsDamaged(*parts, name, Damage::kCut) : false;
+    return cut ? SetAsideAsDamaged(*this, *parts, name, Damage::kCut) : false;
   }
   const int32_t body_start = SaveStream.position;
   if (!ReadBlocks(*parts, name, live)) return false;
   if (SaveStream.overrun || SaveStream.Remaining() > kSaveMaxTrailingBytes) {
     StopReading();
-    return SetAsideAsDamaged(*parts, name, Damage::kBlocks);
+    return SetAsideAsDamaged(*this, *parts, name, Damage::kBlocks);
   }
   uint8_t last = 0;
   if (!SaveStream.ReadByte(&last)) {
     StopReading();
-    return SetAsideAsDamaged(*parts, name, Damage::kCut);
+    return SetAsideAsDamaged(*this, *parts, name, Damage::kCut);
   }
   if (last != kSaveEndByte) {
     StopReading();
-    return SetAsideAsDamaged(*parts, name, Damage::kEndByte);
+    return SetAsideAsDamaged(*this, *parts, name, Damage::kEndByte);
   }
 
   // The sum covers the body up to the end byte; bytes after it are not the game's.
@@ -168,7 +176,7 @@ bool Game_SaveManager::ReadAndCheckFile(const std::string& name, bool live) {
     // A save that fails its sum is damage like any other: the game goes on.
     uint8_t sum = 0;
     ScrambleDataBuffer(bytes, kSaveHeaderSize, end, 0, nullptr, kScrambleStore, &sum, name);
-    if (sum != checksum) return SetAsideAsDamaged(*parts, name, Damage::kChecksum);
+    if (sum != checksum) return SetAsideAsDamaged(*this, *parts, name, Damage::kChecksum);
   }
   parts->MarkHoldsFile(name);
   LoadedFlags[key] = 1;

@@ -81,24 +81,25 @@ void ReportDiskFull() {
 }
 
 // The folders that lead to the file, made by absolute path from the game folder.
-void CreateFolders(const std::string& name) {
+void CreateFolders(const std::string& path) {
   const std::string game_folder = GetExeFolderUtf8();
-  if (!game_folder.empty() && name.starts_with(game_folder)) {
-    CreateDirectoryPath(std::string_view(name).substr(game_folder.size()), game_folder);
+  if (!game_folder.empty() && path.starts_with(game_folder)) {
+    CreateDirectoryPath(std::string_view(path).substr(game_folder.size()), game_folder);
   } else {
-    CreateDirectoryPath(name, "");
+    CreateDirectoryPath(path, "");
   }
 }
 
-bool StoreFile(const std::string& name, const std::vector<uint8_t>& file) {
-  CreateFolders(name);
-  const int64_t free_bytes = platform::FreeDiskSpace(name);
+// Writes the file at `path`; the reports name it as the game did, `name`.
+bool StoreFile(const std::string& name, const std::string& path, const std::vector<uint8_t>& file) {
+  CreateFolders(path);
+  const int64_t free_bytes = platform::FreeDiskSpace(path);
   // An unknown amount (-1) leaves the judgement to the write itself.
   if (free_bytes >= 0 && free_bytes < static_cast<int64_t>(file.size()) - kSaveFreeSpaceAllowance) {
     ReportDiskFull();
     return false;
   }
-  switch (platform::WriteWholeFileSafely(name, file.data(), file.size())) {
+  switch (platform::WriteWholeFileSafely(path, file.data(), file.size())) {
     case platform::FileWriteResult::kWritten:
       return true;
     case platform::FileWriteResult::kDiskFull:
@@ -128,8 +129,12 @@ bool Game_SaveManager::WriteFile(const std::string& name) {
     return false;
   }
   ScrambleAndFillHeader(file, name);
-  if (!StoreFile(name, file)) return false;
-  const FileKey key = KeyOf(name);
+  // The key the snapshot was taken by holds through the write: the folders are taken
+  // in again only at the start of the next operation.
+  const platform::ReachedFile reached = Reach(name);
+  const FileKey& key = reached.key;
+  if (!StoreFile(name, reached.path, file)) return false;
+  RecordFile(key, platform::IdentityOfFile(reached.path));
   LoadedFlags[key] = 1;
   MissingFlags[key] = 0;
   PendingWrites.erase(key);

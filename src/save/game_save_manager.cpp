@@ -69,10 +69,62 @@ std::string Game_SaveManager::SlotFileName(int32_t slot, const std::string& pref
   return name;
 }
 
-Game_SaveManager::FileKey Game_SaveManager::KeyOf(const std::string& name) {
-  const auto known = known_keys_.find(name);
-  if (known != known_keys_.end()) return known->second;
-  return known_keys_[name] = platform::PathKey(name);
+const platform::ReachedFile& Game_SaveManager::Reach(const std::string& name) {
+  if (known_epoch_ != listings_.Epoch()) {
+    known_files_.clear();
+    known_epoch_ = listings_.Epoch();
+  }
+  const auto known = known_files_.find(name);
+  if (known != known_files_.end()) return known->second;
+  return known_files_.emplace(name, platform::ReachFile(name, GetExeFolderUtf8(), &listings_)).first->second;
+}
+
+Game_SaveManager::FileKey Game_SaveManager::KeyOf(const std::string& name) { return Reach(name).key; }
+
+bool Game_SaveManager::StillKnown(const std::string& name, const FileKey& key) {
+  if (PendingWrites.contains(key)) return true;
+  const auto known = FileIdentities.find(key);
+  return known != FileIdentities.end() && known->second == listings_.IdentityOf(Reach(name).path);
+}
+
+void Game_SaveManager::ForgetFile(const FileKey& key) {
+  Snapshots.erase(key);
+  LoadedFlags.erase(key);
+  MissingFlags.erase(key);
+  FileIdentities.erase(key);
+}
+
+void Game_SaveManager::RecordFile(const FileKey& key, const platform::FileIdentity& identity) {
+  // Another key's snapshot of this very file was left behind by a key that changed. It
+  // goes: the safe write takes turns between two inodes, and where file times keep whole
+  // seconds such a snapshot could pass for the file again.
+  if (identity.exists) {
+    std::vector<FileKey> left_behind;
+    for (const auto& [other, known] : FileIdentities) {
+      if (other != key && known.exists && known.device == identity.device && known.inode == identity.inode &&
+          !PendingWrites.contains(other)) {
+        left_behind.push_back(other);
+      }
+    }
+    for (const FileKey& other : left_behind) ForgetFile(other);
+  }
+  FileIdentities[key] = identity;
+}
+
+// Marks a running operation: a report made meanwhile flushes nothing, so that nothing
+// the operation holds (a snapshot it changes, a key it worked out) moves under it.
+struct Game_SaveManager::Operation {
+  explicit Operation(Game_SaveManager& manager) : manager_(manager) { ++manager_.operations_; }
+  ~Operation() { --manager_.operations_; }
+  Operation(const Operation&) = delete;
+  Operation& operator=(const Operation&) = delete;
+
+ private:
+  Game_SaveManager& manager_;
+};
+
+void Game_SaveManager::CatchUp() {
+  if (listings_.RefreshDue()) FollowFolderChanges();
 }
 
 Game_SaveState& Game_SaveManager::SnapshotOf(const std::string& name) { return Snapshots[KeyOf(name)]; }
@@ -86,19 +138,31 @@ bool Game_SaveManager::SaveSlot(int32_t slot, const std::string& prefix) {
     }
     return false;
   }
+  const Operation operation(*this);
+  CatchUp();
   const std::string name = SlotFileName(slot, prefix);
   SnapshotOf(name).CaptureLive();
   SystemState.LastSaveSlot = slot;
   return WriteFile(name);
 }
 
-bool Game_SaveManager::LoadSlot(int32_t slot, bool live, bool replay, const std::string& prefix) {
-  const std::string name = SlotFileName(slot, prefix);
-  if (!live && !replay) {
-    const FileKey key = KeyOf(name);
-    if (LoadedFlags[key] == 1) return true;
-    if (MissingFlags[key] == 1) return false;
+bool Game_SaveManager::LoadFile(const std::string& name) {
+  const FileKey key = KeyOf(name);
+  if (LoadedFlags[key] == 1 || MissingFlags[key] == 1) {
+    if (StillKnown(name, key)) return LoadedFlags[key] == 1;
+    // Another file now, or this one changed from outside: what was known is older.
+    ForgetFile(key);
   }
+  const bool read = ReadFile(name, false);
+  ReleaseReadFile();
+  return read;
+}
+
+bool Game_SaveManager::LoadSlot(int32_t slot, bool live, bool replay, const std::string& prefix) {
+  const Operation operation(*this);
+  CatchUp();
+  const std::string name = SlotFileName(slot, prefix);
+  if (!live && !replay) return LoadFile(name);
   // Every check runs on the snapshot first: a file that fails leaves the live game
   // as it was.
   if (!ReadFile(name, false)) {
@@ -130,6 +194,7 @@ bool Game_SaveManager::LoadSlot(int32_t slot, bool live, bool replay, const std:
 
 int32_t Game_SaveManager::ReadSlotNumber(int32_t slot, int32_t id, const std::string& prefix) {
   if (slot < 0 || IsRunningSelfVariable(id)) return 0;
+  const Operation operation(*this);
   if (!LoadSlot(slot, false, false, prefix)) return 0;
   Game_SaveState& snapshot = SnapshotOf(SlotFileName(slot, prefix));
   return snapshot.Variables.GetInt(id, 0, &snapshot.Database);
@@ -138,6 +203,7 @@ int32_t Game_SaveManager::ReadSlotNumber(int32_t slot, int32_t id, const std::st
 std::string Game_SaveManager::ReadSlotString(int32_t slot, int32_t id, const std::string& prefix) {
   if (slot < 0) return Localize("ERROR -1番目以下のデータを読みに行っています");
   if (IsRunningCommonSelfVariable(id)) return std::string();
+  const Operation operation(*this);
   if (!LoadSlot(slot, false, false, prefix)) return std::string();
   Game_SaveState& snapshot = SnapshotOf(SlotFileName(slot, prefix));
   return snapshot.Variables.GetString(id, &snapshot.Database);
@@ -145,22 +211,28 @@ std::string Game_SaveManager::ReadSlotString(int32_t slot, int32_t id, const std
 
 void Game_SaveManager::ChangeSnapshot(int32_t slot, const std::string& prefix,
                                       const std::function<void(Game_SaveState&)>& change) {
+  const Operation operation(*this);
+  CatchUp();
   const std::string name = SlotFileName(slot, prefix);
   FileKey key = KeyOf(name);
   // A damaged file set aside may leave the name reaching another file ("Save/sys.sav"
   // beside "Save/Sys.sav"): that one is read before the value goes into it, or its other
-  // values would be written over with a fresh game's. Each turn sets a file aside, so
-  // the turns end.
+  // values would be written over with a fresh game's. A turn ends with the name reaching
+  // what it did before the read, which only a file set aside puts off.
   for (;;) {
-    LoadSlot(slot, false, false, prefix);
+    LoadFile(name);
     const FileKey reached = KeyOf(name);
     if (reached == key) break;
     key = reached;
   }
   Game_SaveState& snapshot = Snapshots[key];
   // A snapshot that holds no file starts as a fresh game, unless it already holds
-  // writes that wait for the flush: those would be lost.
-  if (LoadedFlags[key] != 1 && !PendingWrites.contains(key)) snapshot.RenewParts();
+  // writes that wait for the flush: those would be lost. It stands for what the name
+  // reaches now: nothing, once a damaged file is set aside.
+  if (LoadedFlags[key] != 1 && !PendingWrites.contains(key)) {
+    snapshot.RenewParts();
+    RecordFile(key, listings_.IdentityOf(Reach(name).path));
+  }
   change(snapshot);
   PendingWrites.try_emplace(key, name);
 }
@@ -176,31 +248,52 @@ void Game_SaveManager::WriteSlotString(int32_t slot, int32_t id, const std::stri
   ChangeSnapshot(slot, prefix, [&](Game_SaveState& s) { s.Variables.SetString(id, text, &s.Database); });
 }
 
-void Game_SaveManager::ForgetKeys() {
-  known_keys_.clear();
+void Game_SaveManager::FollowFolderChanges() {
+  listings_.Refresh();
   // A file set aside, or changed from outside, can make a name reach another key
   // ("Save/sys.sav" once "Save/Sys.sav" beside it is gone): a waiting write follows its
-  // name there, or the flush would write a fresh game over the file and the next read
-  // of the name would miss the value.
+  // name there while the name reaches the file it was made on, or the flush would write
+  // a fresh game over the file and the next read of the name would miss the value. When
+  // the name reaches another file now (its own renamed or removed from outside, or
+  // another copied into its place, by the game's own file commands too), the write is
+  // dropped: made before that change, it would put an older snapshot, or another
+  // file's values, over what the file holds now.
   std::map<FileKey, std::string> pending;
   pending.swap(PendingWrites);
   for (auto& [key, name] : pending) {
-    const FileKey reached = KeyOf(name);
-    if (reached != key && !PendingWrites.contains(reached)) {
-      MoveEntry(Snapshots, key, reached);
-      MoveEntry(LoadedFlags, key, reached);
-      MoveEntry(MissingFlags, key, reached);
+    const platform::ReachedFile reached = Reach(name);
+    if (!StandsFor(key, reached.path) || (reached.key != key && PendingWrites.contains(reached.key))) {
+      ForgetFile(key);
+      continue;
     }
-    PendingWrites.try_emplace(reached, std::move(name));
+    if (reached.key != key) {
+      MoveEntry(Snapshots, key, reached.key);
+      MoveEntry(LoadedFlags, key, reached.key);
+      MoveEntry(MissingFlags, key, reached.key);
+      MoveEntry(FileIdentities, key, reached.key);
+    }
+    PendingWrites.try_emplace(reached.key, std::move(name));
   }
+}
+
+bool Game_SaveManager::StandsFor(const FileKey& key, const std::string& path) {
+  const auto known = FileIdentities.find(key);
+  const platform::FileIdentity now = listings_.IdentityOf(path);
+  if (known == FileIdentities.end()) return !now.exists;
+  // A file rewritten in place is still the file: its newer bytes are the game's to
+  // write over, as any save is.
+  return known->second.exists == now.exists &&
+         (!now.exists || (known->second.device == now.device && known->second.inode == now.inode));
 }
 
 bool Game_SaveManager::FlushPending() {
   // A report made while a file is read (its blocks may report) must not write through
-  // the stream under the reader: the writes wait for the next flush.
+  // the stream under the reader, nor one made within another operation or a flush move
+  // what that holds: the writes wait for the next flush.
   if (SaveStream.buffer != nullptr && SaveStream.dry_run == 0 && SaveStream.capacity == 0) return true;
-  ForgetKeys();
-  // Taken out first: a failing write reports, and a report flushes again.
+  if (operations_ > 0) return true;
+  const Operation operation(*this);
+  FollowFolderChanges();
   std::map<FileKey, std::string> pending;
   pending.swap(PendingWrites);
   for (const auto& [key, name] : pending) WriteFile(name);
@@ -214,5 +307,6 @@ void Game_SaveManager::Reset() {
   std::erase_if(Snapshots, not_pending);
   std::erase_if(LoadedFlags, not_pending);
   std::erase_if(MissingFlags, not_pending);
+  std::erase_if(FileIdentities, not_pending);
   ReleaseReadFile();
 }

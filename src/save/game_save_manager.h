@@ -13,6 +13,13 @@
 // over each other's values; "Save/Sys.sav" and "Save/sys.sav" both on disk are two
 // files, each opened by its own name. The name as given serves the reports and the
 // file itself.
+//
+// A key's text changes while a copy named by letter case alone comes and goes beside
+// the file (a backup of "Save" as "save"), so each loaded snapshot and missing flag also
+// keeps the identity of the file as the game last read or wrote it: when the file the
+// name reaches is another, or was changed from outside, it is read again. Otherwise a
+// snapshot left under an older key would come back into use after the game had saved
+// into the file, and be written over it.
 
 #include <cstdint>
 #include <functional>
@@ -20,6 +27,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/files.h"
+#include "platform/folder_listings.h"
 #include "save/game_save_state.h"
 
 class Game_SaveManager {
@@ -71,29 +80,66 @@ class Game_SaveManager {
   // The snapshot of the file a name reaches, made fresh when there is none.
   Game_SaveState& SnapshotOf(const std::string& name);
 
-  // The file a name reaches, however it is spelt (platform::PathKey).
+  // The file a name reaches, however it is spelt (platform::PathKey), as known in this
+  // frame.
   using FileKey = std::u32string;
+  FileKey KeyOf(const std::string& name);
+
   std::map<FileKey, Game_SaveState> Snapshots;
   std::map<FileKey, uint8_t> LoadedFlags;
   std::map<FileKey, uint8_t> MissingFlags;
+  // The file as the game last read or wrote it (or found none), for every loaded or
+  // missing flag.
+  std::map<FileKey, platform::FileIdentity> FileIdentities;
   std::string CurrentFile;
+  // Where the file being read was read from: the file its name reached then, which a
+  // rename aside must take, whatever the name reaches meanwhile.
+  std::string CurrentPath;
   // The files whose snapshot a variable write changed, each with the name it was
   // first changed through, which the flush writes it by.
   std::map<FileKey, std::string> PendingWrites;
 
  private:
-  FileKey KeyOf(const std::string& name);
-  // Drops the keys met so far and moves every waiting write to the key its name
-  // reaches now.
-  void ForgetKeys();
+  // What a name reaches, as the folders stood when they were last taken in. Every read
+  // and write of the file goes through its path, so that the key, the identity and the
+  // bytes are always of one file.
+  const platform::ReachedFile& Reach(const std::string& name);
+  // Whether the loaded snapshot or missing flag of `key` still stands for the file the
+  // name reaches: one whose writes wait for the flush is newer than any file.
+  bool StillKnown(const std::string& name, const FileKey& key);
+  // Drops the snapshot and flags of a file that changed since the game last saw it.
+  void ForgetFile(const FileKey& key);
+  // Records the file that the snapshot or flag of `key` now stands for.
+  void RecordFile(const FileKey& key, const platform::FileIdentity& identity);
+  // Takes in what changed in the folders since the last call, and moves every waiting
+  // write to the key its name reaches now; one whose name reaches another file now is
+  // dropped.
+  void FollowFolderChanges();
+  // Whether the file at `path` is the one the snapshot of `key` was made of (or no
+  // file, as none was).
+  bool StandsFor(const FileKey& key, const std::string& path);
+  // FollowFolderChanges when due (FolderListings::RefreshDue), at the start of an
+  // operation: keys never change in the middle of one.
+  void CatchUp();
+  // A plain read of the file `name`: answers from what is known of it while that still
+  // stands for the file.
+  bool LoadFile(const std::string& name);
   bool ReadAndCheckFile(const std::string& name, bool live);
   void ChangeSnapshot(int32_t slot, const std::string& prefix, const std::function<void(Game_SaveState&)>& change);
 
-  // The key of every name met since the last flush. A key asks the file system about
-  // each folder on the way, and a save menu reads many values of the same files in a
-  // frame; what a name reaches changes only when a file is set aside (ForgetKeys runs
-  // then) or from outside the game, which the next flush sees.
-  std::map<std::string, FileKey> known_keys_;
+  struct Operation;
+  // How many operations run: a report within one flushes nothing.
+  int operations_ = 0;
+
+  // The folders of the names met, followed from frame to frame, and what each name
+  // reaches while they stay as they were (known_epoch_). A save menu reads the same
+  // files every frame: a folder is read once, never one above the game folder, and an
+  // unchanged file costs no look at the disk. The changes come in at each flush, right
+  // after a file is set aside, and at the start of an operation once the process has
+  // changed files or a millisecond has passed (CatchUp).
+  platform::FolderListings listings_;
+  std::map<std::string, platform::ReachedFile> known_files_;
+  uint64_t known_epoch_ = 0;
   // The unscrambled file that ReadFile accepted last, and where its blocks start.
   std::vector<uint8_t> read_bytes_;
   int32_t read_body_start_ = 0;

@@ -12,16 +12,18 @@ constexpr std::string_view kSaveExtension = ".sav";
 
 }  // namespace
 
-// Decided by the file the name reaches, as the snapshots are: "save/savedata" opens the
-// default save as "Save/SaveData" does, and "Save/Slot.sav." opens "Save/Slot.sav".
-bool MaySetSaveFileAside(std::string_view name) {
-  const std::string file = platform::ResolvePath(name);
-  if (platform::FileNameKey(platform::LastPathElement(file)).ends_with(platform::FileNameKey(kSaveExtension))) return true;
-  return platform::PathKey(name) == platform::PathKey(Game_SaveManager::SlotFileName(0, kDefaultSavePrefix));
+// Decided by the file the name reached when it was read, as the snapshots are:
+// "save/savedata" opens the default save as "Save/SaveData" does, and "Save/Slot.sav."
+// opens "Save/Slot.sav".
+bool MaySetSaveFileAside(Game_SaveManager& manager) {
+  const std::u32string entry = platform::FileNameKey(platform::LastPathElement(manager.CurrentPath));
+  if (entry.ends_with(platform::FileNameKey(kSaveExtension))) return true;
+  return manager.KeyOf(manager.CurrentFile) ==
+         manager.KeyOf(Game_SaveManager::SlotFileName(0, kDefaultSavePrefix));
 }
 
-std::string SetSaveFileAside(std::string_view name, std::string_view suffix) {
-  return RenameFileAside(platform::ResolvePath(name), suffix);
+std::string SetSaveFileAside(const Game_SaveManager& manager, std::string_view suffix) {
+  return RenameFileAside(manager.CurrentPath, suffix);
 }
 
 void ReportFileLeftInPlace(const std::string& name) {

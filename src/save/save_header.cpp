@@ -19,7 +19,7 @@ namespace {
 constexpr int kTitleSettingsString = 0;
 constexpr const char* kAnotherGameSuffix = ".anotherGame";
 
-std::string RenameForeignFile() { return SetSaveFileAside(SaveManager.CurrentFile, kAnotherGameSuffix); }
+std::string RenameForeignFile() { return SetSaveFileAside(SaveManager, kAnotherGameSuffix); }
 
 }  // namespace
 
@@ -50,7 +50,7 @@ bool SaveHeader_Check() {
   if (!SaveStream.text_is_utf8) title = ConvertEscapedTextToUtf8(title, GameCodePageLocale());
 
   const bool foreign = title != Game_Settings::GetString(kTitleSettingsString);
-  if ((foreign || version > Game_SaveStream::kWriteFormatVersion) && !MaySetSaveFileAside(SaveManager.CurrentFile)) {
+  if ((foreign || version > Game_SaveStream::kWriteFormatVersion) && !MaySetSaveFileAside(SaveManager)) {
     ReportFileLeftInPlace(SaveManager.CurrentFile);
     return false;
   }

@@ -4,9 +4,14 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/file_source.h"
 #include "platform/files.h"
+#include "platform/folder_listings.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -316,6 +321,60 @@ TEST(Files, WholeReadsAndStreamsTakeOnlyRegularFilesThatFit) {
   }
   EXPECT_TRUE(platform::ReadWholeFile(t / "empty.dat", &bytes));
   EXPECT_TRUE(bytes.empty());
+}
+
+}  // namespace
+
+namespace {
+
+// Kept listings, once refreshed, say what a fresh walk says after every kind of change
+// beside a save and to it: a copy named by case alone coming and going, a folder copied
+// as a backup, a file renamed over the save, the save rewritten in place, removed and
+// written again, the whole folder renamed away and back. Each step is seen at the next
+// refresh.
+TEST(Files, KeptListingsFollowEveryChangeOfTheirFolders) {
+  namespace fs = std::filesystem;
+  TempFolder t;
+  t.Write("Save/SaveData01.sav", "first");
+  const std::string root = t.path();
+  const std::vector<std::string> names = {"Save/SaveData01.sav", "save/savedata01.sav", "SAVE/SaveData01.sav.",
+                                          "Save/SaveData02.sav"};
+  platform::FolderListings listings;
+  const auto expect_as_fresh = [&](const std::string& step) {
+    listings.Refresh();
+    for (const std::string& name : names) {
+      SCOPED_TRACE(step + ": " + name);
+      const platform::ReachedFile kept = platform::ReachFile(root + name, root, &listings);
+      const platform::ReachedFile fresh = platform::ReachFile(root + name, root);
+      EXPECT_EQ(kept.key, fresh.key);
+      EXPECT_EQ(kept.path, platform::ResolvePath(root + name));
+      EXPECT_EQ(listings.IdentityOf(kept.path), platform::IdentityOfFile(kept.path));
+    }
+  };
+  expect_as_fresh("at first");
+  const uint64_t first_epoch = listings.Epoch();
+  expect_as_fresh("nothing changed");
+  EXPECT_EQ(listings.Epoch(), first_epoch);
+
+  const std::pair<const char*, std::function<void()>> steps[] = {
+      {"a copy named by case comes", [&] { fs::copy_file(t / "Save/SaveData01.sav", t / "Save/savedata01.sav"); }},
+      {"the copy goes", [&] { fs::remove(t / "Save/savedata01.sav"); }},
+      {"the folder is copied", [&] { fs::copy(t / "Save", t / "save", fs::copy_options::recursive); }},
+      {"the folder copy goes", [&] { fs::remove_all(t / "save"); }},
+      {"a file renamed over the save", [&] {
+         t.Write("Save/other", "second save");
+         fs::rename(t / "Save/other", t / "Save/SaveData01.sav");
+       }},
+      {"the save rewritten in place", [&] { t.Write("Save/SaveData01.sav", "third, longer save"); }},
+      {"the save removed", [&] { fs::remove(t / "Save/SaveData01.sav"); }},
+      {"another slot written", [&] { t.Write("Save/SaveData02.sav", "slot 2"); }},
+      {"the whole folder renamed away", [&] { fs::rename(t / "Save", t / "Old"); }},
+      {"and back", [&] { fs::rename(t / "Old", t / "Save"); }},
+  };
+  for (const auto& [step, change] : steps) {
+    change();
+    expect_as_fresh(step);
+  }
 }
 
 }  // namespace

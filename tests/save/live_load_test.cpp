@@ -147,7 +147,7 @@ TEST_F(LiveLoadTest, ASnapshotKeepsWhatTheGameHeldWhenItWasSaved) {
   Map.Events.at(1).Route.Commands.clear();
   ChangeableDatabase.SetInt(0, 0, 0, 2);
 
-  Game_SaveState& snapshot = SaveManager.Snapshots.at(platform::PathKey(SlotFile(2)));
+  Game_SaveState& snapshot = SaveManager.Snapshots.at(SaveManager.KeyOf(SlotFile(2)));
   EXPECT_EQ(snapshot.Variables.GetInt(kSavedVariable, 0, &snapshot.Database), 55);
   EXPECT_EQ(snapshot.Pictures.records.size(), 2u);
   EXPECT_EQ(snapshot.Pictures.count, 2);

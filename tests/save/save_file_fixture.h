@@ -90,7 +90,7 @@ class SaveFileTest : public ::testing::Test {
     SaveManager = Game_SaveManager();
     TakeReportedErrorsForTest();
     name_ = folder_ / "Save/SaveData01.sav";
-    key_ = platform::PathKey(name_);
+    key_ = SaveManager.KeyOf(name_);
   }
   void TearDown() override {
     SaveManager = Game_SaveManager();

@@ -178,7 +178,7 @@ class SaveManagerTest : public ::testing::Test {
 
   std::string SlotFile(int32_t slot) { return Game_SaveManager::SlotFileName(slot, kPrefix); }
   // What the manager keeps a slot's snapshot and flags by.
-  Game_SaveManager::FileKey SlotKey(int32_t slot) { return platform::PathKey(SlotFile(slot)); }
+  Game_SaveManager::FileKey SlotKey(int32_t slot) { return SaveManager.KeyOf(SlotFile(slot)); }
   int Opened(int32_t slot) { return files_.opened[SlotFile(slot)]; }
   bool Exists(const std::string& path) { return platform::FileExists(path); }
 

@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -127,7 +130,8 @@ TEST_F(SaveManagerTest, ASavedSlotIsReadFromItsSnapshotUntilALiveLoad) {
   ASSERT_TRUE(SaveManager.SaveSlot(1, kPrefix));
   VariableStore.SetInt(Normal(1), 99);
   ASSERT_TRUE(SaveManager.SaveSlot(2, kPrefix));
-  ASSERT_TRUE(platform::DeleteFile(SlotFile(1)));
+  EXPECT_EQ(SaveManager.ReadSlotNumber(1, Normal(1), kPrefix), 11);
+  SaveManager.FlushPending();
   EXPECT_EQ(SaveManager.ReadSlotNumber(1, Normal(1), kPrefix), 11);
   EXPECT_EQ(Opened(1), 0);
 
@@ -135,8 +139,76 @@ TEST_F(SaveManagerTest, ASavedSlotIsReadFromItsSnapshotUntilALiveLoad) {
   ASSERT_TRUE(SaveManager.LoadSlot(2, true, false, kPrefix));
   EXPECT_EQ(VariableStore.GetInt(Normal(1)), 99);
   EXPECT_EQ(SystemState.LastSaveSlot, 2);
-  EXPECT_EQ(SaveManager.ReadSlotNumber(1, Normal(1), kPrefix), 0);
+  EXPECT_EQ(SaveManager.ReadSlotNumber(1, Normal(1), kPrefix), 11);
   EXPECT_EQ(Opened(1), 1);
+}
+
+// A file changed or removed from outside while the game runs is no longer the one its
+// snapshot or missing flag was made of: the next read looks at the file again, once.
+TEST_F(SaveManagerTest, AFileChangedFromOutsideIsReadAgain) {
+  VariableStore.SetInt(Normal(1), 11);
+  ASSERT_TRUE(SaveManager.SaveSlot(1, kPrefix));
+  const std::string eleven = folder_.Read("Save/SaveData01.sav");
+  VariableStore.SetInt(Normal(1), 22);
+  ASSERT_TRUE(SaveManager.SaveSlot(2, kPrefix));
+  const std::string twenty_two = folder_.Read("Save/SaveData02.sav");
+  SaveManager = Game_SaveManager();
+  EXPECT_EQ(SaveManager.ReadSlotNumber(1, Normal(1), kPrefix), 11);
+  EXPECT_EQ(SaveManager.ReadSlotNumber(3, Normal(1), kPrefix), 0);
+  SaveManager.FlushPending();
+
+  // Another save put in its place (written beside it and renamed over it, so that the
+  // test never depends on the clock's step), and a save copied into an empty slot.
+  folder_.Write("Save/SaveData01.new", twenty_two);
+  std::filesystem::rename(folder_ / "Save/SaveData01.new", folder_ / "Save/SaveData01.sav");
+  folder_.Write("Save/SaveData03.sav", eleven);
+  SaveManager.FlushPending();
+  for (int turn = 0; turn < 2; ++turn) {
+    EXPECT_EQ(SaveManager.ReadSlotNumber(1, Normal(1), kPrefix), 22);
+    EXPECT_EQ(SaveManager.ReadSlotNumber(3, Normal(1), kPrefix), 11);
+  }
+  EXPECT_EQ(Opened(1), 2);
+  EXPECT_EQ(Opened(3), 2);
+
+  ASSERT_TRUE(platform::DeleteFile(SlotFile(1)));
+  SaveManager.FlushPending();
+  EXPECT_EQ(SaveManager.ReadSlotNumber(1, Normal(1), kPrefix), 0);
+  EXPECT_EQ(SaveManager.ReadSlotNumber(1, Normal(2), kPrefix), 0);
+  EXPECT_EQ(Opened(1), 3);
+  EXPECT_TRUE(TakeReportedErrorsForTest().empty());
+}
+
+// A save menu reads 20 slots, half of them saved, every frame while the Save folder gains
+// an entry between frames: each frame reads each folder once at most, and never a folder
+// above the game folder, which no save name leaves.
+TEST_F(SaveManagerTest, ASaveMenusFrameReadsEachFolderOnceAndNoneAboveTheGame) {
+  constexpr int kSlots = 20;
+  for (int slot = 1; slot <= kSlots; slot += 2) {
+    VariableStore.SetInt(Normal(1), slot * 11);
+    ASSERT_TRUE(SaveManager.SaveSlot(slot, kPrefix));
+  }
+  SaveManager = Game_SaveManager();
+  std::map<std::string, int> reads;
+  platform::testing::SetFolderReadHook([&](const std::string& folder) { ++reads[folder]; });
+  for (int frame = 0; frame < 3; ++frame) {
+    SCOPED_TRACE("frame " + std::to_string(frame));
+    folder_.Write("Save/shot" + std::to_string(frame) + ".png", "beside the saves");
+    reads.clear();
+    for (int slot = 1; slot <= kSlots; ++slot) {
+      EXPECT_EQ(SaveManager.ReadSlotNumber(slot, Normal(1), kPrefix), slot % 2 == 1 ? slot * 11 : 0);
+    }
+    SaveManager.FlushPending();
+    for (const auto& [folder, count] : reads) {
+      SCOPED_TRACE(folder);
+      const bool above_the_game = folder_.path().size() > folder.size() + 1 && folder_.path().starts_with(folder);
+      EXPECT_FALSE(above_the_game);
+      // The first frame opens every file once, which may read the Save folder for each
+      // empty slot; the keys read it once more.
+      EXPECT_LE(count, frame == 0 && folder == folder_ / "Save" ? kSlots / 2 + 1 : 1);
+    }
+  }
+  platform::testing::SetFolderReadHook(nullptr);
+  EXPECT_TRUE(TakeReportedErrorsForTest().empty());
 }
 
 TEST_F(SaveManagerTest, WrittenValuesWaitForTheFlush) {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -205,6 +206,57 @@ TEST_F(SaveNameSpellingTest, AWaitingValueKeepsItsFileWhenTheOtherOfTheTwoIsSetA
   SaveManager = Game_SaveManager();
   ExpectValues("Save/sys.sav", 33, 200);
   EXPECT_EQ(TakeReportedErrorsForTest().size(), 1u);
+}
+
+// A copy that only the letter case tells apart comes beside a save between frames and
+// goes again (a file copied in, a backup of the whole Save folder, a damaged copy that
+// the game sets aside itself): the save's key changes with it and back. The game's own
+// save made meanwhile and the value written after the copy went both stay in the file;
+// nothing known of the file from before the save comes back into use.
+TEST_F(SaveNameSpellingTest, ASaveKeepsTheGamesValuesWhileACopyNamedByCaseComesAndGoes) {
+  namespace fs = std::filesystem;
+  const std::string damaged(100, 'x');
+  const auto copy_folder = [&] { fs::copy(folder_ / "Save", folder_ / "save", fs::copy_options::recursive); };
+  const auto remove_folder = [&] { fs::remove_all(folder_ / "save"); };
+  struct Case {
+    const char* what;
+    int32_t slot;
+    std::function<void()> comes, goes;
+    size_t reports = 0;
+  };
+  const Case cases[] = {
+      {"a copy of the file", 1,
+       [&] { fs::copy_file(folder_ / "Save/SaveData01.sav", folder_ / "Save/savedata01.sav"); },
+       [&] { fs::remove(folder_ / "Save/savedata01.sav"); }},
+      {"a backup of the folder", 1, copy_folder, remove_folder},
+      {"a backup of the folder, the slot missing at first", 3, copy_folder, remove_folder},
+      {"a damaged copy set aside by the game", 1, [&] { folder_.Write("Save/savedata01.sav", damaged); },
+       [&] { EXPECT_EQ(SaveManager.ReadSlotNumber(0, Normal(1), "Save/savedata01.sav"), 0); }, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RemoveFilesBesideTheData();
+    VariableStore.SetInt(Normal(1), 11);
+    ASSERT_TRUE(SaveManager.SaveSlot(1, kPrefix));
+    SaveManager = Game_SaveManager();
+    // Each step is a frame of its own, with the flush that ends it.
+    const auto frame = [&](const std::function<void()>& step) {
+      step();
+      SaveManager.FlushPending();
+    };
+    frame([&] { EXPECT_EQ(SaveManager.ReadSlotNumber(c.slot, Normal(1), kPrefix), c.slot == 1 ? 11 : 0); });
+    frame(c.comes);
+    frame([&] {
+      VariableStore.SetInt(Normal(1), 33);
+      ASSERT_TRUE(SaveManager.SaveSlot(c.slot, kPrefix));
+    });
+    frame(c.goes);
+    frame([&] { SaveManager.WriteSlotNumber(c.slot, Normal(2), 55, kPrefix); });
+    SaveManager = Game_SaveManager();
+    EXPECT_EQ(SaveManager.ReadSlotNumber(c.slot, Normal(1), kPrefix), 33);
+    EXPECT_EQ(SaveManager.ReadSlotNumber(c.slot, Normal(2), kPrefix), 55);
+    EXPECT_EQ(TakeReportedErrorsForTest().size(), c.reports);
+  }
 }
 
 TEST_F(SaveNameSpellingTest, AReadThroughAnotherSpellingAnswersFromTheSavedSnapshot) {
