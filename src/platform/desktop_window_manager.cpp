@@ -1,0 +1,169 @@
+// The window manager's view of the program's windows on an X server, read and asked
+// through Xlib on SDL's own connection (extended window manager hints).
+
+#include "platform/internal/desktop_window_manager.h"
+
+#include <SDL_syswm.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <vector>
+
+namespace platform::internal {
+namespace {
+
+struct XWindow {
+  Display* display = nullptr;
+  Window window = 0;
+};
+
+std::optional<XWindow> XWindowOf(SDL_Window* window) {
+  if (!window) return std::nullopt;
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return std::nullopt;
+  return XWindow{info.info.x11.display, info.info.x11.window};
+}
+
+// A window named by a property may be gone (a window manager that ended leaves its
+// check window's id behind): such a request fails quietly instead of ending the
+// program, as Xlib's own handler would.
+bool request_failed = false;
+int NoteFailure(Display*, XErrorEvent*) {
+  request_failed = true;
+  return 0;
+}
+
+std::vector<long> Property32(Display* display, Window window, const char* name, Atom type) {
+  std::vector<long> values;
+  Atom actual = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  if (XGetWindowProperty(display, window, XInternAtom(display, name, False), 0, 64, False, type, &actual,
+                         &format, &count, &after, &data) == Success &&
+      data != nullptr) {
+    if (actual == type && format == 32) {
+      const long* items = reinterpret_cast<const long*>(data);
+      values.assign(items, items + count);
+    }
+    XFree(data);
+  }
+  return values;
+}
+
+}  // namespace
+
+bool WindowManagerRunning(SDL_Window* window) {
+  const std::optional<XWindow> x = XWindowOf(window);
+  if (!x) return true;
+  const Window root = DefaultRootWindow(x->display);
+  XSync(x->display, False);
+  int (*previous)(Display*, XErrorEvent*) = XSetErrorHandler(NoteFailure);
+  request_failed = false;
+  const std::vector<long> check = Property32(x->display, root, "_NET_SUPPORTING_WM_CHECK", XA_WINDOW);
+  bool running = false;
+  if (!check.empty()) {
+    // The check window names itself while its window manager runs.
+    const std::vector<long> own =
+        Property32(x->display, static_cast<Window>(check[0]), "_NET_SUPPORTING_WM_CHECK", XA_WINDOW);
+    XSync(x->display, False);
+    running = !request_failed && !own.empty() && own[0] == check[0];
+  }
+  XSetErrorHandler(previous);
+  return running;
+}
+
+std::optional<DesktopWindowState> ReadDesktopWindowState(SDL_Window* window) {
+  const std::optional<XWindow> x = XWindowOf(window);
+  if (!x) return std::nullopt;
+  const Atom vertical = XInternAtom(x->display, "_NET_WM_STATE_MAXIMIZED_VERT", False);
+  const Atom horizontal = XInternAtom(x->display, "_NET_WM_STATE_MAXIMIZED_HORZ", False);
+  const Atom full_screen = XInternAtom(x->display, "_NET_WM_STATE_FULLSCREEN", False);
+  const Atom hidden = XInternAtom(x->display, "_NET_WM_STATE_HIDDEN", False);
+  bool tall = false, wide = false;
+  DesktopWindowState state;
+  for (long atom : Property32(x->display, x->window, "_NET_WM_STATE", XA_ATOM)) {
+    const Atom a = static_cast<Atom>(atom);
+    tall = tall || a == vertical;
+    wide = wide || a == horizontal;
+    state.full_screen = state.full_screen || a == full_screen;
+    state.minimised = state.minimised || a == hidden;
+  }
+  state.maximised = tall && wide;
+  XWindowAttributes attributes{};
+  Window child = 0;
+  if (XGetWindowAttributes(x->display, x->window, &attributes)) {
+    state.width = attributes.width;
+    state.height = attributes.height;
+  }
+  XTranslateCoordinates(x->display, x->window, DefaultRootWindow(x->display), 0, 0, &state.x, &state.y,
+                        &child);
+  return state;
+}
+
+std::optional<DesktopFrame> ReadDesktopFrame(SDL_Window* window) {
+  const std::optional<XWindow> x = XWindowOf(window);
+  if (!x) return std::nullopt;
+  const std::vector<long> extents = Property32(x->display, x->window, "_NET_FRAME_EXTENTS", XA_CARDINAL);
+  if (extents.size() < 4) return DesktopFrame{};
+  return DesktopFrame{static_cast<int>(extents[0]), static_cast<int>(extents[1]),
+                      static_cast<int>(extents[2]), static_cast<int>(extents[3])};
+}
+
+std::optional<DesktopFrame> AskDesktopFrame(SDL_Window* window) {
+  constexpr Uint64 kAnswerMs = 250;
+  const std::optional<XWindow> x = XWindowOf(window);
+  if (!x) return std::nullopt;
+  if (!WindowManagerRunning(window)) return DesktopFrame{};
+  XEvent e{};
+  e.xclient.type = ClientMessage;
+  e.xclient.window = x->window;
+  e.xclient.message_type = XInternAtom(x->display, "_NET_REQUEST_FRAME_EXTENTS", False);
+  e.xclient.format = 32;
+  XSendEvent(x->display, DefaultRootWindow(x->display), False,
+             SubstructureRedirectMask | SubstructureNotifyMask, &e);
+  const Uint64 until = SDL_GetTicks64() + kAnswerMs;
+  do {
+    XSync(x->display, False);
+    const std::vector<long> extents = Property32(x->display, x->window, "_NET_FRAME_EXTENTS", XA_CARDINAL);
+    if (extents.size() >= 4) {
+      return DesktopFrame{static_cast<int>(extents[0]), static_cast<int>(extents[1]),
+                          static_cast<int>(extents[2]), static_cast<int>(extents[3])};
+    }
+    SDL_Delay(5);
+  } while (SDL_GetTicks64() < until);
+  return std::nullopt;
+}
+
+bool AskWindowManagerToMaximise(SDL_Window* window, bool maximised) {
+  const std::optional<XWindow> x = XWindowOf(window);
+  if (!x) return false;
+  constexpr long kRemove = 0, kAdd = 1, kFromApplication = 1;
+  XEvent e{};
+  e.xclient.type = ClientMessage;
+  e.xclient.window = x->window;
+  e.xclient.message_type = XInternAtom(x->display, "_NET_WM_STATE", False);
+  e.xclient.format = 32;
+  e.xclient.data.l[0] = maximised ? kAdd : kRemove;
+  e.xclient.data.l[1] = static_cast<long>(XInternAtom(x->display, "_NET_WM_STATE_MAXIMIZED_VERT", False));
+  e.xclient.data.l[2] = static_cast<long>(XInternAtom(x->display, "_NET_WM_STATE_MAXIMIZED_HORZ", False));
+  e.xclient.data.l[3] = kFromApplication;
+  XSendEvent(x->display, DefaultRootWindow(x->display), False,
+             SubstructureRedirectMask | SubstructureNotifyMask, &e);
+  XFlush(x->display);
+  return true;
+}
+
+bool MakeToolWindowOfGroup(SDL_Window* window) {
+  const std::optional<XWindow> x = XWindowOf(window);
+  if (!x) return false;
+  // Transient for the root window: for the window's group (SDL puts all of a program's
+  // windows in one group).
+  XSetTransientForHint(x->display, x->window, DefaultRootWindow(x->display));
+  XFlush(x->display);
+  return true;
+}
+
+}  // namespace platform::internal
