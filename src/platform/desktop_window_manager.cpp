@@ -6,8 +6,10 @@
 #include <SDL_syswm.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xproto.h>
 #include <X11/Xutil.h>
 
+#include <string_view>
 #include <vector>
 
 namespace platform::internal {
@@ -53,7 +55,21 @@ std::vector<long> Property32(Display* display, Window window, const char* name, 
   return values;
 }
 
+int (*handler_before)(Display*, XErrorEvent*) = nullptr;
+int PassOverVanishedWindow(Display* display, XErrorEvent* error) {
+  if (error->error_code == BadWindow) return 0;
+  if (error->error_code == BadMatch && error->request_code == X_SetInputFocus) return 0;
+  return handler_before ? handler_before(display, error) : 0;
+}
+
 }  // namespace
+
+void PassOverVanishedWindows() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (!driver || std::string_view(driver) != "x11") return;
+  int (*before)(Display*, XErrorEvent*) = XSetErrorHandler(PassOverVanishedWindow);
+  if (before != PassOverVanishedWindow) handler_before = before;
+}
 
 bool WindowManagerRunning(SDL_Window* window) {
   const std::optional<XWindow> x = XWindowOf(window);

@@ -16,6 +16,7 @@
 
 #include "platform/files.h"
 #include "platform/fonts_testing.h"
+#include "platform/internal/desktop_window_manager.h"
 #include "platform/internal/event_hub.h"
 #include "platform/internal/input_devices.h"
 #include "platform/internal/kit_state.h"
@@ -91,6 +92,7 @@ void ApplyIcon() {
 bool OpenWindow() {
   WindowState& w = W();
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+  internal::PassOverVanishedWindows();
   // Shown only once its renderer exists: making an accelerated renderer may build the
   // window anew, and a window shown before would flash once and hand the keyboard to
   // the window that is then destroyed.

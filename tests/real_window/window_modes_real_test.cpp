@@ -111,7 +111,11 @@ std::vector<Step> VariablesCycle() {
       {"138 = 0: 1x", Do::kNumberKey, 1, Shows::kPlain, 1, {1, 100, 0}},
       {"137 = 200: as large as fits", Do::kNumberKey, 4, Shows::kPlain, kLargest, {1, kLargestPercent, 0}},
       {"F4: maximised", Do::kF4, 0, Shows::kMaximised, 0, {1, kLargestPercent, 1}},
-      {"F4: 1x", Do::kF4, 0, Shows::kPlain, 1, {1, 100, 0}}};
+      {"F4: 1x", Do::kF4, 0, Shows::kPlain, 1, {1, 100, 0}},
+      {"138 = 2: full screen", Do::kNumberKey, 3, Shows::kFullScreen, 0, {0, 100, 2}},
+      {"138 = 1 in full screen: maximised", Do::kNumberKey, 2, Shows::kMaximised, 0, {1, 100, 1}},
+      {"138 = 2: full screen again", Do::kNumberKey, 3, Shows::kFullScreen, 0, {0, 100, 2}},
+      {"138 = 0 in full screen: 1x", Do::kNumberKey, 1, Shows::kPlain, 1, {1, 100, 0}}};
 }
 
 std::vector<Step> Join(std::vector<std::vector<Step>> cycles) {

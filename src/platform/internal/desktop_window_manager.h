@@ -22,6 +22,14 @@ struct DesktopWindowState {
   int x = 0, y = 0, width = 0, height = 0;
 };
 
+// A window manager frames a window anew when its state or style changes: it destroys the
+// old frame and unmaps the window for a moment. A request SDL makes about the frame it
+// saw a moment before then fails (BadWindow), and so does its focus request for the
+// window while it is unmapped (BadMatch), which Xlib's default handler (behind SDL's)
+// answers by ending the program. From the first call on, such errors are passed over;
+// others go to the handler there was before.
+void PassOverVanishedWindows();
+
 // Whether a window manager runs on the window's X server (_NET_SUPPORTING_WM_CHECK).
 // True where the window is not on an X server: other desktops always manage windows.
 bool WindowManagerRunning(SDL_Window* window);
