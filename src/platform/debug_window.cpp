@@ -262,7 +262,7 @@ SDL_Window* MakeWindow(const std::string& title, std::optional<int> monitor_righ
   if (main) {
     // One of the program's windows rather than the game window's own transient: a
     // window manager minimises a transient's owner with it.
-    if (!MakeToolWindowOfGroup(window)) SDL_SetWindowModalFor(window, main);
+    if (!MakeToolWindowOfGroup(window, main)) SDL_SetWindowModalFor(window, main);
     // Events the desktop sent since the game window was shown carry its frame and place.
     SDL_PumpEvents();
     // A window that has never been shown has no frame yet: a window manager puts the

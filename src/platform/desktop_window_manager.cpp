@@ -172,11 +172,21 @@ bool AskWindowManagerToMaximise(SDL_Window* window, bool maximised) {
   return true;
 }
 
-bool MakeToolWindowOfGroup(SDL_Window* window) {
-  const std::optional<XWindow> x = XWindowOf(window);
-  if (!x) return false;
-  // Transient for the root window: for the window's group (SDL puts all of a program's
-  // windows in one group).
+bool MakeToolWindowOfGroup(SDL_Window* window, SDL_Window* owner) {
+  const std::optional<XWindow> x = XWindowOf(window), leader = XWindowOf(owner);
+  if (!x || !leader) return false;
+  // SDL puts a program's windows in a group led by no window that exists, which some
+  // window managers do not take for a group: the owner leads it instead.
+  for (Window member : {leader->window, x->window}) {
+    XWMHints* hints = XGetWMHints(x->display, member);
+    XWMHints group{};
+    XWMHints& h = hints ? *hints : group;
+    h.flags |= WindowGroupHint;
+    h.window_group = leader->window;
+    XSetWMHints(x->display, member, &h);
+    if (hints) XFree(hints);
+  }
+  // Transient for the root window: for the window's group.
   XSetTransientForHint(x->display, x->window, DefaultRootWindow(x->display));
   XFlush(x->display);
   return true;

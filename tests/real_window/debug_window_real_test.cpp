@@ -211,8 +211,8 @@ TEST_F(DebugWindowOnXServer, UseDebugWindowOpensItAtStartUnderAWindowManager) {
 
 // 1024 x 768 under a window manager: the centred game window's frame reaches past the
 // 200 pixels kept at the right edge, and the debug window's own frame is wider than
-// that, so it stands its frame's width short of the edge, whole on the screen. Its
-// minimise button minimises it alone: the game window stays in view.
+// that, so it stands its frame's width short of the edge, whole on the screen, above the
+// game window. Its minimise button minimises it alone: the game window stays in view.
 TEST_F(DebugWindowOnXServer, OnASmallScreenItStaysWholeAndMinimisesAlone) {
   Start(1024, 768, {"Test_Of_Main", "Use_Debug_Window"}, "openbox");
   std::optional<Window> debug;
@@ -222,6 +222,7 @@ TEST_F(DebugWindowOnXServer, OnASmallScreenItStaysWholeAndMinimisesAlone) {
   const Rect frame = x_->Frame(*debug);
   EXPECT_GT(frame.width, platform::kDebugWindowRightReserve);
   EXPECT_EQ(frame.right(), 1024);
+  EXPECT_TRUE(x_->StackedAbove(*debug, *game_window_));
 
   x_->Minimise(*debug);
   EXPECT_TRUE(WaitFor([&] { return !DebugWindow(); })) << "the debug window is still in view";

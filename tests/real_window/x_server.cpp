@@ -244,6 +244,16 @@ std::vector<std::string> XServer::WindowStates(Window window) const {
   return names;
 }
 
+bool XServer::StackedAbove(Window upper, Window lower) const {
+  auto bytes = Property(display_, DefaultRootWindow(display_), "_NET_CLIENT_LIST_STACKING", XA_WINDOW);
+  if (!bytes) return false;
+  std::vector<long> order(bytes->size() / sizeof(long));
+  std::copy(bytes->begin(), bytes->begin() + order.size() * sizeof(long),
+            reinterpret_cast<unsigned char*>(order.data()));
+  const auto at = [&](Window w) { return std::find(order.begin(), order.end(), static_cast<long>(w)); };
+  return at(upper) != order.end() && at(lower) != order.end() && at(upper) > at(lower);
+}
+
 Rect XServer::WorkArea() const {
   auto bytes = Property(display_, DefaultRootWindow(display_), "_NET_WORKAREA", XA_CARDINAL);
   if (!bytes || bytes->size() < 4 * sizeof(long)) return {0, 0, width_, height_};

@@ -60,6 +60,8 @@ class XServer {
   // The window's states as the window manager shows them (_NET_WM_STATE), by their
   // names without the prefix: "MAXIMIZED_VERT", "FULLSCREEN", "HIDDEN" ...
   std::vector<std::string> WindowStates(Window window) const;
+  // Whether the window manager stacks `upper` above `lower` (_NET_CLIENT_LIST_STACKING).
+  bool StackedAbove(Window upper, Window lower) const;
   // The usable area of the screen as the window manager gives it (_NET_WORKAREA), or
   // the whole screen.
   Rect WorkArea() const;

@@ -51,9 +51,10 @@ std::optional<DesktopFrame> AskDesktopFrame(SDL_Window* window);
 // button on its title bar does. False where the window is not on an X server.
 bool AskWindowManagerToMaximise(SDL_Window* window, bool maximised);
 
-// Makes a tool window one of the program's group of windows (transient for the group
-// rather than for one window): a window manager keeps it above the group's windows,
-// and minimises it alone. False where the window is not on an X server.
-bool MakeToolWindowOfGroup(SDL_Window* window);
+// Makes a tool window one of the group of windows that `owner` leads, transient for the
+// group rather than for the owner itself: a window manager keeps it above the group's
+// windows, and minimises it alone (a transient's owner would go with it). False where
+// the windows are not on an X server.
+bool MakeToolWindowOfGroup(SDL_Window* window, SDL_Window* owner);
 
 }  // namespace platform::internal
