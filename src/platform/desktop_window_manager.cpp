@@ -9,6 +9,7 @@
 #include <X11/Xproto.h>
 #include <X11/Xutil.h>
 
+#include <initializer_list>
 #include <string_view>
 #include <vector>
 
@@ -53,6 +54,29 @@ std::vector<long> Property32(Display* display, Window window, const char* name, 
     XFree(data);
   }
   return values;
+}
+
+// A request about the window to the window manager, as extended window manager hints
+// send it: to the root window, for the window manager to redirect.
+void SendToWindowManager(const XWindow& x, const char* type, std::initializer_list<long> data) {
+  XEvent e{};
+  e.xclient.type = ClientMessage;
+  e.xclient.window = x.window;
+  e.xclient.message_type = XInternAtom(x.display, type, False);
+  e.xclient.format = 32;
+  int i = 0;
+  for (long value : data) e.xclient.data.l[i++] = value;
+  XSendEvent(x.display, DefaultRootWindow(x.display), False,
+             SubstructureRedirectMask | SubstructureNotifyMask, &e);
+  XFlush(x.display);
+}
+
+// The frame the window manager says it draws round the window; nullopt before it says.
+std::optional<DesktopFrame> FrameOf(const XWindow& x) {
+  const std::vector<long> extents = Property32(x.display, x.window, "_NET_FRAME_EXTENTS", XA_CARDINAL);
+  if (extents.size() < 4) return std::nullopt;
+  return DesktopFrame{static_cast<int>(extents[0]), static_cast<int>(extents[1]),
+                      static_cast<int>(extents[2]), static_cast<int>(extents[3])};
 }
 
 int (*handler_before)(Display*, XErrorEvent*) = nullptr;
@@ -122,10 +146,7 @@ std::optional<DesktopWindowState> ReadDesktopWindowState(SDL_Window* window) {
 std::optional<DesktopFrame> ReadDesktopFrame(SDL_Window* window) {
   const std::optional<XWindow> x = XWindowOf(window);
   if (!x) return std::nullopt;
-  const std::vector<long> extents = Property32(x->display, x->window, "_NET_FRAME_EXTENTS", XA_CARDINAL);
-  if (extents.size() < 4) return DesktopFrame{};
-  return DesktopFrame{static_cast<int>(extents[0]), static_cast<int>(extents[1]),
-                      static_cast<int>(extents[2]), static_cast<int>(extents[3])};
+  return FrameOf(*x).value_or(DesktopFrame{});
 }
 
 std::optional<DesktopFrame> AskDesktopFrame(SDL_Window* window) {
@@ -133,21 +154,11 @@ std::optional<DesktopFrame> AskDesktopFrame(SDL_Window* window) {
   const std::optional<XWindow> x = XWindowOf(window);
   if (!x) return std::nullopt;
   if (!WindowManagerRunning(window)) return DesktopFrame{};
-  XEvent e{};
-  e.xclient.type = ClientMessage;
-  e.xclient.window = x->window;
-  e.xclient.message_type = XInternAtom(x->display, "_NET_REQUEST_FRAME_EXTENTS", False);
-  e.xclient.format = 32;
-  XSendEvent(x->display, DefaultRootWindow(x->display), False,
-             SubstructureRedirectMask | SubstructureNotifyMask, &e);
+  SendToWindowManager(*x, "_NET_REQUEST_FRAME_EXTENTS", {});
   const Uint64 until = SDL_GetTicks64() + kAnswerMs;
   do {
     XSync(x->display, False);
-    const std::vector<long> extents = Property32(x->display, x->window, "_NET_FRAME_EXTENTS", XA_CARDINAL);
-    if (extents.size() >= 4) {
-      return DesktopFrame{static_cast<int>(extents[0]), static_cast<int>(extents[1]),
-                          static_cast<int>(extents[2]), static_cast<int>(extents[3])};
-    }
+    if (std::optional<DesktopFrame> frame = FrameOf(*x)) return frame;
     SDL_Delay(5);
   } while (SDL_GetTicks64() < until);
   return std::nullopt;
@@ -157,18 +168,11 @@ bool AskWindowManagerToMaximise(SDL_Window* window, bool maximised) {
   const std::optional<XWindow> x = XWindowOf(window);
   if (!x) return false;
   constexpr long kRemove = 0, kAdd = 1, kFromApplication = 1;
-  XEvent e{};
-  e.xclient.type = ClientMessage;
-  e.xclient.window = x->window;
-  e.xclient.message_type = XInternAtom(x->display, "_NET_WM_STATE", False);
-  e.xclient.format = 32;
-  e.xclient.data.l[0] = maximised ? kAdd : kRemove;
-  e.xclient.data.l[1] = static_cast<long>(XInternAtom(x->display, "_NET_WM_STATE_MAXIMIZED_VERT", False));
-  e.xclient.data.l[2] = static_cast<long>(XInternAtom(x->display, "_NET_WM_STATE_MAXIMIZED_HORZ", False));
-  e.xclient.data.l[3] = kFromApplication;
-  XSendEvent(x->display, DefaultRootWindow(x->display), False,
-             SubstructureRedirectMask | SubstructureNotifyMask, &e);
-  XFlush(x->display);
+  SendToWindowManager(
+      *x, "_NET_WM_STATE",
+      {maximised ? kAdd : kRemove,
+       static_cast<long>(XInternAtom(x->display, "_NET_WM_STATE_MAXIMIZED_VERT", False)),
+       static_cast<long>(XInternAtom(x->display, "_NET_WM_STATE_MAXIMIZED_HORZ", False)), kFromApplication});
   return true;
 }
 
