@@ -310,8 +310,6 @@ void MaximizeWindow() {
   internal::ArrangeMainWindow();
 }
 
-bool IsWindowMaximized() { return W().maximised; }
-
 void SetWindowSizeHook(std::function<void(WindowSizeEvent)> hook) { W().size_hook = std::move(hook); }
 
 void GetWorkAreaSize(int* width, int* height) {

@@ -94,7 +94,6 @@ void GetWindowPosition(int* x, int* y);
 // A plain window at the size rate, where it stood before; and the maximised window.
 void RestoreWindow();
 void MaximizeWindow();
-bool IsWindowMaximized();
 enum class WindowSizeEvent { kRestored, kMaximized };
 // Called when the window is restored or maximised: by RestoreWindow, MaximizeWindow
 // and SetWindowMode themselves, and from ProcessMessages when the player did it
