@@ -84,7 +84,9 @@ class DebugWindowOnXServer : public ::testing::Test {
     if (!std::getenv("GAME_BINARY_DIR")) GTEST_SKIP() << "GAME_BINARY_DIR not set";
     x_ = std::make_unique<XServer>(width, height);
     if (!x_->Running()) GTEST_SKIP() << "no X server for the real windows: " << x_->failure();
-    if (window_manager) ASSERT_TRUE(x_->StartWindowManager(window_manager, folder_.path())) << x_->failure();
+    if (window_manager) {
+      ASSERT_TRUE(x_->StartWindowManager(window_manager, folder_.path())) << x_->failure();
+    }
     ASSERT_TRUE(WriteGame(folder_.path()));
     game_ = std::make_unique<GameProcess>(*x_, folder_.path(), tokens);
     ASSERT_TRUE(WaitFor([&] {
@@ -93,7 +95,9 @@ class DebugWindowOnXServer : public ::testing::Test {
         << Log();
   }
   void TearDown() override {
-    if (game_ && game_->pid() > 0) EXPECT_EQ(game_->End(), 0) << Log();
+    if (game_ && game_->pid() > 0) {
+      EXPECT_EQ(game_->End(), 0) << Log();
+    }
   }
 
   std::string Log() const { return "the program's output:\n" + (game_ ? game_->Read("log.txt") : ""); }

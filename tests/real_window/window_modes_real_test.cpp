@@ -132,7 +132,9 @@ class WindowModesOnXServer : public ::testing::Test {
     if (!x_->Running()) GTEST_SKIP() << "no X server for the real windows: " << x_->failure();
     folder_ = std::make_unique<test_support::TempFolder>();
     managed_ = window_manager != nullptr;
-    if (managed_) ASSERT_TRUE(x_->StartWindowManager(window_manager, folder_->path())) << x_->failure();
+    if (managed_) {
+      ASSERT_TRUE(x_->StartWindowManager(window_manager, folder_->path())) << x_->failure();
+    }
     ASSERT_TRUE(testsupport::WriteWindowValuesGame(folder_->path()));
     game_ = std::make_unique<GameProcess>(*x_, folder_->path(), std::vector<std::string>{});
     place_known_ = false;
@@ -143,7 +145,9 @@ class WindowModesOnXServer : public ::testing::Test {
         << Log();
   }
   void TearDown() override {
-    if (game_ && game_->pid() > 0) EXPECT_EQ(game_->End(), 0) << Log();
+    if (game_ && game_->pid() > 0) {
+      EXPECT_EQ(game_->End(), 0) << Log();
+    }
   }
 
   std::string Log() const { return "the program's output:\n" + (game_ ? game_->Read("log.txt") : ""); }
