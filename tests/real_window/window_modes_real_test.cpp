@@ -115,6 +115,8 @@ std::vector<Step> VariablesCycle() {
       {"138 = 2: full screen", Do::kNumberKey, 3, Shows::kFullScreen, 0, {0, 100, 2}},
       {"138 = 1 in full screen: maximised", Do::kNumberKey, 2, Shows::kMaximised, 0, {1, 100, 1}},
       {"138 = 2: full screen again", Do::kNumberKey, 3, Shows::kFullScreen, 0, {0, 100, 2}},
+      {"F11 in full screen: 1x, not maximised", Do::kF11, 0, Shows::kPlain, 1, {1, 100, 0}},
+      {"138 = 2: full screen", Do::kNumberKey, 3, Shows::kFullScreen, 0, {0, 100, 2}},
       {"138 = 0 in full screen: 1x", Do::kNumberKey, 1, Shows::kPlain, 1, {1, 100, 0}}};
 }
 
