@@ -1,7 +1,5 @@
 #include "interpreter/system_value_kit.h"
 
-#include <vector>
-
 #include "map/game_fog.h"
 #include "map/game_panorama.h"
 #include "net/game_download.h"
@@ -34,19 +32,15 @@ void SystemValueKit::SetBackScreenAsTarget() { platform::SetDrawTarget(platform:
 void SystemValueKit::RestoreWindow() { platform::RestoreWindow(); }
 void SystemValueKit::MaximizeWindow() { platform::MaximizeWindow(); }
 void SystemValueKit::SetFramedWindowStyle() { platform::SetWindowStyle(platform::WindowStyle::kFramed); }
+void SystemValueKit::SetBorderlessWindowStyle() {
+  platform::SetWindowStyle(platform::WindowStyle::kBorderless);
+}
 void SystemValueKit::SetWindowSizeRate(double rate) { platform::SetWindowSizeRate(rate); }
 double SystemValueKit::WindowSizeRate() { return platform::GetWindowSizeRate(); }
 
 void SystemValueKit::DesktopSize(int32_t* width, int32_t* height) {
-  const std::vector<platform::DisplayRect> displays = platform::GetDisplays();
-  const int index = platform::DisplayUnderCursor();
-  if (index >= 0 && static_cast<size_t>(index) < displays.size()) {
-    *width = displays[static_cast<size_t>(index)].width;
-    *height = displays[static_cast<size_t>(index)].height;
-    return;
-  }
   int w = 0, h = 0;
-  platform::GetWorkAreaSize(&w, &h);
+  platform::GetFullScreenClientSize(&w, &h);
   *width = w;
   *height = h;
 }

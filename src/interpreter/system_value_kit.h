@@ -22,9 +22,10 @@ class SystemValueKit {
   virtual void RestoreWindow();
   virtual void MaximizeWindow();
   virtual void SetFramedWindowStyle();
+  virtual void SetBorderlessWindowStyle();
   virtual void SetWindowSizeRate(double rate);
   virtual double WindowSizeRate();
-  // The size of the display the window is on.
+  // The inside of a framed window as large as the desktop's work area allows.
   virtual void DesktopSize(int32_t* width, int32_t* height);
   virtual void RestoreGraphics();
 };

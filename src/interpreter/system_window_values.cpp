@@ -63,7 +63,7 @@ void WriteWindowMode(int32_t mode, SystemValueKit& kit) {
     }
     case kModeMaximised:
       EnterWindowMode(kit);
-      kit.SetFramedWindowStyle();
+      kit.SetBorderlessWindowStyle();
       kit.MaximizeWindow();
       ApplyCursorDisplay(kit);
       if (was_full_screen) kit.RestoreGraphics();

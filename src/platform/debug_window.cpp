@@ -16,6 +16,7 @@
 #include "platform/fonts_testing.h"
 #include "platform/internal/debug_window_drawing.h"
 #include "platform/internal/debug_window_layout.h"
+#include "platform/internal/desktop_window_manager.h"
 #include "platform/internal/event_hub.h"
 #include "platform/internal/font_internal.h"
 #include "platform/internal/horizontal_scroll_bar.h"
@@ -259,12 +260,17 @@ SDL_Window* MakeWindow(const std::string& title, std::optional<int> monitor_righ
   // when it is shown again. Made now, while the window is hidden, that does no harm.
   SDL_GetWindowSurface(window);
   if (main) {
-    SDL_SetWindowModalFor(window, main);
+    // One of the program's windows rather than the game window's own transient: a
+    // window manager minimises a transient's owner with it.
+    if (!MakeToolWindowOfGroup(window, main)) SDL_SetWindowModalFor(window, main);
     // Events the desktop sent since the game window was shown carry its frame and place.
     SDL_PumpEvents();
     // A window that has never been shown has no frame yet: a window manager puts the
-    // frame's corner where the window is asked to go.
-    DebugWindowPlace place = PlaceDebugWindow(OuterFrame(main), monitor_right.value_or(DisplayRightOf(main)));
+    // frame's corner where the window is asked to go, and tells beforehand how wide the
+    // frame will be, so that the whole of it is kept on the monitor.
+    const DesktopFrame own = AskDesktopFrame(window).value_or(DesktopFrame{});
+    DebugWindowPlace place = PlaceDebugWindow(OuterFrame(main), monitor_right.value_or(DisplayRightOf(main)),
+                                              kWidth + own.left + own.right);
     SDL_SetWindowPosition(window, place.x, place.y);
   }
   SDL_ShowWindow(window);
@@ -276,9 +282,9 @@ SDL_Window* MakeWindow(const std::string& title, std::optional<int> monitor_righ
 }  // namespace
 }  // namespace internal
 
-DebugWindowPlace PlaceDebugWindow(const DisplayRect& game_frame, int monitor_right) {
+DebugWindowPlace PlaceDebugWindow(const DisplayRect& game_frame, int monitor_right, int own_width) {
   const int64_t beside = int64_t{game_frame.x} + game_frame.width + 2;
-  const int64_t limit = int64_t{monitor_right} - kDebugWindowRightReserve;
+  const int64_t limit = int64_t{monitor_right} - std::max(kDebugWindowRightReserve, own_width);
   return {static_cast<int>(std::clamp<int64_t>(std::min(beside, limit), INT_MIN, INT_MAX)), game_frame.y};
 }
 

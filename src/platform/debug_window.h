@@ -31,8 +31,10 @@ struct DebugWindowPlace {
 };
 // Where the window's outer frame goes beside a game window whose outer frame (title
 // bar and borders included) is `game_frame`: 2 pixels right of its right edge, at its
-// top, but no further right than `monitor_right` - kDebugWindowRightReserve.
-DebugWindowPlace PlaceDebugWindow(const DisplayRect& game_frame, int monitor_right);
+// top, but no further right than `monitor_right` - kDebugWindowRightReserve, nor than
+// keeps its own outer frame, `own_width` wide, on the monitor.
+DebugWindowPlace PlaceDebugWindow(const DisplayRect& game_frame, int monitor_right,
+                                  int own_width = kDebugWindowRightReserve);
 
 // Opens the window beside the game window (an open one stays as it is, with its text)
 // and leaves the keyboard with the game window. `monitor_right` is the right edge of

@@ -25,6 +25,11 @@ struct BackBufferState {
   int last_w = 0, last_h = 0;
   bool screenshot_written = false;
 };
+// libpng's own handlers print to standard error; a failed write is told by the
+// caller, in one line.
+void PngFailed(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void PngWarning(png_structp, png_const_charp) {}
+
 BackBufferState& B() {
   static BackBufferState b;
   return b;
@@ -90,7 +95,7 @@ bool WritePng(std::string_view path, const uint32_t* argb, int width, int height
   std::string p(path);
   FILE* f = std::fopen(p.c_str(), "wb");
   if (!f) return false;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, PngFailed, PngWarning);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   if (!png || !info) {
     png_destroy_write_struct(&png, &info);

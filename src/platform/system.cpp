@@ -16,9 +16,11 @@
 
 #include "platform/files.h"
 #include "platform/fonts_testing.h"
+#include "platform/internal/desktop_window_manager.h"
 #include "platform/internal/event_hub.h"
 #include "platform/internal/input_devices.h"
 #include "platform/internal/kit_state.h"
+#include "platform/internal/main_window.h"
 #include "platform/presentation.h"
 
 extern char** environ;
@@ -40,40 +42,8 @@ ProcessInfo& Process() {
   return p;
 }
 
-struct WindowState {
-  bool started = false;
-  bool headless = true;
-  bool close_requested = false;
-  bool window_asked_close = false;
-  int screen_w = 640, screen_h = 480, depth = 32, refresh = 60;
-  bool windowed = true;
-  WindowStyle style = WindowStyle::kFramed;
-  std::string caption;
-  double size_rate = 1.0;
-  int pos_x = 0, pos_y = 0;
-  bool pos_set = false;
-  int start_display = -1;
-  bool video_probed = false;
-  bool active = true;
-  bool run_inactive = false;
-  bool mouse_visible = true;
-  bool cursor_confined = false;
-  std::vector<uint32_t> icon;
-  int icon_w = 0, icon_h = 0;
-  std::function<void(WindowSizeEvent)> size_hook;
-  std::function<void()> restore_callback;
-  std::vector<DisplayRect> test_displays;
-  SDL_Window* window = nullptr;
-  SDL_Renderer* renderer = nullptr;
-  SDL_Texture* texture = nullptr;
-  int texture_w = 0, texture_h = 0;
-  bool smooth = true;
-  SDL_Rect dest{0, 0, 0, 0};  // where the frame lands in the window
-};
-WindowState& W() {
-  static WindowState w;
-  return w;
-}
+using internal::WindowState;
+WindowState& W() { return internal::MainWindowState(); }
 
 std::vector<internal::EventListener>& Listeners() {
   static std::vector<internal::EventListener> l;
@@ -108,32 +78,6 @@ bool HoldsGameData(const std::string& folder) {
   return true;
 }
 
-void UpdateDestRect() {
-  WindowState& w = W();
-  if (!w.window) return;
-  int ww = 0, wh = 0;
-  SDL_GetRendererOutputSize(w.renderer, &ww, &wh);
-  if (ww <= 0 || wh <= 0) return;
-  double scale = std::min(static_cast<double>(ww) / w.screen_w, static_cast<double>(wh) / w.screen_h);
-  int dw = static_cast<int>(std::lround(w.screen_w * scale));
-  int dh = static_cast<int>(std::lround(w.screen_h * scale));
-  w.dest = SDL_Rect{(ww - dw) / 2, (wh - dh) / 2, dw, dh};
-}
-
-void ApplyWindowSize() {
-  WindowState& w = W();
-  if (!w.window) return;
-  if (w.windowed) {
-    SDL_SetWindowFullscreen(w.window, 0);
-    SDL_SetWindowBordered(w.window, w.style == WindowStyle::kFramed ? SDL_TRUE : SDL_FALSE);
-    SDL_SetWindowSize(w.window, static_cast<int>(std::lround(w.screen_w * w.size_rate)),
-                      static_cast<int>(std::lround(w.screen_h * w.size_rate)));
-  } else {
-    SDL_SetWindowFullscreen(w.window, SDL_WINDOW_FULLSCREEN_DESKTOP);
-  }
-  UpdateDestRect();
-}
-
 void ApplyIcon() {
   WindowState& w = W();
   if (!w.window || w.icon.empty()) return;
@@ -148,12 +92,13 @@ void ApplyIcon() {
 bool OpenWindow() {
   WindowState& w = W();
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+  internal::PassOverVanishedWindows();
   // Shown only once its renderer exists: making an accelerated renderer may build the
   // window anew, and a window shown before would flash once and hand the keyboard to
   // the window that is then destroyed.
+  // Full screen, style and size are arranged once the window exists, as for any later
+  // command: without a window manager they are the program's own doing.
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
-  if (!w.windowed) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  if (w.style == WindowStyle::kBorderless) flags |= SDL_WINDOW_BORDERLESS;
   int display = w.start_display >= 0 ? w.start_display : DisplayUnderCursor();
   if (display >= SDL_GetNumVideoDisplays()) display = 0;
   int x = w.pos_set ? w.pos_x : static_cast<int>(SDL_WINDOWPOS_CENTERED_DISPLAY(display));
@@ -174,8 +119,9 @@ bool OpenWindow() {
   }
   SDL_ShowCursor(w.mouse_visible ? SDL_ENABLE : SDL_DISABLE);
   ApplyIcon();
+  internal::ArrangeMainWindow();
   SDL_ShowWindow(w.window);
-  UpdateDestRect();
+  internal::UpdateDestRect();
   return true;
 }
 
@@ -207,24 +153,18 @@ void HandleWindowEvent(const SDL_Event& e) {
       w.active = false;
       break;
     case SDL_WINDOWEVENT_SIZE_CHANGED:
-      // The player resized the window: the size rate follows it.
-      if (w.windowed && w.screen_w > 0 && e.window.data1 > 0) {
-        w.size_rate = static_cast<double>(e.window.data1) / w.screen_w;
-      }
-      UpdateDestRect();
+      internal::UpdateDestRect();
+      w.window_events = true;
       break;
+    // What the events say is compared with what the window manager shows once they
+    // are all read (SettleMainWindow): SDL reports its own requests as well as the
+    // player's, or neither.
     case SDL_WINDOWEVENT_MOVED:
-      if (w.windowed) {
-        w.pos_x = e.window.data1;
-        w.pos_y = e.window.data2;
-        w.pos_set = true;
-      }
-      break;
     case SDL_WINDOWEVENT_MAXIMIZED:
-      if (w.size_hook) w.size_hook(WindowSizeEvent::kMaximized);
-      break;
+    case SDL_WINDOWEVENT_MINIMIZED:
     case SDL_WINDOWEVENT_RESTORED:
-      if (w.size_hook) w.size_hook(WindowSizeEvent::kRestored);
+    case SDL_WINDOWEVENT_SHOWN:
+      w.window_events = true;
       break;
     default:
       break;
@@ -389,6 +329,7 @@ int ProcessMessages() {
         }
         for (auto& l : Listeners()) l(e);
       }
+      internal::SettleMainWindow();
       // An inactive window stops the game unless it may run in the background.
       if (w.active || w.run_inactive || !w.window || w.close_requested) break;
       SDL_WaitEventTimeout(nullptr, 100);
@@ -427,25 +368,13 @@ int SetScreenMode(int width, int height, int depth, int refresh_rate) {
   w.depth = depth;
   w.refresh = refresh_rate;
   ClearBackBuffer();
-  ApplyWindowSize();
+  internal::ArrangeMainWindow();
   return 0;
 }
 
 int ScreenWidth() { return W().screen_w; }
 int ScreenHeight() { return W().screen_h; }
 int ScreenDepth() { return W().depth; }
-
-void SetWindowMode(bool windowed) {
-  W().windowed = windowed;
-  ApplyWindowSize();
-}
-bool IsWindowMode() { return W().windowed; }
-
-void SetWindowStyle(WindowStyle style) {
-  W().style = style;
-  ApplyWindowSize();
-}
-WindowStyle GetWindowStyle() { return W().style; }
 
 void SetWindowCaption(std::string_view utf8) {
   WindowState& w = W();
@@ -463,47 +392,6 @@ void SetWindowIcon(const uint32_t* argb, int width, int height) {
   ApplyIcon();
 }
 
-void SetWindowSizeRate(double rate) {
-  if (!(rate > 0.0) || rate > 64.0) return;
-  W().size_rate = rate;
-  ApplyWindowSize();
-}
-double GetWindowSizeRate() { return W().size_rate; }
-
-void SetWindowPosition(int x, int y) {
-  WindowState& w = W();
-  w.pos_x = x;
-  w.pos_y = y;
-  w.pos_set = true;
-  if (w.window) SDL_SetWindowPosition(w.window, x, y);
-}
-
-void GetWindowPosition(int* x, int* y) {
-  WindowState& w = W();
-  if (w.window) SDL_GetWindowPosition(w.window, &w.pos_x, &w.pos_y);
-  if (x) *x = w.pos_x;
-  if (y) *y = w.pos_y;
-}
-
-void RestoreWindow() {
-  WindowState& w = W();
-  if (w.window) {
-    SDL_RestoreWindow(w.window);
-  } else if (w.size_hook) {
-    w.size_hook(WindowSizeEvent::kRestored);
-  }
-}
-
-void MaximizeWindow() {
-  WindowState& w = W();
-  if (w.window) {
-    SDL_MaximizeWindow(w.window);
-  } else if (w.size_hook) {
-    w.size_hook(WindowSizeEvent::kMaximized);
-  }
-}
-
-void SetWindowSizeHook(std::function<void(WindowSizeEvent)> hook) { W().size_hook = std::move(hook); }
 bool IsWindowActive() { return W().active; }
 void SetRunWhileInactive(bool run) { W().run_inactive = run; }
 bool RunWhileInactive() { return W().run_inactive; }
@@ -583,17 +471,6 @@ int DisplayUnderCursor() {
 
 void SetStartDisplay(int index) { W().start_display = index < 0 ? -1 : index; }
 int StartDisplay() { return W().start_display; }
-
-void GetWorkAreaSize(int* width, int* height) {
-  SDL_Rect r{0, 0, 0, 0};
-  if (!W().window || SDL_GetDisplayUsableBounds(0, &r) != 0) {
-    DisplayRect d = GetDisplays().front();
-    r.w = d.width;
-    r.h = d.height;
-  }
-  if (width) *width = r.w;
-  if (height) *height = r.h;
-}
 
 int DesktopColorDepth() {
   SDL_DisplayMode mode;

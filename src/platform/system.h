@@ -66,7 +66,13 @@ int ScreenWidth();
 int ScreenHeight();
 int ScreenDepth();
 
-// Window (true) or desktop full screen, letterboxed (false).
+// The window's state is held as the program commands it, at once, whatever the
+// desktop's window manager takes to carry it out; its size and place follow once the
+// window manager has done so. Without a window manager, full screen and the maximised
+// window are sized to cover the display and its work area here.
+
+// Window (true) or desktop full screen, letterboxed (false). A window that leaves full
+// screen is not maximised.
 void SetWindowMode(bool windowed);
 bool IsWindowMode();
 enum class WindowStyle { kFramed, kBorderless };
@@ -76,15 +82,23 @@ void SetWindowCaption(std::string_view utf8);
 std::string WindowCaption();
 // A 32-bit ARGB icon.
 void SetWindowIcon(const uint32_t* argb, int width, int height);
-// Client size = rate x screen size; follows the player's resizing.
+// Client size = rate x screen size for a plain window; follows the player's resizing
+// of a plain window. A maximised or full-screen window keeps its size: the rate is for
+// when it is plain again.
 void SetWindowSizeRate(double rate);
 double GetWindowSizeRate();
+// The plain window's place (its inside's top left corner): a maximised or full-screen
+// window comes back there.
 void SetWindowPosition(int x, int y);
 void GetWindowPosition(int* x, int* y);
+// A plain window at the size rate, where it stood before; and the maximised window.
 void RestoreWindow();
 void MaximizeWindow();
 enum class WindowSizeEvent { kRestored, kMaximized };
-// Called from ProcessMessages when the window is restored or maximised.
+// Called when the window is restored or maximised: by RestoreWindow, MaximizeWindow
+// and SetWindowMode themselves, and from ProcessMessages when the player did it
+// through the window manager. A window that comes back from the task bar maximised
+// is not restored.
 void SetWindowSizeHook(std::function<void(WindowSizeEvent)> hook);
 bool IsWindowActive();
 void SetRunWhileInactive(bool run);
@@ -111,6 +125,9 @@ void SetStartDisplay(int index);
 int StartDisplay();
 // Usable desktop area of the main display.
 void GetWorkAreaSize(int* width, int* height);
+// The inside of a framed window that fills the work area: the work area less the frame
+// the window manager draws round the game window (as last seen on the plain window).
+void GetFullScreenClientSize(int* width, int* height);
 // 16 only when the desktop really is 16-bit, otherwise 32.
 int DesktopColorDepth();
 

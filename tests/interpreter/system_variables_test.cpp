@@ -36,6 +36,7 @@ class LoggingKit : public SystemValueKit {
   void RestoreWindow() override { Log("restore"); }
   void MaximizeWindow() override { Log("maximise"); }
   void SetFramedWindowStyle() override { Log("style"); }
+  void SetBorderlessWindowStyle() override { Log("borderless"); }
   void SetWindowSizeRate(double r) override {
     rate = r;
     Log("rate " + std::to_string(static_cast<int>(r * 1000 + 0.5)));
@@ -342,7 +343,7 @@ TEST_F(SystemVariablesTest, WindowSizeAndMode) {
   WindowMaximised = 1;
   EXPECT_EQ(Get(138), 1);
   EXPECT_EQ(kit.Take(),
-            (std::vector<std::string>{"window", "back screen", "style", "maximise", "cursor shown"}));
+            (std::vector<std::string>{"window", "back screen", "borderless", "maximise", "cursor shown"}));
   Set(138, 3);
   EXPECT_TRUE(kit.Take().empty());
 }

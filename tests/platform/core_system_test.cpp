@@ -229,6 +229,16 @@ TEST_F(KitTest, WindowSettingsAreKeptWithoutAWindow) {
   platform::RestoreWindow();
   EXPECT_EQ(events, (std::vector<platform::WindowSizeEvent>{platform::WindowSizeEvent::kMaximized,
                                                             platform::WindowSizeEvent::kRestored}));
+  // A maximised window that goes full screen comes back a plain one; a plain one that
+  // goes and comes back tells nothing.
+  events.clear();
+  platform::MaximizeWindow();
+  platform::SetWindowMode(false);
+  platform::SetWindowMode(true);
+  platform::SetWindowMode(false);
+  platform::SetWindowMode(true);
+  EXPECT_EQ(events, (std::vector<platform::WindowSizeEvent>{platform::WindowSizeEvent::kMaximized,
+                                                            platform::WindowSizeEvent::kRestored}));
   platform::SetWindowSizeHook(nullptr);
 }
 

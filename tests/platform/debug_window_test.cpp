@@ -110,10 +110,14 @@ TEST(DebugWindowPlace, BesideTheGameWindowsFrameButShortOfTheMonitorsRightEdge) 
     DisplayRect game_frame;
     int monitor_right;
     DebugWindowPlace place;
+    int own_width = kDebugWindowRightReserve;
   } cases[] = {
       {"beside, at the top", {320, 160, 640, 480}, 1280, {962, 160}},
       // 1024 x 768: the centred game window's right edge + 2 would be 834.
       {"kept 200 from the edge", {192, 144, 640, 480}, 1024, {824, 144}},
+      // A window manager's frame makes the window itself wider than the 200 kept.
+      {"its own frame kept on the monitor", {192, 144, 640, 480}, 1024, {822, 144}, 202},
+      {"a narrower window still kept 200 from the edge", {192, 144, 640, 480}, 1024, {824, 144}, 150},
       {"right edge + 2 meets the limit", {0, 0, 1078, 10}, 1280, {1080, 0}},
       {"a monitor left of the main one", {-1500, -20, 640, 480}, 0, {-858, -20}},
       {"a game window past the edge", {1700, 30, 640, 480}, 1920, {1720, 30}},
@@ -123,7 +127,7 @@ TEST(DebugWindowPlace, BesideTheGameWindowsFrameButShortOfTheMonitorsRightEdge) 
        {INT_MAX - kDebugWindowRightReserve, 0}},
   };
   for (const auto& c : cases) {
-    const DebugWindowPlace place = PlaceDebugWindow(c.game_frame, c.monitor_right);
+    const DebugWindowPlace place = PlaceDebugWindow(c.game_frame, c.monitor_right, c.own_width);
     EXPECT_EQ(place.x, c.place.x) << c.name;
     EXPECT_EQ(place.y, c.place.y) << c.name;
   }

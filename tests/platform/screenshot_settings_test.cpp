@@ -69,6 +69,7 @@ TEST(ScreenshotSettings, ASettingThatCannotBeCarriedOutIsToldOnceAndTheRunEnds) 
        "ZELT_SCREENSHOT={}shots",
        {"ZELT_SCREENSHOT: cannot write {}shots (Is a directory)"},
        {}},
+
       {"frames into a missing folder",
        "ZELT_SCREENSHOT_EVERY=10 ZELT_SCREENSHOT_DIR={}missing",
        {"ZELT_SCREENSHOT_DIR: cannot write {}missing/frame_000010.png (No such file or directory); no more "
@@ -111,6 +112,14 @@ TEST(ScreenshotSettings, ASettingThatCannotBeCarriedOutIsToldOnceAndTheRunEnds) 
           "frames are saved"},
          {}});
   }
+  // A disk that is full: the picture is larger than the file's buffer, so the write
+  // fails inside the PNG writer.
+  if (std::filesystem::is_character_file("/dev/full")) {
+    cases.push_back({"a screenshot onto a full disk",
+                     "ZELT_SCREENSHOT=/dev/full",
+                     {"ZELT_SCREENSHOT: cannot write /dev/full (No space left on device)"},
+                     {}});
+  }
   TempFolder demo;
   ASSERT_TRUE(testsupport::WriteDemoGame(demo.path()));
   for (const Case& c : cases) {
@@ -134,6 +143,7 @@ TEST(ScreenshotSettings, ASettingThatCannotBeCarriedOutIsToldOnceAndTheRunEnds) 
     for (const std::string& line : c.lines) expected.push_back(InFolder(line, t.path()));
     const std::string errors = t.Read("err.txt");
     EXPECT_EQ(ScreenshotLines(errors), expected) << errors;
+    EXPECT_EQ(errors.find("libpng"), std::string::npos) << errors;
     for (const std::string& file : c.files) {
       struct stat st {};
       EXPECT_EQ(::stat(InFolder(file, t.path()).c_str(), &st), 0) << file << "\n" << errors;

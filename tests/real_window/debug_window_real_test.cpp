@@ -4,17 +4,14 @@
 // a bare server (nothing places or focuses windows but the program) and once under a
 // window manager, which draws frames and gives the keyboard to windows as it sees fit.
 #include <X11/keysym.h>
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 
+#include "game_process.h"
 #include "platform/debug_window.h"
 #include "platform/internal/debug_window_layout.h"
 #include "support/common_event_writer.h"
@@ -24,6 +21,7 @@
 
 namespace {
 
+using real_window::GameProcess;
 using real_window::Rect;
 using real_window::WaitFor;
 using real_window::XServer;
@@ -57,74 +55,14 @@ bool WriteGame(const std::string& folder) {
   return static_cast<bool>(out);
 }
 
-// The program in test play on the X server, as the authoring tool starts it.
-class GameProcess {
- public:
-  GameProcess(const XServer& x, const std::string& folder, const std::vector<std::string>& tokens)
-      : folder_(folder) {
-    const std::string program = std::string(std::getenv("GAME_BINARY_DIR")) + "/Game";
-    pid_ = fork();
-    if (pid_ != 0) return;
-    real_window::EndWithParent();
-    if (chdir(folder.c_str()) != 0) _exit(126);
-    const int log = open((folder + "log.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    dup2(log, STDOUT_FILENO);
-    dup2(log, STDERR_FILENO);
-    // The test presets ask for no window and no sound card: this run wants the window.
-    unsetenv("ZELT_VIDEO");
-    unsetenv("SDL_VIDEODRIVER");
-    setenv("DISPLAY", x.name().c_str(), 1);
-    setenv("ZELT_AUDIO", "null", 1);
-    setenv("ZELT_DEBUG_TEXT", (folder + "debug_text.txt").c_str(), 1);
-    // The libraries SDL loads for a real display (the desktop's message bus among them)
-    // keep allocations past the end: leaks are looked for in the headless runs.
-    const char* asan = std::getenv("ASAN_OPTIONS");
-    setenv("ASAN_OPTIONS", (std::string(asan ? asan : "") + ":detect_leaks=0").c_str(), 1);
-    std::vector<std::string> args = {program, "--game", folder};
-    args.insert(args.end(), tokens.begin(), tokens.end());
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    execv(program.c_str(), argv.data());
-    _exit(127);
-  }
-  ~GameProcess() {
-    if (pid_ > 0 && waitpid(pid_, nullptr, WNOHANG) == 0) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
-  }
-
-  pid_t pid() const { return pid_; }
-  // SDL turns the signal into a request to close: the program ends as when its window
-  // is closed. The exit status, or -1 when it did not end by itself.
-  int End() {
-    kill(pid_, SIGTERM);
-    int status = 0;
-    const bool ended = WaitFor([&] { return waitpid(pid_, &status, WNOHANG) == pid_; });
-    if (!ended) return -1;
-    pid_ = -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-  std::string Read(const std::string& name) const {
-    std::ifstream in(folder_ + name, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
-  // The hero's x in the debug window's last whole tracking line; -1 before there is
-  // one. The file is written anew every frame, so its end may be cut.
-  int LastHeroX() const {
-    std::string text = Read("debug_text.txt");
-    text.erase(text.rfind('\n') == std::string::npos ? 0 : text.rfind('\n'));
-    const size_t at = text.rfind(kLinePrefix);
-    return at == std::string::npos ? -1 : std::atoi(text.c_str() + at + std::string(kLinePrefix).size());
-  }
-
- private:
-  std::string folder_;
-  pid_t pid_ = -1;
-};
+// The hero's x in the debug window's last whole tracking line; -1 before there is one.
+// The file is written anew every frame, so its end may be cut.
+int LastHeroX(const GameProcess& game) {
+  std::string text = game.Read("debug_text.txt");
+  text.erase(text.rfind('\n') == std::string::npos ? 0 : text.rfind('\n'));
+  const size_t at = text.rfind(kLinePrefix);
+  return at == std::string::npos ? -1 : std::atoi(text.c_str() + at + std::string(kLinePrefix).size());
+}
 
 bool Inked(uint32_t rgb) { return (rgb & 0xFF) < 0x80; }
 
@@ -146,7 +84,9 @@ class DebugWindowOnXServer : public ::testing::Test {
     if (!std::getenv("GAME_BINARY_DIR")) GTEST_SKIP() << "GAME_BINARY_DIR not set";
     x_ = std::make_unique<XServer>(width, height);
     if (!x_->Running()) GTEST_SKIP() << "no X server for the real windows: " << x_->failure();
-    if (window_manager) ASSERT_TRUE(x_->StartWindowManager(window_manager, folder_.path())) << x_->failure();
+    if (window_manager) {
+      ASSERT_TRUE(x_->StartWindowManager(window_manager, folder_.path())) << x_->failure();
+    }
     ASSERT_TRUE(WriteGame(folder_.path()));
     game_ = std::make_unique<GameProcess>(*x_, folder_.path(), tokens);
     ASSERT_TRUE(WaitFor([&] {
@@ -155,7 +95,9 @@ class DebugWindowOnXServer : public ::testing::Test {
         << Log();
   }
   void TearDown() override {
-    if (game_ && game_->pid() > 0) EXPECT_EQ(game_->End(), 0) << Log();
+    if (game_ && game_->pid() > 0) {
+      EXPECT_EQ(game_->End(), 0) << Log();
+    }
   }
 
   std::string Log() const { return "the program's output:\n" + (game_ ? game_->Read("log.txt") : ""); }
@@ -165,7 +107,7 @@ class DebugWindowOnXServer : public ::testing::Test {
   void ExpectPlacedBesideTheGame(Window debug) const {
     const Rect game = x_->Frame(*game_window_), frame = x_->Frame(debug);
     const platform::DebugWindowPlace place =
-        platform::PlaceDebugWindow({game.x, game.y, game.width, game.height}, x_->width());
+        platform::PlaceDebugWindow({game.x, game.y, game.width, game.height}, x_->width(), frame.width);
     EXPECT_EQ(frame.x, place.x) << "game window frame at " << game.x << "," << game.y << " " << game.width
                                 << "x" << game.height;
     EXPECT_EQ(frame.y, place.y);
@@ -187,18 +129,18 @@ class DebugWindowOnXServer : public ::testing::Test {
   // the key is pressed again until he walks.
   void ExpectAWalkStep() const {
     int before = -1;
-    ASSERT_TRUE(WaitFor([&] { return (before = game_->LastHeroX()) >= 0; })) << "no debug line; " << Log();
+    ASSERT_TRUE(WaitFor([&] { return (before = LastHeroX(*game_)) >= 0; })) << "no debug line; " << Log();
     const bool walked = WaitFor([&] {
       x_->PressKey(XK_Right);
-      return WaitFor([&] { return game_->LastHeroX() > before; }, std::chrono::seconds(1));
+      return WaitFor([&] { return LastHeroX(*game_) > before; }, std::chrono::seconds(1));
     });
     EXPECT_TRUE(walked) << "the hero did not walk from x " << before << "; " << Log();
   }
 
   // F3 closes the window again.
   void ExpectF3Closes() const {
-    EXPECT_TRUE(x_->HoldKeyUntil(XK_F3, [&] { return !DebugWindow(); })) << "F3 left the debug window open; "
-                                                                          << Log();
+    EXPECT_TRUE(x_->HoldKeyUntil(XK_F3, [&] { return !DebugWindow(); }))
+        << "F3 left the debug window open; " << Log();
   }
 
   test_support::TempFolder folder_;
@@ -269,6 +211,34 @@ TEST_F(DebugWindowOnXServer, UseDebugWindowOpensItAtStartUnderAWindowManager) {
   ExpectGameKeepsTheKeyboard();
   ExpectAWalkStep();
   ExpectF3Closes();
+}
+
+// 1024 x 768 under a window manager: the centred game window's frame reaches past the
+// 200 pixels kept at the right edge, and the debug window's own frame is wider than
+// that, so it stands its frame's width short of the edge, whole on the screen, above the
+// game window. Its minimise button minimises it alone: the game window stays in view.
+TEST_F(DebugWindowOnXServer, OnASmallScreenItStaysWholeAndMinimisesAlone) {
+  Start(1024, 768, {"Test_Of_Main", "Use_Debug_Window"}, "openbox");
+  std::optional<Window> debug;
+  ASSERT_TRUE(WaitFor([&] { return (debug = DebugWindow()).has_value(); }))
+      << "no debug window at start; " << Log();
+  ExpectPlacedBesideTheGame(*debug);
+  const Rect frame = x_->Frame(*debug);
+  EXPECT_GT(frame.width, platform::kDebugWindowRightReserve);
+  EXPECT_EQ(frame.right(), 1024);
+  EXPECT_TRUE(x_->StackedAbove(*debug, *game_window_));
+
+  x_->Minimise(*debug);
+  EXPECT_TRUE(WaitFor([&] { return !DebugWindow(); })) << "the debug window is still in view";
+  const auto game_in_view = [&] {
+    const std::vector<std::string> states = x_->WindowStates(*game_window_);
+    return x_->FindWindow(game_->pid(), kDebugWindowTitle, true) == game_window_ &&
+           std::find(states.begin(), states.end(), "HIDDEN") == states.end();
+  };
+  EXPECT_TRUE(game_in_view());
+  // Watched for a while: a window manager minimises a window's transients after it.
+  WaitFor([&] { return !game_in_view(); }, std::chrono::seconds(1));
+  EXPECT_TRUE(game_in_view()) << "the game window was minimised with the debug window";
 }
 
 }  // namespace

@@ -209,11 +209,93 @@ Rect XServer::Frame(Window window) const {
   return {a.x, a.y, a.width + 2 * a.border_width, a.height + 2 * a.border_width};
 }
 
+Rect XServer::VisibleFrame(Window window) const {
+  const Rect inside = Inside(window);
+  auto bytes = Property(display_, window, "_NET_FRAME_EXTENTS", XA_CARDINAL);
+  if (!bytes || bytes->size() < 4 * sizeof(long)) return inside;
+  long extents[4] = {};  // left, right, top, bottom
+  std::copy(bytes->begin(), bytes->begin() + 4 * sizeof(long), reinterpret_cast<unsigned char*>(extents));
+  return {inside.x - static_cast<int>(extents[0]), inside.y - static_cast<int>(extents[2]),
+          inside.width + static_cast<int>(extents[0] + extents[1]),
+          inside.height + static_cast<int>(extents[2] + extents[3])};
+}
+
 Window XServer::Focus() const {
   Window focus = 0;
   int revert = 0;
   XGetInputFocus(display_, &focus, &revert);
   return focus;
+}
+
+std::vector<std::string> XServer::WindowStates(Window window) const {
+  std::vector<std::string> names;
+  auto bytes = Property(display_, window, "_NET_WM_STATE", XA_ATOM);
+  if (!bytes) return names;
+  for (size_t at = 0; at + sizeof(long) <= bytes->size(); at += sizeof(long)) {
+    long atom = 0;
+    std::copy(bytes->begin() + at, bytes->begin() + at + sizeof(long),
+              reinterpret_cast<unsigned char*>(&atom));
+    char* name = XGetAtomName(display_, static_cast<Atom>(atom));
+    if (!name) continue;
+    std::string text = name;
+    XFree(name);
+    names.push_back(text.starts_with("_NET_WM_STATE_") ? text.substr(14) : text);
+  }
+  return names;
+}
+
+bool XServer::StackedAbove(Window upper, Window lower) const {
+  auto bytes = Property(display_, DefaultRootWindow(display_), "_NET_CLIENT_LIST_STACKING", XA_WINDOW);
+  if (!bytes) return false;
+  std::vector<long> order(bytes->size() / sizeof(long));
+  std::copy(bytes->begin(), bytes->begin() + order.size() * sizeof(long),
+            reinterpret_cast<unsigned char*>(order.data()));
+  const auto at = [&](Window w) { return std::find(order.begin(), order.end(), static_cast<long>(w)); };
+  return at(upper) != order.end() && at(lower) != order.end() && at(upper) > at(lower);
+}
+
+Rect XServer::WorkArea() const {
+  auto bytes = Property(display_, DefaultRootWindow(display_), "_NET_WORKAREA", XA_CARDINAL);
+  if (!bytes || bytes->size() < 4 * sizeof(long)) return {0, 0, width_, height_};
+  long area[4] = {};
+  std::copy(bytes->begin(), bytes->begin() + 4 * sizeof(long), reinterpret_cast<unsigned char*>(area));
+  return {static_cast<int>(area[0]), static_cast<int>(area[1]), static_cast<int>(area[2]),
+          static_cast<int>(area[3])};
+}
+
+namespace {
+
+// A request to the window manager about a window, as a pager or a title bar sends it.
+void SendToWindowManager(Display* d, Window w, const char* type, std::vector<long> data) {
+  XEvent e{};
+  e.xclient.type = ClientMessage;
+  e.xclient.window = w;
+  e.xclient.message_type = XInternAtom(d, type, False);
+  e.xclient.format = 32;
+  for (size_t i = 0; i < data.size() && i < 5; ++i) e.xclient.data.l[i] = data[i];
+  XSendEvent(d, DefaultRootWindow(d), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+  XSync(d, False);
+}
+
+constexpr long kFromPlayer = 2;
+
+}  // namespace
+
+void XServer::AskToMaximise(Window window) const {
+  constexpr long kAdd = 1;
+  SendToWindowManager(
+      display_, window, "_NET_WM_STATE",
+      {kAdd, static_cast<long>(XInternAtom(display_, "_NET_WM_STATE_MAXIMIZED_VERT", False)),
+       static_cast<long>(XInternAtom(display_, "_NET_WM_STATE_MAXIMIZED_HORZ", False)), kFromPlayer});
+}
+
+void XServer::Minimise(Window window) const {
+  XIconifyWindow(display_, window, DefaultScreen(display_));
+  XSync(display_, False);
+}
+
+void XServer::Activate(Window window) const {
+  SendToWindowManager(display_, window, "_NET_ACTIVE_WINDOW", {kFromPlayer, CurrentTime, 0});
 }
 
 std::vector<uint32_t> XServer::Pixels(Window window, Rect area) const {

@@ -51,8 +51,26 @@ class XServer {
   // itself without one), in screen pixels.
   Rect Inside(Window window) const;
   Rect Frame(Window window) const;
+  // The frame as the player sees it: the inside with the borders the window manager
+  // says it drew (_NET_FRAME_EXTENTS), without the invisible edges some window
+  // managers grab a resize by.
+  Rect VisibleFrame(Window window) const;
   // The window that has the keyboard.
   Window Focus() const;
+  // The window's states as the window manager shows them (_NET_WM_STATE), by their
+  // names without the prefix: "MAXIMIZED_VERT", "FULLSCREEN", "HIDDEN" ...
+  std::vector<std::string> WindowStates(Window window) const;
+  // Whether the window manager stacks `upper` above `lower` (_NET_CLIENT_LIST_STACKING).
+  bool StackedAbove(Window upper, Window lower) const;
+  // The usable area of the screen as the window manager gives it (_NET_WORKAREA), or
+  // the whole screen.
+  Rect WorkArea() const;
+
+  // What a player does through the window manager: maximise by the title bar's
+  // button, minimise, and bring the window back from the task bar.
+  void AskToMaximise(Window window) const;
+  void Minimise(Window window) const;
+  void Activate(Window window) const;
   // The window's pixels in `area` (window coordinates), 0xRRGGBB row by row.
   std::vector<uint32_t> Pixels(Window window, Rect area) const;
 

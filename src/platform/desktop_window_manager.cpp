@@ -1,0 +1,199 @@
+// The window manager's view of the program's windows on an X server, read and asked
+// through Xlib on SDL's own connection (extended window manager hints).
+
+#include "platform/internal/desktop_window_manager.h"
+
+#include <SDL_syswm.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xproto.h>
+#include <X11/Xutil.h>
+
+#include <initializer_list>
+#include <string_view>
+#include <vector>
+
+namespace platform::internal {
+namespace {
+
+struct XWindow {
+  Display* display = nullptr;
+  Window window = 0;
+};
+
+std::optional<XWindow> XWindowOf(SDL_Window* window) {
+  if (!window) return std::nullopt;
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return std::nullopt;
+  return XWindow{info.info.x11.display, info.info.x11.window};
+}
+
+// A window named by a property may be gone (a window manager that ended leaves its
+// check window's id behind): such a request fails quietly instead of ending the
+// program, as Xlib's own handler would.
+bool request_failed = false;
+int NoteFailure(Display*, XErrorEvent*) {
+  request_failed = true;
+  return 0;
+}
+
+std::vector<long> Property32(Display* display, Window window, const char* name, Atom type) {
+  std::vector<long> values;
+  Atom actual = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  if (XGetWindowProperty(display, window, XInternAtom(display, name, False), 0, 64, False, type, &actual,
+                         &format, &count, &after, &data) == Success &&
+      data != nullptr) {
+    if (actual == type && format == 32) {
+      const long* items = reinterpret_cast<const long*>(data);
+      values.assign(items, items + count);
+    }
+    XFree(data);
+  }
+  return values;
+}
+
+// A request about the window to the window manager, as extended window manager hints
+// send it: to the root window, for the window manager to redirect.
+void SendToWindowManager(const XWindow& x, const char* type, std::initializer_list<long> data) {
+  XEvent e{};
+  e.xclient.type = ClientMessage;
+  e.xclient.window = x.window;
+  e.xclient.message_type = XInternAtom(x.display, type, False);
+  e.xclient.format = 32;
+  int i = 0;
+  for (long value : data) e.xclient.data.l[i++] = value;
+  XSendEvent(x.display, DefaultRootWindow(x.display), False,
+             SubstructureRedirectMask | SubstructureNotifyMask, &e);
+  XFlush(x.display);
+}
+
+// The frame the window manager says it draws round the window; nullopt before it says.
+std::optional<DesktopFrame> FrameOf(const XWindow& x) {
+  const std::vector<long> extents = Property32(x.display, x.window, "_NET_FRAME_EXTENTS", XA_CARDINAL);
+  if (extents.size() < 4) return std::nullopt;
+  return DesktopFrame{static_cast<int>(extents[0]), static_cast<int>(extents[1]),
+                      static_cast<int>(extents[2]), static_cast<int>(extents[3])};
+}
+
+int (*handler_before)(Display*, XErrorEvent*) = nullptr;
+int PassOverVanishedWindow(Display* display, XErrorEvent* error) {
+  if (error->error_code == BadWindow) return 0;
+  if (error->error_code == BadMatch && error->request_code == X_SetInputFocus) return 0;
+  return handler_before ? handler_before(display, error) : 0;
+}
+
+}  // namespace
+
+void PassOverVanishedWindows() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (!driver || std::string_view(driver) != "x11") return;
+  int (*before)(Display*, XErrorEvent*) = XSetErrorHandler(PassOverVanishedWindow);
+  if (before != PassOverVanishedWindow) handler_before = before;
+}
+
+bool WindowManagerRunning(SDL_Window* window) {
+  const std::optional<XWindow> x = XWindowOf(window);
+  if (!x) return true;
+  const Window root = DefaultRootWindow(x->display);
+  XSync(x->display, False);
+  int (*previous)(Display*, XErrorEvent*) = XSetErrorHandler(NoteFailure);
+  request_failed = false;
+  const std::vector<long> check = Property32(x->display, root, "_NET_SUPPORTING_WM_CHECK", XA_WINDOW);
+  bool running = false;
+  if (!check.empty()) {
+    // The check window names itself while its window manager runs.
+    const std::vector<long> own =
+        Property32(x->display, static_cast<Window>(check[0]), "_NET_SUPPORTING_WM_CHECK", XA_WINDOW);
+    XSync(x->display, False);
+    running = !request_failed && !own.empty() && own[0] == check[0];
+  }
+  XSetErrorHandler(previous);
+  return running;
+}
+
+std::optional<DesktopWindowState> ReadDesktopWindowState(SDL_Window* window) {
+  const std::optional<XWindow> x = XWindowOf(window);
+  if (!x) return std::nullopt;
+  const Atom vertical = XInternAtom(x->display, "_NET_WM_STATE_MAXIMIZED_VERT", False);
+  const Atom horizontal = XInternAtom(x->display, "_NET_WM_STATE_MAXIMIZED_HORZ", False);
+  const Atom full_screen = XInternAtom(x->display, "_NET_WM_STATE_FULLSCREEN", False);
+  const Atom hidden = XInternAtom(x->display, "_NET_WM_STATE_HIDDEN", False);
+  bool tall = false, wide = false;
+  DesktopWindowState state;
+  for (long atom : Property32(x->display, x->window, "_NET_WM_STATE", XA_ATOM)) {
+    const Atom a = static_cast<Atom>(atom);
+    tall = tall || a == vertical;
+    wide = wide || a == horizontal;
+    state.full_screen = state.full_screen || a == full_screen;
+    state.minimised = state.minimised || a == hidden;
+  }
+  state.maximised = tall && wide;
+  XWindowAttributes attributes{};
+  Window child = 0;
+  if (XGetWindowAttributes(x->display, x->window, &attributes)) {
+    state.width = attributes.width;
+    state.height = attributes.height;
+  }
+  XTranslateCoordinates(x->display, x->window, DefaultRootWindow(x->display), 0, 0, &state.x, &state.y,
+                        &child);
+  return state;
+}
+
+std::optional<DesktopFrame> ReadDesktopFrame(SDL_Window* window) {
+  const std::optional<XWindow> x = XWindowOf(window);
+  if (!x) return std::nullopt;
+  return FrameOf(*x).value_or(DesktopFrame{});
+}
+
+std::optional<DesktopFrame> AskDesktopFrame(SDL_Window* window) {
+  constexpr Uint64 kAnswerMs = 250;
+  const std::optional<XWindow> x = XWindowOf(window);
+  if (!x) return std::nullopt;
+  if (!WindowManagerRunning(window)) return DesktopFrame{};
+  SendToWindowManager(*x, "_NET_REQUEST_FRAME_EXTENTS", {});
+  const Uint64 until = SDL_GetTicks64() + kAnswerMs;
+  do {
+    XSync(x->display, False);
+    if (std::optional<DesktopFrame> frame = FrameOf(*x)) return frame;
+    SDL_Delay(5);
+  } while (SDL_GetTicks64() < until);
+  return std::nullopt;
+}
+
+bool AskWindowManagerToMaximise(SDL_Window* window, bool maximised) {
+  const std::optional<XWindow> x = XWindowOf(window);
+  if (!x) return false;
+  constexpr long kRemove = 0, kAdd = 1, kFromApplication = 1;
+  SendToWindowManager(
+      *x, "_NET_WM_STATE",
+      {maximised ? kAdd : kRemove,
+       static_cast<long>(XInternAtom(x->display, "_NET_WM_STATE_MAXIMIZED_VERT", False)),
+       static_cast<long>(XInternAtom(x->display, "_NET_WM_STATE_MAXIMIZED_HORZ", False)), kFromApplication});
+  return true;
+}
+
+bool MakeToolWindowOfGroup(SDL_Window* window, SDL_Window* owner) {
+  const std::optional<XWindow> x = XWindowOf(window), leader = XWindowOf(owner);
+  if (!x || !leader) return false;
+  // SDL puts a program's windows in a group led by no window that exists, which some
+  // window managers do not take for a group: the owner leads it instead.
+  for (Window member : {leader->window, x->window}) {
+    XWMHints* hints = XGetWMHints(x->display, member);
+    XWMHints group{};
+    XWMHints& h = hints ? *hints : group;
+    h.flags |= WindowGroupHint;
+    h.window_group = leader->window;
+    XSetWMHints(x->display, member, &h);
+    if (hints) XFree(hints);
+  }
+  // Transient for the root window: for the window's group.
+  XSetTransientForHint(x->display, x->window, DefaultRootWindow(x->display));
+  XFlush(x->display);
+  return true;
+}
+
+}  // namespace platform::internal

@@ -1,0 +1,60 @@
+#pragma once
+// What the desktop's window manager shows of one of the program's windows, and what
+// the program asks of it, where SDL offers no way: on an X server, SDL neither says
+// whether a window manager runs nor reads a window's state anew (its own idea of a
+// window's state goes stale after a minimise), and it gives no window a place among
+// the program's windows but as the transient of one of them.
+// Every function does nothing (or answers "unknown") where the window is not on an X
+// server.
+
+#include <SDL.h>
+
+#include <optional>
+
+namespace platform::internal {
+
+// The states of a window as the window manager shows it (_NET_WM_STATE).
+struct DesktopWindowState {
+  bool maximised = false;  // in both directions
+  bool full_screen = false;
+  bool minimised = false;
+  // The inside of the window, in screen pixels.
+  int x = 0, y = 0, width = 0, height = 0;
+};
+
+// A window manager frames a window anew when its state or style changes: it destroys the
+// old frame and unmaps the window for a moment. A request SDL makes about the frame it
+// saw a moment before then fails (BadWindow), and so does its focus request for the
+// window while it is unmapped (BadMatch), which Xlib's default handler (behind SDL's)
+// answers by ending the program. From the first call on, such errors are passed over;
+// others go to the handler there was before.
+void PassOverVanishedWindows();
+
+// Whether a window manager runs on the window's X server (_NET_SUPPORTING_WM_CHECK).
+// True where the window is not on an X server: other desktops always manage windows.
+bool WindowManagerRunning(SDL_Window* window);
+
+// The window's state now; nullopt where it cannot be read.
+std::optional<DesktopWindowState> ReadDesktopWindowState(SDL_Window* window);
+
+// The frame the window manager draws round the window now (_NET_FRAME_EXTENTS).
+struct DesktopFrame {
+  int left = 0, right = 0, top = 0, bottom = 0;
+};
+std::optional<DesktopFrame> ReadDesktopFrame(SDL_Window* window);
+// The frame the window manager will draw round a window not yet shown, which it is
+// asked to tell beforehand (_NET_REQUEST_FRAME_EXTENTS): none without a window
+// manager; nullopt when it does not tell within a moment.
+std::optional<DesktopFrame> AskDesktopFrame(SDL_Window* window);
+
+// Asks the window manager to maximise the window, or to stop maximising it, as the
+// button on its title bar does. False where the window is not on an X server.
+bool AskWindowManagerToMaximise(SDL_Window* window, bool maximised);
+
+// Makes a tool window one of the group of windows that `owner` leads, transient for the
+// group rather than for the owner itself: a window manager keeps it above the group's
+// windows, and minimises it alone (a transient's owner would go with it). False where
+// the windows are not on an X server.
+bool MakeToolWindowOfGroup(SDL_Window* window, SDL_Window* owner);
+
+}  // namespace platform::internal

@@ -1,0 +1,86 @@
+#pragma once
+// The game window's state, shared by the platform core's files: system.cpp opens the
+// window and runs its events, main_window.cpp keeps its mode, size and place as the
+// program commands them and agrees them with the desktop's window manager.
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/internal/desktop_window_manager.h"
+#include "platform/system.h"
+
+namespace platform::internal {
+
+struct WindowState {
+  bool started = false;
+  bool headless = true;
+  bool close_requested = false;
+  bool window_asked_close = false;
+  int screen_w = 640, screen_h = 480, depth = 32, refresh = 60;
+  // The window's state as the program commands it (and as the player changed it
+  // through the window manager): window or full screen, maximised, style, size rate,
+  // and where the plain window stands.
+  bool windowed = true;
+  bool maximised = false;
+  WindowStyle style = WindowStyle::kFramed;
+  double size_rate = 1.0;
+  int pos_x = 0, pos_y = 0;
+  bool pos_set = false;
+  std::string caption;
+  int start_display = -1;
+  bool video_probed = false;
+  bool active = true;
+  bool run_inactive = false;
+  bool mouse_visible = true;
+  bool cursor_confined = false;
+  std::vector<uint32_t> icon;
+  int icon_w = 0, icon_h = 0;
+  std::function<void(WindowSizeEvent)> size_hook;
+  std::function<void()> restore_callback;
+  std::vector<DisplayRect> test_displays;
+  SDL_Window* window = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  SDL_Texture* texture = nullptr;
+  int texture_w = 0, texture_h = 0;
+  bool smooth = true;
+  SDL_Rect dest{0, 0, 0, 0};  // where the frame lands in the window
+
+  // What the window manager has been asked and has yet to show: until it does (or
+  // until the moment passes), nothing it shows counts as the player's doing.
+  bool managed = true;  // a window manager ran at the last command
+  std::optional<bool> awaited_maximised;
+  std::optional<std::pair<int, int>> awaited_size;
+  std::optional<std::pair<int, int>> awaited_place;  // the inside's top left corner
+  std::pair<int, int> placed_from;                   // where it stood when last asked
+  uint64_t awaited_until = 0;
+  // The window is to be sized and put back in place once the window manager shows it
+  // neither maximised nor full screen.
+  bool place_when_plain = false;
+  // Without a window manager the program itself makes the window cover the display
+  // (full screen) or its work area (maximised).
+  bool covers_screen = false;
+  // The frame a window manager drew round the plain framed window, as last seen.
+  DesktopFrame frame;
+  // A window event came since the window's state was last compared with the desktop's.
+  bool window_events = false;
+};
+WindowState& MainWindowState();
+
+// Makes the window show the state held: after each command and once before it is
+// first shown.
+void ArrangeMainWindow();
+// Compares the window's state with what the window manager shows, after the events of
+// a message processing: tells the player's own maximise and restore, follows the
+// player's resizing and moving of a plain window, and sizes and places the window
+// once the window manager has carried out what it was asked.
+void SettleMainWindow();
+// Where the frame lands in the window, after the window's size changed.
+void UpdateDestRect();
+
+}  // namespace platform::internal

@@ -1,0 +1,334 @@
+// The game window's mode, size and place: held as the program commands them, from the
+// moment it commands them, and agreed with the desktop.
+//
+// SDL on X11 sends no event for a state it asked for itself, and its own idea of the
+// window's state goes stale (after a minimise it no longer knows the window is
+// maximised, and then ignores a restore): so the commands tell the window-size hook at
+// once, ask the window manager directly, and what the window manager shows is read
+// from the X server. Its reports only add what the player did with it (a maximise or
+// restore by the title bar, a resize, a move). Without a window manager nothing
+// maximises or goes full screen by itself: the window is sized and placed here.
+
+#include "platform/internal/main_window.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/internal/desktop_window_manager.h"
+#include "platform/system.h"
+
+namespace platform {
+namespace internal {
+namespace {
+
+// How long a window manager may take to show what it was asked before what it shows
+// counts again as the player's doing.
+constexpr uint64_t kWindowManagerAnswerMs = 1000;
+
+WindowState& W() { return MainWindowState(); }
+
+void Tell(WindowSizeEvent event) {
+  if (W().size_hook) W().size_hook(event);
+}
+
+int ClientWidth() { return static_cast<int>(std::lround(W().screen_w * W().size_rate)); }
+int ClientHeight() { return static_cast<int>(std::lround(W().screen_h * W().size_rate)); }
+
+SDL_Rect DisplayArea(bool usable) {
+  WindowState& w = W();
+  const int index = std::max(0, SDL_GetWindowDisplayIndex(w.window));
+  SDL_Rect r{0, 0, 0, 0};
+  const int result = usable ? SDL_GetDisplayUsableBounds(index, &r) : SDL_GetDisplayBounds(index, &r);
+  if (result != 0 || r.w <= 0 || r.h <= 0) {
+    const DisplayRect d = GetDisplays().front();
+    r = {d.x, d.y, d.width, d.height};
+  }
+  return r;
+}
+
+void Await(std::optional<bool> maximised, std::optional<std::pair<int, int>> size) {
+  WindowState& w = W();
+  if (maximised) w.awaited_maximised = maximised;
+  if (size) w.awaited_size = size;
+  w.awaited_until = SDL_GetTicks64() + kWindowManagerAnswerMs;
+}
+
+bool Settling() { return W().awaited_maximised || W().awaited_size || W().awaited_place; }
+
+// What the desktop shows of the window: read from the X server, or, on another
+// desktop, SDL's own idea.
+DesktopWindowState Shown() {
+  WindowState& w = W();
+  if (std::optional<DesktopWindowState> state = ReadDesktopWindowState(w.window)) return *state;
+  DesktopWindowState state;
+  const Uint32 flags = SDL_GetWindowFlags(w.window);
+  state.maximised = (flags & SDL_WINDOW_MAXIMIZED) != 0;
+  state.full_screen = (flags & SDL_WINDOW_FULLSCREEN) != 0;
+  state.minimised = (flags & SDL_WINDOW_MINIMIZED) != 0;
+  SDL_GetWindowPosition(w.window, &state.x, &state.y);
+  SDL_GetWindowSize(w.window, &state.width, &state.height);
+  return state;
+}
+
+void AskMaximised(bool maximised) {
+  WindowState& w = W();
+  if (AskWindowManagerToMaximise(w.window, maximised)) {
+    Await(maximised, std::nullopt);
+  } else if (maximised) {
+    SDL_MaximizeWindow(w.window);
+  } else {
+    SDL_RestoreWindow(w.window);
+  }
+}
+
+// Puts the window's inside at (x, y). SDL counts in the frame the window manager drew
+// when it last told it, which may not yet be the frame of a window framed anew (as a
+// maximised borderless window becomes a plain framed one): the place is checked once
+// the window manager has moved the window, and asked again while it is off.
+void PlaceInside(int x, int y) {
+  WindowState& w = W();
+  if (w.managed) {
+    const DesktopWindowState shown = Shown();
+    w.placed_from = std::pair(shown.x, shown.y);
+    w.awaited_place = std::pair(x, y);
+    Await(std::nullopt, std::nullopt);
+  }
+  SDL_SetWindowPosition(w.window, x, y);
+}
+
+// Whether SDL knows the frame the window manager draws now.
+bool FrameKnown() {
+  WindowState& w = W();
+  const std::optional<DesktopFrame> frame = ReadDesktopFrame(w.window);
+  int top = 0, left = 0, bottom = 0, right = 0;
+  SDL_GetWindowBordersSize(w.window, &top, &left, &bottom, &right);
+  return !frame || (frame->left == left && frame->top == top);
+}
+
+// Sizes the plain window to the rate and, when asked, puts it back where it stood.
+void PlaceAtRate(bool back_in_place) {
+  WindowState& w = W();
+  const int width = ClientWidth(), height = ClientHeight();
+  int now_w = 0, now_h = 0;
+  SDL_GetWindowSize(w.window, &now_w, &now_h);
+  SDL_SetWindowSize(w.window, width, height);
+  if (now_w != width || now_h != height) Await(std::nullopt, std::pair(width, height));
+  if (back_in_place && w.pos_set) PlaceInside(w.pos_x, w.pos_y);
+}
+
+// Without a window manager: the window itself covers the area, as a window manager
+// would make it.
+void Cover(const SDL_Rect& area) {
+  WindowState& w = W();
+  if (!std::exchange(w.covers_screen, true)) {
+    SDL_GetWindowPosition(w.window, &w.pos_x, &w.pos_y);
+    w.pos_set = true;
+  }
+  SDL_SetWindowBordered(w.window, SDL_FALSE);
+  SDL_SetWindowPosition(w.window, area.x, area.y);
+  SDL_SetWindowSize(w.window, area.w, area.h);
+}
+
+void ShowFullScreen() {
+  WindowState& w = W();
+  w.place_when_plain = false;
+  if (w.managed) {
+    SDL_SetWindowFullscreen(w.window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+  } else {
+    Cover(DisplayArea(false));
+  }
+}
+
+// True when the window was full screen.
+bool LeaveFullScreen() {
+  WindowState& w = W();
+  if (!(SDL_GetWindowFlags(w.window) & SDL_WINDOW_FULLSCREEN)) return false;
+  SDL_SetWindowFullscreen(w.window, 0);
+  return true;
+}
+
+void ShowMaximised() {
+  WindowState& w = W();
+  w.place_when_plain = false;
+  if (!w.managed) {
+    Cover(DisplayArea(true));
+    return;
+  }
+  SDL_SetWindowBordered(w.window, w.style == WindowStyle::kFramed ? SDL_TRUE : SDL_FALSE);
+  if (!Shown().maximised || w.awaited_maximised == false) AskMaximised(true);
+}
+
+void ShowPlain(bool from_full_screen) {
+  WindowState& w = W();
+  SDL_SetWindowBordered(w.window, w.style == WindowStyle::kFramed ? SDL_TRUE : SDL_FALSE);
+  if (!w.managed) {
+    PlaceAtRate(std::exchange(w.covers_screen, false));
+    return;
+  }
+  // Leaving full screen, SDL may maximise the window again as it last knew it. A
+  // window manager undoing a maximise puts the window back as it saw it last, so the
+  // size and place are set once it has done so.
+  if (from_full_screen || w.place_when_plain || w.awaited_maximised == true || Shown().maximised) {
+    AskMaximised(false);
+    w.place_when_plain = true;
+    return;
+  }
+  PlaceAtRate(false);
+}
+
+}  // namespace
+
+WindowState& MainWindowState() {
+  static WindowState w;
+  return w;
+}
+
+void UpdateDestRect() {
+  WindowState& w = W();
+  if (!w.window) return;
+  int ww = 0, wh = 0;
+  SDL_GetRendererOutputSize(w.renderer, &ww, &wh);
+  if (ww <= 0 || wh <= 0) return;
+  double scale = std::min(static_cast<double>(ww) / w.screen_w, static_cast<double>(wh) / w.screen_h);
+  int dw = static_cast<int>(std::lround(w.screen_w * scale));
+  int dh = static_cast<int>(std::lround(w.screen_h * scale));
+  w.dest = SDL_Rect{(ww - dw) / 2, (wh - dh) / 2, dw, dh};
+}
+
+void ArrangeMainWindow() {
+  WindowState& w = W();
+  if (!w.window) return;
+  w.managed = WindowManagerRunning(w.window);
+  if (!w.windowed) {
+    ShowFullScreen();
+  } else {
+    const bool from_full_screen = LeaveFullScreen();
+    if (w.maximised) {
+      ShowMaximised();
+    } else {
+      ShowPlain(from_full_screen);
+    }
+  }
+  UpdateDestRect();
+}
+
+void SettleMainWindow() {
+  WindowState& w = W();
+  if (!w.window) return;
+  const bool events = std::exchange(w.window_events, false);
+  if (!events && !Settling() && !w.place_when_plain) return;
+  const DesktopWindowState shown = Shown();
+  const bool late = SDL_GetTicks64() >= w.awaited_until;
+  if (w.awaited_maximised && (shown.maximised == *w.awaited_maximised || late)) w.awaited_maximised.reset();
+  if (w.awaited_size && (std::pair(shown.width, shown.height) == *w.awaited_size || late))
+    w.awaited_size.reset();
+  if (w.awaited_place && (std::pair(shown.x, shown.y) == *w.awaited_place || late)) w.awaited_place.reset();
+  // Asked again only once the window manager has moved the window since: it is slow to
+  // answer, not refusing.
+  if (w.awaited_place && !w.awaited_size && std::pair(shown.x, shown.y) != w.placed_from && FrameKnown())
+    PlaceInside(w.awaited_place->first, w.awaited_place->second);
+  if (!w.managed || !w.windowed) return;  // nothing but the program sizes and moves it
+  if (w.place_when_plain) {
+    if (!late && (w.awaited_maximised || shown.maximised || shown.full_screen)) return;
+    w.place_when_plain = false;
+    PlaceAtRate(true);
+    return;
+  }
+  if (shown.full_screen) return;
+  if (!w.awaited_maximised && shown.maximised != w.maximised) {
+    // The player maximised the window, or took it back, through the window manager.
+    // A minimised window keeps its maximised state, so coming back from the task bar
+    // changes nothing here.
+    w.maximised = shown.maximised;
+    Tell(w.maximised ? WindowSizeEvent::kMaximized : WindowSizeEvent::kRestored);
+  }
+  if (w.maximised || shown.maximised || shown.minimised || Settling()) return;
+  // A plain window: where it stands and how large the player made it.
+  w.pos_x = shown.x;
+  w.pos_y = shown.y;
+  w.pos_set = true;
+  if (w.style == WindowStyle::kFramed) w.frame = ReadDesktopFrame(w.window).value_or(w.frame);
+  if (shown.width > 0 && shown.width != ClientWidth()) {
+    w.size_rate = static_cast<double>(shown.width) / w.screen_w;
+    UpdateDestRect();
+  }
+}
+
+}  // namespace internal
+
+using internal::W;
+
+void SetWindowMode(bool windowed) {
+  internal::WindowState& w = W();
+  // A window that leaves full screen is a plain one.
+  if (windowed && !w.windowed && w.maximised) {
+    w.maximised = false;
+    internal::Tell(WindowSizeEvent::kRestored);
+  }
+  w.windowed = windowed;
+  internal::ArrangeMainWindow();
+}
+bool IsWindowMode() { return W().windowed; }
+
+void SetWindowStyle(WindowStyle style) {
+  W().style = style;
+  internal::ArrangeMainWindow();
+}
+WindowStyle GetWindowStyle() { return W().style; }
+
+void SetWindowSizeRate(double rate) {
+  if (!(rate > 0.0) || rate > 64.0) return;
+  W().size_rate = rate;
+  internal::ArrangeMainWindow();
+}
+double GetWindowSizeRate() { return W().size_rate; }
+
+// A maximised or full-screen window keeps the place for when it is plain again.
+void SetWindowPosition(int x, int y) {
+  internal::WindowState& w = W();
+  w.pos_x = x;
+  w.pos_y = y;
+  w.pos_set = true;
+  if (w.window && w.windowed && !w.maximised && !w.place_when_plain) internal::PlaceInside(x, y);
+}
+
+void GetWindowPosition(int* x, int* y) {
+  internal::WindowState& w = W();
+  if (x) *x = w.pos_x;
+  if (y) *y = w.pos_y;
+}
+
+void RestoreWindow() {
+  W().maximised = false;
+  internal::Tell(WindowSizeEvent::kRestored);
+  internal::ArrangeMainWindow();
+}
+
+void MaximizeWindow() {
+  W().maximised = true;
+  internal::Tell(WindowSizeEvent::kMaximized);
+  internal::ArrangeMainWindow();
+}
+
+void SetWindowSizeHook(std::function<void(WindowSizeEvent)> hook) { W().size_hook = std::move(hook); }
+
+void GetWorkAreaSize(int* width, int* height) {
+  SDL_Rect r{0, 0, 0, 0};
+  if (!W().window || SDL_GetDisplayUsableBounds(0, &r) != 0) {
+    DisplayRect d = GetDisplays().front();
+    r.w = d.width;
+    r.h = d.height;
+  }
+  if (width) *width = r.w;
+  if (height) *height = r.h;
+}
+
+void GetFullScreenClientSize(int* width, int* height) {
+  const internal::WindowState& w = W();
+  int work_w = 0, work_h = 0;
+  GetWorkAreaSize(&work_w, &work_h);
+  if (width) *width = std::max(1, work_w - w.frame.left - w.frame.right);
+  if (height) *height = std::max(1, work_h - w.frame.top - w.frame.bottom);
+}
+
+}  // namespace platform

@@ -1,0 +1,339 @@
+// F4, F11 and the window-mode system variables as a player meets them on a real X
+// server: under a window manager on a wide and on a small screen, and on a bare
+// server, where nothing maximises or goes full screen unless the program sizes the
+// window itself. Each cycle is a table of steps: what the player does (a key, a number
+// key that makes the game write 137 or 138, or something done through the window
+// manager), then what the window shows (its inside, its frame, the window manager's
+// states) and what the game reads from system variables 111, 137 and 138.
+#include <X11/keysym.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <sstream>
+#include <thread>
+
+#include "game_process.h"
+#include "support/temp_folder.h"
+#include "support/window_values_game_writer.h"
+#include "x_server.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using real_window::GameProcess;
+using real_window::Rect;
+using real_window::WaitFor;
+using real_window::XServer;
+
+constexpr int kGameWidth = 640, kGameHeight = 480;
+constexpr const char* kDebugWindowTitle = "デバッグウィンドウ";
+// A plain window as large as the work area allows, and its size in percent.
+constexpr double kLargest = -1;
+constexpr int kLargestPercent = -1;
+
+enum class Do { kNothing, kF4, kF11, kNumberKey, kMaximiseByTitleBar, kMinimise, kBringBack };
+enum class Shows {
+  kPlain,               // framed under a window manager, `rate` times the game's screen
+  kMaximised,           // borderless, the work area
+  kMaximisedWithFrame,  // the window manager's own maximise: frame and all in the work area
+  kMinimised,           // in the task bar, still maximised
+  kFullScreen,          // the whole screen
+};
+
+// System variables 111, 137 and 138.
+struct Values {
+  int window_mode = 0, size_percent = 0, screen_mode = 0;
+  bool operator==(const Values&) const = default;
+};
+
+struct Step {
+  const char* what;
+  Do action;
+  int number_key;  // for kNumberKey: the key whose write the game makes (see the writer)
+  Shows shows;
+  double rate;
+  Values values;
+};
+
+std::string Describe(const Rect& r) {
+  return std::to_string(r.width) + "x" + std::to_string(r.height) + "+" + std::to_string(r.x) + "+" +
+         std::to_string(r.y);
+}
+
+bool Has(const std::vector<std::string>& states, const char* state) {
+  return std::find(states.begin(), states.end(), state) != states.end();
+}
+
+// The cycles, for a screen where 2x fits the work area (with the 1 % margin) or not.
+std::vector<Step> F4Cycle(bool two_fits) {
+  std::vector<Step> steps;
+  if (two_fits) steps.push_back({"F4: 2x", Do::kF4, 0, Shows::kPlain, 2, {1, 200, 0}});
+  const int percent = two_fits ? 200 : 100;
+  steps.push_back({"F4: maximised, borderless", Do::kF4, 0, Shows::kMaximised, 0, {1, percent, 1}});
+  steps.push_back({"F4: 1x again, where it stood", Do::kF4, 0, Shows::kPlain, 1, {1, 100, 0}});
+  return steps;
+}
+
+std::vector<Step> F11Cycle() {
+  return {{"F11 on a 1x window: maximised", Do::kF11, 0, Shows::kMaximised, 0, {1, 100, 1}},
+          {"F11: 1x again", Do::kF11, 0, Shows::kPlain, 1, {1, 100, 0}},
+          {"138 = 2: full screen", Do::kNumberKey, 3, Shows::kFullScreen, 0, {0, 100, 2}},
+          {"F11 in full screen: a 1x window", Do::kF11, 0, Shows::kPlain, 1, {1, 100, 0}}};
+}
+
+// What the player does through the window manager, and the keys after it.
+std::vector<Step> PlayersOwnCycle(bool two_fits) {
+  const Shows framed = Shows::kMaximisedWithFrame;
+  std::vector<Step> steps = {
+      {"maximised by the title bar", Do::kMaximiseByTitleBar, 0, framed, 0, {1, 100, 1}},
+      {"F4: 1x", Do::kF4, 0, Shows::kPlain, 1, {1, 100, 0}}};
+  if (two_fits) {
+    steps.push_back({"F4: 2x", Do::kF4, 0, Shows::kPlain, 2, {1, 200, 0}});
+    steps.push_back({"F11: maximised", Do::kF11, 0, Shows::kMaximised, 0, {1, 200, 1}});
+  } else {
+    steps.push_back({"F4: maximised", Do::kF4, 0, Shows::kMaximised, 0, {1, 100, 1}});
+  }
+  const int percent = two_fits ? 200 : 100;
+  steps.push_back({"minimised", Do::kMinimise, 0, Shows::kMinimised, 0, {1, percent, 1}});
+  steps.push_back(
+      {"brought back, still maximised", Do::kBringBack, 0, Shows::kMaximised, 0, {1, percent, 1}});
+  steps.push_back({"F11: 1x", Do::kF11, 0, Shows::kPlain, 1, {1, 100, 0}});
+  steps.push_back({"maximised by the title bar again", Do::kMaximiseByTitleBar, 0, framed, 0, {1, 100, 1}});
+  steps.push_back({"F11: 1x", Do::kF11, 0, Shows::kPlain, 1, {1, 100, 0}});
+  return steps;
+}
+
+std::vector<Step> VariablesCycle() {
+  return {
+      {"138 = 1: maximised, borderless", Do::kNumberKey, 2, Shows::kMaximised, 0, {1, 100, 1}},
+      {"138 = 0: 1x", Do::kNumberKey, 1, Shows::kPlain, 1, {1, 100, 0}},
+      {"137 = 200: as large as fits", Do::kNumberKey, 4, Shows::kPlain, kLargest, {1, kLargestPercent, 0}},
+      {"F4: maximised", Do::kF4, 0, Shows::kMaximised, 0, {1, kLargestPercent, 1}},
+      {"F4: 1x", Do::kF4, 0, Shows::kPlain, 1, {1, 100, 0}},
+      {"138 = 2: full screen", Do::kNumberKey, 3, Shows::kFullScreen, 0, {0, 100, 2}},
+      {"138 = 1 in full screen: maximised", Do::kNumberKey, 2, Shows::kMaximised, 0, {1, 100, 1}},
+      {"138 = 2: full screen again", Do::kNumberKey, 3, Shows::kFullScreen, 0, {0, 100, 2}},
+      {"F11 in full screen: 1x, not maximised", Do::kF11, 0, Shows::kPlain, 1, {1, 100, 0}},
+      {"138 = 2: full screen", Do::kNumberKey, 3, Shows::kFullScreen, 0, {0, 100, 2}},
+      {"138 = 0 in full screen: 1x", Do::kNumberKey, 1, Shows::kPlain, 1, {1, 100, 0}}};
+}
+
+std::vector<Step> Join(std::vector<std::vector<Step>> cycles) {
+  std::vector<Step> steps = {{"at start", Do::kNothing, 0, Shows::kPlain, 1, {1, 100, 0}}};
+  for (auto& cycle : cycles) steps.insert(steps.end(), cycle.begin(), cycle.end());
+  return steps;
+}
+
+class WindowModesOnXServer : public ::testing::Test {
+ protected:
+  void Start(int width, int height, const char* window_manager) {
+    if (!std::getenv("GAME_BINARY_DIR")) GTEST_SKIP() << "GAME_BINARY_DIR not set";
+    x_ = std::make_unique<XServer>(width, height);
+    if (!x_->Running()) GTEST_SKIP() << "no X server for the real windows: " << x_->failure();
+    folder_ = std::make_unique<test_support::TempFolder>();
+    managed_ = window_manager != nullptr;
+    if (managed_) {
+      ASSERT_TRUE(x_->StartWindowManager(window_manager, folder_->path())) << x_->failure();
+    }
+    ASSERT_TRUE(testsupport::WriteWindowValuesGame(folder_->path()));
+    game_ = std::make_unique<GameProcess>(*x_, folder_->path(), std::vector<std::string>{});
+    place_known_ = false;
+    plain_before_ = true;
+    ASSERT_TRUE(WaitFor([&] {
+      return (window_ = x_->FindWindow(game_->pid(), kDebugWindowTitle, true)).has_value();
+    })) << "no game window; "
+        << Log();
+  }
+  void TearDown() override {
+    if (game_ && game_->pid() > 0) {
+      EXPECT_EQ(game_->End(), 0) << Log();
+    }
+  }
+
+  std::string Log() const { return "the program's output:\n" + (game_ ? game_->Read("log.txt") : ""); }
+
+  // Whether 2x fits the work area with the 1 % margin F4 keeps.
+  bool TwoFits() const {
+    const Rect work = x_->WorkArea();
+    return work.width >= kGameWidth * 2.01 && work.height >= kGameHeight * 2.01;
+  }
+
+  std::optional<Values> ReadValues() const {
+    std::istringstream in(game_->Read(testsupport::kWindowValuesFile));
+    Values v;
+    if (!(in >> v.window_mode >> v.size_percent >> v.screen_mode)) return std::nullopt;
+    return v;
+  }
+
+  // The size percent of 137 = 200: no more than the work area takes with the frame
+  // round the plain window.
+  int LargestPercent() const {
+    const Rect work = x_->WorkArea();
+    const int across = (work.width - frame_extra_.width) * 100 / kGameWidth;
+    const int down = (work.height - frame_extra_.height) * 100 / kGameHeight;
+    return std::min({200, across, down});
+  }
+
+  // What differs from the step's expectations; empty when nothing does.
+  std::string Mismatch(const Step& step) {
+    std::ostringstream why;
+    const Rect inside = x_->Inside(*window_), frame = x_->VisibleFrame(*window_), work = x_->WorkArea();
+    const Rect screen{0, 0, x_->width(), x_->height()};
+    const std::vector<std::string> states = x_->WindowStates(*window_);
+    const bool maximised = Has(states, "MAXIMIZED_VERT") && Has(states, "MAXIMIZED_HORZ");
+    const bool full_screen = Has(states, "FULLSCREEN"), hidden = Has(states, "HIDDEN");
+    const bool framed = frame.width > inside.width || frame.height > inside.height;
+    auto same = [](const Rect& a, const Rect& b) {
+      return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
+    };
+    switch (step.shows) {
+      case Shows::kPlain: {
+        const double rate = step.rate == kLargest ? LargestPercent() / 100.0 : step.rate;
+        const Rect size{0, 0, static_cast<int>(std::lround(kGameWidth * rate)),
+                        static_cast<int>(std::lround(kGameHeight * rate))};
+        if (inside.width != size.width || inside.height != size.height)
+          why << "inside " << Describe(inside) << ", not " << size.width << "x" << size.height << "; ";
+        if (managed_ && (maximised || full_screen || hidden || !framed)) why << "not a plain framed window; ";
+        const Rect outer = managed_ ? frame : inside;
+        if (outer.x < 0 || outer.y < 0 || outer.right() > screen.width ||
+            outer.y + outer.height > screen.height)
+          why << "off the screen: " << Describe(outer) << "; ";
+        if (back_in_place_ && (inside.x != place_.x || inside.y != place_.y))
+          why << "at " << Describe(inside) << ", not back at +" << place_.x << "+" << place_.y << "; ";
+        break;
+      }
+      case Shows::kMaximised:  // borderless: its inside is the whole work area
+        if (managed_ && (!maximised || full_screen || hidden)) why << "not maximised; ";
+        if (!same(inside, managed_ ? work : screen)) why << "inside " << Describe(inside) << "; ";
+        break;
+      case Shows::kMaximisedWithFrame:
+        if (!maximised || full_screen || hidden) why << "not maximised; ";
+        if (!framed || !same(frame, work)) why << "frame " << Describe(frame) << "; ";
+        break;
+      case Shows::kMinimised:
+        if (!hidden || !maximised) why << "not minimised from maximised; ";
+        break;
+      case Shows::kFullScreen:
+        if (managed_ && !full_screen) why << "not full screen; ";
+        if (!same(inside, screen)) why << "inside " << Describe(inside) << "; ";
+        break;
+    }
+    if (!why.str().empty()) {
+      why << "states:";
+      for (const std::string& s : states) why << " " << s;
+      why << "; ";
+    }
+    Values expected = step.values;
+    if (expected.size_percent == kLargestPercent) expected.size_percent = LargestPercent();
+    const std::optional<Values> values = ReadValues();
+    if (!values) {
+      why << "no values written";
+    } else if (!(*values == expected)) {
+      why << "111 137 138 read " << values->window_mode << " " << values->size_percent << " "
+          << values->screen_mode << ", not " << expected.window_mode << " " << expected.size_percent << " "
+          << expected.screen_mode;
+    }
+    return why.str();
+  }
+
+  // What the window shows and the game reads, to tell that a key was acted on.
+  std::string Look() const {
+    std::string look = Describe(x_->Inside(*window_)) + " " + game_->Read(testsupport::kWindowValuesFile);
+    for (const std::string& state : x_->WindowStates(*window_)) look += " " + state;
+    return look;
+  }
+
+  // A key is held until the game acts on it, as a player lets go once something
+  // happens: held on, it would be pressed anew whenever the window gets the keyboard
+  // back.
+  void Act(const Step& step) {
+    const std::string before = Look();
+    const auto done = [&] { return Look() != before; };
+    switch (step.action) {
+      case Do::kNothing:
+        break;
+      case Do::kF4:
+        x_->HoldKeyUntil(XK_F4, done);
+        break;
+      case Do::kF11:
+        x_->HoldKeyUntil(XK_F11, done);
+        break;
+      case Do::kNumberKey:
+        x_->HoldKeyUntil(XK_0 + step.number_key, done);
+        break;
+      case Do::kMaximiseByTitleBar:
+        x_->AskToMaximise(*window_);
+        break;
+      case Do::kMinimise:
+        x_->Minimise(*window_);
+        break;
+      case Do::kBringBack:
+        x_->Activate(*window_);
+        break;
+    }
+  }
+
+  void Run(const std::vector<Step>& steps) {
+    for (const Step& step : steps) {
+      SCOPED_TRACE(step.what);
+      back_in_place_ = step.shows == Shows::kPlain && !plain_before_ && place_known_;
+      Act(step);
+      std::string why;
+      ASSERT_TRUE(WaitFor([&] { return (why = Mismatch(step)).empty(); }, 30s)) << why << "\n" << Log();
+      // A window manager may still change its mind a moment later.
+      std::this_thread::sleep_for(300ms);
+      why = Mismatch(step);
+      ASSERT_TRUE(why.empty()) << "a moment later: " << why;
+      plain_before_ = step.shows == Shows::kPlain;
+      if (plain_before_) {
+        const Rect inside = x_->Inside(*window_), frame = x_->VisibleFrame(*window_);
+        place_ = {inside.x, inside.y, 0, 0};
+        place_known_ = true;
+        frame_extra_ = {0, 0, frame.width - inside.width, frame.height - inside.height};
+      }
+    }
+  }
+
+  std::unique_ptr<test_support::TempFolder> folder_;
+  std::unique_ptr<XServer> x_;
+  std::unique_ptr<GameProcess> game_;
+  std::optional<Window> window_;
+  bool managed_ = false;
+  // Where the last plain window stood: a plain window that follows a maximised or
+  // full-screen one comes back there.
+  Rect place_;
+  // How much the frame adds round the plain window.
+  Rect frame_extra_;
+  bool place_known_ = false, plain_before_ = true, back_in_place_ = false;
+};
+
+// 1920 x 1080 and 1024 x 768 under openbox: 2x fits the first, not the second.
+TEST_F(WindowModesOnXServer, KeysVariablesAndThePlayersOwnStepsUnderAWindowManager) {
+  for (const auto& [width, height] : {std::pair(1920, 1080), std::pair(1024, 768)}) {
+    SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+    Start(width, height, "openbox");
+    if (HasFatalFailure() || IsSkipped()) return;
+    const bool two_fits = TwoFits();
+    EXPECT_EQ(two_fits, width == 1920);
+    Run(Join({F4Cycle(two_fits), F11Cycle(), PlayersOwnCycle(two_fits), VariablesCycle()}));
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(game_->End(), 0) << Log();
+    game_.reset();
+    x_.reset();
+  }
+}
+
+// Without a window manager the program itself makes full screen and the maximised
+// window cover the screen, and puts the 1x window back where it stood.
+TEST_F(WindowModesOnXServer, FullScreenAndMaximisedCoverABareServer) {
+  Start(1024, 768, nullptr);
+  if (HasFatalFailure() || IsSkipped()) return;
+  Run(Join({F4Cycle(false),
+            F11Cycle(),
+            {{"138 = 1: maximised", Do::kNumberKey, 2, Shows::kMaximised, 0, {1, 100, 1}},
+             {"138 = 0: 1x", Do::kNumberKey, 1, Shows::kPlain, 1, {1, 100, 0}}}}));
+}
+
+}  // namespace

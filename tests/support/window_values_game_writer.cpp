@@ -1,0 +1,60 @@
+#include "support/window_values_game_writer.h"
+
+#include <fstream>
+
+#include "support/common_event_writer.h"
+#include "support/demo_game_writer.h"
+
+namespace testsupport {
+namespace {
+
+constexpr int32_t kSystemVariable = 9'000'000;
+constexpr int32_t kValuesText = 3'000'000 + 90;  // a string variable the demo leaves alone
+constexpr int32_t kKeyVariable = 2'000'000 + 90;
+constexpr uint8_t kParallelEveryFrame = 0x23;
+constexpr int32_t kFramesBetweenWrites = 5;
+
+// Command 122: a literal, expanded, into the string variable; its file write.
+constexpr int32_t kStringSetLiteral = 0x000;
+constexpr int32_t kStringWriteFileNamedByLiteral = 0x600;
+// Command 123: wait until the asked keyboard key goes down.
+constexpr int32_t kWaitForAskedKey = 0x1000 | 0x100 | 0x80;
+
+StoredCommonEvent Parallel(int32_t number, const std::string& name, std::vector<StoredCommand> commands) {
+  StoredCommonEvent event;
+  event.number = number;
+  event.name = name;
+  event.start_byte = kParallelEveryFrame;
+  commands.push_back(Command({0}));
+  event.commands = std::move(commands);
+  return event;
+}
+
+}  // namespace
+
+const std::vector<WindowValueKey>& WindowValueKeys() {
+  static const std::vector<WindowValueKey> keys = {{2, 138, 0}, {3, 138, 1}, {4, 138, 2}, {5, 137, 200}};
+  return keys;
+}
+
+bool WriteWindowValuesGame(const std::string& game_folder) {
+  if (!WriteDemoGame(game_folder)) return false;
+  std::vector<StoredCommonEvent> events = DemoCommonEventRecords(1);
+  const std::string values = "\\sys[111] \\sys[137] \\sys[138]\n";
+  events.push_back(
+      Parallel(static_cast<int32_t>(events.size()), "WindowValues",
+               {Command({122, kValuesText, kStringSetLiteral, 0}, 0, {values}),
+                Command({122, kValuesText, kStringWriteFileNamedByLiteral, 0}, 0, {kWindowValuesFile}),
+                Command({180, kFramesBetweenWrites})}));
+  for (const WindowValueKey& key : WindowValueKeys()) {
+    events.push_back(Parallel(static_cast<int32_t>(events.size()), "WindowKey" + std::to_string(key.key_code),
+                              {Command({123, kKeyVariable, kWaitForAskedKey, 100 + key.key_code}),
+                               Command({121, kSystemVariable + key.variable, key.value, 0, 0})}));
+  }
+  const std::vector<uint8_t> file = CommonEventFile(events);
+  std::ofstream out(game_folder + "Data/BasicData/CommonEvent.dat", std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+  return static_cast<bool>(out);
+}
+
+}  // namespace testsupport
