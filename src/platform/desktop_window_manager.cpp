@@ -146,7 +146,7 @@ std::optional<DesktopWindowState> ReadDesktopWindowState(SDL_Window* window) {
 std::optional<DesktopFrame> ReadDesktopFrame(SDL_Window* window) {
   const std::optional<XWindow> x = XWindowOf(window);
   if (!x) return std::nullopt;
-  return FrameOf(*x).value_or(DesktopFrame{});
+  return FrameOf(*x);
 }
 
 std::optional<DesktopFrame> AskDesktopFrame(SDL_Window* window) {

@@ -72,13 +72,15 @@ DesktopWindowState Shown() {
 
 void AskMaximised(bool maximised) {
   WindowState& w = W();
-  if (AskWindowManagerToMaximise(w.window, maximised)) {
-    Await(maximised, std::nullopt);
-  } else if (maximised) {
-    SDL_MaximizeWindow(w.window);
-  } else {
-    SDL_RestoreWindow(w.window);
+  // Elsewhere than on X, SDL asks and the desktop answers later just the same.
+  if (!AskWindowManagerToMaximise(w.window, maximised)) {
+    if (maximised) {
+      SDL_MaximizeWindow(w.window);
+    } else {
+      SDL_RestoreWindow(w.window);
+    }
   }
+  Await(maximised, std::nullopt);
 }
 
 // Puts the window's inside at (x, y). SDL counts in the frame the window manager drew

@@ -238,9 +238,14 @@ class WindowModesOnXServer : public ::testing::Test {
     return why.str();
   }
 
-  // What the window shows and the game reads, to tell that a key was acted on.
-  std::string Look() const {
-    std::string look = Describe(x_->Inside(*window_)) + " " + game_->Read(testsupport::kWindowValuesFile);
+  // What the window shows and the game reads, to tell that a key was acted on. The
+  // game writes its values anew every few frames: a read that catches the file
+  // emptied tells nothing, or the key would be let go before the game saw it.
+  std::optional<std::string> Look() const {
+    const std::optional<Values> values = ReadValues();
+    if (!values) return std::nullopt;
+    std::string look = Describe(x_->Inside(*window_)) + " " + std::to_string(values->window_mode) + " " +
+                       std::to_string(values->size_percent) + " " + std::to_string(values->screen_mode);
     for (const std::string& state : x_->WindowStates(*window_)) look += " " + state;
     return look;
   }
@@ -249,8 +254,12 @@ class WindowModesOnXServer : public ::testing::Test {
   // happens: held on, it would be pressed anew whenever the window gets the keyboard
   // back.
   void Act(const Step& step) {
-    const std::string before = Look();
-    const auto done = [&] { return Look() != before; };
+    std::optional<std::string> before;
+    WaitFor([&] { return (before = Look()).has_value(); });
+    const auto done = [&] {
+      const std::optional<std::string> now = Look();
+      return now && now != before;
+    };
     switch (step.action) {
       case Do::kNothing:
         break;
