@@ -52,6 +52,10 @@ std::optional<DesktopFrame> AskDesktopFrame(SDL_Window* window);
 // Asks the window manager to maximise the window, or to stop maximising it, as the
 // button on its title bar does. False where the window is not on an X server.
 bool AskWindowManagerToMaximise(SDL_Window* window, bool maximised);
+// Asks the window manager to take the window out of its own full screen, which the
+// player may have put it in with the window manager's key. False where the window is
+// not on an X server.
+bool AskWindowManagerToLeaveFullScreen(SDL_Window* window);
 
 // Makes a tool window one of the group of windows that `owner` leads, transient for the
 // group rather than for the owner itself: a window manager keeps it above the group's
