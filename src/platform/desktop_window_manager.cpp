@@ -146,7 +146,7 @@ std::optional<DesktopWindowState> ReadDesktopWindowState(SDL_Window* window) {
 std::optional<DesktopFrame> ReadDesktopFrame(SDL_Window* window) {
   const std::optional<XWindow> x = XWindowOf(window);
   if (!x) return std::nullopt;
-  return FrameOf(*x).value_or(DesktopFrame{});
+  return FrameOf(*x);
 }
 
 std::optional<DesktopFrame> AskDesktopFrame(SDL_Window* window) {
@@ -164,16 +164,27 @@ std::optional<DesktopFrame> AskDesktopFrame(SDL_Window* window) {
   return std::nullopt;
 }
 
-bool AskWindowManagerToMaximise(SDL_Window* window, bool maximised) {
+namespace {
+// Asks the window manager to add or remove states of the window, as the player's own
+// keys and buttons do.
+bool AskForStates(SDL_Window* window, bool add, const char* first, const char* second) {
   const std::optional<XWindow> x = XWindowOf(window);
   if (!x) return false;
   constexpr long kRemove = 0, kAdd = 1, kFromApplication = 1;
-  SendToWindowManager(
-      *x, "_NET_WM_STATE",
-      {maximised ? kAdd : kRemove,
-       static_cast<long>(XInternAtom(x->display, "_NET_WM_STATE_MAXIMIZED_VERT", False)),
-       static_cast<long>(XInternAtom(x->display, "_NET_WM_STATE_MAXIMIZED_HORZ", False)), kFromApplication});
+  SendToWindowManager(*x, "_NET_WM_STATE",
+                      {add ? kAdd : kRemove, static_cast<long>(XInternAtom(x->display, first, False)),
+                       second ? static_cast<long>(XInternAtom(x->display, second, False)) : 0L,
+                       kFromApplication});
   return true;
+}
+}  // namespace
+
+bool AskWindowManagerToMaximise(SDL_Window* window, bool maximised) {
+  return AskForStates(window, maximised, "_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ");
+}
+
+bool AskWindowManagerToLeaveFullScreen(SDL_Window* window) {
+  return AskForStates(window, false, "_NET_WM_STATE_FULLSCREEN", nullptr);
 }
 
 bool MakeToolWindowOfGroup(SDL_Window* window, SDL_Window* owner) {

@@ -53,7 +53,9 @@ void Await(std::optional<bool> maximised, std::optional<std::pair<int, int>> siz
   w.awaited_until = SDL_GetTicks64() + kWindowManagerAnswerMs;
 }
 
-bool Settling() { return W().awaited_maximised || W().awaited_size || W().awaited_place; }
+bool Settling() {
+  return W().awaited_maximised || W().awaited_full_screen || W().awaited_size || W().awaited_place;
+}
 
 // What the desktop shows of the window: read from the X server, or, on another
 // desktop, SDL's own idea.
@@ -72,13 +74,15 @@ DesktopWindowState Shown() {
 
 void AskMaximised(bool maximised) {
   WindowState& w = W();
-  if (AskWindowManagerToMaximise(w.window, maximised)) {
-    Await(maximised, std::nullopt);
-  } else if (maximised) {
-    SDL_MaximizeWindow(w.window);
-  } else {
-    SDL_RestoreWindow(w.window);
+  // Elsewhere than on X, SDL asks and the desktop answers later just the same.
+  if (!AskWindowManagerToMaximise(w.window, maximised)) {
+    if (maximised) {
+      SDL_MaximizeWindow(w.window);
+    } else {
+      SDL_RestoreWindow(w.window);
+    }
   }
+  Await(maximised, std::nullopt);
 }
 
 // Puts the window's inside at (x, y). SDL counts in the frame the window manager drew
@@ -139,11 +143,19 @@ void ShowFullScreen() {
   }
 }
 
-// True when the window was full screen.
+// True when the window was full screen: the game's own, or the window manager's that
+// the player chose with its key, which SDL does not know of.
 bool LeaveFullScreen() {
   WindowState& w = W();
-  if (!(SDL_GetWindowFlags(w.window) & SDL_WINDOW_FULLSCREEN)) return false;
-  SDL_SetWindowFullscreen(w.window, 0);
+  if (SDL_GetWindowFlags(w.window) & SDL_WINDOW_FULLSCREEN) {
+    SDL_SetWindowFullscreen(w.window, 0);
+  } else if (!(w.managed && Shown().full_screen && AskWindowManagerToLeaveFullScreen(w.window))) {
+    return false;
+  }
+  if (w.managed) {
+    w.awaited_full_screen = false;
+    Await(std::nullopt, std::nullopt);
+  }
   return true;
 }
 
@@ -220,6 +232,8 @@ void SettleMainWindow() {
   const DesktopWindowState shown = Shown();
   const bool late = SDL_GetTicks64() >= w.awaited_until;
   if (w.awaited_maximised && (shown.maximised == *w.awaited_maximised || late)) w.awaited_maximised.reset();
+  if (w.awaited_full_screen && (shown.full_screen == *w.awaited_full_screen || late))
+    w.awaited_full_screen.reset();
   if (w.awaited_size && (std::pair(shown.width, shown.height) == *w.awaited_size || late))
     w.awaited_size.reset();
   if (w.awaited_place && (std::pair(shown.x, shown.y) == *w.awaited_place || late)) w.awaited_place.reset();
@@ -234,14 +248,27 @@ void SettleMainWindow() {
     PlaceAtRate(true);
     return;
   }
-  if (shown.full_screen) return;
-  if (!w.awaited_maximised && shown.maximised != w.maximised) {
+  // The window manager's own full screen, which the player chose with its key, is no
+  // full screen of the game's (that one goes with the player's setting and the
+  // graphics): the window stays in window mode and covers the screen, as maximised.
+  const bool maximised = shown.maximised || (shown.full_screen && !w.awaited_full_screen);
+  if (!w.awaited_maximised && maximised != w.maximised) {
     // The player maximised the window, or took it back, through the window manager.
     // A minimised window keeps its maximised state, so coming back from the task bar
     // changes nothing here.
-    w.maximised = shown.maximised;
+    w.maximised = maximised;
     Tell(w.maximised ? WindowSizeEvent::kMaximized : WindowSizeEvent::kRestored);
+    // Every plain window the game makes is framed: one without a frame could be
+    // neither moved nor closed. A window manager may place a window it frames anew
+    // elsewhere, so it is put back where it stood.
+    if (!w.maximised && w.style == WindowStyle::kBorderless) {
+      w.style = WindowStyle::kFramed;
+      SDL_SetWindowBordered(w.window, SDL_TRUE);
+      w.place_when_plain = true;
+      return;
+    }
   }
+  if (shown.full_screen) return;
   if (w.maximised || shown.maximised || shown.minimised || Settling()) return;
   // A plain window: where it stands and how large the player made it.
   w.pos_x = shown.x;

@@ -69,7 +69,6 @@ TEST(ScreenshotSettings, ASettingThatCannotBeCarriedOutIsToldOnceAndTheRunEnds) 
        "ZELT_SCREENSHOT={}shots",
        {"ZELT_SCREENSHOT: cannot write {}shots (Is a directory)"},
        {}},
-
       {"frames into a missing folder",
        "ZELT_SCREENSHOT_EVERY=10 ZELT_SCREENSHOT_DIR={}missing",
        {"ZELT_SCREENSHOT_DIR: cannot write {}missing/frame_000010.png (No such file or directory); no more "

@@ -33,7 +33,18 @@ constexpr const char* kDebugWindowTitle = "デバッグウィンドウ";
 constexpr double kLargest = -1;
 constexpr int kLargestPercent = -1;
 
-enum class Do { kNothing, kF4, kF11, kNumberKey, kMaximiseByTitleBar, kMinimise, kBringBack };
+enum class Do {
+  kNothing,
+  kF4,
+  kF11,
+  kNumberKey,
+  kMaximiseByTitleBar,
+  kRestoreByTitleBar,
+  kFullScreenByWindowManager,
+  kLeaveFullScreenByWindowManager,
+  kMinimise,
+  kBringBack
+};
 enum class Shows {
   kPlain,               // framed under a window manager, `rate` times the game's screen
   kMaximised,           // borderless, the work area
@@ -99,7 +110,17 @@ std::vector<Step> PlayersOwnCycle(bool two_fits) {
   steps.push_back({"minimised", Do::kMinimise, 0, Shows::kMinimised, 0, {1, percent, 1}});
   steps.push_back(
       {"brought back, still maximised", Do::kBringBack, 0, Shows::kMaximised, 0, {1, percent, 1}});
+  // The window manager puts back the plain window it saw last, with a frame.
+  steps.push_back({"restored by the window manager", Do::kRestoreByTitleBar, 0, Shows::kPlain,
+                   two_fits ? 2.0 : 1.0, {1, percent, 0}});
+  // The window manager's own full screen stays window mode: maximised, as the game sees it.
+  steps.push_back({"full screen by the window manager's key", Do::kFullScreenByWindowManager, 0,
+                   Shows::kFullScreen, 0, {1, percent, 1}});
   steps.push_back({"F11: 1x", Do::kF11, 0, Shows::kPlain, 1, {1, 100, 0}});
+  steps.push_back({"full screen by the window manager's key again", Do::kFullScreenByWindowManager, 0,
+                   Shows::kFullScreen, 0, {1, 100, 1}});
+  steps.push_back({"left by the window manager's key", Do::kLeaveFullScreenByWindowManager, 0, Shows::kPlain,
+                   1, {1, 100, 0}});
   steps.push_back({"maximised by the title bar again", Do::kMaximiseByTitleBar, 0, framed, 0, {1, 100, 1}});
   steps.push_back({"F11: 1x", Do::kF11, 0, Shows::kPlain, 1, {1, 100, 0}});
   return steps;
@@ -238,9 +259,14 @@ class WindowModesOnXServer : public ::testing::Test {
     return why.str();
   }
 
-  // What the window shows and the game reads, to tell that a key was acted on.
-  std::string Look() const {
-    std::string look = Describe(x_->Inside(*window_)) + " " + game_->Read(testsupport::kWindowValuesFile);
+  // What the window shows and the game reads, to tell that a key was acted on. The
+  // game writes its values anew every few frames: a read that catches the file
+  // emptied tells nothing, or the key would be let go before the game saw it.
+  std::optional<std::string> Look() const {
+    const std::optional<Values> values = ReadValues();
+    if (!values) return std::nullopt;
+    std::string look = Describe(x_->Inside(*window_)) + " " + std::to_string(values->window_mode) + " " +
+                       std::to_string(values->size_percent) + " " + std::to_string(values->screen_mode);
     for (const std::string& state : x_->WindowStates(*window_)) look += " " + state;
     return look;
   }
@@ -249,8 +275,12 @@ class WindowModesOnXServer : public ::testing::Test {
   // happens: held on, it would be pressed anew whenever the window gets the keyboard
   // back.
   void Act(const Step& step) {
-    const std::string before = Look();
-    const auto done = [&] { return Look() != before; };
+    std::optional<std::string> before;
+    WaitFor([&] { return (before = Look()).has_value(); });
+    const auto done = [&] {
+      const std::optional<std::string> now = Look();
+      return now && now != before;
+    };
     switch (step.action) {
       case Do::kNothing:
         break;
@@ -265,6 +295,13 @@ class WindowModesOnXServer : public ::testing::Test {
         break;
       case Do::kMaximiseByTitleBar:
         x_->AskToMaximise(*window_);
+        break;
+      case Do::kRestoreByTitleBar:
+        x_->AskToMaximise(*window_, false);
+        break;
+      case Do::kFullScreenByWindowManager:
+      case Do::kLeaveFullScreenByWindowManager:
+        x_->AskForFullScreen(*window_, step.action == Do::kFullScreenByWindowManager);
         break;
       case Do::kMinimise:
         x_->Minimise(*window_);

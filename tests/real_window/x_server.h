@@ -66,9 +66,11 @@ class XServer {
   // the whole screen.
   Rect WorkArea() const;
 
-  // What a player does through the window manager: maximise by the title bar's
-  // button, minimise, and bring the window back from the task bar.
-  void AskToMaximise(Window window) const;
+  // What a player does through the window manager: maximise or restore by the title
+  // bar's button, full screen on or off by its key, minimise, and bring the window
+  // back from the task bar.
+  void AskToMaximise(Window window, bool maximised = true) const;
+  void AskForFullScreen(Window window, bool full_screen) const;
   void Minimise(Window window) const;
   void Activate(Window window) const;
   // The window's pixels in `area` (window coordinates), 0xRRGGBB row by row.

@@ -26,7 +26,8 @@ struct DesktopWindowState {
 // old frame and unmaps the window for a moment. A request SDL makes about the frame it
 // saw a moment before then fails (BadWindow), and so does its focus request for the
 // window while it is unmapped (BadMatch), which Xlib's default handler (behind SDL's)
-// answers by ending the program. From the first call on, such errors are passed over;
+// answers by ending the program. From the first call on, such errors are passed over,
+// a BadWindow whatever the request (a window gone is no reason to end the game);
 // others go to the handler there was before.
 void PassOverVanishedWindows();
 
@@ -37,7 +38,8 @@ bool WindowManagerRunning(SDL_Window* window);
 // The window's state now; nullopt where it cannot be read.
 std::optional<DesktopWindowState> ReadDesktopWindowState(SDL_Window* window);
 
-// The frame the window manager draws round the window now (_NET_FRAME_EXTENTS).
+// The frame the window manager draws round the window now (_NET_FRAME_EXTENTS):
+// nullopt until it says, and where the window is not on an X server.
 struct DesktopFrame {
   int left = 0, right = 0, top = 0, bottom = 0;
 };
@@ -50,6 +52,10 @@ std::optional<DesktopFrame> AskDesktopFrame(SDL_Window* window);
 // Asks the window manager to maximise the window, or to stop maximising it, as the
 // button on its title bar does. False where the window is not on an X server.
 bool AskWindowManagerToMaximise(SDL_Window* window, bool maximised);
+// Asks the window manager to take the window out of its own full screen, which the
+// player may have put it in with the window manager's key. False where the window is
+// not on an X server.
+bool AskWindowManagerToLeaveFullScreen(SDL_Window* window);
 
 // Makes a tool window one of the group of windows that `owner` leads, transient for the
 // group rather than for the owner itself: a window manager keeps it above the group's

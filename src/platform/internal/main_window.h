@@ -55,6 +55,7 @@ struct WindowState {
   // until the moment passes), nothing it shows counts as the player's doing.
   bool managed = true;  // a window manager ran at the last command
   std::optional<bool> awaited_maximised;
+  std::optional<bool> awaited_full_screen;
   std::optional<std::pair<int, int>> awaited_size;
   std::optional<std::pair<int, int>> awaited_place;  // the inside's top left corner
   std::pair<int, int> placed_from;                   // where it stood when last asked
