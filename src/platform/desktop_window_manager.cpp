@@ -171,10 +171,10 @@ bool AskForStates(SDL_Window* window, bool add, const char* first, const char* s
   const std::optional<XWindow> x = XWindowOf(window);
   if (!x) return false;
   constexpr long kRemove = 0, kAdd = 1, kFromApplication = 1;
-  SendToWindowManager(*x, "_NET_WM_STATE",
-                      {add ? kAdd : kRemove, static_cast<long>(XInternAtom(x->display, first, False)),
-                       second ? static_cast<long>(XInternAtom(x->display, second, False)) : 0L,
-                       kFromApplication});
+  SendToWindowManager(
+      *x, "_NET_WM_STATE",
+      {add ? kAdd : kRemove, static_cast<long>(XInternAtom(x->display, first, False)),
+       second ? static_cast<long>(XInternAtom(x->display, second, False)) : 0L, kFromApplication});
   return true;
 }
 }  // namespace

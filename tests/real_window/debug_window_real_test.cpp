@@ -11,12 +11,11 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "game_process.h"
+#include "game_on_x_server.h"
 #include "platform/debug_window.h"
 #include "platform/internal/debug_window_layout.h"
 #include "support/common_event_writer.h"
 #include "support/demo_game_writer.h"
-#include "support/temp_folder.h"
 #include "x_server.h"
 
 namespace {
@@ -27,7 +26,7 @@ using real_window::WaitFor;
 using real_window::XServer;
 namespace layout = platform::internal::debug_window_layout;
 
-constexpr const char* kDebugWindowTitle = "デバッグウィンドウ";
+using real_window::kDebugWindowTitle;
 // The normal variable that holds the hero's x, and the line a parallel common event
 // writes every frame while the window is open: long enough to run far past its edge.
 constexpr int32_t kHeroXVariable = 150;
@@ -76,31 +75,14 @@ int RightmostInk(const XServer& x, Window debug) {
   return rightmost;
 }
 
-class DebugWindowOnXServer : public ::testing::Test {
+class DebugWindowOnXServer : public real_window::GameOnXServer {
  protected:
   // Starts the server, and the game on it once the sample game is written.
   void Start(int width, int height, const std::vector<std::string>& tokens,
              const char* window_manager = nullptr) {
-    if (!std::getenv("GAME_BINARY_DIR")) GTEST_SKIP() << "GAME_BINARY_DIR not set";
-    x_ = std::make_unique<XServer>(width, height);
-    if (!x_->Running()) GTEST_SKIP() << "no X server for the real windows: " << x_->failure();
-    if (window_manager) {
-      ASSERT_TRUE(x_->StartWindowManager(window_manager, folder_.path())) << x_->failure();
-    }
-    ASSERT_TRUE(WriteGame(folder_.path()));
-    game_ = std::make_unique<GameProcess>(*x_, folder_.path(), tokens);
-    ASSERT_TRUE(WaitFor([&] {
-      return (game_window_ = x_->FindWindow(game_->pid(), kDebugWindowTitle, true)).has_value();
-    })) << "no game window; "
-        << Log();
-  }
-  void TearDown() override {
-    if (game_ && game_->pid() > 0) {
-      EXPECT_EQ(game_->End(), 0) << Log();
-    }
+    StartGame(width, height, window_manager, WriteGame, tokens);
   }
 
-  std::string Log() const { return "the program's output:\n" + (game_ ? game_->Read("log.txt") : ""); }
   std::optional<Window> DebugWindow() const { return x_->FindWindow(game_->pid(), kDebugWindowTitle); }
 
   // The debug window's frame stands where it belongs beside the game window's.
@@ -142,11 +124,6 @@ class DebugWindowOnXServer : public ::testing::Test {
     EXPECT_TRUE(x_->HoldKeyUntil(XK_F3, [&] { return !DebugWindow(); }))
         << "F3 left the debug window open; " << Log();
   }
-
-  test_support::TempFolder folder_;
-  std::unique_ptr<XServer> x_;
-  std::unique_ptr<GameProcess> game_;
-  std::optional<Window> game_window_;
 };
 
 // 1024 x 768 without a window manager: the game window is centred (192 to 832), and the

@@ -14,21 +14,18 @@
 #include <sstream>
 #include <thread>
 
-#include "game_process.h"
-#include "support/temp_folder.h"
+#include "game_on_x_server.h"
 #include "support/window_values_game_writer.h"
 #include "x_server.h"
 
 namespace {
 
 using namespace std::chrono_literals;
-using real_window::GameProcess;
 using real_window::Rect;
 using real_window::WaitFor;
 using real_window::XServer;
 
 constexpr int kGameWidth = 640, kGameHeight = 480;
-constexpr const char* kDebugWindowTitle = "デバッグウィンドウ";
 // A plain window as large as the work area allows, and its size in percent.
 constexpr double kLargest = -1;
 constexpr int kLargestPercent = -1;
@@ -111,16 +108,32 @@ std::vector<Step> PlayersOwnCycle(bool two_fits) {
   steps.push_back(
       {"brought back, still maximised", Do::kBringBack, 0, Shows::kMaximised, 0, {1, percent, 1}});
   // The window manager puts back the plain window it saw last, with a frame.
-  steps.push_back({"restored by the window manager", Do::kRestoreByTitleBar, 0, Shows::kPlain,
-                   two_fits ? 2.0 : 1.0, {1, percent, 0}});
+  steps.push_back({"restored by the window manager",
+                   Do::kRestoreByTitleBar,
+                   0,
+                   Shows::kPlain,
+                   two_fits ? 2.0 : 1.0,
+                   {1, percent, 0}});
   // The window manager's own full screen stays window mode: maximised, as the game sees it.
-  steps.push_back({"full screen by the window manager's key", Do::kFullScreenByWindowManager, 0,
-                   Shows::kFullScreen, 0, {1, percent, 1}});
+  steps.push_back({"full screen by the window manager's key",
+                   Do::kFullScreenByWindowManager,
+                   0,
+                   Shows::kFullScreen,
+                   0,
+                   {1, percent, 1}});
   steps.push_back({"F11: 1x", Do::kF11, 0, Shows::kPlain, 1, {1, 100, 0}});
-  steps.push_back({"full screen by the window manager's key again", Do::kFullScreenByWindowManager, 0,
-                   Shows::kFullScreen, 0, {1, 100, 1}});
-  steps.push_back({"left by the window manager's key", Do::kLeaveFullScreenByWindowManager, 0, Shows::kPlain,
-                   1, {1, 100, 0}});
+  steps.push_back({"full screen by the window manager's key again",
+                   Do::kFullScreenByWindowManager,
+                   0,
+                   Shows::kFullScreen,
+                   0,
+                   {1, 100, 1}});
+  steps.push_back({"left by the window manager's key",
+                   Do::kLeaveFullScreenByWindowManager,
+                   0,
+                   Shows::kPlain,
+                   1,
+                   {1, 100, 0}});
   steps.push_back({"maximised by the title bar again", Do::kMaximiseByTitleBar, 0, framed, 0, {1, 100, 1}});
   steps.push_back({"F11: 1x", Do::kF11, 0, Shows::kPlain, 1, {1, 100, 0}});
   return steps;
@@ -147,33 +160,14 @@ std::vector<Step> Join(std::vector<std::vector<Step>> cycles) {
   return steps;
 }
 
-class WindowModesOnXServer : public ::testing::Test {
+class WindowModesOnXServer : public real_window::GameOnXServer {
  protected:
   void Start(int width, int height, const char* window_manager) {
-    if (!std::getenv("GAME_BINARY_DIR")) GTEST_SKIP() << "GAME_BINARY_DIR not set";
-    x_ = std::make_unique<XServer>(width, height);
-    if (!x_->Running()) GTEST_SKIP() << "no X server for the real windows: " << x_->failure();
-    folder_ = std::make_unique<test_support::TempFolder>();
     managed_ = window_manager != nullptr;
-    if (managed_) {
-      ASSERT_TRUE(x_->StartWindowManager(window_manager, folder_->path())) << x_->failure();
-    }
-    ASSERT_TRUE(testsupport::WriteWindowValuesGame(folder_->path()));
-    game_ = std::make_unique<GameProcess>(*x_, folder_->path(), std::vector<std::string>{});
     place_known_ = false;
     plain_before_ = true;
-    ASSERT_TRUE(WaitFor([&] {
-      return (window_ = x_->FindWindow(game_->pid(), kDebugWindowTitle, true)).has_value();
-    })) << "no game window; "
-        << Log();
+    StartGame(width, height, window_manager, testsupport::WriteWindowValuesGame);
   }
-  void TearDown() override {
-    if (game_ && game_->pid() > 0) {
-      EXPECT_EQ(game_->End(), 0) << Log();
-    }
-  }
-
-  std::string Log() const { return "the program's output:\n" + (game_ ? game_->Read("log.txt") : ""); }
 
   // Whether 2x fits the work area with the 1 % margin F4 keeps.
   bool TwoFits() const {
@@ -200,9 +194,10 @@ class WindowModesOnXServer : public ::testing::Test {
   // What differs from the step's expectations; empty when nothing does.
   std::string Mismatch(const Step& step) {
     std::ostringstream why;
-    const Rect inside = x_->Inside(*window_), frame = x_->VisibleFrame(*window_), work = x_->WorkArea();
+    const Rect inside = x_->Inside(*game_window_), frame = x_->VisibleFrame(*game_window_),
+               work = x_->WorkArea();
     const Rect screen{0, 0, x_->width(), x_->height()};
-    const std::vector<std::string> states = x_->WindowStates(*window_);
+    const std::vector<std::string> states = x_->WindowStates(*game_window_);
     const bool maximised = Has(states, "MAXIMIZED_VERT") && Has(states, "MAXIMIZED_HORZ");
     const bool full_screen = Has(states, "FULLSCREEN"), hidden = Has(states, "HIDDEN");
     const bool framed = frame.width > inside.width || frame.height > inside.height;
@@ -265,9 +260,9 @@ class WindowModesOnXServer : public ::testing::Test {
   std::optional<std::string> Look() const {
     const std::optional<Values> values = ReadValues();
     if (!values) return std::nullopt;
-    std::string look = Describe(x_->Inside(*window_)) + " " + std::to_string(values->window_mode) + " " +
+    std::string look = Describe(x_->Inside(*game_window_)) + " " + std::to_string(values->window_mode) + " " +
                        std::to_string(values->size_percent) + " " + std::to_string(values->screen_mode);
-    for (const std::string& state : x_->WindowStates(*window_)) look += " " + state;
+    for (const std::string& state : x_->WindowStates(*game_window_)) look += " " + state;
     return look;
   }
 
@@ -294,20 +289,20 @@ class WindowModesOnXServer : public ::testing::Test {
         x_->HoldKeyUntil(XK_0 + step.number_key, done);
         break;
       case Do::kMaximiseByTitleBar:
-        x_->AskToMaximise(*window_);
+        x_->AskToMaximise(*game_window_);
         break;
       case Do::kRestoreByTitleBar:
-        x_->AskToMaximise(*window_, false);
+        x_->AskToMaximise(*game_window_, false);
         break;
       case Do::kFullScreenByWindowManager:
       case Do::kLeaveFullScreenByWindowManager:
-        x_->AskForFullScreen(*window_, step.action == Do::kFullScreenByWindowManager);
+        x_->AskForFullScreen(*game_window_, step.action == Do::kFullScreenByWindowManager);
         break;
       case Do::kMinimise:
-        x_->Minimise(*window_);
+        x_->Minimise(*game_window_);
         break;
       case Do::kBringBack:
-        x_->Activate(*window_);
+        x_->Activate(*game_window_);
         break;
     }
   }
@@ -325,7 +320,7 @@ class WindowModesOnXServer : public ::testing::Test {
       ASSERT_TRUE(why.empty()) << "a moment later: " << why;
       plain_before_ = step.shows == Shows::kPlain;
       if (plain_before_) {
-        const Rect inside = x_->Inside(*window_), frame = x_->VisibleFrame(*window_);
+        const Rect inside = x_->Inside(*game_window_), frame = x_->VisibleFrame(*game_window_);
         place_ = {inside.x, inside.y, 0, 0};
         place_known_ = true;
         frame_extra_ = {0, 0, frame.width - inside.width, frame.height - inside.height};
@@ -333,10 +328,6 @@ class WindowModesOnXServer : public ::testing::Test {
     }
   }
 
-  std::unique_ptr<test_support::TempFolder> folder_;
-  std::unique_ptr<XServer> x_;
-  std::unique_ptr<GameProcess> game_;
-  std::optional<Window> window_;
   bool managed_ = false;
   // Where the last plain window stood: a plain window that follows a maximised or
   // full-screen one comes back there.
@@ -356,9 +347,7 @@ TEST_F(WindowModesOnXServer, KeysVariablesAndThePlayersOwnStepsUnderAWindowManag
     EXPECT_EQ(two_fits, width == 1920);
     Run(Join({F4Cycle(two_fits), F11Cycle(), PlayersOwnCycle(two_fits), VariablesCycle()}));
     if (HasFatalFailure()) return;
-    EXPECT_EQ(game_->End(), 0) << Log();
-    game_.reset();
-    x_.reset();
+    EndGame();
   }
 }
 

@@ -285,15 +285,16 @@ constexpr long kRemove = 0, kAdd = 1;
 void XServer::AskToMaximise(Window window, bool maximised) const {
   SendToWindowManager(
       display_, window, "_NET_WM_STATE",
-      {maximised ? kAdd : kRemove, static_cast<long>(XInternAtom(display_, "_NET_WM_STATE_MAXIMIZED_VERT", False)),
+      {maximised ? kAdd : kRemove,
+       static_cast<long>(XInternAtom(display_, "_NET_WM_STATE_MAXIMIZED_VERT", False)),
        static_cast<long>(XInternAtom(display_, "_NET_WM_STATE_MAXIMIZED_HORZ", False)), kFromPlayer});
 }
 
 void XServer::AskForFullScreen(Window window, bool full_screen) const {
   SendToWindowManager(
       display_, window, "_NET_WM_STATE",
-      {full_screen ? kAdd : kRemove, static_cast<long>(XInternAtom(display_, "_NET_WM_STATE_FULLSCREEN", False)),
-       0, kFromPlayer});
+      {full_screen ? kAdd : kRemove,
+       static_cast<long>(XInternAtom(display_, "_NET_WM_STATE_FULLSCREEN", False)), 0, kFromPlayer});
 }
 
 void XServer::Minimise(Window window) const {

@@ -1,0 +1,39 @@
+#include "game_on_x_server.h"
+
+#include <cstdlib>
+
+namespace real_window {
+
+void GameOnXServer::StartGame(int width, int height, const char* window_manager,
+                              const std::function<bool(const std::string&)>& write_game,
+                              const std::vector<std::string>& tokens) {
+  EndGame();
+  if (!std::getenv("GAME_BINARY_DIR")) GTEST_SKIP() << "GAME_BINARY_DIR not set";
+  x_ = std::make_unique<XServer>(width, height);
+  if (!x_->Running()) GTEST_SKIP() << "no X server for the real windows: " << x_->failure();
+  folder_ = std::make_unique<test_support::TempFolder>();
+  if (window_manager) {
+    ASSERT_TRUE(x_->StartWindowManager(window_manager, folder_->path())) << x_->failure();
+  }
+  ASSERT_TRUE(write_game(folder_->path()));
+  game_ = std::make_unique<GameProcess>(*x_, folder_->path(), tokens);
+  ASSERT_TRUE(WaitFor([&] {
+    return (game_window_ = x_->FindWindow(game_->pid(), kDebugWindowTitle, true)).has_value();
+  })) << "no game window; "
+      << Log();
+}
+
+void GameOnXServer::EndGame() {
+  if (game_ && game_->pid() > 0) {
+    EXPECT_EQ(game_->End(), 0) << Log();
+  }
+  game_.reset();
+  game_window_.reset();
+  x_.reset();
+}
+
+std::string GameOnXServer::Log() const {
+  return "the program's output:\n" + (game_ ? game_->Read("log.txt") : "");
+}
+
+}  // namespace real_window
