@@ -137,6 +137,9 @@ std::optional<DesktopWindowState> ReadDesktopWindowState(SDL_Window* window) {
   if (XGetWindowAttributes(x->display, x->window, &attributes)) {
     state.width = attributes.width;
     state.height = attributes.height;
+    // On its way to the task bar the window manager may already have unmapped the
+    // window and moved it off the screen, before it says the window is hidden.
+    state.minimised = state.minimised || attributes.map_state != IsViewable;
   }
   XTranslateCoordinates(x->display, x->window, DefaultRootWindow(x->display), 0, 0, &state.x, &state.y,
                         &child);

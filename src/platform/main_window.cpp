@@ -53,6 +53,9 @@ void Await(std::optional<bool> maximised, std::optional<std::pair<int, int>> siz
   w.awaited_until = SDL_GetTicks64() + kWindowManagerAnswerMs;
 }
 
+// The frame round the plain window: none for a borderless one.
+DesktopFrame PlainFrame() { return W().style == WindowStyle::kFramed ? W().frame : DesktopFrame{}; }
+
 bool Settling() {
   return W().awaited_maximised || W().awaited_full_screen || W().awaited_size || W().awaited_place;
 }
@@ -133,6 +136,21 @@ void Cover(const SDL_Rect& area) {
   SDL_SetWindowSize(w.window, area.w, area.h);
 }
 
+// Where the plain framed window stands before a command changes it, for when it is
+// plain again: its place is otherwise taken only from the desktop's events, which need
+// not come after the window was last put in place. A window without its frame stands
+// where the frame was: it is on its way to a maximised one.
+void KeepPlainPlace() {
+  WindowState& w = W();
+  if (!w.managed || w.place_when_plain || w.awaited_place) return;
+  if (SDL_GetWindowFlags(w.window) & SDL_WINDOW_BORDERLESS) return;
+  const DesktopWindowState shown = Shown();
+  if (shown.maximised || shown.full_screen || shown.minimised) return;
+  w.pos_x = shown.x;
+  w.pos_y = shown.y;
+  w.pos_set = true;
+}
+
 void ShowFullScreen() {
   WindowState& w = W();
   w.place_when_plain = false;
@@ -166,8 +184,14 @@ void ShowMaximised() {
     Cover(DisplayArea(true));
     return;
   }
-  SDL_SetWindowBordered(w.window, w.style == WindowStyle::kFramed ? SDL_TRUE : SDL_FALSE);
-  if (!Shown().maximised || w.awaited_maximised == false) AskMaximised(true);
+  const bool bordered = w.style == WindowStyle::kFramed;
+  const bool border_changes = bordered == ((SDL_GetWindowFlags(w.window) & SDL_WINDOW_BORDERLESS) != 0);
+  SDL_SetWindowBordered(w.window, bordered ? SDL_TRUE : SDL_FALSE);
+  const bool maximised = Shown().maximised && w.awaited_maximised != false;
+  // Some window managers lay a window that is maximised already out anew for no
+  // change of its frame: it is maximised again.
+  if (maximised && border_changes) AskMaximised(false);
+  if (!maximised || border_changes) AskMaximised(true);
 }
 
 void ShowPlain(bool from_full_screen) {
@@ -211,6 +235,7 @@ void ArrangeMainWindow() {
   WindowState& w = W();
   if (!w.window) return;
   w.managed = WindowManagerRunning(w.window);
+  KeepPlainPlace();
   if (!w.windowed) {
     ShowFullScreen();
   } else {
@@ -310,19 +335,23 @@ void SetWindowSizeRate(double rate) {
 }
 double GetWindowSizeRate() { return W().size_rate; }
 
-// A maximised or full-screen window keeps the place for when it is plain again.
+// The place is the outer corner, frame included, as a title bar pushed above the
+// screen is told by it; the window is placed by its inside. A maximised or
+// full-screen window keeps the place for when it is plain again.
 void SetWindowPosition(int x, int y) {
   internal::WindowState& w = W();
-  w.pos_x = x;
-  w.pos_y = y;
+  const internal::DesktopFrame frame = internal::PlainFrame();
+  w.pos_x = x + frame.left;
+  w.pos_y = y + frame.top;
   w.pos_set = true;
-  if (w.window && w.windowed && !w.maximised && !w.place_when_plain) internal::PlaceInside(x, y);
+  if (w.window && w.windowed && !w.maximised && !w.place_when_plain) internal::PlaceInside(w.pos_x, w.pos_y);
 }
 
 void GetWindowPosition(int* x, int* y) {
   internal::WindowState& w = W();
-  if (x) *x = w.pos_x;
-  if (y) *y = w.pos_y;
+  const internal::DesktopFrame frame = internal::PlainFrame();
+  if (x) *x = w.pos_x - frame.left;
+  if (y) *y = w.pos_y - frame.top;
 }
 
 void RestoreWindow() {

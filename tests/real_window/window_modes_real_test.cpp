@@ -39,6 +39,7 @@ enum class Do {
   kRestoreByTitleBar,
   kFullScreenByWindowManager,
   kLeaveFullScreenByWindowManager,
+  kMoveAboveScreen,
   kMinimise,
   kBringBack
 };
@@ -46,7 +47,8 @@ enum class Shows {
   kPlain,               // framed under a window manager, `rate` times the game's screen
   kMaximised,           // borderless, the work area
   kMaximisedWithFrame,  // the window manager's own maximise: frame and all in the work area
-  kMinimised,           // in the task bar, still maximised
+  kMinimised,           // in the task bar, still maximised when 138 reads 1
+  kPlainAboveScreen,    // a plain framed window whose title bar the player moved above the screen
   kFullScreen,          // the whole screen
 };
 
@@ -135,7 +137,13 @@ std::vector<Step> PlayersOwnCycle(bool two_fits) {
                    1,
                    {1, 100, 0}});
   steps.push_back({"maximised by the title bar again", Do::kMaximiseByTitleBar, 0, framed, 0, {1, 100, 1}});
+  steps.push_back({"138 = 1: without the title bar", Do::kNumberKey, 2, Shows::kMaximised, 0, {1, 100, 1}});
   steps.push_back({"F11: 1x", Do::kF11, 0, Shows::kPlain, 1, {1, 100, 0}});
+  // A window on its way to the task bar may stand anywhere: that is not its place.
+  steps.push_back({"minimised, plain", Do::kMinimise, 0, Shows::kMinimised, 0, {1, 100, 0}});
+  steps.push_back({"brought back", Do::kBringBack, 0, Shows::kPlain, 1, {1, 100, 0}});
+  steps.push_back({"138 = 2: full screen", Do::kNumberKey, 3, Shows::kFullScreen, 0, {0, 100, 2}});
+  steps.push_back({"F11: 1x where it stood", Do::kF11, 0, Shows::kPlain, 1, {1, 100, 0}});
   return steps;
 }
 
@@ -152,6 +160,24 @@ std::vector<Step> VariablesCycle() {
       {"F11 in full screen: 1x, not maximised", Do::kF11, 0, Shows::kPlain, 1, {1, 100, 0}},
       {"138 = 2: full screen", Do::kNumberKey, 3, Shows::kFullScreen, 0, {0, 100, 2}},
       {"138 = 0 in full screen: 1x", Do::kNumberKey, 1, Shows::kPlain, 1, {1, 100, 0}}};
+}
+
+// The player moves the window until its title bar is above the screen: F4 brings the
+// title bar back onto it.
+std::vector<Step> AboveScreenCycle(bool two_fits) {
+  std::vector<Step> steps = {{"moved with its title bar above the screen",
+                              Do::kMoveAboveScreen,
+                              0,
+                              Shows::kPlainAboveScreen,
+                              1,
+                              {1, 100, 0}}};
+  if (two_fits) {
+    steps.push_back({"F4: 2x, its title bar on the screen", Do::kF4, 0, Shows::kPlain, 2, {1, 200, 0}});
+  } else {
+    steps.push_back({"F4: maximised", Do::kF4, 0, Shows::kMaximised, 0, {1, 100, 1}});
+    steps.push_back({"F4: 1x, its title bar on the screen", Do::kF4, 0, Shows::kPlain, 1, {1, 100, 0}});
+  }
+  return steps;
 }
 
 std::vector<Step> Join(std::vector<std::vector<Step>> cycles) {
@@ -229,7 +255,11 @@ class WindowModesOnXServer : public real_window::GameOnXServer {
         if (!framed || !same(frame, work)) why << "frame " << Describe(frame) << "; ";
         break;
       case Shows::kMinimised:
-        if (!hidden || !maximised) why << "not minimised from maximised; ";
+        if (!hidden || maximised != (step.values.screen_mode == 1)) why << "not minimised as it was; ";
+        break;
+      case Shows::kPlainAboveScreen:
+        if (!framed || maximised || full_screen || frame.y >= 0 || inside.y + inside.height <= 0)
+          why << "no plain window with its title bar above the screen: " << Describe(frame) << "; ";
         break;
       case Shows::kFullScreen:
         if (managed_ && !full_screen) why << "not full screen; ";
@@ -298,6 +328,9 @@ class WindowModesOnXServer : public real_window::GameOnXServer {
       case Do::kLeaveFullScreenByWindowManager:
         x_->AskForFullScreen(*game_window_, step.action == Do::kFullScreenByWindowManager);
         break;
+      case Do::kMoveAboveScreen:
+        x_->MoveFrame(*game_window_, x_->VisibleFrame(*game_window_).x, -100);
+        break;
       case Do::kMinimise:
         x_->Minimise(*game_window_);
         break;
@@ -319,6 +352,8 @@ class WindowModesOnXServer : public real_window::GameOnXServer {
       why = Mismatch(step);
       ASSERT_TRUE(why.empty()) << "a moment later: " << why;
       plain_before_ = step.shows == Shows::kPlain;
+      // F4 puts a window moved above the screen elsewhere: there is no place to come back to.
+      if (step.shows == Shows::kPlainAboveScreen) place_known_ = false;
       if (plain_before_) {
         const Rect inside = x_->Inside(*game_window_), frame = x_->VisibleFrame(*game_window_);
         place_ = {inside.x, inside.y, 0, 0};
@@ -345,7 +380,8 @@ TEST_F(WindowModesOnXServer, KeysVariablesAndThePlayersOwnStepsUnderAWindowManag
     if (HasFatalFailure() || IsSkipped()) return;
     const bool two_fits = TwoFits();
     EXPECT_EQ(two_fits, width == 1920);
-    Run(Join({F4Cycle(two_fits), F11Cycle(), PlayersOwnCycle(two_fits), VariablesCycle()}));
+    Run(Join({F4Cycle(two_fits), F11Cycle(), PlayersOwnCycle(two_fits), VariablesCycle(),
+              AboveScreenCycle(two_fits)}));
     if (HasFatalFailure()) return;
     EndGame();
   }

@@ -297,6 +297,11 @@ void XServer::AskForFullScreen(Window window, bool full_screen) const {
        static_cast<long>(XInternAtom(display_, "_NET_WM_STATE_FULLSCREEN", False)), 0, kFromPlayer});
 }
 
+void XServer::MoveFrame(Window window, int x, int y) const {
+  constexpr long kX = 1 << 8, kY = 1 << 9, kFromPager = 2 << 12;
+  SendToWindowManager(display_, window, "_NET_MOVERESIZE_WINDOW", {kX | kY | kFromPager, x, y, 0, 0});
+}
+
 void XServer::Minimise(Window window) const {
   XIconifyWindow(display_, window, DefaultScreen(display_));
   XSync(display_, False);

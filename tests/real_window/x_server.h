@@ -71,6 +71,9 @@ class XServer {
   // back from the task bar.
   void AskToMaximise(Window window, bool maximised = true) const;
   void AskForFullScreen(Window window, bool full_screen) const;
+  // Moves the window's frame to (x, y), as a pager does, which a window manager lets
+  // go above the screen.
+  void MoveFrame(Window window, int x, int y) const;
   void Minimise(Window window) const;
   void Activate(Window window) const;
   // The window's pixels in `area` (window coordinates), 0xRRGGBB row by row.

@@ -17,7 +17,7 @@ namespace platform::internal {
 struct DesktopWindowState {
   bool maximised = false;  // in both directions
   bool full_screen = false;
-  bool minimised = false;
+  bool minimised = false;  // hidden, or not mapped at all
   // The inside of the window, in screen pixels.
   int x = 0, y = 0, width = 0, height = 0;
 };
