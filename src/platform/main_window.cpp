@@ -24,6 +24,9 @@ namespace {
 // How long a window manager may take to show what it was asked before what it shows
 // counts again as the player's doing.
 constexpr uint64_t kWindowManagerAnswerMs = 1000;
+// Leaving full screen takes longest: until then a full screen it shows is no choice of
+// the player's.
+constexpr uint64_t kLeaveFullScreenMs = 5000;
 
 WindowState& W() { return MainWindowState(); }
 
@@ -53,8 +56,9 @@ void Await(std::optional<bool> maximised, std::optional<std::pair<int, int>> siz
   w.awaited_until = SDL_GetTicks64() + kWindowManagerAnswerMs;
 }
 
-// The frame round the plain window: none for a borderless one.
-DesktopFrame PlainFrame() { return W().style == WindowStyle::kFramed ? W().frame : DesktopFrame{}; }
+// The frame round the plain window, which the game always makes framed: none without
+// a window manager.
+DesktopFrame PlainFrame() { return W().managed ? W().frame : DesktopFrame{}; }
 
 bool Settling() {
   return W().awaited_maximised || W().awaited_full_screen || W().awaited_size || W().awaited_place;
@@ -142,8 +146,8 @@ void Cover(const SDL_Rect& area) {
 // where the frame was: it is on its way to a maximised one.
 void KeepPlainPlace() {
   WindowState& w = W();
-  if (!w.managed || w.place_when_plain || w.awaited_place) return;
-  if (SDL_GetWindowFlags(w.window) & SDL_WINDOW_BORDERLESS) return;
+  if (!w.managed || w.place_when_plain || Settling()) return;
+  if (SDL_GetWindowFlags(w.window) & (SDL_WINDOW_BORDERLESS | SDL_WINDOW_FULLSCREEN)) return;
   const DesktopWindowState shown = Shown();
   if (shown.maximised || shown.full_screen || shown.minimised) return;
   w.pos_x = shown.x;
@@ -172,7 +176,7 @@ bool LeaveFullScreen() {
   }
   if (w.managed) {
     w.awaited_full_screen = false;
-    Await(std::nullopt, std::nullopt);
+    w.full_screen_until = SDL_GetTicks64() + kLeaveFullScreenMs;
   }
   return true;
 }
@@ -190,7 +194,10 @@ void ShowMaximised() {
   const bool maximised = Shown().maximised && w.awaited_maximised != false;
   // Some window managers lay a window that is maximised already out anew for no
   // change of its frame: it is maximised again.
-  if (maximised && border_changes) AskMaximised(false);
+  if (maximised && border_changes) {
+    AskMaximised(false);
+    w.maximise_again = true;
+  }
   if (!maximised || border_changes) AskMaximised(true);
 }
 
@@ -235,6 +242,7 @@ void ArrangeMainWindow() {
   WindowState& w = W();
   if (!w.window) return;
   w.managed = WindowManagerRunning(w.window);
+  if (!w.managed) w.frame = {};
   KeepPlainPlace();
   if (!w.windowed) {
     ShowFullScreen();
@@ -256,8 +264,12 @@ void SettleMainWindow() {
   if (!events && !Settling() && !w.place_when_plain) return;
   const DesktopWindowState shown = Shown();
   const bool late = SDL_GetTicks64() >= w.awaited_until;
-  if (w.awaited_maximised && (shown.maximised == *w.awaited_maximised || late)) w.awaited_maximised.reset();
-  if (w.awaited_full_screen && (shown.full_screen == *w.awaited_full_screen || late))
+  // Maximised again, the window counts as carried out only once it was seen otherwise.
+  if (w.maximise_again && (!shown.maximised || late)) w.maximise_again = false;
+  if (w.awaited_maximised && !w.maximise_again && (shown.maximised == *w.awaited_maximised || late))
+    w.awaited_maximised.reset();
+  if (w.awaited_full_screen &&
+      (shown.full_screen == *w.awaited_full_screen || SDL_GetTicks64() >= w.full_screen_until))
     w.awaited_full_screen.reset();
   if (w.awaited_size && (std::pair(shown.width, shown.height) == *w.awaited_size || late))
     w.awaited_size.reset();
@@ -290,6 +302,7 @@ void SettleMainWindow() {
       w.style = WindowStyle::kFramed;
       SDL_SetWindowBordered(w.window, SDL_TRUE);
       w.place_when_plain = true;
+      Await(std::nullopt, std::nullopt);
       return;
     }
   }

@@ -131,6 +131,7 @@ class DebugWindowOnXServer : public real_window::GameOnXServer {
 // window's last pixels; nothing but the program decides who has the keyboard.
 TEST_F(DebugWindowOnXServer, F3OpensItBesideTheGameWhichKeepsTheKeyboard) {
   Start(1024, 768, {"Test_Of_Main"});
+  if (IsSkipped() || HasFatalFailure()) return;
   ASSERT_TRUE(WaitFor([&] { return x_->Focus() == *game_window_; }))
       << "the game window never had the keyboard; " << Log();
   // The frame loop runs once the test-play caption shows the frame rate.
@@ -172,6 +173,7 @@ TEST_F(DebugWindowOnXServer, F3OpensItBesideTheGameWhichKeepsTheKeyboard) {
 // the game keeps the keyboard, also after a click on the debug window.
 TEST_F(DebugWindowOnXServer, UseDebugWindowOpensItAtStartUnderAWindowManager) {
   Start(1280, 800, {"Test_Of_Main", "Use_Debug_Window"}, "openbox");
+  if (IsSkipped() || HasFatalFailure()) return;
   std::optional<Window> debug;
   ASSERT_TRUE(WaitFor([&] { return (debug = DebugWindow()).has_value(); }))
       << "no debug window at start; " << Log();
@@ -196,6 +198,7 @@ TEST_F(DebugWindowOnXServer, UseDebugWindowOpensItAtStartUnderAWindowManager) {
 // game window. Its minimise button minimises it alone: the game window stays in view.
 TEST_F(DebugWindowOnXServer, OnASmallScreenItStaysWholeAndMinimisesAlone) {
   Start(1024, 768, {"Test_Of_Main", "Use_Debug_Window"}, "openbox");
+  if (IsSkipped() || HasFatalFailure()) return;
   std::optional<Window> debug;
   ASSERT_TRUE(WaitFor([&] { return (debug = DebugWindow()).has_value(); }))
       << "no debug window at start; " << Log();

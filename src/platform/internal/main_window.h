@@ -56,6 +56,8 @@ struct WindowState {
   bool managed = true;  // a window manager ran at the last command
   std::optional<bool> awaited_maximised;
   std::optional<bool> awaited_full_screen;
+  uint64_t full_screen_until = 0;
+  bool maximise_again = false;  // asked to stop maximising, then to maximise again
   std::optional<std::pair<int, int>> awaited_size;
   std::optional<std::pair<int, int>> awaited_place;  // the inside's top left corner
   std::pair<int, int> placed_from;                   // where it stood when last asked
