@@ -295,6 +295,10 @@ void SettleMainWindow() {
     // changes nothing here.
     w.maximised = maximised;
     Tell(w.maximised ? WindowSizeEvent::kMaximized : WindowSizeEvent::kRestored);
+    // Restored, it is given back the plain window's size, which a window manager may
+    // show a moment after it stops saying maximised or full screen: no size before
+    // that is the player's.
+    if (!w.maximised) Await(std::nullopt, std::pair(ClientWidth(), ClientHeight()));
     // Every plain window the game makes is framed: one without a frame could be
     // neither moved nor closed. A window manager may place a window it frames anew
     // elsewhere, so it is put back where it stood.
@@ -303,8 +307,10 @@ void SettleMainWindow() {
       SDL_SetWindowBordered(w.window, SDL_TRUE);
       w.place_when_plain = true;
       Await(std::nullopt, std::nullopt);
-      return;
     }
+    // The window manager may not have put the window back yet: what it shows now is
+    // no size or place of the player's, which the events that follow bring.
+    return;
   }
   if (shown.full_screen) return;
   if (w.maximised || shown.maximised || shown.minimised || Settling()) return;
@@ -393,11 +399,11 @@ void GetWorkAreaSize(int* width, int* height) {
 }
 
 void GetFullScreenClientSize(int* width, int* height) {
-  const internal::WindowState& w = W();
+  const internal::DesktopFrame frame = internal::PlainFrame();
   int work_w = 0, work_h = 0;
   GetWorkAreaSize(&work_w, &work_h);
-  if (width) *width = std::max(1, work_w - w.frame.left - w.frame.right);
-  if (height) *height = std::max(1, work_h - w.frame.top - w.frame.bottom);
+  if (width) *width = std::max(1, work_w - frame.left - frame.right);
+  if (height) *height = std::max(1, work_h - frame.top - frame.bottom);
 }
 
 }  // namespace platform
