@@ -160,15 +160,29 @@ TEST_F(HttpClientTest, CancelFromAnotherThreadEndsAPendingSendOrRead) {
 }
 
 TEST_F(HttpClientTest, StallAndConnectLimitsEndTheRequest) {
-  platform::testing::SetHttpLimits(0, 200);
+  // Long enough that a loaded machine still delivers the headers and "abc" within
+  // it; far below the default, so only the limit set here can end the requests.
+  constexpr auto kStall = std::chrono::milliseconds(3000);
+  platform::testing::SetHttpLimits(0, static_cast<int>(kStall.count()));
   HttpTestServer server;
   server.Handle("/silent", SilentReply());
   server.Handle("/stall", StalledReply());
-  EXPECT_FALSE(Fetch(server.Url("/silent")).sent);
-  const Fetched stalled = Fetch(server.Url("/stall"));
-  EXPECT_TRUE(stalled.sent);
-  EXPECT_TRUE(stalled.failed);
-  EXPECT_EQ(stalled.body, "abc");
+  struct Case {
+    const char* path;
+    bool sent, failed;
+    const char* body;
+  };
+  for (const Case& c : {Case{"/silent", false, false, ""}, Case{"/stall", true, true, "abc"}}) {
+    SCOPED_TRACE(c.path);
+    const auto start = std::chrono::steady_clock::now();
+    const Fetched f = Fetch(server.Url(c.path));
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(took, kStall);
+    EXPECT_LT(took, std::chrono::milliseconds(platform::kHttpStallTimeoutMs / 2));
+    EXPECT_EQ(f.sent, c.sent);
+    EXPECT_EQ(f.failed, c.failed);
+    EXPECT_EQ(f.body, c.body);
+  }
 }
 
 TEST_F(HttpClientTest, CrackUrlKeepsTheQueryAndTheSchemesPort) {
