@@ -53,7 +53,15 @@ class SaveReportWaitTest : public SaveManagerTest {
     ASSERT_FALSE(SaveManager.PendingWrites.empty());
   }
   void DamageSlot2() {
+    fs::create_directories(folder_ / "Save");
     ASSERT_TRUE(platform::WriteBinaryFile(SlotFile(2), std::string(100, 'x').data(), 100));
+  }
+  // Its header is checked while the stream reads it: the report comes from within the
+  // reader.
+  void AnotherGameInSlot2() {
+    Game_Settings::SetString(0, "Another Quest");
+    ASSERT_TRUE(SaveManager.SaveSlot(2, kPrefix));
+    Game_Settings::SetString(0, kGameTitle);
   }
 
   DiskAtTheWaitKit disk_;
@@ -62,18 +70,21 @@ class SaveReportWaitTest : public SaveManagerTest {
 TEST_F(SaveReportWaitTest, TheValuesThatWaitAreOnTheDiskBeforeAReportWithinAnOperationWaits) {
   struct Case {
     const char* what;
-    bool slot2_damaged;
+    std::function<void()> slot2;
     std::function<void()> operation;
   };
+  const auto damaged = [this] { DamageSlot2(); };
   const Case cases[] = {
-      {"a read sets a damaged slot aside", true,
+      {"a read sets a damaged slot aside", damaged,
        [] { EXPECT_EQ(SaveManager.ReadSlotNumber(2, Normal(1), kPrefix), 0); }},
-      {"a write sets a damaged slot aside", true,
+      {"a write sets a damaged slot aside", damaged,
        [] { SaveManager.WriteSlotNumber(2, Normal(1), 9, kPrefix); }},
-      {"a load into the live game sets a damaged slot aside", true,
+      {"a load into the live game sets a damaged slot aside", damaged,
        [] { EXPECT_FALSE(SaveManager.LoadSlot(2, true, false, kPrefix)); }},
+      {"a read sets a save of another game aside", [this] { AnotherGameInSlot2(); },
+       [] { EXPECT_EQ(SaveManager.ReadSlotNumber(2, Normal(1), kPrefix), 0); }},
       // Slot 2's own value waits too: its snapshot is the save's, and is left to it.
-      {"a save cannot be written", false,
+      {"a save cannot be written", [] {},
        [] {
          SaveManager.WriteSlotNumber(2, Normal(1), 9, kPrefix);
          platform::testing::ClearFileFaults();
@@ -84,14 +95,14 @@ TEST_F(SaveReportWaitTest, TheValuesThatWaitAreOnTheDiskBeforeAReportWithinAnOpe
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     fs::remove_all(folder_ / "Save");
+    c.slot2();
     SaveManager = Game_SaveManager();
     disk_.at_the_wait.clear();
     FiftyFiveWaits();
-    if (c.slot2_damaged) DamageSlot2();
     c.operation();
     EXPECT_EQ(TakeReportedErrorsForTest().size(), 1u);
     ASSERT_EQ(disk_.at_the_wait.size(), 2u);
-    EXPECT_TRUE(disk_.at_the_wait[1].empty()) << "slot 2 written while its operation ran";
+    EXPECT_TRUE(disk_.at_the_wait[1].empty()) << "slot 2 written, or left in place, while its operation ran";
 
     // The process ends at the wait, unseen: no flush; a fresh run finds that disk.
     SaveManager = Game_SaveManager();
