@@ -114,5 +114,18 @@ TEST_F(SaveReportWaitTest, TheValuesThatWaitAreOnTheDiskBeforeAReportWithinAnOpe
   }
 }
 
+// The disk refuses the waiting value too: its failure is told once, inside the first
+// report, and the value is dropped as the flush drops a write that failed.
+TEST_F(SaveReportWaitTest, AWaitingValueThatCannotBeWrittenAtAReportIsToldOnceAndDropped) {
+  FiftyFiveWaits();
+  platform::testing::ClearFileFaults();
+  platform::testing::FailFileCall(platform::testing::FileCall::kSync, 1, 2, EIO);
+  EXPECT_FALSE(SaveManager.SaveSlot(2, kPrefix));
+  EXPECT_EQ(TakeReportedErrorsForTest().size(), 2u);
+  EXPECT_FALSE(SaveManager.PendingWrites.contains(SlotKey(1)));
+  SaveManager.FlushPending();
+  EXPECT_TRUE(TakeReportedErrorsForTest().empty());
+}
+
 }  // namespace
 }  // namespace save_test
