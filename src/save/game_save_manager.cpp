@@ -126,7 +126,7 @@ struct Game_SaveManager::Operation {
   Operation(const Operation&) = delete;
   Operation& operator=(const Operation&) = delete;
 
-  void Hold(const std::string& name) { manager_.held_files_.push_back(name); }
+  void Hold(const std::string& name) const { manager_.held_files_.push_back(name); }
 
  private:
   Game_SaveManager& manager_;
@@ -148,7 +148,7 @@ bool Game_SaveManager::SaveSlot(int32_t slot, const std::string& prefix) {
     }
     return false;
   }
-  Operation operation(*this);
+  const Operation operation(*this);
   CatchUp();
   const std::string name = SlotFileName(slot, prefix);
   operation.Hold(name);
@@ -170,7 +170,7 @@ bool Game_SaveManager::LoadFile(const std::string& name) {
 }
 
 bool Game_SaveManager::LoadSlot(int32_t slot, bool live, bool replay, const std::string& prefix) {
-  Operation operation(*this);
+  const Operation operation(*this);
   CatchUp();
   const std::string name = SlotFileName(slot, prefix);
   operation.Hold(name);
@@ -223,7 +223,7 @@ std::string Game_SaveManager::ReadSlotString(int32_t slot, int32_t id, const std
 
 void Game_SaveManager::ChangeSnapshot(int32_t slot, const std::string& prefix,
                                       const std::function<void(Game_SaveState&)>& change) {
-  Operation operation(*this);
+  const Operation operation(*this);
   CatchUp();
   const std::string name = SlotFileName(slot, prefix);
   operation.Hold(name);

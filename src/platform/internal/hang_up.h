@@ -7,7 +7,7 @@
 namespace platform::internal {
 
 // From the kit's start to its end. A process started to ignore hang-ups (nohup) goes on
-// ignoring them.
+// ignoring them; where the handler cannot be set, a hang-up ends the process as before.
 void CatchHangUp();
 void ReleaseHangUp();
 // Whether a hang-up came since the last call.
