@@ -18,6 +18,7 @@
 #include "platform/fonts_testing.h"
 #include "platform/internal/desktop_window_manager.h"
 #include "platform/internal/event_hub.h"
+#include "platform/internal/hang_up.h"
 #include "platform/internal/input_devices.h"
 #include "platform/internal/kit_state.h"
 #include "platform/internal/main_window.h"
@@ -297,6 +298,7 @@ int Start() {
   w.started = true;
   w.close_requested = false;
   w.window_asked_close = false;
+  internal::CatchHangUp();
   ClearBackBuffer();
   return 0;
 }
@@ -306,6 +308,7 @@ void End() {
   if (!w.started) return;
   internal::WriteExitScreenshot();
   if (w.window) CloseWindow();
+  internal::ReleaseHangUp();
   SDL_Quit();
   w.video_probed = false;
   w.started = false;
@@ -328,6 +331,10 @@ int ProcessMessages() {
           HandleWindowEvent(e);
         }
         for (auto& l : Listeners()) l(e);
+      }
+      if (internal::TakeHangUp()) {
+        w.close_requested = true;
+        w.window_asked_close = true;
       }
       internal::SettleMainWindow();
       // An inactive window stops the game unless it may run in the background.

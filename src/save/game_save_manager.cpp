@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 #include "base/error_report.h"
 #include "base/event_location.h"
@@ -111,16 +112,25 @@ void Game_SaveManager::RecordFile(const FileKey& key, const platform::FileIdenti
   FileIdentities[key] = identity;
 }
 
-// Marks a running operation: a report made meanwhile flushes nothing, so that nothing
-// the operation holds (a snapshot it changes, a key it worked out) moves under it.
+// Marks a running operation: a report made meanwhile takes no folder changes in and
+// leaves the files it holds alone, so that nothing the operation holds (a snapshot it
+// changes, a key it worked out) moves under it.
 struct Game_SaveManager::Operation {
-  explicit Operation(Game_SaveManager& manager) : manager_(manager) { ++manager_.operations_; }
-  ~Operation() { --manager_.operations_; }
+  explicit Operation(Game_SaveManager& manager) : manager_(manager), held_(manager.held_files_.size()) {
+    ++manager_.operations_;
+  }
+  ~Operation() {
+    --manager_.operations_;
+    if (manager_.held_files_.size() > held_) manager_.held_files_.resize(held_);
+  }
   Operation(const Operation&) = delete;
   Operation& operator=(const Operation&) = delete;
 
+  void Hold(const std::string& name) const { manager_.held_files_.push_back(name); }
+
  private:
   Game_SaveManager& manager_;
+  size_t held_;
 };
 
 void Game_SaveManager::CatchUp() {
@@ -141,6 +151,7 @@ bool Game_SaveManager::SaveSlot(int32_t slot, const std::string& prefix) {
   const Operation operation(*this);
   CatchUp();
   const std::string name = SlotFileName(slot, prefix);
+  operation.Hold(name);
   SnapshotOf(name).CaptureLive();
   SystemState.LastSaveSlot = slot;
   return WriteFile(name);
@@ -162,6 +173,7 @@ bool Game_SaveManager::LoadSlot(int32_t slot, bool live, bool replay, const std:
   const Operation operation(*this);
   CatchUp();
   const std::string name = SlotFileName(slot, prefix);
+  operation.Hold(name);
   if (!live && !replay) return LoadFile(name);
   // Every check runs on the snapshot first: a file that fails leaves the live game
   // as it was.
@@ -214,6 +226,7 @@ void Game_SaveManager::ChangeSnapshot(int32_t slot, const std::string& prefix,
   const Operation operation(*this);
   CatchUp();
   const std::string name = SlotFileName(slot, prefix);
+  operation.Hold(name);
   FileKey key = KeyOf(name);
   // A damaged file set aside may leave the name reaching another file ("Save/sys.sav"
   // beside "Save/Sys.sav"): that one is read before the value goes into it, or its other
@@ -287,17 +300,43 @@ bool Game_SaveManager::StandsFor(const FileKey& key, const std::string& path) {
 }
 
 bool Game_SaveManager::FlushPending() {
-  // A report made while a file is read (its blocks may report) must not write through
-  // the stream under the reader, nor one made within another operation or a flush move
-  // what that holds: the writes wait for the next flush.
+  if (operations_ > 0) {
+    WriteWaitingValues();
+    return true;
+  }
+  // A file read outside any operation: nothing is known of what its reader holds, and
+  // the writes would run through the stream under it. They wait for the next flush.
   if (SaveStream.buffer != nullptr && SaveStream.dry_run == 0 && SaveStream.capacity == 0) return true;
-  if (operations_ > 0) return true;
   const Operation operation(*this);
   FollowFolderChanges();
   std::map<FileKey, std::string> pending;
   pending.swap(PendingWrites);
   for (const auto& [key, name] : pending) WriteFile(name);
   return true;
+}
+
+void Game_SaveManager::WriteWaitingValues() {
+  std::vector<std::string> names;
+  for (const auto& [key, name] : PendingWrites) {
+    const platform::ReachedFile& reached = Reach(name);
+    if (reached.key == key && !Held(key) && StandsFor(key, reached.path)) names.push_back(name);
+  }
+  if (names.empty()) return;
+  // The writes run on a stream of their own; a file being read (a block reader that
+  // reported) takes its own back afterwards.
+  const Game_SaveStream reading = std::exchange(SaveStream, Game_SaveStream());
+  for (const std::string& name : names) {
+    // Off the list before the write, written or not, as at the flush: a report of its
+    // failure flushes again and must not write it twice.
+    if (PendingWrites.erase(KeyOf(name)) == 0) continue;
+    WriteFile(name);
+  }
+  SaveStream = reading;
+}
+
+bool Game_SaveManager::Held(const FileKey& key) {
+  return std::any_of(held_files_.begin(), held_files_.end(),
+                     [&](const std::string& name) { return KeyOf(name) == key; });
 }
 
 void Game_SaveManager::Reset() {

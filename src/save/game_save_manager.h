@@ -56,7 +56,8 @@ class Game_SaveManager {
   void WriteSlotNumber(int32_t slot, int32_t id, int32_t value, const std::string& prefix);
   void WriteSlotString(int32_t slot, int32_t id, const std::string& text, const std::string& prefix);
   // Writes every file whose snapshot a variable write changed; every pending write is
-  // dropped, written or not. Always true.
+  // dropped, written or not. Always true. Within an operation (a report it raised) only
+  // what WriteWaitingValues writes.
   bool FlushPending();
   // Drops every snapshot and every loaded and missing flag, but those of files whose
   // writes wait for the flush.
@@ -121,6 +122,14 @@ class Game_SaveManager {
   // FollowFolderChanges when due (FolderListings::RefreshDue), at the start of an
   // operation: keys never change in the middle of one.
   void CatchUp();
+  // The flush of a report raised within an operation: the report may wait for the player
+  // without end, and the process may be killed or hung up meanwhile. Writes every waiting
+  // value by the key it waits under, the folders not taken in, so that no key moves under
+  // the operation; leaves out the files the running operations hold, and any whose name
+  // no longer reaches the file its snapshot was made of (the next flush decides on it).
+  void WriteWaitingValues();
+  // Whether a running operation works on the file of `key`.
+  bool Held(const FileKey& key);
   // A plain read of the file `name`: answers from what is known of it while that still
   // stands for the file.
   bool LoadFile(const std::string& name);
@@ -128,8 +137,11 @@ class Game_SaveManager {
   void ChangeSnapshot(int32_t slot, const std::string& prefix, const std::function<void(Game_SaveState&)>& change);
 
   struct Operation;
-  // How many operations run: a report within one flushes nothing.
+  // How many operations run: a report within one writes only the values that wait
+  // elsewhere (WriteWaitingValues).
   int operations_ = 0;
+  // The names of the files the running operations work on, the innermost last.
+  std::vector<std::string> held_files_;
 
   // The folders of the names met, followed from frame to frame, and what each name
   // reaches while they stay as they were (known_epoch_). A save menu reads the same

@@ -13,12 +13,16 @@
 #include "platform/masks.h"
 #include "platform/sound.h"
 #include "platform/system.h"
+#include "save/game_save_manager.h"
 #include "shell/game_ini.h"
 #include "sound/midi_binding.h"
 #include "state/game_system_state.h"
 #include "testplay/debug_window.h"
 
 void RunExitSteps(ExitServices& s) {
+  // The end-game command and a save file that ends the game come here straight from
+  // their frame: a value written earlier in it still waits for the frame's flush.
+  s.FlushPendingSaves();
   if (s.DebugWindowOpen()) s.DestroyDebugWindow();
   // The download worker goes before anything it might still touch.
   s.AbortDownload();
@@ -47,6 +51,7 @@ void ExitGame() {
   std::exit(0);
 }
 
+void ExitServices::FlushPendingSaves() { SaveManager.FlushPending(); }
 bool ExitServices::DebugWindowOpen() { return ::DebugWindowOpen == 1; }
 void ExitServices::DestroyDebugWindow() { ::DestroyDebugWindow(); }
 void ExitServices::AbortDownload() { Download.Abort(); }

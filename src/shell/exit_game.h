@@ -1,7 +1,7 @@
 #pragma once
-// The exit routine: releases what start-up took, writes "Game.ini" and ends the
-// process. The end of a normal run, of a failed start and of the commands that end
-// the game.
+// The exit routine: writes the saves that wait, releases what start-up took, writes
+// "Game.ini" and ends the process. The end of a normal run, of a failed start and of
+// the commands that end the game.
 
 #include <cstdint>
 #include <string>
@@ -10,6 +10,7 @@
 class ExitServices {
  public:
   virtual ~ExitServices() = default;
+  virtual void FlushPendingSaves();
   virtual bool DebugWindowOpen();
   virtual void DestroyDebugWindow();
   virtual void AbortDownload();

@@ -5,21 +5,17 @@
 // value. The game marks each step by a file of its own and waits for the test's answer,
 // so that the test acts between two frames of the running program.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "save_readback.h"
 #include "scenario.h"
+#include "scripted_game.h"
 #include "support/common_event_writer.h"
 #include "support/demo_game_writer.h"
 #include "support/demo_save_writer.h"
@@ -27,35 +23,20 @@
 namespace {
 
 namespace fs = std::filesystem;
+using e2e::Mark;
+using e2e::Nv;
+using e2e::RunningGame;
+using e2e::Sv;
+using e2e::WaitForFile;
 using testsupport::Command;
 using testsupport::StoredCommand;
 
-constexpr int32_t Nv(int32_t n) { return 2'000'000 + n; }
-constexpr int32_t Sv(int32_t n) { return 3'000'000 + n; }
-constexpr int32_t kReadFile = 0x500, kWriteFile = 0x600;
 constexpr int32_t kSave = 0;
 // The demo's slot 1 holds normal variable 40; the game saves 33 there and then writes
 // 55 into variable 41 of the slot.
 constexpr int32_t kSavedVariable = testsupport::kDemoSaveVariable, kWrittenVariable = kSavedVariable + 1;
 constexpr int32_t kSavedValue = 33, kWrittenValue = 55;
 constexpr int32_t kRunning = 50;
-
-// Writes `text` into the game's file `name`, for the test to see.
-std::vector<StoredCommand> Mark(const std::string& name, const std::string& text) {
-  return {Command({122, Sv(0), 0, 0}, 0, {text}), Command({122, Sv(0), kWriteFile, 0}, 0, {name})};
-}
-
-// Waits, a frame a turn, until the file `name` exists.
-std::vector<StoredCommand> WaitForFile(const std::string& name) {
-  return {Command({170}, 0),
-          Command({122, Sv(1), kReadFile, 0}, 1, {"<<GET_FILE_EXIST>>" + name}),
-          Command({112, 1, Sv(1)}, 1, {"1"}),
-          Command({401, 1}, 1),
-          Command({171}, 2),
-          Command({499}, 1),
-          Command({180, 1}, 1),
-          Command({498}, 0)};
-}
 
 // The game's steps on `slot`; with `read_copy`, before its last write, it reads a value
 // through the name of the copy, which sets a damaged copy aside.
@@ -83,52 +64,6 @@ testsupport::StoredCommonEvent Steps(int32_t slot, const std::string& read_copy)
   e.commands = c;
   return e;
 }
-
-// The program, headless on the frame clock, in the background; ended with the test.
-class RunningGame {
- public:
-  explicit RunningGame(const e2e::Scenario& game) {
-    const std::string command =
-        "cd " + game.Folder() +
-        " && ZELT_VIDEO=headless ZELT_AUDIO=null ZELT_CLOCK=frames ZELT_INPUT=" + game.Path("input.txt") +
-        " exec " + std::getenv("GAME_BINARY_DIR") + "/Game --game " + game.Folder() + " > " +
-        game.Path("log.txt") + " 2>&1";
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      ::execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
-      ::_exit(127);
-    }
-  }
-  ~RunningGame() {
-    if (pid_ > 0 && !ended_) {
-      ::kill(pid_, SIGKILL);
-      ::waitpid(pid_, nullptr, 0);
-    }
-  }
-  // Waits until `done` holds; false when the program ended first or a minute passed.
-  bool WaitUntil(const std::function<bool()>& done) {
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-    while (!done()) {
-      if (Ended() || std::chrono::steady_clock::now() > limit) return false;
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
-  }
-  // Waits for the program's end; its exit code, or -1 when it did not end by itself.
-  int Wait() {
-    WaitUntil([] { return false; });
-    return ended_ && WIFEXITED(status_) ? WEXITSTATUS(status_) : -1;
-  }
-
- private:
-  bool Ended() {
-    if (!ended_ && ::waitpid(pid_, &status_, WNOHANG) == pid_) ended_ = true;
-    return ended_;
-  }
-  pid_t pid_ = -1;
-  int status_ = 0;
-  bool ended_ = false;
-};
 
 struct CopyCase {
   const char* what;

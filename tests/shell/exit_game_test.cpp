@@ -17,6 +17,7 @@ class LoggingExit : public ExitServices {
   std::vector<std::string> log;
   bool debug_window_open = true;
 
+  void FlushPendingSaves() override { log.push_back("flush saves"); }
   bool DebugWindowOpen() override { return debug_window_open; }
   void DestroyDebugWindow() override { log.push_back("close debug window"); }
   void AbortDownload() override { log.push_back("abort download"); }
@@ -53,10 +54,10 @@ class ExitGameTest : public ::testing::Test {
 TEST_F(ExitGameTest, ReleasesEverythingInOrderAndWritesTheFrameModeInForce) {
   RunExitSteps(services_);
   EXPECT_EQ(services_.log,
-            (std::vector<std::string>{"close debug window", "abort download", "release /g/Data/a.zelt",
-                                      "release /g/Data/b.zelt", "delete kit resources", "midi player",
-                                      "clear midi list", "Game.ini 0 2", "sleep 100", "current folder /g/",
-                                      "remove font /g/Data/f.ttf"}));
+            (std::vector<std::string>{
+                "flush saves", "close debug window", "abort download", "release /g/Data/a.zelt",
+                "release /g/Data/b.zelt", "delete kit resources", "midi player", "clear midi list",
+                "Game.ini 0 2", "sleep 100", "current folder /g/", "remove font /g/Data/f.ttf"}));
 }
 
 TEST_F(ExitGameTest, SkipsWhatThisRunNeverOpened) {
@@ -65,8 +66,9 @@ TEST_F(ExitGameTest, SkipsWhatThisRunNeverOpened) {
   GameIniWasRead = false;  // a start that failed before the player's file was read
   PreloadedArchiveList.clear();
   RunExitSteps(services_);
-  EXPECT_EQ(services_.log, (std::vector<std::string>{"abort download", "delete kit resources", "sleep 100",
-                                                     "current folder /g/", "remove font /g/Data/f.ttf"}));
+  EXPECT_EQ(services_.log,
+            (std::vector<std::string>{"flush saves", "abort download", "delete kit resources", "sleep 100",
+                                      "current folder /g/", "remove font /g/Data/f.ttf"}));
 }
 
 TEST_F(ExitGameTest, WritesGameIniWithStartZeroInTheGameFolder) {

@@ -1,0 +1,139 @@
+// Values that wait for the frame's flush, on the real program, against whatever may end
+// it before that flush: a report that waits for the player while the process is killed,
+// hung up, asked to end or closed, and the end-game command in the value's own frame. A
+// fresh run of the program reads the slot back each time.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "scenario.h"
+#include "scripted_game.h"
+#include "support/common_event_writer.h"
+#include "support/demo_game_writer.h"
+#include "support/demo_save_writer.h"
+
+namespace {
+
+using e2e::Mark;
+using e2e::Nv;
+using testsupport::Command;
+using testsupport::StoredCommand;
+
+// Slot 1's two values: 11 and 100 on the disk, then 55 waits for the second.
+constexpr int32_t kFirst = testsupport::kDemoSaveVariable, kSecond = kFirst + 1;
+constexpr int32_t kRunning = 50, kReadInto = 12;
+// Slot 2 is damaged: reading or writing it sets it aside with a report.
+constexpr int32_t kDamagedSlot = 2;
+// A frame the report's wait reaches, for the player's input there.
+constexpr int kAtThePanel = 60;
+
+testsupport::StoredCommonEvent Automatic(std::vector<StoredCommand> commands) {
+  testsupport::StoredCommonEvent e;
+  e.name = "Values that wait";
+  e.start_byte = 0x21;  // automatic while normal variable 50 is 0
+  e.condition_variable = Nv(kRunning);
+  commands.insert(commands.begin(), Command({121, Nv(kRunning), 1, 0, 0}));
+  commands.push_back(Command({0}));
+  e.commands = commands;
+  return e;
+}
+
+// Puts 11 and 100 into slot 1 and lets the frame's flush write them; then 55 waits for
+// the second value while `then` runs. A return to the title runs the event again: it
+// only ends the game then.
+testsupport::StoredCommonEvent Steps(const std::vector<StoredCommand>& then) {
+  std::vector<StoredCommand> c = e2e::IfFileExists("Sync/started.txt", {Command({175}, 1)});
+  const auto add = [&c](const std::vector<StoredCommand>& more) {
+    c.insert(c.end(), more.begin(), more.end());
+  };
+  add(Mark("Sync/started.txt", "1"));
+  add({Command({121, Nv(kFirst), 11, 0, 0}), Command({121, Nv(kSecond), 100, 0, 0}),
+       Command({222, Nv(kFirst), 1, Nv(kFirst)}), Command({222, Nv(kSecond), 1, Nv(kSecond)}),
+       Command({180, 1}), Command({121, Nv(kSecond), 55, 0, 0}),
+       Command({222, Nv(kSecond), 1, Nv(kSecond)})});
+  add(then);
+  return Automatic(c);
+}
+
+// The game's event and its input script; the demo's own files stay as they are.
+void WriteEvent(const e2e::Scenario& game, const testsupport::StoredCommonEvent& event,
+                const std::vector<std::string>& input) {
+  const std::vector<uint8_t> events = testsupport::CommonEventFile({event});
+  game.Write("Data/BasicData/CommonEvent.dat", std::string(events.begin(), events.end()));
+  std::string script;
+  for (const std::string& line : input) script += line + "\n";
+  game.Write("input.txt", script);
+}
+
+// Slot 1's two values as a fresh run of the program reads them, or what went wrong.
+std::string ReadBack(const e2e::Scenario& game) {
+  std::vector<StoredCommand> read = {Command({221, Nv(10), 1, Nv(kFirst)}),
+                                     Command({221, Nv(11), 1, Nv(kSecond)})};
+  const std::vector<StoredCommand> mark = Mark("Sync/read.txt", "\\v[10] \\v[11]");
+  read.insert(read.end(), mark.begin(), mark.end());
+  read.push_back(Command({175}));
+  WriteEvent(game, Automatic(read), {});
+  e2e::RunningGame run(game);
+  const int code = run.Wait();
+  return code == 0 ? game.Read("Sync/read.txt") : "the reading run ended with " + std::to_string(code);
+}
+
+bool ReportLogged(const e2e::Scenario& game) {
+  return game.Read("Game_ErrorLog.txt").find("--------------------") != std::string::npos;
+}
+
+TEST(WaitingValuesScenario, AReportWithinASaveFindsTheValuesThatWaitOnTheDiskWhateverEndsTheGame) {
+  struct QuitCase {
+    const char* what;
+    int signal;  // sent once the report waits; 0 for none
+    std::vector<std::string> input;
+    bool damage_found_by_a_write = false;
+  };
+  const QuitCase cases[] = {
+      {"killed", SIGKILL, {}},
+      {"killed, the damage found by a write", SIGKILL, {}, true},
+      {"hung up", SIGHUP, {}},
+      {"asked to end", SIGTERM, {}},
+      {"interrupted", SIGINT, {}},
+      {"Enter at the panel", 0, e2e::PressKey(kAtThePanel, e2e::kKeyEnter)},
+      {"F12 at the panel", 0, e2e::PressKey(kAtThePanel, e2e::kKeyF12)},
+      {"the window closed", 0, {std::to_string(kAtThePanel) + " close"}},
+  };
+  for (const QuitCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    e2e::Scenario game(std::to_string(&c - cases));
+    if (!game.HasProgram()) GTEST_SKIP() << "GAME_BINARY_DIR not set";
+    const StoredCommand damaged_access = c.damage_found_by_a_write
+                                             ? Command({222, Nv(kSecond), kDamagedSlot, Nv(kSecond)})
+                                             : Command({221, Nv(kReadInto), kDamagedSlot, Nv(kFirst)});
+    ASSERT_TRUE(testsupport::WriteDemoGame(game.Folder()));
+    WriteEvent(game, Steps({damaged_access, Command({180, 2}), Command({175})}), c.input);
+    game.Write("Save/SaveData02.sav", std::string(100, 'x'));
+    {
+      e2e::RunningGame run(game);
+      ASSERT_TRUE(run.WaitUntil([&] { return ReportLogged(game); })) << game.Read("log.txt");
+      if (c.signal != 0) run.Signal(c.signal);
+      // Only a kill ends the program unseen; every other way is the game's own quit.
+      EXPECT_EQ(run.Wait(), c.signal == SIGKILL ? -1 : 0) << game.Read("log.txt");
+    }
+    EXPECT_TRUE(game.Exists("Save/SaveData02.sav.broken"));
+    EXPECT_EQ(ReadBack(game), "11 55");
+  }
+}
+
+TEST(WaitingValuesScenario, TheEndGameCommandWritesAValueOfItsOwnFrame) {
+  e2e::Scenario game;
+  if (!game.HasProgram()) GTEST_SKIP() << "GAME_BINARY_DIR not set";
+  ASSERT_TRUE(testsupport::WriteDemoGame(game.Folder()));
+  WriteEvent(game, Steps({Command({175})}), {});
+  {
+    e2e::RunningGame run(game);
+    EXPECT_EQ(run.Wait(), 0) << game.Read("log.txt");
+  }
+  EXPECT_EQ(ReadBack(game), "11 55");
+}
+
+}  // namespace

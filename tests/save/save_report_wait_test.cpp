@@ -1,0 +1,131 @@
+// A report raised within a save operation waits for the player, who may never answer:
+// the process may be killed, or its terminal closed, while the panel shows. Whatever
+// waited for the frame's flush must be on the disk by then, since the disk at that
+// moment is all that a fresh run finds.
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "save_manager_fixture.h"
+
+namespace save_test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Keeps what the save files hold when the first report starts to wait.
+class DiskAtTheWaitKit : public FlushingReportKit {
+ public:
+  int ProcessMessages() override {
+    if (at_the_wait.empty()) {
+      for (const std::string& file : files) {
+        std::vector<uint8_t> bytes;
+        platform::ReadWholeFile(file, &bytes);
+        at_the_wait.push_back(bytes);
+      }
+    }
+    return 0;
+  }
+  std::vector<std::string> files;
+  // Per file; empty for a file that was missing.
+  std::vector<std::vector<uint8_t>> at_the_wait;
+};
+
+class SaveReportWaitTest : public SaveManagerTest {
+ protected:
+  void SetUp() override {
+    SaveManagerTest::SetUp();
+    disk_.files = {SlotFile(1), SlotFile(2)};
+    SetErrorReportKitForTest(&disk_);
+  }
+  // Slot 1 holds 11 and 100 in normal variables 1 and 2, and 55 waits for variable 2.
+  void FiftyFiveWaits() {
+    VariableStore.SetInt(Normal(1), 11);
+    VariableStore.SetInt(Normal(2), 100);
+    ASSERT_TRUE(SaveManager.SaveSlot(1, kPrefix));
+    SaveManager.WriteSlotNumber(1, Normal(2), 55, kPrefix);
+    ASSERT_FALSE(SaveManager.PendingWrites.empty());
+  }
+  void DamageSlot2() {
+    fs::create_directories(folder_ / "Save");
+    ASSERT_TRUE(platform::WriteBinaryFile(SlotFile(2), std::string(100, 'x').data(), 100));
+  }
+  // Its header is checked while the stream reads it: the report comes from within the
+  // reader.
+  void AnotherGameInSlot2() {
+    Game_Settings::SetString(0, "Another Quest");
+    ASSERT_TRUE(SaveManager.SaveSlot(2, kPrefix));
+    Game_Settings::SetString(0, kGameTitle);
+  }
+
+  DiskAtTheWaitKit disk_;
+};
+
+TEST_F(SaveReportWaitTest, TheValuesThatWaitAreOnTheDiskBeforeAReportWithinAnOperationWaits) {
+  struct Case {
+    const char* what;
+    std::function<void()> slot2;
+    std::function<void()> operation;
+  };
+  const auto damaged = [this] { DamageSlot2(); };
+  const Case cases[] = {
+      {"a read sets a damaged slot aside", damaged,
+       [] { EXPECT_EQ(SaveManager.ReadSlotNumber(2, Normal(1), kPrefix), 0); }},
+      {"a write sets a damaged slot aside", damaged,
+       [] { SaveManager.WriteSlotNumber(2, Normal(1), 9, kPrefix); }},
+      {"a load into the live game sets a damaged slot aside", damaged,
+       [] { EXPECT_FALSE(SaveManager.LoadSlot(2, true, false, kPrefix)); }},
+      {"a read sets a save of another game aside", [this] { AnotherGameInSlot2(); },
+       [] { EXPECT_EQ(SaveManager.ReadSlotNumber(2, Normal(1), kPrefix), 0); }},
+      // Slot 2's own value waits too: its snapshot is the save's, and is left to it.
+      {"a save cannot be written", [] {},
+       [] {
+         SaveManager.WriteSlotNumber(2, Normal(1), 9, kPrefix);
+         platform::testing::ClearFileFaults();
+         platform::testing::FailFileCall(platform::testing::FileCall::kSync, 1, 1, EIO);
+         EXPECT_FALSE(SaveManager.SaveSlot(2, kPrefix));
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(folder_ / "Save");
+    c.slot2();
+    SaveManager = Game_SaveManager();
+    disk_.at_the_wait.clear();
+    FiftyFiveWaits();
+    c.operation();
+    EXPECT_EQ(TakeReportedErrorsForTest().size(), 1u);
+    ASSERT_EQ(disk_.at_the_wait.size(), 2u);
+    EXPECT_TRUE(disk_.at_the_wait[1].empty()) << "slot 2 written, or left in place, while its operation ran";
+
+    // The process ends at the wait, unseen: no flush; a fresh run finds that disk.
+    SaveManager = Game_SaveManager();
+    platform::testing::ClearFileFaults();
+    const std::vector<uint8_t>& slot1 = disk_.at_the_wait[0];
+    ASSERT_TRUE(platform::WriteBinaryFile(SlotFile(1), slot1.data(), slot1.size()));
+    EXPECT_EQ(SaveManager.ReadSlotNumber(1, Normal(1), kPrefix), 11);
+    EXPECT_EQ(SaveManager.ReadSlotNumber(1, Normal(2), kPrefix), 55);
+  }
+}
+
+// The disk refuses the waiting value too: its failure is told once, inside the first
+// report, and the value is dropped as the flush drops a write that failed.
+TEST_F(SaveReportWaitTest, AWaitingValueThatCannotBeWrittenAtAReportIsToldOnceAndDropped) {
+  FiftyFiveWaits();
+  platform::testing::ClearFileFaults();
+  platform::testing::FailFileCall(platform::testing::FileCall::kSync, 1, 2, EIO);
+  EXPECT_FALSE(SaveManager.SaveSlot(2, kPrefix));
+  EXPECT_EQ(TakeReportedErrorsForTest().size(), 2u);
+  EXPECT_FALSE(SaveManager.PendingWrites.contains(SlotKey(1)));
+  SaveManager.FlushPending();
+  EXPECT_TRUE(TakeReportedErrorsForTest().empty());
+}
+
+}  // namespace
+}  // namespace save_test
