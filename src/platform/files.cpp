@@ -615,6 +615,75 @@ bool ResolveWithin(std::string_view root, std::string_view relative, std::string
   return true;
 }
 
+namespace {
+
+bool IsLink(const std::string& path, bool* link) {
+  struct stat st;
+  if (::lstat(path.c_str(), &st) != 0) return false;
+  *link = S_ISLNK(st.st_mode);
+  return true;
+}
+
+bool IsFolderAt(const std::string& path) {
+  struct stat st;
+  return StatPath(path, &st) && S_ISDIR(st.st_mode);
+}
+
+// The root as the walk below it starts: absolute and without a parent element, since
+// the lexical ".." that AbsoluteComponents resolves may differ from the one the system
+// takes after a link; empty when it is not so.
+std::string WalkRoot(std::string_view root) {
+  if (root.empty() || root[0] != '/') return {};
+  for (const PathElement& element : PathElements(root)) {
+    if (element.kind == PathElementKind::kParent) return {};
+  }
+  std::string folder = "/";
+  for (const std::string& part : AbsoluteComponents(root)) folder = JoinEntry(folder, part);
+  return folder;
+}
+
+}  // namespace
+
+WalkBelowRoot WalkWithin(std::string_view root, std::string_view relative) {
+  if (IsAbsolute(relative)) return WalkBelowRoot::kRefused;
+  std::vector<std::string_view> names;
+  for (const PathElement& element : PathElements(relative)) {
+    if (element.kind == PathElementKind::kName) {
+      names.push_back(element.text);
+    } else if (names.empty()) {
+      return WalkBelowRoot::kRefused;  // as ResolveWithin, above the root
+    } else {
+      names.pop_back();
+    }
+  }
+  std::string folder = WalkRoot(root);
+  if (folder.empty()) return WalkBelowRoot::kLinkOrUnknown;
+  // The root's own elements are taken as written only while it exists; an entry found
+  // below it shows that it does, so it is looked at only when none is.
+  if (names.empty()) return IsFolderAt(folder) ? WalkBelowRoot::kNoLink : WalkBelowRoot::kLinkOrUnknown;
+  for (size_t i = 0; i < names.size(); ++i) {
+    // The system's calls would end the name at a NUL and look at another entry.
+    if (names[i].find('\0') != std::string_view::npos) return WalkBelowRoot::kLinkOrUnknown;
+    const std::string name(names[i]);
+    std::string entry = JoinEntry(folder, name);
+    bool link = false;
+    if (!IsLink(entry, &link)) {
+      // Only a missing entry reaches nothing; a name too long or a folder that may not
+      // be searched is left to the caller.
+      if (errno != ENOENT && errno != ENOTDIR) return WalkBelowRoot::kLinkOrUnknown;
+      if (i == 0 && !IsFolderAt(folder)) return WalkBelowRoot::kLinkOrUnknown;
+      // The exact name is missing: the file layer takes an entry whose key is the name's.
+      const std::string picked = PickEntry(folder, name);
+      if (picked.empty()) return WalkBelowRoot::kNoLink;  // nothing here, nor below
+      entry = JoinEntry(folder, picked);
+      if (!IsLink(entry, &link)) return WalkBelowRoot::kLinkOrUnknown;
+    }
+    if (link) return WalkBelowRoot::kLinkOrUnknown;
+    folder = std::move(entry);
+  }
+  return WalkBelowRoot::kNoLink;
+}
+
 bool FileExists(std::string_view path) {
   struct stat st;
   return StatPath(ResolvePath(path), &st);
