@@ -126,7 +126,9 @@ bool EverySlotRead() {
   return true;
 }
 
-double SecondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+double SecondsSince(Clock::time_point start) {
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
 
 // The frame as the game runs it: the interpreter's update runs the list to its end.
 double CommandFrame(Game_EventInterpreter& interpreter) {

@@ -123,7 +123,7 @@ struct LinkedTree {
     std::ofstream(path + "Save/Sys.sav") << "a save";
     std::ofstream(path + "lnk/f.sav") << "a save";
     const std::pair<std::string, std::string> links[] = {
-        {outside, "Out"}, {"Save", "In"},          {"..", "Save/Up"}, {"../..", "Save/Escape"},
+        {outside, "Out"},           {"Save", "In"},   {"..", "Save/Up"}, {"../..", "Save/Escape"},
         {outside + "gone", "Gone"}, {"Loop", "Loop"}, {outside, "Lnk"},
     };
     for (const auto& [target, link] : links) fs::create_symlink(target, path + link);
@@ -177,7 +177,8 @@ void CheckLinkedGame(const GameTree& game, std::string_view name) {
   platform::testing::SetExecutableFolder(linked.path);
   const bool allowed = IsCommandPathAllowed(name);
   platform::testing::SetExecutableFolder(game.path);
-  if (allowed && !LandsInside(linked.path, platform::ResolvePath(linked.path + std::string(name)))) std::abort();
+  if (allowed && !LandsInside(linked.path, platform::ResolvePath(linked.path + std::string(name))))
+    std::abort();
 }
 
 void CheckWriteChecks(const GameTree& game, std::string_view name) {

@@ -229,8 +229,8 @@ std::shared_ptr<const Listing> ListingOfFolder(const std::string& folder, const 
   if (it != g_listings.end() && SameFolder(*it->second, st)) return it->second;
   timespec now{};
   ::clock_gettime(CLOCK_REALTIME, &now);
-  auto listing =
-      std::make_shared<Listing>(Listing{st.st_dev, st.st_ino, st.st_mtim, internal::ReadFolderNames(folder), {}});
+  auto listing = std::make_shared<Listing>(
+      Listing{st.st_dev, st.st_ino, st.st_mtim, internal::ReadFolderNames(folder), {}});
   if (st.st_mtim.tv_sec + kSettledFolderSeconds < now.tv_sec) {
     // Worked out once for every name, since a kept listing answers many names.
     listing->keys = KeysOf(listing->names);
@@ -647,7 +647,8 @@ namespace {
 // the exact entry is missing; empty when there is none.
 std::string AlikeEntry(const std::string& folder, const struct stat& st, const std::string& name) {
   if (!S_ISDIR(st.st_mode)) return {};
-  const std::vector<std::string> alike = EntriesWithKey(*ListingOfFolder(folder, st), folder, FileNameKey(name));
+  const std::vector<std::string> alike =
+      EntriesWithKey(*ListingOfFolder(folder, st), folder, FileNameKey(name));
   return alike.empty() ? std::string() : alike.front();
 }
 

@@ -71,9 +71,15 @@ TEST_F(CommandPathsTest, LinksOnTheWayAreFollowed) {
     const char* name;
     bool allowed;
   } cases[] = {
-      {"In/x.sav", true},         {"Save/Up/x.txt", true}, {"Save/Up/link/x.txt", false},
-      {"Save/Up/Lnk/x", false},   {"Gone", false},         {"Loop/x.txt", false},
-      {"lnk/x.txt", true},        {"Lnk/x.txt", false},    {"LNK/x.txt", false},
+      {"In/x.sav", true},
+      {"Save/Up/x.txt", true},
+      {"Save/Up/link/x.txt", false},
+      {"Save/Up/Lnk/x", false},
+      {"Gone", false},
+      {"Loop/x.txt", false},
+      {"lnk/x.txt", true},
+      {"Lnk/x.txt", false},
+      {"LNK/x.txt", false},
       // The link to nothing opens nothing, so this spelling makes a file of its own.
       {"gone", true},
   };
