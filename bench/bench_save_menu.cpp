@@ -1,9 +1,12 @@
 // A save menu's frame: a script reads value 1 of 20 slots (the read command, 221), ten
-// of them saved and ten empty, then the frame's end flushes the save files. The game
-// folder lies inside a folder of 3,000 entries (a downloads folder) and its Save folder
-// holds 200 other files. With busy folders, both gain or lose an entry between frames,
-// as while something downloads and something else writes beside the saves; settled,
-// neither changes. Reported as the reads' share of the 16.6 ms frame budget.
+// of them saved and ten empty, run to its end as the game's own update runs it, then the
+// frame's end flushes the save files. The game folder lies inside a folder of 3,000
+// entries (a downloads folder) and its Save folder holds 200 other files. With busy
+// folders, both gain or lose an entry between frames, as while something downloads and
+// something else writes beside the saves; settled, neither changes. Reported as the
+// frame's share of the 16.6 ms frame budget, split into the save manager's share (the
+// same 20 reads and flush asked of it directly, in the same iterations) and the
+// command's own (its name checks and dispatch: the rest).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -23,6 +26,7 @@
 #include "platform/files.h"
 #include "platform/testing.h"
 #include "save/game_save_manager.h"
+#include "save/save_file_names.h"
 #include "state/game_screen.h"
 #include "support/demo_game_writer.h"
 #include "support/script_builder.h"
@@ -101,10 +105,48 @@ class Desk {
   std::string game_;
 };
 
+// Slot n is read into its own variable, so that a frame shows it read every slot.
+int32_t TargetOf(int slot) { return test_support::NormalVariable(100 + slot); }
+int32_t ExpectedValue(int slot) { return slot % 2 == 1 ? slot * 11 : 0; }
+
 std::vector<Game_EventCommand> SaveMenuReads() {
   test_support::ScriptBuilder b;
-  for (int slot = 1; slot <= kSlots; ++slot) b.Add({221, kReadVariable, slot, kReadVariable});
+  for (int slot = 1; slot <= kSlots; ++slot) b.Add({221, TargetOf(slot), slot, kReadVariable});
   return b.Build();
+}
+
+void ClearTargets() {
+  for (int slot = 1; slot <= kSlots; ++slot) VariableStore.SetInt(TargetOf(slot), -1);
+}
+
+bool EverySlotRead() {
+  for (int slot = 1; slot <= kSlots; ++slot) {
+    if (VariableStore.GetInt(TargetOf(slot)) != ExpectedValue(slot)) return false;
+  }
+  return true;
+}
+
+double SecondsSince(Clock::time_point start) {
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// The frame as the game runs it: the interpreter's update runs the list to its end.
+double CommandFrame(Game_EventInterpreter& interpreter) {
+  const Clock::time_point start = Clock::now();
+  Screen.CommandCounter = 0;
+  interpreter.StartList(Game_CommandListRef::Own(), 0, -1);
+  interpreter.Update();
+  SaveManager.FlushPending();  // the frame's end
+  return SecondsSince(start);
+}
+
+// The same reads asked of the save manager directly: its share of the frame.
+double SaveManagerFrame() {
+  const Clock::time_point start = Clock::now();
+  for (int slot = 1; slot <= kSlots; ++slot)
+    VariableStore.SetInt(TargetOf(slot), SaveManager.ReadSlotNumber(slot, kReadVariable, kDefaultSavePrefix));
+  SaveManager.FlushPending();
+  return SecondsSince(start);
 }
 
 void SaveMenuFrames(benchmark::State& state, bool busy) {
@@ -113,24 +155,31 @@ void SaveMenuFrames(benchmark::State& state, bool busy) {
   Game_EventInterpreter interpreter;
   interpreter.OwnCommands = SaveMenuReads();
   if (!busy) desk.SettleFolders();
-  double seconds = 0;
+  double frame_seconds = 0, manager_seconds = 0;
   int64_t frames = 0;
   for (auto _ : state) {
     if (busy) desk.ChangeFolders();
-    const Clock::time_point start = Clock::now();
-    Screen.CommandCounter = 0;
-    interpreter.StartList(Game_CommandListRef::Own(), 0, -1);
-    interpreter.ExecuteCommands();
-    SaveManager.FlushPending();  // the frame's end
-    const double frame = std::chrono::duration<double>(Clock::now() - start).count();
+    ClearTargets();
+    manager_seconds += SaveManagerFrame();
+    if (!EverySlotRead()) state.SkipWithError("the save manager did not read every slot");
+    if (busy) desk.ChangeFolders();
+    ClearTargets();
+    const double frame = CommandFrame(interpreter);
+    if (!EverySlotRead() || interpreter.CommandList.IsSet())
+      state.SkipWithError("the frame did not run every read to the list's end");
     state.SetIterationTime(frame);
-    seconds += frame;
+    frame_seconds += frame;
     ++frames;
   }
-  benchmark::DoNotOptimize(VariableStore.GetInt(kReadVariable));
-  const double per_frame = seconds / static_cast<double>(frames);
-  state.counters["reads_us_per_frame"] = per_frame * 1e6;
+  Screen.RunningInterpreter = nullptr;
+  const double per_frame = frame_seconds / static_cast<double>(frames);
+  const double manager_per_frame = manager_seconds / static_cast<double>(frames);
+  state.counters["frame_us"] = per_frame * 1e6;
+  state.counters["save_manager_us"] = manager_per_frame * 1e6;
+  state.counters["command_us"] = (per_frame - manager_per_frame) * 1e6;
   state.counters["frame_budget_share_percent"] = 100.0 * per_frame / kFrameBudgetSeconds;
+  state.counters["save_manager_share_percent"] = 100.0 * manager_per_frame / kFrameBudgetSeconds;
+  state.counters["command_share_percent"] = 100.0 * (per_frame - manager_per_frame) / kFrameBudgetSeconds;
 }
 
 void BM_SaveMenuSettledFolders(benchmark::State& state) { SaveMenuFrames(state, false); }

@@ -5,7 +5,11 @@
 // layer read names by one rule; an encoding on which they disagreed would show here.
 // Two names (split at a NUL, or a name and its spelling with letter case and
 // separators swapped) get one path key exactly when the file layer opens one file for
-// both, and a file written through one keeps the key it had before.
+// both, and a file written through one keeps the key it had before. Against a second
+// game folder holding links (out of it, into it, to nothing, to themselves, and one
+// that the file layer takes for a folder's name by letter case), whatever the write
+// check allows lands inside the game folder once every link is followed, and the walk
+// that passes names meeting no link agrees with the links followed.
 #include <stdlib.h>
 #include <sys/stat.h>
 
@@ -93,6 +97,88 @@ struct GameTree {
 const GameTree& Game() {
   static const GameTree game;
   return game;
+}
+
+// A game folder beside a folder it must not reach, linked to from inside it.
+//
+//   outside/x.txt
+//   game/Save/Sys.sav, game/lnk/f.sav    real entries
+//   game/Out -> outside        game/In -> Save         game/Save/Up -> ..
+//   game/Save/Escape -> ../..  game/Gone -> outside/gone (nothing)
+//   game/Loop -> Loop          game/Lnk -> outside     ("LNK" reaches it, sorting first)
+struct LinkedTree {
+  std::string outside;  // absolute, with a trailing "/"
+  std::string path;     // the game folder, the same
+
+  LinkedTree() {
+    char pattern[] = "/tmp/fuzz-command-links-XXXXXX";
+    if (::mkdtemp(pattern) == nullptr) std::abort();
+    outside = std::string(pattern) + "/outside/";
+    path = std::string(pattern) + "/game/";
+    namespace fs = std::filesystem;
+    fs::create_directories(outside);
+    fs::create_directories(path + "Save");
+    fs::create_directories(path + "lnk");
+    std::ofstream(outside + "x.txt") << "outside";
+    std::ofstream(path + "Save/Sys.sav") << "a save";
+    std::ofstream(path + "lnk/f.sav") << "a save";
+    const std::pair<std::string, std::string> links[] = {
+        {outside, "Out"},           {"Save", "In"},   {"..", "Save/Up"}, {"../..", "Save/Escape"},
+        {outside + "gone", "Gone"}, {"Loop", "Loop"}, {outside, "Lnk"},
+    };
+    for (const auto& [target, link] : links) fs::create_symlink(target, path + link);
+  }
+  ~LinkedTree() {
+    std::error_code ec;
+    std::filesystem::remove_all(std::filesystem::path(path).parent_path().parent_path(), ec);
+  }
+};
+
+const LinkedTree& Linked() {
+  static const LinkedTree linked;
+  return linked;
+}
+
+// True when `path`, once every link on it is followed, lies in `folder` (both made
+// canonical as far as they exist) and meets no link to nothing, which a write would
+// follow to make the file it names.
+bool LandsInside(const std::string& folder, const std::string& path) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::path root = fs::weakly_canonical(folder, ec);
+  if (ec) std::abort();
+  const fs::path landing = fs::weakly_canonical(path, ec);
+  if (ec) return false;
+  fs::path prefix;
+  for (const fs::path& element : landing) {
+    prefix /= element;
+    if (fs::is_symlink(fs::symlink_status(prefix, ec)) && !fs::exists(fs::status(prefix, ec))) return false;
+  }
+  const std::string root_text = root.string() + (root.string().ends_with("/") ? "" : "/");
+  return (landing.string() + "/").starts_with(root_text);
+}
+
+// The walk that passes names meeting no link refuses what resolving refuses, and what it
+// passes lands inside however resolved.
+void CheckWalk(const std::string& root, std::string_view name) {
+  if (name.find('\0') != std::string_view::npos) return;
+  std::string resolved;
+  const bool resolves = platform::ResolveWithin(root, name, &resolved);
+  const platform::WalkBelowRoot walk = platform::WalkWithin(root, name);
+  if ((walk == platform::WalkBelowRoot::kRefused) == resolves) std::abort();
+  if (walk == platform::WalkBelowRoot::kNoLink && !LandsInside(root, resolved)) std::abort();
+}
+
+// With the linked game folder as the game's: what the write check allows lands inside.
+void CheckLinkedGame(const GameTree& game, std::string_view name) {
+  const LinkedTree& linked = Linked();
+  CheckWalk(linked.path, name);
+  CheckWalk(game.path, name);
+  platform::testing::SetExecutableFolder(linked.path);
+  const bool allowed = IsCommandPathAllowed(name);
+  platform::testing::SetExecutableFolder(game.path);
+  if (allowed && !LandsInside(linked.path, platform::ResolvePath(linked.path + std::string(name))))
+    std::abort();
 }
 
 void CheckWriteChecks(const GameTree& game, std::string_view name) {
@@ -201,6 +287,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CheckWriteChecks(game, name);
   CheckResourceCheck(game, name);
   CheckOneElement(game, name);
+  CheckLinkedGame(game, name);
   const size_t split = name.find('\0');
   if (split == std::string_view::npos) {
     CheckPathKeys(game, std::string(name), OtherSpelling(name));

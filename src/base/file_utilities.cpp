@@ -75,13 +75,28 @@ bool MoveTree(std::string_view source, std::string_view target, int depth) {
   return ok;
 }
 
+// True when the path (every link on it followed as far as it exists) goes on through a
+// link to nothing. Such a link opens nothing, but a write through it makes the file it
+// names, wherever that is.
+bool EndsInLinkToNothing(const std::filesystem::path& canonical) {
+  std::error_code ec;
+  std::filesystem::path prefix;
+  for (const std::filesystem::path& element : canonical) {
+    prefix /= element;
+    const std::filesystem::file_status status = std::filesystem::symlink_status(prefix, ec);
+    if (std::filesystem::is_symlink(status)) return true;
+    if (!std::filesystem::exists(status)) return false;
+  }
+  return false;
+}
+
 // True when `path` lies in `root` or below it once links are followed.
 bool LiesWithin(const std::filesystem::path& root, const std::filesystem::path& path) {
   std::error_code ec;
   std::filesystem::path r = std::filesystem::weakly_canonical(root, ec);
   if (ec) return false;
   std::filesystem::path p = std::filesystem::weakly_canonical(path, ec);
-  if (ec) return false;
+  if (ec || EndsInLinkToNothing(p)) return false;
   auto ri = r.begin(), pi = p.begin();
   for (; ri != r.end(); ++ri, ++pi) {
     if (ri->empty()) continue;  // the trailing separator of the root
@@ -204,6 +219,17 @@ bool IsSafeGamePathWithin(std::string_view path, bool strict, std::string_view r
   // On this system a leading separator names the root of the whole disk, and ".."
   // alone names the folder above the game.
   if (path.starts_with("/") || path.starts_with("\\") || path == "..") return false;
+  // Most names meet no link below the root and so lie inside it: told by one look at
+  // each element, where following every link from the disk's root costs a frame's
+  // menu a millisecond.
+  switch (platform::WalkWithin(root, path)) {
+    case platform::WalkBelowRoot::kRefused:
+      return false;
+    case platform::WalkBelowRoot::kNoLink:
+      return true;
+    case platform::WalkBelowRoot::kLinkOrUnknown:
+      break;
+  }
   std::string resolved;
   if (!platform::ResolveWithin(root, path, &resolved)) return false;
   return LiesWithin(root, resolved);

@@ -167,7 +167,7 @@ struct Listing {
   ino_t inode;
   timespec modified;
   std::vector<std::string> names;
-  std::vector<std::u32string> keys;  // FileNameKey of each name
+  std::vector<std::u32string> keys;  // FileNameKey of each name, in a kept listing only
 };
 
 std::mutex g_listing_mutex;
@@ -221,20 +221,19 @@ std::vector<std::u32string> KeysOf(const std::vector<std::string>& names) {
   return keys;
 }
 
-// The listing of `folder`, a kept one while the folder is unchanged; nullptr when
-// `folder` is no folder.
-std::shared_ptr<const Listing> ListingOf(const std::string& folder) {
-  struct stat st;
-  if (!StatPath(folder, &st) || !S_ISDIR(st.st_mode)) return nullptr;
+// The listing of the folder `folder` whose stat is `st`, a kept one while the folder is
+// unchanged.
+std::shared_ptr<const Listing> ListingOfFolder(const std::string& folder, const struct stat& st) {
   std::lock_guard<std::mutex> lock(g_listing_mutex);
   auto it = g_listings.find(folder);
   if (it != g_listings.end() && SameFolder(*it->second, st)) return it->second;
   timespec now{};
   ::clock_gettime(CLOCK_REALTIME, &now);
-  auto listing =
-      std::make_shared<Listing>(Listing{st.st_dev, st.st_ino, st.st_mtim, internal::ReadFolderNames(folder), {}});
-  listing->keys = KeysOf(listing->names);
+  auto listing = std::make_shared<Listing>(
+      Listing{st.st_dev, st.st_ino, st.st_mtim, internal::ReadFolderNames(folder), {}});
   if (st.st_mtim.tv_sec + kSettledFolderSeconds < now.tv_sec) {
+    // Worked out once for every name, since a kept listing answers many names.
+    listing->keys = KeysOf(listing->names);
     if (g_listings.size() >= kMaxKeptListings) g_listings.clear();
     g_listings[folder] = listing;
   } else if (it != g_listings.end()) {
@@ -243,8 +242,34 @@ std::shared_ptr<const Listing> ListingOf(const std::string& folder) {
   return listing;
 }
 
+// The listing of `folder` (ListingOfFolder); nullptr when `folder` is no folder.
+std::shared_ptr<const Listing> ListingOf(const std::string& folder) {
+  struct stat st;
+  if (!StatPath(folder, &st) || !S_ISDIR(st.st_mode)) return nullptr;
+  return ListingOfFolder(folder, st);
+}
+
 std::string JoinEntry(const std::string& folder, const std::string& entry) {
   return folder + (folder.size() > 1 ? "/" : "") + entry;
+}
+
+// FileNameKey(name) == key, told for most names by their first letters without working
+// out their key: only trailing dots and spaces drop from a key, so a name's key begins
+// with its first key.size() characters folded.
+bool HasKey(std::string_view name, const std::u32string& key) {
+  size_t at = 0;
+  for (const char32_t wanted : key) {
+    if (at >= name.size()) return false;
+    char32_t c = 0;
+    size_t length = DecodeCharacter(name, at, &c);
+    if (length == 0) {
+      c = kStrayByte + static_cast<unsigned char>(name[at]);
+      length = 1;
+    }
+    if (FoldCase(c) != wanted) return false;
+    at += length;
+  }
+  return FileNameKey(name) == key;
 }
 
 // The entries of the listing of `folder` whose key is `key`, in a fixed order (by their
@@ -256,8 +281,9 @@ std::vector<std::string> EntriesWithKey(const Listing& listing, const std::strin
   std::vector<std::string> found;
   for (size_t i = 0; i < listing.names.size(); ++i) {
     const std::string& n = listing.names[i];
+    const bool same_key = listing.keys.empty() ? HasKey(n, key) : listing.keys[i] == key;
     struct stat st;
-    if (KindOfElement(n) == PathElementKind::kName && listing.keys[i] == key && StatPath(JoinEntry(folder, n), &st)) {
+    if (KindOfElement(n) == PathElementKind::kName && same_key && StatPath(JoinEntry(folder, n), &st)) {
       found.push_back(n);
     }
   }
@@ -613,6 +639,75 @@ bool ResolveWithin(std::string_view root, std::string_view relative, std::string
   }
   *out = MatchCase(parts);
   return true;
+}
+
+namespace {
+
+// The entry PickEntry takes for `name` in the folder `folder` (whose stat is `st`) when
+// the exact entry is missing; empty when there is none.
+std::string AlikeEntry(const std::string& folder, const struct stat& st, const std::string& name) {
+  if (!S_ISDIR(st.st_mode)) return {};
+  const std::vector<std::string> alike =
+      EntriesWithKey(*ListingOfFolder(folder, st), folder, FileNameKey(name));
+  return alike.empty() ? std::string() : alike.front();
+}
+
+// The root as the walk below it starts: absolute and without a parent element, since
+// the lexical ".." that AbsoluteComponents resolves may differ from the one the system
+// takes after a link; empty when it is not so.
+std::string WalkRoot(std::string_view root) {
+  if (root.empty() || root[0] != '/') return {};
+  for (const PathElement& element : PathElements(root)) {
+    if (element.kind == PathElementKind::kParent) return {};
+  }
+  std::string folder = "/";
+  for (const std::string& part : AbsoluteComponents(root)) folder = JoinEntry(folder, part);
+  return folder;
+}
+
+}  // namespace
+
+WalkBelowRoot WalkWithin(std::string_view root, std::string_view relative) {
+  if (IsAbsolute(relative)) return WalkBelowRoot::kRefused;
+  std::vector<std::string_view> names;
+  for (const PathElement& element : PathElements(relative)) {
+    if (element.kind == PathElementKind::kName) {
+      names.push_back(element.text);
+    } else if (names.empty()) {
+      return WalkBelowRoot::kRefused;  // as ResolveWithin, above the root
+    } else {
+      names.pop_back();
+    }
+  }
+  std::string folder = WalkRoot(root);
+  if (folder.empty()) return WalkBelowRoot::kLinkOrUnknown;
+  // The root's own elements are taken as written only while it is a folder; an entry
+  // found below it shows that it is, so it is looked at only when none is.
+  struct stat folder_stat;
+  const auto root_is_folder = [&] { return StatPath(folder, &folder_stat) && S_ISDIR(folder_stat.st_mode); };
+  if (names.empty()) return root_is_folder() ? WalkBelowRoot::kNoLink : WalkBelowRoot::kLinkOrUnknown;
+  for (size_t i = 0; i < names.size(); ++i) {
+    // The system's calls would end the name at a NUL and look at another entry.
+    if (names[i].find('\0') != std::string_view::npos) return WalkBelowRoot::kLinkOrUnknown;
+    const std::string name(names[i]);
+    std::string entry = JoinEntry(folder, name);
+    struct stat st;
+    if (::lstat(entry.c_str(), &st) != 0) {
+      // Only a missing entry reaches nothing; a name too long or a folder that may not
+      // be searched is left to the caller.
+      if (errno != ENOENT && errno != ENOTDIR) return WalkBelowRoot::kLinkOrUnknown;
+      if (i == 0 && !root_is_folder()) return WalkBelowRoot::kLinkOrUnknown;
+      // The exact name is missing: the file layer takes an entry whose key is the name's.
+      const std::string picked = AlikeEntry(folder, folder_stat, name);
+      if (picked.empty()) return WalkBelowRoot::kNoLink;  // nothing here, nor below
+      entry = JoinEntry(folder, picked);
+      if (::lstat(entry.c_str(), &st) != 0) return WalkBelowRoot::kLinkOrUnknown;
+    }
+    if (S_ISLNK(st.st_mode)) return WalkBelowRoot::kLinkOrUnknown;
+    folder = std::move(entry);
+    folder_stat = st;  // no link: what the system finds through it
+  }
+  return WalkBelowRoot::kNoLink;
 }
 
 bool FileExists(std::string_view path) {

@@ -97,6 +97,15 @@ uint64_t FileChangesMade();
 // lie outside root or when `relative` is absolute.
 bool ResolveWithin(std::string_view root, std::string_view relative, std::string* out);
 
+// What the walk ResolveWithin makes meets below `root`, told without following a link:
+// kRefused where ResolveWithin refuses; kNoLink where `root` is an absolute folder
+// written without ".." and every element is taken for an entry that is no symbolic
+// link, up to the end or to an element that reaches nothing (so the name lies inside
+// `root` wherever its links lead); kLinkOrUnknown where an entry is a link, or where the
+// walk cannot tell (the caller then follows the links itself).
+enum class WalkBelowRoot { kRefused, kNoLink, kLinkOrUnknown };
+WalkBelowRoot WalkWithin(std::string_view root, std::string_view relative);
+
 bool FileExists(std::string_view path);  // a file or a folder
 bool IsFolder(std::string_view path);
 // Size in bytes, or -1 when there is no such file.

@@ -54,6 +54,54 @@ TEST_F(CommandPathsTest, TheGameFolderIsTheRootWhateverTheCurrentFolder) {
   EXPECT_EQ(CommandPathInGameFolder("out\\t.txt"), paths_.game_folder() + "out/t.txt");
 }
 
+// Links inside the game folder are followed wherever they stand on a name's way: into
+// the folder, out of it, to nothing (a write would make the file it names), to
+// themselves, and one the file layer takes for a folder's name by letter case.
+TEST_F(CommandPathsTest, LinksOnTheWayAreFollowed) {
+  namespace fs = std::filesystem;
+  const std::string game = paths_.game_folder();
+  fs::create_directories(game + "Save");
+  fs::create_directories(game + "lnk");
+  fs::create_symlink(game + "Save", game + "In");
+  fs::create_symlink("..", game + "Save/Up");
+  fs::create_symlink(paths_.sibling_folder() + "gone", game + "Gone");
+  fs::create_symlink("Loop", game + "Loop");
+  fs::create_symlink(paths_.sibling_folder(), game + "Lnk");  // sorts before "lnk"
+  struct Case {
+    const char* name;
+    bool allowed;
+  } cases[] = {
+      {"In/x.sav", true},
+      {"Save/Up/x.txt", true},
+      {"Save/Up/link/x.txt", false},
+      {"Save/Up/Lnk/x", false},
+      {"Gone", false},
+      {"Loop/x.txt", false},
+      {"lnk/x.txt", true},
+      {"Lnk/x.txt", false},
+      {"LNK/x.txt", false},
+      // The link to nothing opens nothing, so this spelling makes a file of its own.
+      {"gone", true},
+  };
+  for (const Case& c : cases) EXPECT_EQ(IsCommandPathAllowed(c.name), c.allowed) << c.name;
+}
+
+// Nothing is kept from one name to the next: a folder replaced by a link out between two
+// frames is refused from then on, and allowed again once it is a folder again.
+TEST_F(CommandPathsTest, AFolderThatBecomesALinkIsRefusedFromThenOn) {
+  namespace fs = std::filesystem;
+  const std::string game = paths_.game_folder();
+  fs::create_directories(game + "Save");
+  const char* names[] = {"Save/SaveData01.sav", "save\\SAVEDATA01.sav", "Save/New/x.sav"};
+  for (const char* name : names) EXPECT_TRUE(IsCommandPathAllowed(name)) << name;
+  fs::rename(game + "Save", game + "Kept");
+  fs::create_symlink(paths_.sibling_folder(), game + "Save");
+  for (const char* name : names) EXPECT_FALSE(IsCommandPathAllowed(name)) << name;
+  fs::remove(game + "Save");
+  fs::rename(game + "Kept", game + "Save");
+  for (const char* name : names) EXPECT_TRUE(IsCommandPathAllowed(name)) << name;
+}
+
 TEST_F(CommandPathsTest, ProtectsDataFilesArchivesAndTheKeyFile) {
   struct Case {
     const char* name;
