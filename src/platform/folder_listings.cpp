@@ -224,6 +224,18 @@ struct FolderListings::State {
     }
   }
 
+  // Whether a folder with notices changed without one; the notice of a change may trail
+  // it by a moment, so the notices are taken again before such a folder is judged.
+  bool AnyChangedUnnoticed() {
+    for (const auto& [path, folder] : folders) {
+      struct stat st;
+      if (folder->watch >= 0 && !folder->noticed && StatFolder(path, &st) && !SameTime(st, folder->stamp)) {
+        return true;
+      }
+    }
+    return false;
+  }
+
   // True when any notice came.
   bool TakeNotices() {
     if (notices < 0) return false;
@@ -239,10 +251,11 @@ struct FolderListings::State {
         Apply(*event);
       }
     }
+    if (!came) return false;
     for (const auto& [path, folder] : folders) {
       if (folder->entries.TakeNotedChanges()) ++epoch;
     }
-    return came;
+    return true;
   }
 };
 
@@ -260,6 +273,7 @@ void FolderListings::Refresh() {
   State& s = S();
   s.changes_seen = FileChangesMade();
   s.TakeNotices();
+  if (s.AnyChangedUnnoticed()) s.TakeNotices();
   std::vector<Folder*> stale;
   for (const auto& [path, folder] : s.folders) {
     if (!s.StillAsListed(*folder)) stale.push_back(folder.get());
