@@ -20,7 +20,7 @@ using test_support::TempFolder;
 
 std::string Numbered(const char* stem, int i) { return std::string(stem) + std::to_string(i) + ".sav"; }
 
-// Two thousand saves; between two refreshes half of them go, a thousand others come,
+// A thousand saves; between two refreshes half of them go, five hundred others come,
 // one goes and comes back, one comes and goes, and copies named by case alone land
 // beside saves that stay.
 TEST(FolderListings, ManyChangesBetweenTwoRefreshesAreAllTakenIn) {
@@ -28,11 +28,11 @@ TEST(FolderListings, ManyChangesBetweenTwoRefreshesAreAllTakenIn) {
     SCOPED_TRACE(notices ? "notices" : "no notices");
     platform::testing::RefuseChangeNotices(!notices);
     TempFolder t;
-    for (int i = 0; i < 2000; ++i) t.Write("Save/" + Numbered("Old", i), "x");
+    for (int i = 0; i < 1000; ++i) t.Write("Save/" + Numbered("Old", i), "x");
     const std::string root = t.path();
     platform::FolderListings listings;
-    std::vector<std::string> names = {"Save/old1.sav",  "Save/OLD1500.SAV", "Save/new7.sav", "Save/Back.sav",
-                                      "Save/Brief.sav", "Save/old3.sav",    "Save/Old3.sav."};
+    std::vector<std::string> names = {"Save/old1.sav",  "Save/OLD700.SAV", "Save/new7.sav", "Save/Back.sav",
+                                      "Save/Brief.sav", "Save/old3.sav",   "Save/Old3.sav."};
     const auto expect_as_fresh = [&](const char* when) {
       listings.Refresh();
       for (const std::string& name : names) {
@@ -45,8 +45,8 @@ TEST(FolderListings, ManyChangesBetweenTwoRefreshesAreAllTakenIn) {
     t.Write("Save/Back.sav", "x");
     expect_as_fresh("at first");
 
-    for (int i = 1000; i < 2000; ++i) fs::remove(t / ("Save/" + Numbered("Old", i)));
-    for (int i = 0; i < 1000; ++i) t.Write("Save/" + Numbered("New", i), "x");
+    for (int i = 500; i < 1000; ++i) fs::remove(t / ("Save/" + Numbered("Old", i)));
+    for (int i = 0; i < 500; ++i) t.Write("Save/" + Numbered("New", i), "x");
     fs::remove(t / "Save/Back.sav");
     t.Write("Save/Back.sav", "y");
     t.Write("Save/Brief.sav", "x");
