@@ -66,6 +66,9 @@ struct FolderListings::Folder {
   bool settled = false;
   bool noticed = false;  // an entry came or went since the last Refresh
   uint64_t used_in = 0;  // the last round (State::round) in which it was looked up
+  // The folder's stat as a Refresh found it; false for none there.
+  struct stat now {};
+  bool there = false;
   internal::FolderEntries entries;
   std::unordered_map<std::string, Known> identities;
 
@@ -159,20 +162,20 @@ struct FolderListings::State {
 
   // Whether the kept listing still says what the folder holds, by its notices or, for a
   // folder without them, by its stamp.
+  // Looks at every kept folder once (LookAtFolders first).
   bool StillAsListed(Folder& folder) {
-    struct stat st;
     // Another folder in its place: the old one's notices tell nothing of it.
-    if (!StatFolder(folder.path, &st) || !SameFolder(st, folder.stamp)) return false;
+    if (!folder.there || !SameFolder(folder.now, folder.stamp)) return false;
     if (folder.watch < 0) {
       // An entry rewritten in place leaves its folder's stamp as it was.
       folder.identities.clear();
-      return SameTime(st, folder.stamp) && folder.settled;
+      return SameTime(folder.now, folder.stamp) && folder.settled;
     }
-    if (!SameTime(st, folder.stamp) && !folder.noticed) {
+    if (!SameTime(folder.now, folder.stamp) && !folder.noticed) {
       unnoticed.insert(folder.path);
       return false;
     }
-    folder.stamp = st;
+    folder.stamp = folder.now;
     folder.noticed = false;
     return true;
   }
@@ -224,16 +227,18 @@ struct FolderListings::State {
     }
   }
 
-  // Whether a folder with notices changed without one; the notice of a change may trail
-  // it by a moment, so the notices are taken again before such a folder is judged.
-  bool AnyChangedUnnoticed() {
+  // Takes each kept folder's stat; true when one with notices changed without one. The
+  // notice of a change may trail it by a moment, so the notices are taken again before
+  // such a folder is judged.
+  bool LookAtFolders() {
+    bool unnoticed_change = false;
     for (const auto& [path, folder] : folders) {
-      struct stat st;
-      if (folder->watch >= 0 && !folder->noticed && StatFolder(path, &st) && !SameTime(st, folder->stamp)) {
-        return true;
+      folder->there = StatFolder(path, &folder->now);
+      if (folder->there && folder->watch >= 0 && !folder->noticed && !SameTime(folder->now, folder->stamp)) {
+        unnoticed_change = true;
       }
     }
-    return false;
+    return unnoticed_change;
   }
 
   // True when any notice came.
@@ -273,7 +278,7 @@ void FolderListings::Refresh() {
   State& s = S();
   s.changes_seen = FileChangesMade();
   s.TakeNotices();
-  if (s.AnyChangedUnnoticed()) s.TakeNotices();
+  if (s.LookAtFolders()) s.TakeNotices();
   std::vector<Folder*> stale;
   for (const auto& [path, folder] : s.folders) {
     if (!s.StillAsListed(*folder)) stale.push_back(folder.get());
@@ -295,15 +300,19 @@ bool FolderListings::CatchUp() {
 uint64_t FolderListings::Epoch() const { return state_ == nullptr ? 0 : state_->epoch; }
 
 FileIdentity FolderListings::IdentityOf(const std::string& resolved) {
+  State& s = S();
   const size_t cut = resolved.find_last_of('/');
-  if (cut != std::string::npos && cut > 0) {
-    if (Folder* kept = S().Find(resolved.substr(0, cut))) {
-      S().Use(kept);
-      const std::string name = resolved.substr(cut + 1);
-      return kept->entries.Contains(name, FileNameKey(name)) ? kept->IdentityOf(name) : FileIdentity();
-    }
+  if (cut == std::string::npos || cut == 0) return IdentityOfFile(resolved);
+  Folder* kept = s.Find(resolved.substr(0, cut));
+  if (kept == nullptr) return IdentityOfFile(resolved);
+  // A caller that asks by a path it keeps from an earlier walk uses every folder of it.
+  for (size_t up = resolved.find_last_of('/', cut - 1); up != std::string::npos && up > 0;
+       up = resolved.find_last_of('/', up - 1)) {
+    if (Folder* above = s.Find(resolved.substr(0, up))) s.Use(above);
   }
-  return IdentityOfFile(resolved);
+  s.Use(kept);
+  const std::string name = resolved.substr(cut + 1);
+  return kept->entries.Contains(name, FileNameKey(name)) ? kept->IdentityOf(name) : FileIdentity();
 }
 
 FolderListings::Lookup FolderListings::Look(const std::string& folder, const std::string& name,

@@ -170,7 +170,8 @@ TEST_F(SaveFolderListingsTest, AHundredFoldersInUseAreListedOnlyInTheFirstFrame)
     platform::testing::RefuseChangeNotices(!notices);
     SaveManager = Game_SaveManager();
     CountFolderReads();
-    for (int frame = 0; frame < 3; ++frame) {
+    // Enough frames for folders that went unused for a while to be let go.
+    for (int frame = 0; frame < 5; ++frame) {
       SCOPED_TRACE("frame " + std::to_string(frame));
       reads_.clear();
       for (int i = 0; i < kFolders; ++i) {
