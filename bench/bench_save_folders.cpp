@@ -50,6 +50,12 @@ void Settle(const fs::path& path, std::chrono::seconds ago = std::chrono::hours(
   fs::last_write_time(path, fs::file_time_type::clock::now() - ago);
 }
 
+// Bytes taken from the heap and in blocks of their own.
+double HeapBytes() {
+  const struct mallinfo2 info = ::mallinfo2();
+  return static_cast<double>(info.uordblks + info.hblkhd);
+}
+
 // A game folder of its own for each benchmark, entered as the running game's.
 class Game {
  public:
@@ -203,11 +209,11 @@ void BM_FirstReadInAHundredThousandEntrySaveFolder(benchmark::State& state) {
   for (auto _ : state) {
     Settle(game / "Save", std::chrono::hours(1) + std::chrono::seconds(turns));
     SaveManager = Game_SaveManager();
-    const size_t before = ::mallinfo2().uordblks;
+    const double before = HeapBytes();
     const Clock::time_point start = Clock::now();
     benchmark::DoNotOptimize(SaveManager.ReadSlotNumber(1, kReadVariable, kPrefix));
     const double took = std::chrono::duration<double>(Clock::now() - start).count();
-    kept_bytes += static_cast<double>(::mallinfo2().uordblks) - static_cast<double>(before);
+    kept_bytes += HeapBytes() - before;
     state.SetIterationTime(took);
     seconds += took;
     ++turns;
