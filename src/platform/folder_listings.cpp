@@ -161,8 +161,7 @@ struct FolderListings::State {
   }
 
   // Whether the kept listing still says what the folder holds, by its notices or, for a
-  // folder without them, by its stamp.
-  // Looks at every kept folder once (LookAtFolders first).
+  // folder without them, by its stamp, as LookAtFolders found the folder.
   bool StillAsListed(Folder& folder) {
     // Another folder in its place: the old one's notices tell nothing of it.
     if (!folder.there || !SameFolder(folder.now, folder.stamp)) return false;
