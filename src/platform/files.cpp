@@ -155,11 +155,10 @@ bool StatPath(const std::string& p, struct stat* st) { return ::stat(p.c_str(), 
 // Folder listings kept for letter-case matching: every file a game opens is first
 // looked for as an archive beside each folder of its path, so the same folders (the
 // game's, its parents) were read again for every file. A listing is kept only for a
-// folder unchanged for longer than the coarsest step of file times (two seconds on
-// FAT), so that any later change to it shows as a new modification time. These serve
-// every thread and need nothing of their caller; the listings one caller keeps from
-// frame to frame through change notices (FolderListings) serve its keys alone.
-constexpr int kSettledFolderSeconds = 3;
+// folder that has settled (FolderHasSettled), so that any later change to it shows as
+// a new modification time. These serve every thread and need nothing of their caller;
+// the listings one caller keeps from frame to frame through change notices
+// (FolderListings) serve its keys alone.
 constexpr size_t kMaxKeptListings = 256;
 
 struct Listing {
@@ -210,6 +209,12 @@ std::vector<std::string> ReadFolderNames(const std::string& folder) {
   return names;
 }
 
+bool FolderHasSettled(int64_t modified_seconds) {
+  timespec now{};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  return modified_seconds + kSettledFolderSeconds < now.tv_sec;
+}
+
 }  // namespace internal
 
 namespace {
@@ -227,11 +232,9 @@ std::shared_ptr<const Listing> ListingOfFolder(const std::string& folder, const 
   std::lock_guard<std::mutex> lock(g_listing_mutex);
   auto it = g_listings.find(folder);
   if (it != g_listings.end() && SameFolder(*it->second, st)) return it->second;
-  timespec now{};
-  ::clock_gettime(CLOCK_REALTIME, &now);
   auto listing = std::make_shared<Listing>(
       Listing{st.st_dev, st.st_ino, st.st_mtim, internal::ReadFolderNames(folder), {}});
-  if (st.st_mtim.tv_sec + kSettledFolderSeconds < now.tv_sec) {
+  if (internal::FolderHasSettled(st.st_mtim.tv_sec)) {
     // Worked out once for every name, since a kept listing answers many names.
     listing->keys = KeysOf(listing->names);
     if (g_listings.size() >= kMaxKeptListings) g_listings.clear();
@@ -612,9 +615,10 @@ std::u32string PathKey(std::string_view path) { return ReachFile(path).key; }
 
 uint64_t FileChangesMade() { return g_changes_made.load(std::memory_order_relaxed); }
 
-FileIdentity IdentityOfFile(const std::string& resolved) {
+FileIdentity IdentityOfFile(const std::string& resolved, uint64_t* links) {
   struct stat st;
   if (!StatPath(resolved, &st)) return {};
+  if (links != nullptr) *links = static_cast<uint64_t>(st.st_nlink);
   return {true,
           static_cast<uint64_t>(st.st_dev),
           static_cast<uint64_t>(st.st_ino),

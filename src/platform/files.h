@@ -71,8 +71,9 @@ struct FileIdentity {
   int64_t modified_nanoseconds = 0;
   bool operator==(const FileIdentity&) const = default;
 };
-// The identity of what stands at `resolved`, a path as ResolvePath or ReachFile gives it.
-FileIdentity IdentityOfFile(const std::string& resolved);
+// The identity of what stands at `resolved`, a path as ResolvePath or ReachFile gives it;
+// with `links`, also how many names the file has (left as it was for no file).
+FileIdentity IdentityOfFile(const std::string& resolved, uint64_t* links = nullptr);
 
 class FolderListings;
 

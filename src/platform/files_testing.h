@@ -1,6 +1,7 @@
 #pragma once
 // Hooks into the file calls, for tests only: failing system calls, short writes, a
-// chosen amount of free space and a look at each step of a safe whole-file write.
+// chosen amount of free space, a look at each step of a safe whole-file write and
+// folders without change notices.
 
 #include <cstddef>
 #include <cstdint>
@@ -24,6 +25,9 @@ void SetFreeDiskSpace(int64_t bytes);
 void ClearFileFaults();
 // Called with the path of every folder whose entries are read (nullptr: nothing).
 void SetFolderReadHook(std::function<void(const std::string&)> hook);
+// With true, the folder listings kept from frame to frame get no change notices, as
+// where the user's watches or instances are used up.
+void RefuseChangeNotices(bool refuse);
 
 // The steps of WriteWholeFileSafely; kPartWritten follows every write call.
 enum class SafeWriteStep { kTemporaryCreated, kPartWritten, kBeforeSync, kBeforeRename, kAfterRename };

@@ -4,15 +4,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <map>
 #include <memory>
-#include <optional>
 #include <set>
 #include <string>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include "platform/files_testing.h"
+#include "platform/internal/folder_entries.h"
 #include "platform/internal/folder_names.h"
 
 namespace platform {
@@ -25,16 +27,19 @@ constexpr uint32_t kNoticeMask = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVE
 constexpr uint32_t kEntryComes = IN_CREATE | IN_MOVED_TO;
 constexpr uint32_t kEntryGoes = IN_DELETE | IN_MOVED_FROM;
 constexpr uint32_t kFolderGoes = IN_IGNORED | IN_DELETE_SELF | IN_MOVE_SELF;
-// No caller's names lead through so many folders; past it every listing is read afresh.
+// No caller's names lead through so many folders at once; past it the folders that no
+// lookup used since the last Refresh are let go.
 constexpr size_t kMostKeptFolders = 64;
-// How soon a change from outside is seen by a caller that asks for a Refresh when due.
-constexpr std::chrono::milliseconds kOutsideChangeDelay{1};
+
+std::atomic<bool> g_notices_refused{false};
 
 bool StatFolder(const std::string& path, struct stat* st) {
   return ::stat(path.c_str(), st) == 0 && S_ISDIR(st->st_mode);
 }
 
-bool SameFolder(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+bool SameFolder(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
 
 bool SameTime(const struct stat& a, const struct stat& b) {
   return a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
@@ -42,50 +47,39 @@ bool SameTime(const struct stat& a, const struct stat& b) {
 
 }  // namespace
 
+namespace testing {
+void RefuseChangeNotices(bool refuse) { g_notices_refused = refuse; }
+}  // namespace testing
+
 struct FolderListings::Folder {
-  struct Entry {
-    std::u32string key;
-    // Taken when first asked for, dropped by any notice of the entry.
-    std::optional<FileIdentity> identity;
+  // An entry's identity as last looked at, until a notice of the entry or, in a folder
+  // without notices, the next Refresh.
+  struct Known {
+    FileIdentity identity;
+    bool other_names = false;  // looked at afresh each time
   };
 
   std::string path;
-  int watch = -1;  // -1: no notices come for this folder
+  int watch = -1;  // -1: no notices come for this folder; its stamp decides
   struct stat stamp {};
+  // Read once its stamp had settled: without notices only such a listing may be kept.
+  bool settled = false;
   bool noticed = false;  // an entry came or went since the last Refresh
-  std::unordered_map<std::string, Entry> entries;
-  // The entries by their name key, each set in the order of the names' bytes.
-  std::map<std::u32string, std::set<std::string>> by_key;
+  uint64_t used_in = 0;  // the last round (State::round) in which it was looked up
+  // The folder's stat as a Refresh found it; false for none there.
+  struct stat now {};
+  bool there = false;
+  internal::FolderEntries entries;
+  std::unordered_map<std::string, Known> identities;
 
-  // False when the entry was there already.
-  bool Add(const std::string& name) {
-    // "." and ".." are the folder and its parent, never an entry to match.
-    if (KindOfElement(name) != PathElementKind::kName) return false;
-    auto [it, added] = entries.try_emplace(name);
-    it->second.identity.reset();
-    if (added) {
-      it->second.key = FileNameKey(name);
-      by_key[it->second.key].insert(name);
-    }
-    return added;
-  }
-  bool Remove(const std::string& name) {
-    const auto it = entries.find(name);
-    if (it == entries.end()) return false;
-    const auto alike = by_key.find(it->second.key);
-    alike->second.erase(name);
-    if (alike->second.empty()) by_key.erase(alike);
-    entries.erase(it);
-    return true;
-  }
-  void Touch(const std::string& name) {
-    const auto it = entries.find(name);
-    if (it != entries.end()) it->second.identity.reset();
-  }
-  // The identity of an entry, taken now when no notice has left one since.
-  const FileIdentity& IdentityOf(Entry& entry, const std::string& name) {
-    if (!entry.identity) entry.identity = IdentityOfFile(path + (path.size() > 1 ? "/" : "") + name);
-    return *entry.identity;
+  // The identity of an entry, taken now when none is known.
+  FileIdentity IdentityOf(const std::string& name) {
+    const auto known = identities.find(name);
+    if (known != identities.end() && !known->second.other_names) return known->second.identity;
+    uint64_t links = 1;
+    const FileIdentity identity = IdentityOfFile(path + (path.size() > 1 ? "/" : "") + name, &links);
+    identities[name] = {identity, links > 1};
+    return identity;
   }
 };
 
@@ -93,10 +87,14 @@ struct FolderListings::State {
   int notices = -1;
   bool notices_tried = false;
   uint64_t epoch = 0;
-  std::chrono::steady_clock::time_point refreshed = std::chrono::steady_clock::now();
   uint64_t changes_seen = FileChangesMade();
+  // Counts the Refreshes that came after a lookup: the rounds in which folders are in use.
+  uint64_t round = 0;
+  bool looked_up = false;
   std::map<std::string, std::unique_ptr<Folder>> folders;
   std::unordered_map<int, Folder*> by_watch;
+  // Folders whose stat changed with no notice: their stamp decides from then on.
+  std::set<std::string> unnoticed;
 
   State() = default;
   State(const State&) = delete;
@@ -114,25 +112,36 @@ struct FolderListings::State {
     return notices;
   }
 
+  // A watch for the folder, or -1 where notices cannot be had (the user's watches or
+  // instances used up) or do not tell all. A folder reached by a second path shares the
+  // first one's watch, whose notices go to the first.
+  int Watch(const std::string& path) {
+    if (g_notices_refused || unnoticed.contains(path) || Notices() < 0) return -1;
+    const int watch = ::inotify_add_watch(notices, path.c_str(), kNoticeMask);
+    return watch >= 0 && !by_watch.contains(watch) ? watch : -1;
+  }
+
   Folder* Keep(const std::string& path) {
     auto folder = std::make_unique<Folder>();
     folder->path = path;
     // Watched before it is read, so that no change between the two is missed; a notice
-    // of what the reading saw already changes nothing. A folder reached by a second
-    // path shares the first one's watch and is read afresh after each Refresh.
-    if (Notices() >= 0) {
-      const int watch = ::inotify_add_watch(notices, path.c_str(), kNoticeMask);
-      if (watch >= 0 && !by_watch.contains(watch)) folder->watch = watch;
-    }
+    // of what the reading saw already changes nothing.
+    folder->watch = Watch(path);
     if (!StatFolder(path, &folder->stamp)) {
       if (folder->watch >= 0) ::inotify_rm_watch(notices, folder->watch);
       return nullptr;
     }
-    for (const std::string& name : internal::ReadFolderNames(path)) folder->Add(name);
+    folder->settled = internal::FolderHasSettled(folder->stamp.st_mtim.tv_sec);
+    folder->entries = internal::FolderEntries(internal::ReadFolderNames(path));
     Folder* kept = folder.get();
     if (kept->watch >= 0) by_watch[kept->watch] = kept;
     folders[path] = std::move(folder);
     return kept;
+  }
+
+  Folder* Find(const std::string& path) {
+    const auto it = folders.find(path);
+    return it == folders.end() ? nullptr : it->second.get();
   }
 
   void Drop(Folder* folder) {
@@ -151,6 +160,48 @@ struct FolderListings::State {
     ++epoch;
   }
 
+  // Whether the kept listing still says what the folder holds, by its notices or, for a
+  // folder without them, by its stamp, as LookAtFolders found the folder.
+  bool StillAsListed(Folder& folder) {
+    // Another folder in its place: the old one's notices tell nothing of it.
+    if (!folder.there || !SameFolder(folder.now, folder.stamp)) return false;
+    if (folder.watch < 0) {
+      // An entry rewritten in place leaves its folder's stamp as it was.
+      folder.identities.clear();
+      return SameTime(folder.now, folder.stamp) && folder.settled;
+    }
+    if (!SameTime(folder.now, folder.stamp) && !folder.noticed) {
+      unnoticed.insert(folder.path);
+      return false;
+    }
+    folder.stamp = folder.now;
+    folder.noticed = false;
+    return true;
+  }
+
+  Folder* Use(Folder* folder) {
+    folder->used_in = round;
+    looked_up = true;
+    return folder;
+  }
+
+  // Ends a round of lookups. Past the most kept, only folders that no lookup used in
+  // this round nor the one before are let go: dropping one in use would read it again
+  // at once, every frame, and a Refresh after the process's own change can split a
+  // frame's lookups in two rounds.
+  void EndRound() {
+    if (!looked_up) return;
+    looked_up = false;
+    if (folders.size() > kMostKeptFolders) {
+      std::vector<Folder*> unused;
+      for (const auto& [path, folder] : folders) {
+        if (folder->used_in + 1 < round) unused.push_back(folder.get());
+      }
+      for (Folder* folder : unused) Drop(folder);
+    }
+    ++round;
+  }
+
   void Apply(const inotify_event& event) {
     if (event.mask & IN_Q_OVERFLOW) {
       DropAll();
@@ -165,29 +216,50 @@ struct FolderListings::State {
     }
     if (event.len == 0) return;
     const std::string name(event.name);  // padded with NULs
+    folder->identities.erase(name);
     if (event.mask & kEntryComes) {
       folder->noticed = true;
-      if (folder->Add(name)) ++epoch;
+      folder->entries.NoteCame(name);
     } else if (event.mask & kEntryGoes) {
       folder->noticed = true;
-      if (folder->Remove(name)) ++epoch;
-    } else {
-      folder->Touch(name);
+      folder->entries.NoteWent(name);
     }
   }
 
-  void TakeNotices() {
-    if (notices < 0) return;
+  // Takes each kept folder's stat; true when one with notices changed without one. The
+  // notice of a change may trail it by a moment, so the notices are taken again before
+  // such a folder is judged.
+  bool LookAtFolders() {
+    bool unnoticed_change = false;
+    for (const auto& [path, folder] : folders) {
+      folder->there = StatFolder(path, &folder->now);
+      if (folder->there && folder->watch >= 0 && !folder->noticed && !SameTime(folder->now, folder->stamp)) {
+        unnoticed_change = true;
+      }
+    }
+    return unnoticed_change;
+  }
+
+  // True when any notice came.
+  bool TakeNotices() {
+    if (notices < 0) return false;
+    bool came = false;
     alignas(inotify_event) char buffer[16 * 1024];
     for (;;) {
       const ssize_t got = ::read(notices, buffer, sizeof buffer);
-      if (got <= 0) return;  // none left
+      if (got <= 0) break;  // none left
+      came = true;
       for (ssize_t at = 0; at < got;) {
         const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
         at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
         Apply(*event);
       }
     }
+    if (!came) return false;
+    for (const auto& [path, folder] : folders) {
+      if (folder->entries.TakeNotedChanges()) ++epoch;
+    }
+    return true;
   }
 };
 
@@ -204,63 +276,56 @@ FolderListings::State& FolderListings::S() {
 void FolderListings::Refresh() {
   State& s = S();
   s.changes_seen = FileChangesMade();
-  s.refreshed = std::chrono::steady_clock::now();
   s.TakeNotices();
-  // A folder without notices is read afresh, and so is one that another folder took the
-  // place of (the notices of the old one tell nothing of it) or that changed with no
-  // notice (another machine writing into a network share).
+  if (s.LookAtFolders()) s.TakeNotices();
   std::vector<Folder*> stale;
   for (const auto& [path, folder] : s.folders) {
-    struct stat st;
-    if (folder->watch < 0 || !StatFolder(path, &st) || !SameFolder(st, folder->stamp) ||
-        (!SameTime(st, folder->stamp) && !folder->noticed)) {
-      stale.push_back(folder.get());
-      continue;
-    }
-    folder->stamp = st;
-    folder->noticed = false;
+    if (!s.StillAsListed(*folder)) stale.push_back(folder.get());
   }
   for (Folder* folder : stale) s.Drop(folder);
   // Trimmed only here, between the caller's operations, since keys change with it.
-  if (s.folders.size() > kMostKeptFolders) s.DropAll();
+  s.EndRound();
 }
 
-bool FolderListings::RefreshDue() const {
-  return state_ == nullptr || FileChangesMade() != state_->changes_seen ||
-         std::chrono::steady_clock::now() - state_->refreshed >= kOutsideChangeDelay;
+bool FolderListings::CatchUp() {
+  State& s = S();
+  if (FileChangesMade() != s.changes_seen) {
+    Refresh();
+    return true;
+  }
+  return s.TakeNotices();
 }
 
 uint64_t FolderListings::Epoch() const { return state_ == nullptr ? 0 : state_->epoch; }
 
 FileIdentity FolderListings::IdentityOf(const std::string& resolved) {
+  State& s = S();
   const size_t cut = resolved.find_last_of('/');
-  if (cut != std::string::npos && cut > 0) {
-    State& s = S();
-    const auto kept = s.folders.find(resolved.substr(0, cut));
-    if (kept != s.folders.end()) {
-      Folder& folder = *kept->second;
-      const std::string name = resolved.substr(cut + 1);
-      const auto entry = folder.entries.find(name);
-      return entry == folder.entries.end() ? FileIdentity() : folder.IdentityOf(entry->second, name);
-    }
+  if (cut == std::string::npos || cut == 0) return IdentityOfFile(resolved);
+  Folder* kept = s.Find(resolved.substr(0, cut));
+  if (kept == nullptr) return IdentityOfFile(resolved);
+  // A caller that asks by a path it keeps from an earlier walk uses every folder of it.
+  for (size_t up = resolved.find_last_of('/', cut - 1); up != std::string::npos && up > 0;
+       up = resolved.find_last_of('/', up - 1)) {
+    if (Folder* above = s.Find(resolved.substr(0, up))) s.Use(above);
   }
-  return IdentityOfFile(resolved);
+  s.Use(kept);
+  const std::string name = resolved.substr(cut + 1);
+  return kept->entries.Contains(name, FileNameKey(name)) ? kept->IdentityOf(name) : FileIdentity();
 }
 
 FolderListings::Lookup FolderListings::Look(const std::string& folder, const std::string& name,
                                             const std::u32string& key) {
   State& s = S();
-  const auto it = s.folders.find(folder);
-  Folder* kept = it != s.folders.end() ? it->second.get() : s.Keep(folder);
+  Folder* kept = s.Find(folder);
+  if (kept == nullptr) kept = s.Keep(folder);
   Lookup look;
   if (kept == nullptr) return look;
-  const auto entry = kept->entries.find(name);
-  look.exact = entry != kept->entries.end() && kept->IdentityOf(entry->second, name).exists;
-  const auto alike = kept->by_key.find(key);
-  if (alike == kept->by_key.end()) return look;
+  s.Use(kept);
+  look.exact = kept->entries.Contains(name, key) && kept->IdentityOf(name).exists;
   // A link to nothing opens nothing and stands for no name, as in the file layer's pick.
-  for (const std::string& other : alike->second) {
-    if (kept->IdentityOf(kept->entries.at(other), other).exists) look.alike.push_back(other);
+  for (std::string& other : kept->entries.WithKey(key)) {
+    if (kept->IdentityOf(other).exists) look.alike.push_back(std::move(other));
   }
   return look;
 }

@@ -5,13 +5,17 @@
 // is read once and then follows the system's change notices, so that a frame costs no
 // look at the disk for a file nothing touched, however busy its folder.
 //
-// A folder whose notices cannot be had is read again after each Refresh, and so is one
-// that changed or was replaced without a notice (another machine writing into a network
-// share). A file rewritten in place by another machine sends no notice and keeps its
-// identity here until something else in its folder changes; so does a file reached
-// through a link to another folder, whose notices go to that folder's watchers.
+// Where notices cannot be had (the user's watches or instances used up) a folder's
+// stamp decides, as for the file layer's own listings: its listing is kept while the
+// folder is the same folder with the same modification time and was read once that
+// time had settled (FolderHasSettled); a folder that changed, or changed too recently
+// to tell, is read again at the next use after a Refresh, so at most once a frame.
+// The same goes from then on for a folder whose stat changed with no notice (another
+// machine writing into a network share). An entry's identity comes from the notices of
+// its folder; one that has other names (hard links) may change through a folder whose
+// notices come elsewhere, so it is looked at each time it is asked for. A file reached
+// through a link to another folder gets no notices of that folder's changes.
 
-#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -28,13 +32,16 @@ class FolderListings {
   FolderListings(FolderListings&&) noexcept;
   FolderListings& operator=(FolderListings&&) noexcept;
 
-  // Takes in every change since the last call. Only between two whole operations of the
-  // caller, never in the middle of one: keys may change with it.
+  // Takes in every change since the last call, the stamps of the folders without notices
+  // among them: once a frame, and wherever the caller must see a change at once. Only
+  // between two whole operations of the caller, never in the middle of one: keys may
+  // change with it. Past kMostKeptFolders, the folders that no lookup used lately are
+  // let go; however many are in use stay.
   void Refresh();
-  // Whether a Refresh is due: this process changed files since the last one
-  // (FileChangesMade), or a millisecond has passed, so that a change from outside is
-  // seen within it.
-  bool RefreshDue() const;
+  // Takes in, at the start of an operation, what costs no look at a folder without
+  // notices: everything (Refresh) once this process changed files since the last
+  // Refresh (FileChangesMade), else the notices that came. True when anything came in.
+  bool CatchUp();
   // Changes whenever a kept listing changes: whatever was worked out from the listings
   // (a key) holds while it stays the same.
   uint64_t Epoch() const;

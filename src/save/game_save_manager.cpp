@@ -134,7 +134,7 @@ struct Game_SaveManager::Operation {
 };
 
 void Game_SaveManager::CatchUp() {
-  if (listings_.RefreshDue()) FollowFolderChanges();
+  if (listings_.CatchUp()) FollowWaitingWrites();
 }
 
 Game_SaveState& Game_SaveManager::SnapshotOf(const std::string& name) { return Snapshots[KeyOf(name)]; }
@@ -263,6 +263,10 @@ void Game_SaveManager::WriteSlotString(int32_t slot, int32_t id, const std::stri
 
 void Game_SaveManager::FollowFolderChanges() {
   listings_.Refresh();
+  FollowWaitingWrites();
+}
+
+void Game_SaveManager::FollowWaitingWrites() {
   // A file set aside, or changed from outside, can make a name reach another key
   // ("Save/sys.sav" once "Save/Sys.sav" beside it is gone): a waiting write follows its
   // name there while the name reaches the file it was made on, or the flush would write

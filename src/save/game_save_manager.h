@@ -113,14 +113,16 @@ class Game_SaveManager {
   // Records the file that the snapshot or flag of `key` now stands for.
   void RecordFile(const FileKey& key, const platform::FileIdentity& identity);
   // Takes in what changed in the folders since the last call, and moves every waiting
-  // write to the key its name reaches now; one whose name reaches another file now is
-  // dropped.
+  // write to the key its name reaches now (FollowWaitingWrites).
   void FollowFolderChanges();
+  // Moves every waiting write to the key its name reaches now; one whose name reaches
+  // another file now is dropped.
+  void FollowWaitingWrites();
   // Whether the file at `path` is the one the snapshot of `key` was made of (or no
   // file, as none was).
   bool StandsFor(const FileKey& key, const std::string& path);
-  // FollowFolderChanges when due (FolderListings::RefreshDue), at the start of an
-  // operation: keys never change in the middle of one.
+  // Takes in, at the start of an operation, the changes that are due then
+  // (FolderListings::CatchUp): keys never change in the middle of one.
   void CatchUp();
   // The flush of a report raised within an operation: the report may wait for the player
   // without end, and the process may be killed or hung up meanwhile. Writes every waiting
@@ -146,9 +148,11 @@ class Game_SaveManager {
   // The folders of the names met, followed from frame to frame, and what each name
   // reaches while they stay as they were (known_epoch_). A save menu reads the same
   // files every frame: a folder is read once, never one above the game folder, and an
-  // unchanged file costs no look at the disk. The changes come in at each flush, right
-  // after a file is set aside, and at the start of an operation once the process has
-  // changed files or a millisecond has passed (CatchUp).
+  // unchanged file costs no look at the disk. The changes come in at each flush (once a
+  // frame), right after a file is set aside, and at the start of an operation once the
+  // process has changed files or a notice came (CatchUp). A folder without notices is
+  // looked at again only by the first two and after the process's own changes, so a
+  // change from outside to it is seen in the next frame.
   platform::FolderListings listings_;
   std::map<std::string, platform::ReachedFile> known_files_;
   uint64_t known_epoch_ = 0;
