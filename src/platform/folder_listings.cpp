@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <map>
 #include <memory>
 #include <set>
@@ -30,6 +31,9 @@ constexpr uint32_t kFolderGoes = IN_IGNORED | IN_DELETE_SELF | IN_MOVE_SELF;
 // No caller's names lead through so many folders at once; past it the folders that no
 // lookup used since the last Refresh are let go.
 constexpr size_t kMostKeptFolders = 64;
+// How often an operation's start reads the notice queue: each read is a system call,
+// and a save menu makes twenty operations a frame.
+constexpr auto kNoticeStep = std::chrono::milliseconds(1);
 
 std::atomic<bool> g_notices_refused{false};
 
@@ -88,6 +92,7 @@ struct FolderListings::State {
   bool notices_tried = false;
   uint64_t epoch = 0;
   uint64_t changes_seen = FileChangesMade();
+  std::chrono::steady_clock::time_point notices_taken{};
   // Counts the Refreshes that came after a lookup: the rounds in which folders are in use.
   uint64_t round = 0;
   bool looked_up = false;
@@ -293,6 +298,9 @@ bool FolderListings::CatchUp() {
     Refresh();
     return true;
   }
+  const auto now = std::chrono::steady_clock::now();
+  if (now - s.notices_taken < kNoticeStep) return false;
+  s.notices_taken = now;
   return s.TakeNotices();
 }
 

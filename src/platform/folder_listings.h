@@ -40,7 +40,8 @@ class FolderListings {
   void Refresh();
   // Takes in, at the start of an operation, what costs no look at a folder without
   // notices: everything (Refresh) once this process changed files since the last
-  // Refresh (FileChangesMade), else the notices that came. True when anything came in.
+  // Refresh (FileChangesMade), else the notices that came, read at most once a
+  // millisecond. True when anything came in.
   bool CatchUp();
   // Changes whenever a kept listing changes: whatever was worked out from the listings
   // (a key) holds while it stays the same.
