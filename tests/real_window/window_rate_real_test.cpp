@@ -123,14 +123,17 @@ class WindowRateOnXServer : public real_window::GameOnXServer {
           why << "inside " << Describe(inside) << ", not the work area; ";
         break;
       case Shows::kMaximisedWithFrame:
-        if (!maximised || !framed) why << "not maximised with a frame: " << Describe(frame) << "; ";
+        if (!maximised || !framed || frame.x != area.x || frame.y != area.y || frame.width != area.width ||
+            frame.height != area.height)
+          why << "not maximised with a frame over the work area: " << Describe(frame) << "; ";
         break;
     }
     const std::optional<Values> values = ReadValues();
     if (!values) {
       why << "no values written";
     } else if (values->size_percent != ExpectedPercent(step)) {
-      why << "137 reads " << values->size_percent << ", not " << ExpectedPercent(step);
+      why << "137 reads " << values->size_percent << ", not " << ExpectedPercent(step) << " (138 reads "
+          << values->screen_mode << ", inside " << Describe(inside) << ")";
     }
     return why.str();
   }
