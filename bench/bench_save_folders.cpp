@@ -17,6 +17,7 @@
 #include <functional>
 #include <string>
 
+#include "entered_game.h"
 #include "base/data_folder.h"
 #include "base/shell_globals.h"
 #include "data/database_files.h"
@@ -82,17 +83,7 @@ class Game {
     SaveManager = Game_SaveManager();
   }
 
-  void Enter() {
-    GameFolder = game_;
-    DataFolder = "Data/";
-    DataFolderPath = GameFolder + DataFolder;
-    platform::SetCurrentFolder(game_);
-    platform::testing::SetExecutableFolder(game_);
-    Game_Settings::SetString(0, testsupport::kDemoTitle);
-    LoadDatabases(false);
-    VariableStore = Game_VariableStore();
-    Screen.SceneState = 1;
-  }
+  void Enter() { bench_support::EnterDemoGame(game_); }
 
  private:
   fs::path root_;

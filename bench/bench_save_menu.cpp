@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "entered_game.h"
 #include "base/data_folder.h"
 #include "base/shell_globals.h"
 #include "data/database_files.h"
@@ -89,17 +90,7 @@ class Desk {
   }
 
  private:
-  void EnterGame() {
-    GameFolder = game_;
-    DataFolder = "Data/";
-    DataFolderPath = GameFolder + DataFolder;
-    platform::SetCurrentFolder(game_);
-    platform::testing::SetExecutableFolder(game_);
-    Game_Settings::SetString(0, testsupport::kDemoTitle);
-    LoadDatabases(false);
-    VariableStore = Game_VariableStore();
-    Screen.SceneState = 1;
-  }
+  void EnterGame() { bench_support::EnterDemoGame(game_); }
 
   fs::path root_;
   std::string game_;
