@@ -160,13 +160,18 @@ bool LandsInside(const std::string& folder, const std::string& path) {
 
 // The walk that passes names meeting no link refuses what resolving refuses, and what it
 // passes lands inside however resolved.
+// Alone and through kept listings (as the save commands walk), which nothing here
+// changes under.
 void CheckWalk(const std::string& root, std::string_view name) {
   if (name.find('\0') != std::string_view::npos) return;
+  static platform::FolderListings listings;
   std::string resolved;
   const bool resolves = platform::ResolveWithin(root, name, &resolved);
-  const platform::WalkBelowRoot walk = platform::WalkWithin(root, name);
-  if ((walk == platform::WalkBelowRoot::kRefused) == resolves) std::abort();
-  if (walk == platform::WalkBelowRoot::kNoLink && !LandsInside(root, resolved)) std::abort();
+  for (platform::FolderListings* through : {static_cast<platform::FolderListings*>(nullptr), &listings}) {
+    const platform::WalkBelowRoot walk = platform::WalkWithin(root, name, through);
+    if ((walk == platform::WalkBelowRoot::kRefused) == resolves) std::abort();
+    if (walk == platform::WalkBelowRoot::kNoLink && !LandsInside(root, resolved)) std::abort();
+  }
 }
 
 // With the linked game folder as the game's: what the write check allows lands inside.

@@ -206,7 +206,8 @@ bool IsSafeGamePath(std::string_view path, bool strict) {
   return IsSafeGamePathWithin(path, strict, platform::GetCurrentFolder());
 }
 
-bool IsSafeGamePathWithin(std::string_view path, bool strict, std::string_view root) {
+bool IsSafeGamePathWithin(std::string_view path, bool strict, std::string_view root,
+                          platform::FolderListings* listings) {
   auto contains = [&](std::string_view part) { return path.find(part) != std::string_view::npos; };
   if (path.starts_with("//") || path.starts_with("\\\\")) return false;
   if (path.size() > 1 && path.find("..", 1) != std::string_view::npos) return false;
@@ -222,7 +223,7 @@ bool IsSafeGamePathWithin(std::string_view path, bool strict, std::string_view r
   // Most names meet no link below the root and so lie inside it: told by one look at
   // each element, where following every link from the disk's root costs a frame's
   // menu a millisecond.
-  switch (platform::WalkWithin(root, path)) {
+  switch (platform::WalkWithin(root, path, listings)) {
     case platform::WalkBelowRoot::kRefused:
       return false;
     case platform::WalkBelowRoot::kNoLink:

@@ -7,6 +7,10 @@
 #include <string>
 #include <string_view>
 
+namespace platform {
+class FolderListings;
+}
+
 inline constexpr const char* kErrorLogFileName = "Game_ErrorLog.txt";
 // The line that closes each report in the error log.
 inline constexpr const char* kErrorLogSeparator = "--------------------";
@@ -54,8 +58,11 @@ bool MoveDirectoryTree(std::string_view source, std::string_view target);
 // absolute, no drive, no share, no "..", no "%", no "./", no NUL and nothing that
 // resolves outside the current (game) folder.
 bool IsSafeGamePath(std::string_view path, bool strict);
-// The same test against `root` (absolute) instead of the current folder.
-bool IsSafeGamePathWithin(std::string_view path, bool strict, std::string_view root);
+// The same test against `root` (absolute) instead of the current folder. With
+// `listings`, the letter-case pick of a missing element goes through them (the file
+// layer's ReachFile with the same listings then opens what was checked).
+bool IsSafeGamePathWithin(std::string_view path, bool strict, std::string_view root,
+                          platform::FolderListings* listings = nullptr);
 // True when `path` (absolute; existing parts matched in any letter case) lies in the
 // folder `root` or below it once every link on the way is followed.
 bool StaysWithinFolder(std::string_view root, std::string_view path);

@@ -122,7 +122,9 @@ bool IsKeyFile(const std::vector<Key>& elements) {
 
 }  // namespace
 
-bool IsCommandPathAllowed(std::string_view name) { return IsSafeGamePathWithin(name, true, GetExeFolderUtf8()); }
+bool IsCommandPathAllowed(std::string_view name, platform::FolderListings* listings) {
+  return IsSafeGamePathWithin(name, true, GetExeFolderUtf8(), listings);
+}
 
 bool IsProtectedDataFile(std::string_view name) {
   const std::vector<Key> elements = Elements(name);

@@ -6,10 +6,15 @@
 #include <string>
 #include <string_view>
 
+namespace platform {
+class FolderListings;
+}
+
 // True when the name may be used: relative, without drive, share, "..", "%" or "./",
 // and inside the game folder once links are followed. "\" counts as "/". The game
-// folder is the root whatever the current folder is.
-bool IsCommandPathAllowed(std::string_view name);
+// folder is the root whatever the current folder is. With `listings`, a missing
+// element's letter-case pick goes through them (the save manager's, for its files).
+bool IsCommandPathAllowed(std::string_view name, platform::FolderListings* listings = nullptr);
 
 // True for the game's own files, which no script writes, replaces or renames: a ".dat"
 // or ".project" name inside a folder whose name ends in "BasicData", the archives that

@@ -56,7 +56,9 @@ std::optional<SaveFile> ChooseSaveFile(Game_EventInterpreter& in, const Game_Eve
     file.prefix = ReplaceAll(ReplaceAll(in.GetString(id), kLiteralBackslash, "\\"), "\\\\", "\\");
   }
   const std::string name = SlotName(file);
-  if (!IsCommandPathAllowed(name) || IsProtectedDataFile(name)) {
+  // Checked through the save manager's own listings, which it opens the file by: a save
+  // menu's names in a busy Save folder then cost no listing of their own.
+  if (!IsCommandPathAllowed(name, &SaveManager.Listings()) || IsProtectedDataFile(name)) {
     ReportError(Localize(kOutsideGameFolder), file.prefix, FormatEventLocation());
     return std::nullopt;
   }

@@ -648,9 +648,18 @@ bool ResolveWithin(std::string_view root, std::string_view relative, std::string
 namespace {
 
 // The entry PickEntry takes for `name` in the folder `folder` (whose stat is `st`) when
-// the exact entry is missing; empty when there is none.
-std::string AlikeEntry(const std::string& folder, const struct stat& st, const std::string& name) {
+// the exact entry is missing; empty when there is none. With `listings`, as ReachFile
+// picks it through them.
+std::string AlikeEntry(const std::string& folder, const struct stat& st, const std::string& name,
+                       FolderListings* listings) {
   if (!S_ISDIR(st.st_mode)) return {};
+  if (listings != nullptr) {
+    FolderListings::Lookup look = listings->Look(folder, name, FileNameKey(name));
+    // A listing that still holds the exact name is older than the folder: the caller
+    // then follows the links itself, since the name is no entry to pick.
+    if (look.exact) return name;
+    return look.alike.empty() ? std::string() : look.alike.front();
+  }
   const std::vector<std::string> alike =
       EntriesWithKey(*ListingOfFolder(folder, st), folder, FileNameKey(name));
   return alike.empty() ? std::string() : alike.front();
@@ -671,7 +680,7 @@ std::string WalkRoot(std::string_view root) {
 
 }  // namespace
 
-WalkBelowRoot WalkWithin(std::string_view root, std::string_view relative) {
+WalkBelowRoot WalkWithin(std::string_view root, std::string_view relative, FolderListings* listings) {
   if (IsAbsolute(relative)) return WalkBelowRoot::kRefused;
   std::vector<std::string_view> names;
   for (const PathElement& element : PathElements(relative)) {
@@ -702,7 +711,7 @@ WalkBelowRoot WalkWithin(std::string_view root, std::string_view relative) {
       if (errno != ENOENT && errno != ENOTDIR) return WalkBelowRoot::kLinkOrUnknown;
       if (i == 0 && !root_is_folder()) return WalkBelowRoot::kLinkOrUnknown;
       // The exact name is missing: the file layer takes an entry whose key is the name's.
-      const std::string picked = AlikeEntry(folder, folder_stat, name);
+      const std::string picked = AlikeEntry(folder, folder_stat, name, listings);
       if (picked.empty()) return WalkBelowRoot::kNoLink;  // nothing here, nor below
       entry = JoinEntry(folder, picked);
       if (::lstat(entry.c_str(), &st) != 0) return WalkBelowRoot::kLinkOrUnknown;

@@ -103,9 +103,10 @@ bool ResolveWithin(std::string_view root, std::string_view relative, std::string
 // written without ".." and every element is taken for an entry that is no symbolic
 // link, up to the end or to an element that reaches nothing (so the name lies inside
 // `root` wherever its links lead); kLinkOrUnknown where an entry is a link, or where the
-// walk cannot tell (the caller then follows the links itself).
+// walk cannot tell (the caller then follows the links itself). With `listings`, an
+// element that is missing is looked for through them, as ReachFile does with them.
 enum class WalkBelowRoot { kRefused, kNoLink, kLinkOrUnknown };
-WalkBelowRoot WalkWithin(std::string_view root, std::string_view relative);
+WalkBelowRoot WalkWithin(std::string_view root, std::string_view relative, FolderListings* listings = nullptr);
 
 bool FileExists(std::string_view path);  // a file or a folder
 bool IsFolder(std::string_view path);

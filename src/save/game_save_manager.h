@@ -42,6 +42,8 @@ class Game_SaveManager {
   // The file of a slot: "<prefix><slot, two digits at least>.sav", or the prefix
   // itself for slot 0, in the game folder.
   static std::string SlotFileName(int32_t slot, const std::string& prefix);
+  // The folder listings the save files are reached through, between operations.
+  platform::FolderListings& Listings() { return listings_; }
 
   // Captures the live game into the slot's snapshot and writes the file. True without
   // doing anything during replay playback.

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "base/shell_globals.h"
 #include "data/archive_file_system.h"
 #include "platform/files.h"
+#include "platform/folder_listings.h"
 #include "platform/testing.h"
 #include "support/archive_writer.h"
 #include "support/data_file_writer.h"
@@ -83,7 +85,11 @@ TEST_F(CommandPathsTest, LinksOnTheWayAreFollowed) {
       // The link to nothing opens nothing, so this spelling makes a file of its own.
       {"gone", true},
   };
-  for (const Case& c : cases) EXPECT_EQ(IsCommandPathAllowed(c.name), c.allowed) << c.name;
+  // Alone, and through kept listings as the save commands check their files.
+  platform::FolderListings listings;
+  for (platform::FolderListings* through : {static_cast<platform::FolderListings*>(nullptr), &listings}) {
+    for (const Case& c : cases) EXPECT_EQ(IsCommandPathAllowed(c.name, through), c.allowed) << c.name;
+  }
 }
 
 // Nothing is kept from one name to the next: a folder replaced by a link out between two
@@ -93,13 +99,31 @@ TEST_F(CommandPathsTest, AFolderThatBecomesALinkIsRefusedFromThenOn) {
   const std::string game = paths_.game_folder();
   fs::create_directories(game + "Save");
   const char* names[] = {"Save/SaveData01.sav", "save\\SAVEDATA01.sav", "Save/New/x.sav"};
-  for (const char* name : names) EXPECT_TRUE(IsCommandPathAllowed(name)) << name;
+  // Kept listings take the change in by the next frame.
+  platform::FolderListings listings;
+  const auto expect = [&](bool save_allowed, bool new_allowed) {
+    listings.Refresh();
+    for (const char* name : names) {
+      const bool allowed = name == names[2] ? new_allowed : save_allowed;
+      EXPECT_EQ(IsCommandPathAllowed(name), allowed) << name;
+      EXPECT_EQ(IsCommandPathAllowed(name, &listings), allowed) << name << " through kept listings";
+    }
+  };
+  expect(true, true);
   fs::rename(game + "Save", game + "Kept");
   fs::create_symlink(paths_.sibling_folder(), game + "Save");
-  for (const char* name : names) EXPECT_FALSE(IsCommandPathAllowed(name)) << name;
+  expect(false, false);
   fs::remove(game + "Save");
   fs::rename(game + "Kept", game + "Save");
-  for (const char* name : names) EXPECT_TRUE(IsCommandPathAllowed(name)) << name;
+  expect(true, true);
+  // A link out named like the missing save but for letter case, made beside it from
+  // outside: the file layer would open it for the save's name.
+  fs::create_directories(paths_.sibling_folder());
+  std::ofstream(paths_.sibling_folder() + "x.sav") << "outside";
+  fs::create_symlink(paths_.sibling_folder() + "x.sav", game + "Save/savedata01.sav");
+  expect(false, true);
+  fs::remove(game + "Save/savedata01.sav");
+  expect(true, true);
 }
 
 TEST_F(CommandPathsTest, ProtectsDataFilesArchivesAndTheKeyFile) {
