@@ -226,10 +226,11 @@ bool LeaveFullScreen() {
 }
 
 // Asks the window manager to maximise the window or let it go, once it has framed the
-// window anew where its frame changes (SettleMainWindow).
+// window anew where its frame changes (SettleMainWindow). While it is being framed anew,
+// the last ask waits too: one sent meanwhile may be lost.
 void AskMaximisedOnceFramed(bool maximised, bool border_changes) {
   WindowState& w = W();
-  if (!border_changes) {
+  if (!border_changes && !w.maximise_when_framed) {
     AskMaximised(maximised);
     return;
   }
@@ -257,14 +258,12 @@ void ShowMaximised() {
     AskMaximised(false);
     w.maximise_again = true;
   }
-  w.maximise_when_framed.reset();
-  if (maximised && !border_changes && !shown.maximised_one_way) return;
+  if (maximised && !border_changes && !shown.maximised_one_way && !w.maximise_when_framed) return;
   AskMaximisedOnceFramed(true, border_changes);
 }
 
 void ShowPlain(bool from_full_screen) {
   WindowState& w = W();
-  w.maximise_when_framed.reset();
   const bool bordered = w.style == WindowStyle::kFramed;
   const bool border_changes = bordered == ((SDL_GetWindowFlags(w.window) & SDL_WINDOW_BORDERLESS) != 0);
   SDL_SetWindowBordered(w.window, bordered ? SDL_TRUE : SDL_FALSE);
