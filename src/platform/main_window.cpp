@@ -90,6 +90,16 @@ DesktopWindowState Shown() {
 // keeps its size and place from the game until it lets go.
 bool AnyMaximised(const DesktopWindowState& shown) { return shown.maximised || shown.maximised_one_way; }
 
+// A maximised window shows the screen at its inside's width over the screen's, as a
+// resize sets the rate; a window the desktop does not show maximised yet (or shows
+// minimised) keeps the rate it had.
+void FollowMaximisedSize(const DesktopWindowState& shown) {
+  WindowState& w = W();
+  if (!w.windowed || !w.maximised || shown.minimised || shown.width <= 0) return;
+  if (shown.maximised || shown.full_screen || w.covers_screen)
+    w.maximised_rate = static_cast<double>(shown.width) / w.screen_w;
+}
+
 void AskMaximised(bool maximised) {
   WindowState& w = W();
   // Elsewhere than on X, SDL asks and the desktop answers later just the same.
@@ -159,6 +169,23 @@ void PlaceInside(int x, int y) {
   AskPlace();
 }
 
+// Without a window manager nothing pushes a window that grew past the display's edge
+// back onto it, as every window manager does: it is kept wholly on the display here,
+// and stands there from then on.
+void PlaceOnDisplay(bool back_in_place, int width, int height) {
+  WindowState& w = W();
+  int x = w.pos_x, y = w.pos_y;
+  if (!back_in_place || !w.pos_set) SDL_GetWindowPosition(w.window, &x, &y);
+  const SDL_Rect area = DisplayArea(true);
+  const int kept_x = std::max(area.x, std::min(x, area.x + area.w - width));
+  const int kept_y = std::max(area.y, std::min(y, area.y + area.h - height));
+  if (!back_in_place && kept_x == x && kept_y == y) return;
+  MoveInside(kept_x, kept_y);
+  w.pos_x = kept_x;
+  w.pos_y = kept_y;
+  w.pos_set = true;
+}
+
 // Sizes the plain window to the rate and, when asked, puts it back where it stood.
 void PlaceAtRate(bool back_in_place) {
   WindowState& w = W();
@@ -167,7 +194,11 @@ void PlaceAtRate(bool back_in_place) {
   SDL_GetWindowSize(w.window, &now_w, &now_h);
   SDL_SetWindowSize(w.window, width, height);
   if (now_w != width || now_h != height) Await(std::nullopt, std::pair(width, height));
-  if (back_in_place && w.pos_set) PlaceInside(w.pos_x, w.pos_y);
+  if (!w.managed) {
+    PlaceOnDisplay(back_in_place, width, height);
+  } else if (back_in_place && w.pos_set) {
+    PlaceInside(w.pos_x, w.pos_y);
+  }
 }
 
 // Without a window manager: the window itself covers the area, as a window manager
@@ -369,6 +400,7 @@ void SettleMainWindow() {
   if (!w.managed && !w.active) TakeUnclaimedKeyboard(w.window);
   if (!events && !Settling() && !w.place_when_plain) return;
   const DesktopWindowState shown = Shown();
+  FollowMaximisedSize(shown);
   const uint64_t now = SDL_GetTicks64();
   const bool late = now >= w.awaited_until;
   if (w.maximise_when_framed && (FramedAsStyle() || late))
@@ -409,6 +441,8 @@ void SettleMainWindow() {
     // A minimised window keeps its maximised state, so coming back from the task bar
     // changes nothing here.
     w.maximised = maximised;
+    w.maximised_rate = 0.0;
+    FollowMaximisedSize(shown);
     Tell(w.maximised ? WindowSizeEvent::kMaximized : WindowSizeEvent::kRestored);
     // Restored, it is given back the plain window's size, which a window manager may
     // show a moment after it stops saying maximised or full screen: no size before
@@ -470,7 +504,12 @@ void SetWindowSizeRate(double rate) {
   W().size_rate = rate;
   internal::ArrangeMainWindow();
 }
-double GetWindowSizeRate() { return W().size_rate; }
+// The factor by which the window shows the screen: the maximised window's own while
+// it is maximised, so that whatever reads the rate sees what the window shows.
+double GetWindowSizeRate() {
+  const internal::WindowState& w = W();
+  return w.windowed && w.maximised && w.maximised_rate > 0 ? w.maximised_rate : w.size_rate;
+}
 
 // The place is the outer corner, frame included, as a title bar pushed above the
 // screen is told by it; the window is placed by its inside. A maximised or
@@ -498,6 +537,8 @@ void RestoreWindow() {
 }
 
 void MaximizeWindow() {
+  // Until the window shows maximised, it shows the plain window's rate.
+  if (!W().maximised) W().maximised_rate = 0.0;
   W().maximised = true;
   internal::Tell(WindowSizeEvent::kMaximized);
   internal::ArrangeMainWindow();

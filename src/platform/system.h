@@ -82,10 +82,13 @@ void SetWindowCaption(std::string_view utf8);
 std::string WindowCaption();
 // A 32-bit ARGB icon.
 void SetWindowIcon(const uint32_t* argb, int width, int height);
-// Client size = rate x screen size for a plain window; follows the player's resizing
-// of a plain window. A maximised or full-screen window keeps its size: the rate is for
-// when it is plain again.
+// The plain window's rate: client size = rate x screen size; follows the player's
+// resizing of a plain window. A maximised or full-screen window keeps its size: the
+// rate is for when it is plain again.
 void SetWindowSizeRate(double rate);
+// The factor by which the window shows the screen: while the window is maximised, its
+// inside's width over the screen's once the desktop shows it maximised; otherwise the
+// plain window's rate.
 double GetWindowSizeRate();
 // The plain window's place (its inside's top left corner): a maximised or full-screen
 // window comes back there.

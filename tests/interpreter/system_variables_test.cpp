@@ -344,6 +344,12 @@ TEST_F(SystemVariablesTest, WindowSizeAndMode) {
   EXPECT_EQ(Get(138), 1);
   EXPECT_EQ(kit.Take(),
             (std::vector<std::string>{"window", "back screen", "borderless", "maximise", "cursor shown"}));
+  // The maximised window shows the screen at its own rate; 138 = 0 gives the plain
+  // window 1x, not the maximised window's rate.
+  kit.rate = 1.6;
+  EXPECT_EQ(Get(137), 160);
+  Set(138, 0);
+  EXPECT_EQ(kit.Take().back(), "rate 1000");
   Set(138, 3);
   EXPECT_TRUE(kit.Take().empty());
 }

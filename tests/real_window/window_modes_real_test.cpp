@@ -341,6 +341,10 @@ class WindowModesOnXServer : public real_window::GameOnXServer {
     }
     Values expected = step.values;
     if (expected.size_percent == kLargestPercent) expected.size_percent = LargestPercent();
+    // A maximised window shows the screen at its own rate: its inside's width over the game's.
+    if (expected.window_mode == 1 && expected.screen_mode == 1)
+      expected.size_percent =
+          static_cast<int>((static_cast<double>(inside.width) / kGameWidth + 0.001) * 100);
     const std::optional<Values> values = ReadValues();
     if (!values) {
       why << "no values written";

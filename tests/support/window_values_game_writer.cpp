@@ -40,7 +40,7 @@ const std::vector<WindowValueKey>& WindowValueKeys() {
 bool WriteWindowValuesGame(const std::string& game_folder) {
   if (!WriteDemoGame(game_folder)) return false;
   std::vector<StoredCommonEvent> events = DemoCommonEventRecords(1);
-  const std::string values = "\\sys[111] \\sys[137] \\sys[138]\n";
+  const std::string values = "\\sys[111] \\sys[137] \\sys[138] \\sys[71] \\sys[72]\n";
   events.push_back(
       Parallel(static_cast<int32_t>(events.size()), "WindowValues",
                {Command({122, kValuesText, kStringSetLiteral, 0}, 0, {values}),

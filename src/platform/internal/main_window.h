@@ -29,7 +29,11 @@ struct WindowState {
   bool windowed = true;
   bool maximised = false;
   WindowStyle style = WindowStyle::kFramed;
+  // The plain window's own rate, which a restore comes back to.
   double size_rate = 1.0;
+  // The rate at which the maximised window shows the screen (its inside's width over
+  // the screen's), as the desktop last showed it maximised; 0 until it has.
+  double maximised_rate = 0.0;
   int pos_x = 0, pos_y = 0;
   bool pos_set = false;
   std::string caption;
