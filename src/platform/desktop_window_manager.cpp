@@ -225,6 +225,18 @@ bool TakeUnclaimedKeyboard(SDL_Window* window) {
   return true;
 }
 
+std::optional<bool> KeyDownOnServer(SDL_Window* window, SDL_Keycode key) {
+  const std::optional<XWindow> x = XWindowOf(window);
+  if (!x) return std::nullopt;
+  // SDL names most keys by their X names ("F11", "Return", "a").
+  const KeySym keysym = XStringToKeysym(SDL_GetKeyName(key));
+  const KeyCode code = keysym == NoSymbol ? 0 : XKeysymToKeycode(x->display, keysym);
+  if (code == 0) return std::nullopt;
+  char keys[32] = {};
+  XQueryKeymap(x->display, keys);
+  return (keys[code / 8] & (1 << (code % 8))) != 0;
+}
+
 namespace {
 // Asks the window manager to add or remove states of the window, as the player's own
 // keys and buttons do.

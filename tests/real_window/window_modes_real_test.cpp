@@ -445,10 +445,10 @@ class WindowModesOnXServer : public real_window::GameOnXServer {
     for (int i = 0; i < 10; ++i) {
       std::optional<Values> before;
       WaitFor([&] { return (before = ReadValues()).has_value(); });
-      x_->HoldKeyUntil(XK_F11, [&] {
+      ASSERT_TRUE(x_->HoldKeyUntil(XK_F11, [&] {
         const std::optional<Values> now = ReadValues();
         return now && now->screen_mode != before->screen_mode;
-      });
+      })) << "F11 " << i + 1 << " of ten not acted on once: 138 stays " << before->screen_mode;
       WaitForAFrame();
     }
   }
@@ -460,6 +460,7 @@ class WindowModesOnXServer : public real_window::GameOnXServer {
       back_in_place_ =
           step.shows == Shows::kPlain && place_known_ && (!plain_before_ || step.action == Do::kF11Burst);
       Act(step);
+      if (HasFatalFailure()) return;
       std::string why;
       ASSERT_TRUE(WaitFor([&] { return (why = Mismatch(step)).empty(); }, 30s)) << why << "\n" << Log();
       // A window manager may still change its mind a moment later.

@@ -76,6 +76,11 @@ bool MoveWindowWithoutFrame(SDL_Window* window, int x, int y);
 // window has the keyboard.
 bool TakeUnclaimedKeyboard(SDL_Window* window);
 
+// Whether the keyboard key SDL names `key` is down on the window's X server now, whichever
+// window has the keyboard; nullopt where the window is not on an X server or the key has
+// no X name.
+std::optional<bool> KeyDownOnServer(SDL_Window* window, SDL_Keycode key);
+
 // Asks the window manager to maximise the window, or to stop maximising it, as the
 // button on its title bar does. False where the window is not on an X server.
 bool AskWindowManagerToMaximise(SDL_Window* window, bool maximised);
