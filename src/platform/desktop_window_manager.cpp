@@ -115,23 +115,31 @@ bool WindowManagerRunning(SDL_Window* window) {
   return running;
 }
 
-std::optional<DesktopWindowState> ReadDesktopWindowState(SDL_Window* window) {
-  const std::optional<XWindow> x = XWindowOf(window);
-  if (!x) return std::nullopt;
-  const Atom vertical = XInternAtom(x->display, "_NET_WM_STATE_MAXIMIZED_VERT", False);
-  const Atom horizontal = XInternAtom(x->display, "_NET_WM_STATE_MAXIMIZED_HORZ", False);
-  const Atom full_screen = XInternAtom(x->display, "_NET_WM_STATE_FULLSCREEN", False);
-  const Atom hidden = XInternAtom(x->display, "_NET_WM_STATE_HIDDEN", False);
+namespace {
+// The states the window manager shows (_NET_WM_STATE).
+void ReadStates(const XWindow& x, DesktopWindowState* state) {
+  const Atom vertical = XInternAtom(x.display, "_NET_WM_STATE_MAXIMIZED_VERT", False);
+  const Atom horizontal = XInternAtom(x.display, "_NET_WM_STATE_MAXIMIZED_HORZ", False);
+  const Atom full_screen = XInternAtom(x.display, "_NET_WM_STATE_FULLSCREEN", False);
+  const Atom hidden = XInternAtom(x.display, "_NET_WM_STATE_HIDDEN", False);
   bool tall = false, wide = false;
-  DesktopWindowState state;
-  for (long atom : Property32(x->display, x->window, "_NET_WM_STATE", XA_ATOM)) {
+  for (long atom : Property32(x.display, x.window, "_NET_WM_STATE", XA_ATOM)) {
     const Atom a = static_cast<Atom>(atom);
     tall = tall || a == vertical;
     wide = wide || a == horizontal;
-    state.full_screen = state.full_screen || a == full_screen;
-    state.minimised = state.minimised || a == hidden;
+    state->full_screen = state->full_screen || a == full_screen;
+    state->minimised = state->minimised || a == hidden;
   }
-  state.maximised = tall && wide;
+  state->maximised = tall && wide;
+  state->maximised_one_way = tall != wide;
+}
+}  // namespace
+
+std::optional<DesktopWindowState> ReadDesktopWindowState(SDL_Window* window, bool managed) {
+  const std::optional<XWindow> x = XWindowOf(window);
+  if (!x) return std::nullopt;
+  DesktopWindowState state;
+  if (managed) ReadStates(*x, &state);
   XWindowAttributes attributes{};
   Window child = 0;
   if (XGetWindowAttributes(x->display, x->window, &attributes)) {
@@ -165,6 +173,68 @@ std::optional<DesktopFrame> AskDesktopFrame(SDL_Window* window) {
     SDL_Delay(5);
   } while (SDL_GetTicks64() < until);
   return std::nullopt;
+}
+
+std::optional<DrawnFrame> ReadDrawnFrame(SDL_Window* window) {
+  const std::optional<XWindow> x = XWindowOf(window);
+  if (!x) return std::nullopt;
+  const Window root = DefaultRootWindow(x->display);
+  Window top = x->window;
+  // The window manager's frame is the ancestor whose parent is the root window.
+  for (Window at = x->window; at != root;) {
+    Window r = 0, parent = 0, *children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(x->display, at, &r, &parent, &children, &count)) break;
+    if (children) XFree(children);
+    top = at;
+    at = parent;
+  }
+  XWindowAttributes own{}, outer{};
+  DrawnFrame drawn;
+  if (!XGetWindowAttributes(x->display, x->window, &own) || !XGetWindowAttributes(x->display, top, &outer)) {
+    drawn.mapped = false;
+    return drawn;
+  }
+  drawn.mapped = own.map_state == IsViewable;
+  int inside_x = 0, inside_y = 0;
+  Window child = 0;
+  XTranslateCoordinates(x->display, x->window, root, 0, 0, &inside_x, &inside_y, &child);
+  const int outer_w = outer.width + 2 * outer.border_width, outer_h = outer.height + 2 * outer.border_width;
+  drawn.edges = {inside_x - outer.x, outer.x + outer_w - inside_x - own.width, inside_y - outer.y,
+                 outer.y + outer_h - inside_y - own.height};
+  return drawn;
+}
+
+bool MoveWindowWithoutFrame(SDL_Window* window, int x, int y) {
+  const std::optional<XWindow> xw = XWindowOf(window);
+  if (!xw) return false;
+  XMoveWindow(xw->display, xw->window, x, y);
+  XFlush(xw->display);
+  return true;
+}
+
+bool TakeUnclaimedKeyboard(SDL_Window* window) {
+  const std::optional<XWindow> x = XWindowOf(window);
+  if (!x) return false;
+  Window focus = None;
+  int revert = 0;
+  XGetInputFocus(x->display, &focus, &revert);
+  if (focus != None && focus != PointerRoot) return false;
+  XSetInputFocus(x->display, x->window, RevertToPointerRoot, CurrentTime);
+  XFlush(x->display);
+  return true;
+}
+
+std::optional<bool> KeyDownOnServer(SDL_Window* window, SDL_Keycode key) {
+  const std::optional<XWindow> x = XWindowOf(window);
+  if (!x) return std::nullopt;
+  // SDL names most keys by their X names ("F11", "Return", "a").
+  const KeySym keysym = XStringToKeysym(SDL_GetKeyName(key));
+  const KeyCode code = keysym == NoSymbol ? 0 : XKeysymToKeycode(x->display, keysym);
+  if (code == 0) return std::nullopt;
+  char keys[32] = {};
+  XQueryKeymap(x->display, keys);
+  return (keys[code / 8] & (1 << (code % 8))) != 0;
 }
 
 namespace {

@@ -46,10 +46,15 @@ void OnEvent(const SDL_Event& e) {
   internal::HandleMouseEvent(e);
   internal::HandlePadEvent(e);
   internal::HandleTextEvent(e);
-  if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) internal::ApplyFocus(false);
+  if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+    internal::NoteKeysAtFocusLoss();
+    internal::ApplyFocus(false);
+  }
+  if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) internal::HoldOnKeysStillDown();
 }
 
 void OnFrame() {
+  internal::NoteKeysSeen();
   internal::KeepPadSubsystem();
   internal::KeepTextInputState();
   // Actions may queue more (a click's release): those wait for the next frame.

@@ -27,6 +27,12 @@ constexpr uint64_t kWindowManagerAnswerMs = 1000;
 // Leaving full screen takes longest: until then a full screen it shows is no choice of
 // the player's.
 constexpr uint64_t kLeaveFullScreenMs = 5000;
+// A window manager frames a window anew (unmaps it, then maps it in a new frame) when
+// its frame comes or goes, which takes a while on a busy machine: its place is not
+// counted before then.
+constexpr uint64_t kFramedAnewMs = 5000;
+// How often a window manager is looked for while nothing happens to the window.
+constexpr uint64_t kWindowManagerCheckMs = 1000;
 
 WindowState& W() { return MainWindowState(); }
 
@@ -53,7 +59,8 @@ void Await(std::optional<bool> maximised, std::optional<std::pair<int, int>> siz
   WindowState& w = W();
   if (maximised) w.awaited_maximised = maximised;
   if (size) w.awaited_size = size;
-  w.awaited_until = SDL_GetTicks64() + kWindowManagerAnswerMs;
+  // A longer wait already begun (for a window framed anew) is kept.
+  w.awaited_until = std::max(w.awaited_until, SDL_GetTicks64() + kWindowManagerAnswerMs);
 }
 
 // The frame round the plain window, which the game always makes framed: none without
@@ -68,7 +75,7 @@ bool Settling() {
 // desktop, SDL's own idea.
 DesktopWindowState Shown() {
   WindowState& w = W();
-  if (std::optional<DesktopWindowState> state = ReadDesktopWindowState(w.window)) return *state;
+  if (std::optional<DesktopWindowState> state = ReadDesktopWindowState(w.window, w.managed)) return *state;
   DesktopWindowState state;
   const Uint32 flags = SDL_GetWindowFlags(w.window);
   state.maximised = (flags & SDL_WINDOW_MAXIMIZED) != 0;
@@ -78,6 +85,10 @@ DesktopWindowState Shown() {
   SDL_GetWindowSize(w.window, &state.width, &state.height);
   return state;
 }
+
+// Maximised in either direction: a window manager lays such a window out itself and
+// keeps its size and place from the game until it lets go.
+bool AnyMaximised(const DesktopWindowState& shown) { return shown.maximised || shown.maximised_one_way; }
 
 // A maximised window shows the screen at its inside's width over the screen's, as a
 // resize sets the rate; a window the desktop does not show maximised yet (or shows
@@ -102,19 +113,17 @@ void AskMaximised(bool maximised) {
   Await(maximised, std::nullopt);
 }
 
-// Puts the window's inside at (x, y). SDL counts in the frame the window manager drew
-// when it last told it, which may not yet be the frame of a window framed anew (as a
-// maximised borderless window becomes a plain framed one): the place is checked once
-// the window manager has moved the window, and asked again while it is off.
-void PlaceInside(int x, int y) {
+// Whether the window manager has framed the window as its style asks, mapped again in
+// its new frame: a title bar over a framed window, none over a borderless one. Told by
+// the frame as drawn, as metacity leaves the title bar's extents on a window it no
+// longer frames. Taken as done while no framed window was seen yet.
+bool FramedAsStyle() {
   WindowState& w = W();
-  if (w.managed) {
-    const DesktopWindowState shown = Shown();
-    w.placed_from = std::pair(shown.x, shown.y);
-    w.awaited_place = std::pair(x, y);
-    Await(std::nullopt, std::nullopt);
-  }
-  SDL_SetWindowPosition(w.window, x, y);
+  const std::optional<DrawnFrame> drawn = ReadDrawnFrame(w.window);
+  if (!drawn || !w.managed) return true;
+  if (!drawn->mapped) return false;
+  if (w.frame.top <= 0) return true;
+  return (w.style == WindowStyle::kFramed) == (drawn->edges.top >= w.frame.top);
 }
 
 // Whether SDL knows the frame the window manager draws now.
@@ -124,6 +133,40 @@ bool FrameKnown() {
   int top = 0, left = 0, bottom = 0, right = 0;
   SDL_GetWindowBordersSize(w.window, &top, &left, &bottom, &right);
   return !frame || (frame->left == left && frame->top == top);
+}
+
+// Moves the window's inside to (x, y). SDL counts in the frame the window manager drew
+// when it last told it, also after the window manager ended.
+void MoveInside(int x, int y) {
+  WindowState& w = W();
+  if (w.managed || !MoveWindowWithoutFrame(w.window, x, y)) SDL_SetWindowPosition(w.window, x, y);
+}
+
+// Asks the window manager to put the window's inside where it is awaited, once it has
+// framed the window as its style asks: SDL counts in the frame the window manager drew
+// when it last told it, which is not yet the frame of a window being framed anew (as a
+// maximised borderless window becomes a plain framed one).
+void AskPlace() {
+  WindowState& w = W();
+  w.place_asked = FramedAsStyle() && FrameKnown();
+  if (!w.place_asked) return;
+  const DesktopWindowState shown = Shown();
+  w.placed_from = std::pair(shown.x, shown.y);
+  MoveInside(w.awaited_place->first, w.awaited_place->second);
+}
+
+// Puts the window's inside at (x, y). Under a window manager the place is checked once
+// it has framed the window, and asked again while it is off.
+void PlaceInside(int x, int y) {
+  WindowState& w = W();
+  if (!w.managed) {
+    MoveInside(x, y);
+    return;
+  }
+  w.awaited_place = std::pair(x, y);
+  w.place_until = SDL_GetTicks64() + kFramedAnewMs;
+  Await(std::nullopt, std::nullopt);
+  AskPlace();
 }
 
 // Without a window manager nothing pushes a window that grew past the display's edge
@@ -137,7 +180,7 @@ void PlaceOnDisplay(bool back_in_place, int width, int height) {
   const int kept_x = std::max(area.x, std::min(x, area.x + area.w - width));
   const int kept_y = std::max(area.y, std::min(y, area.y + area.h - height));
   if (!back_in_place && kept_x == x && kept_y == y) return;
-  SDL_SetWindowPosition(w.window, kept_x, kept_y);
+  MoveInside(kept_x, kept_y);
   w.pos_x = kept_x;
   w.pos_y = kept_y;
   w.pos_set = true;
@@ -167,7 +210,7 @@ void Cover(const SDL_Rect& area) {
     w.pos_set = true;
   }
   SDL_SetWindowBordered(w.window, SDL_FALSE);
-  SDL_SetWindowPosition(w.window, area.x, area.y);
+  MoveInside(area.x, area.y);
   SDL_SetWindowSize(w.window, area.w, area.h);
 }
 
@@ -180,7 +223,7 @@ void KeepPlainPlace() {
   if (!w.managed || w.place_when_plain || Settling()) return;
   if (SDL_GetWindowFlags(w.window) & (SDL_WINDOW_BORDERLESS | SDL_WINDOW_FULLSCREEN)) return;
   const DesktopWindowState shown = Shown();
-  if (shown.maximised || shown.full_screen || shown.minimised) return;
+  if (AnyMaximised(shown) || shown.full_screen || shown.minimised) return;
   w.pos_x = shown.x;
   w.pos_y = shown.y;
   w.pos_set = true;
@@ -189,6 +232,7 @@ void KeepPlainPlace() {
 void ShowFullScreen() {
   WindowState& w = W();
   w.place_when_plain = false;
+  w.maximise_when_framed.reset();
   if (w.managed) {
     SDL_SetWindowFullscreen(w.window, SDL_WINDOW_FULLSCREEN_DESKTOP);
   } else {
@@ -212,6 +256,20 @@ bool LeaveFullScreen() {
   return true;
 }
 
+// Asks the window manager to maximise the window or let it go, once it has framed the
+// window anew where its frame changes (SettleMainWindow). While it is being framed anew,
+// the last ask waits too: one sent meanwhile may be lost.
+void AskMaximisedOnceFramed(bool maximised, bool border_changes) {
+  WindowState& w = W();
+  if (!border_changes && !w.maximise_when_framed) {
+    AskMaximised(maximised);
+    return;
+  }
+  w.maximise_when_framed = maximised;
+  Await(maximised, std::nullopt);
+  w.awaited_until = SDL_GetTicks64() + kFramedAnewMs;
+}
+
 void ShowMaximised() {
   WindowState& w = W();
   w.place_when_plain = false;
@@ -222,19 +280,24 @@ void ShowMaximised() {
   const bool bordered = w.style == WindowStyle::kFramed;
   const bool border_changes = bordered == ((SDL_GetWindowFlags(w.window) & SDL_WINDOW_BORDERLESS) != 0);
   SDL_SetWindowBordered(w.window, bordered ? SDL_TRUE : SDL_FALSE);
-  const bool maximised = Shown().maximised && w.awaited_maximised != false;
+  const DesktopWindowState shown = Shown();
+  const bool maximised = shown.maximised && w.awaited_maximised != false;
   // Some window managers lay a window that is maximised already out anew for no
-  // change of its frame: it is maximised again.
-  if (maximised && border_changes) {
+  // change of its frame: it is maximised again. One maximised one way only is let go
+  // first, or it would come back from the maximise to that size, not the plain one.
+  if ((maximised && border_changes) || shown.maximised_one_way) {
     AskMaximised(false);
     w.maximise_again = true;
   }
-  if (!maximised || border_changes) AskMaximised(true);
+  if (maximised && !border_changes && !shown.maximised_one_way && !w.maximise_when_framed) return;
+  AskMaximisedOnceFramed(true, border_changes);
 }
 
 void ShowPlain(bool from_full_screen) {
   WindowState& w = W();
-  SDL_SetWindowBordered(w.window, w.style == WindowStyle::kFramed ? SDL_TRUE : SDL_FALSE);
+  const bool bordered = w.style == WindowStyle::kFramed;
+  const bool border_changes = bordered == ((SDL_GetWindowFlags(w.window) & SDL_WINDOW_BORDERLESS) != 0);
+  SDL_SetWindowBordered(w.window, bordered ? SDL_TRUE : SDL_FALSE);
   if (!w.managed) {
     PlaceAtRate(std::exchange(w.covers_screen, false));
     return;
@@ -242,12 +305,42 @@ void ShowPlain(bool from_full_screen) {
   // Leaving full screen, SDL may maximise the window again as it last knew it. A
   // window manager undoing a maximise puts the window back as it saw it last, so the
   // size and place are set once it has done so.
-  if (from_full_screen || w.place_when_plain || w.awaited_maximised == true || Shown().maximised) {
-    AskMaximised(false);
+  if (from_full_screen || w.place_when_plain || w.awaited_maximised == true || AnyMaximised(Shown())) {
+    AskMaximisedOnceFramed(false, border_changes);
     w.place_when_plain = true;
     return;
   }
   PlaceAtRate(false);
+}
+
+// The window manager ended: the window stands alone on the screen, as on a bare
+// server. What was awaited of the window manager will not come, and the states and
+// frame it left on the window are stale. From now on the program itself covers the
+// screen with a maximised or full-screen window, and keeps the plain window's place
+// for when it is plain again.
+void ForgetWindowManager() {
+  WindowState& w = W();
+  w.covers_screen = w.maximised || !w.windowed || w.place_when_plain;
+  w.managed = false;
+  w.frame = {};
+  w.awaited_maximised.reset();
+  w.awaited_full_screen.reset();
+  w.awaited_size.reset();
+  w.awaited_place.reset();
+  w.maximise_again = w.place_when_plain = false;
+  w.maximise_when_framed.reset();
+  // SDL's full screen was the window manager's to carry out.
+  if (SDL_GetWindowFlags(w.window) & SDL_WINDOW_FULLSCREEN) SDL_SetWindowFullscreen(w.window, 0);
+}
+
+// Whether the window manager has ended: looked for as the window changes, and every so
+// often besides.
+bool WindowManagerEnded(bool events) {
+  WindowState& w = W();
+  const uint64_t now = SDL_GetTicks64();
+  if (!w.managed || (!events && now < w.window_manager_checked + kWindowManagerCheckMs)) return false;
+  w.window_manager_checked = now;
+  return !WindowManagerRunning(w.window);
 }
 
 }  // namespace
@@ -272,7 +365,12 @@ void UpdateDestRect() {
 void ArrangeMainWindow() {
   WindowState& w = W();
   if (!w.window) return;
-  w.managed = WindowManagerRunning(w.window);
+  if (!WindowManagerRunning(w.window)) {
+    if (w.managed) ForgetWindowManager();
+  } else {
+    w.managed = true;
+  }
+  w.window_manager_checked = SDL_GetTicks64();
   if (!w.managed) w.frame = {};
   KeepPlainPlace();
   if (!w.windowed) {
@@ -292,27 +390,44 @@ void SettleMainWindow() {
   WindowState& w = W();
   if (!w.window) return;
   const bool events = std::exchange(w.window_events, false);
+  if (WindowManagerEnded(events)) {
+    ForgetWindowManager();
+    ArrangeMainWindow();
+    return;
+  }
+  // Without a window manager nothing gives the keyboard back to a window that lost it
+  // (to nobody, as when the window manager that gave it ended).
+  if (!w.managed && !w.active) TakeUnclaimedKeyboard(w.window);
   if (!events && !Settling() && !w.place_when_plain) return;
   const DesktopWindowState shown = Shown();
   FollowMaximisedSize(shown);
-  const bool late = SDL_GetTicks64() >= w.awaited_until;
+  const uint64_t now = SDL_GetTicks64();
+  const bool late = now >= w.awaited_until;
+  if (w.maximise_when_framed && (FramedAsStyle() || late))
+    AskMaximised(*std::exchange(w.maximise_when_framed, std::nullopt));
   // Maximised again, the window counts as carried out only once it was seen otherwise.
   if (w.maximise_again && (!shown.maximised || late)) w.maximise_again = false;
-  if (w.awaited_maximised && !w.maximise_again && (shown.maximised == *w.awaited_maximised || late))
+  const bool shows_awaited =
+      w.awaited_maximised && (*w.awaited_maximised ? shown.maximised : !AnyMaximised(shown));
+  if (w.awaited_maximised && !w.maximise_again && !w.maximise_when_framed && (shows_awaited || late))
     w.awaited_maximised.reset();
   if (w.awaited_full_screen &&
       (shown.full_screen == *w.awaited_full_screen || SDL_GetTicks64() >= w.full_screen_until))
     w.awaited_full_screen.reset();
   if (w.awaited_size && (std::pair(shown.width, shown.height) == *w.awaited_size || late))
     w.awaited_size.reset();
-  if (w.awaited_place && (std::pair(shown.x, shown.y) == *w.awaited_place || late)) w.awaited_place.reset();
+  // In place only once the window manager has framed the window: metacity may still
+  // frame it anew and move it.
+  const bool in_place =
+      w.awaited_place && std::pair(shown.x, shown.y) == *w.awaited_place && w.place_asked && FramedAsStyle();
+  if (w.awaited_place && (in_place || now >= w.place_until)) w.awaited_place.reset();
   // Asked again only once the window manager has moved the window since: it is slow to
   // answer, not refusing.
-  if (w.awaited_place && !w.awaited_size && std::pair(shown.x, shown.y) != w.placed_from && FrameKnown())
-    PlaceInside(w.awaited_place->first, w.awaited_place->second);
+  if (w.awaited_place && !w.awaited_size && (!w.place_asked || std::pair(shown.x, shown.y) != w.placed_from))
+    AskPlace();
   if (!w.managed || !w.windowed) return;  // nothing but the program sizes and moves it
   if (w.place_when_plain) {
-    if (!late && (w.awaited_maximised || shown.maximised || shown.full_screen)) return;
+    if (!late && (w.awaited_maximised || AnyMaximised(shown) || shown.full_screen)) return;
     w.place_when_plain = false;
     PlaceAtRate(true);
     return;
@@ -348,10 +463,13 @@ void SettleMainWindow() {
   }
   if (shown.full_screen) return;
   if (w.maximised || shown.maximised || shown.minimised || Settling()) return;
-  // A plain window: where it stands and how large the player made it.
-  w.pos_x = shown.x;
-  w.pos_y = shown.y;
-  w.pos_set = true;
+  // A plain window: where it stands and how large the player made it. One maximised one
+  // way only stands where the window manager put it, and goes back once let go.
+  if (!shown.maximised_one_way) {
+    w.pos_x = shown.x;
+    w.pos_y = shown.y;
+    w.pos_set = true;
+  }
   if (w.style == WindowStyle::kFramed) w.frame = ReadDesktopFrame(w.window).value_or(w.frame);
   if (shown.width > 0 && shown.width != ClientWidth()) {
     w.size_rate = static_cast<double>(shown.width) / w.screen_w;

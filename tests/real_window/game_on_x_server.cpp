@@ -9,6 +9,9 @@ void GameOnXServer::StartGame(int width, int height, const char* window_manager,
                               const std::vector<std::string>& tokens) {
   EndGame();
   if (!std::getenv("GAME_BINARY_DIR")) GTEST_SKIP() << "GAME_BINARY_DIR not set";
+  if (window_manager && !Installed(window_manager))
+    GTEST_SKIP() << "the window manager " << window_manager
+                 << " is not installed, so the steps under it are not tried (scripts/setup installs it)";
   x_ = std::make_unique<XServer>(width, height);
   if (!x_->Running()) GTEST_SKIP() << "no X server for the real windows: " << x_->failure();
   folder_ = std::make_unique<test_support::TempFolder>();

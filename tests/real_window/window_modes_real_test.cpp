@@ -1,12 +1,13 @@
 // F4, F11 and the window-mode system variables as a player meets them on a real X
 // server: under a window manager on a wide and on a small screen, and on a bare
 // server, where nothing maximises or goes full screen unless the program sizes the
-// window itself. Each cycle is a table of steps: what the player does (a key, a number
-// key that makes the game write 137 or 138, or something done through the window
+// window itself, and when the window manager ends under the game. Each cycle is a table of steps: what the
+// player does (a key, a number key that makes the game write 137 or 138, or something done through the window
 // manager), then what the window shows (its inside, its frame, the window manager's
 // states) and what the game reads from system variables 111, 137 and 138.
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cmath>
 #include <cstdio>
@@ -35,21 +36,25 @@ enum class Do {
   kF4,
   kF11,
   kNumberKey,
+  kF11Burst,  // ten F11, each carried out by the game without waiting for the window
   kMaximiseByTitleBar,
+  kMaximiseVertically,
   kRestoreByTitleBar,
   kFullScreenByWindowManager,
   kLeaveFullScreenByWindowManager,
   kMoveAboveScreen,
   kMinimise,
-  kBringBack
+  kBringBack,
+  kEndWindowManager
 };
 enum class Shows {
-  kPlain,               // framed under a window manager, `rate` times the game's screen
-  kMaximised,           // borderless, the work area
-  kMaximisedWithFrame,  // the window manager's own maximise: frame and all in the work area
-  kMinimised,           // in the task bar, still maximised when 138 reads 1
-  kPlainAboveScreen,    // a plain framed window whose title bar the player moved above the screen
-  kFullScreen,          // the whole screen
+  kPlain,                // framed under a window manager, `rate` times the game's screen
+  kMaximised,            // borderless, the work area
+  kMaximisedWithFrame,   // the window manager's own maximise: frame and all in the work area
+  kMaximisedVertically,  // framed, `rate` times the game's width, the work area's height
+  kMinimised,            // in the task bar, still maximised when 138 reads 1
+  kPlainAboveScreen,     // a plain framed window whose title bar the player moved above the screen
+  kFullScreen,           // the whole screen
 };
 
 // System variables 111, 137 and 138.
@@ -59,7 +64,7 @@ struct Values {
 };
 
 struct Step {
-  const char* what;
+  std::string what;
   Do action;
   int number_key;  // for kNumberKey: the key whose write the game makes (see the writer)
   Shows shows;
@@ -83,6 +88,23 @@ std::vector<Step> F4Cycle(bool two_fits) {
   const int percent = two_fits ? 200 : 100;
   steps.push_back({"F4: maximised, borderless", Do::kF4, 0, Shows::kMaximised, 0, {1, percent, 1}});
   steps.push_back({"F4: 1x again, where it stood", Do::kF4, 0, Shows::kPlain, 1, {1, 100, 0}});
+  return steps;
+}
+
+// Each restore of the borderless maximised window brings the 1x window back to the same
+// pixel, also when the keys come faster than the window manager answers.
+std::vector<Step> TenRestores() {
+  std::vector<Step> steps;
+  for (int i = 1; i <= 10; ++i) {
+    steps.push_back({"F11: maximised, " + std::to_string(i), Do::kF11, 0, Shows::kMaximised, 0, {1, 100, 1}});
+    steps.push_back({"F11: restore " + std::to_string(i) + " of ten, where it stood",
+                     Do::kF11,
+                     0,
+                     Shows::kPlain,
+                     1,
+                     {1, 100, 0}});
+  }
+  steps.push_back({"a burst of ten F11: 1x where it stood", Do::kF11Burst, 0, Shows::kPlain, 1, {1, 100, 0}});
   return steps;
 }
 
@@ -162,6 +184,43 @@ std::vector<Step> VariablesCycle() {
       {"138 = 0 in full screen: 1x", Do::kNumberKey, 1, Shows::kPlain, 1, {1, 100, 0}}};
 }
 
+// A window the window manager maximised in one direction only (a pager's vertical
+// maximise, metacity's tiling to a side) is let go before the game sizes it.
+std::vector<Step> OneWayCycle(bool two_fits) {
+  const Step vertical = {
+      "maximised vertically", Do::kMaximiseVertically, 0, Shows::kMaximisedVertically, 1, {1, 100, 0}};
+  std::vector<Step> steps = {vertical};
+  if (two_fits) {
+    steps.push_back({"F4: 2x, not maximised vertically", Do::kF4, 0, Shows::kPlain, 2, {1, 200, 0}});
+    steps.push_back({"F4: maximised", Do::kF4, 0, Shows::kMaximised, 0, {1, 200, 1}});
+  } else {
+    steps.push_back({"F4: maximised both ways", Do::kF4, 0, Shows::kMaximised, 0, {1, 100, 1}});
+  }
+  steps.push_back({"F4: 1x", Do::kF4, 0, Shows::kPlain, 1, {1, 100, 0}});
+  steps.push_back(vertical);
+  steps.push_back({"F11: maximised both ways", Do::kF11, 0, Shows::kMaximised, 0, {1, 100, 1}});
+  steps.push_back({"F11: 1x, not maximised vertically", Do::kF11, 0, Shows::kPlain, 1, {1, 100, 0}});
+  steps.push_back(vertical);
+  steps.push_back(
+      {"138 = 0: 1x, not maximised vertically", Do::kNumberKey, 1, Shows::kPlain, 1, {1, 100, 0}});
+  return steps;
+}
+
+// The window manager ends while the window is maximised: the window is the bare
+// server's from then on, covered and placed by the program without a frame.
+std::vector<Step> WindowManagerEndsCycle(int percent) {
+  return {{"F11: maximised", Do::kF11, 0, Shows::kMaximised, 0, {1, percent, 1}},
+          {"the window manager ends: still maximised",
+           Do::kEndWindowManager,
+           0,
+           Shows::kMaximised,
+           0,
+           {1, percent, 1}},
+          {"F4: 1x where it stood", Do::kF4, 0, Shows::kPlain, 1, {1, 100, 0}},
+          {"F11: maximised, the whole screen", Do::kF11, 0, Shows::kMaximised, 0, {1, 100, 1}},
+          {"F11: 1x where it stood", Do::kF11, 0, Shows::kPlain, 1, {1, 100, 0}}};
+}
+
 // The player moves the window until its title bar is above the screen: F4 brings the
 // title bar back onto it.
 std::vector<Step> AboveScreenCycle(bool two_fits) {
@@ -224,7 +283,8 @@ class WindowModesOnXServer : public real_window::GameOnXServer {
                work = x_->WorkArea();
     const Rect screen{0, 0, x_->width(), x_->height()};
     const std::vector<std::string> states = x_->WindowStates(*game_window_);
-    const bool maximised = Has(states, "MAXIMIZED_VERT") && Has(states, "MAXIMIZED_HORZ");
+    const bool tall = Has(states, "MAXIMIZED_VERT"), wide = Has(states, "MAXIMIZED_HORZ");
+    const bool maximised = tall && wide;
     const bool full_screen = Has(states, "FULLSCREEN"), hidden = Has(states, "HIDDEN");
     const bool framed = frame.width > inside.width || frame.height > inside.height;
     auto same = [](const Rect& a, const Rect& b) {
@@ -237,7 +297,8 @@ class WindowModesOnXServer : public real_window::GameOnXServer {
                         static_cast<int>(std::lround(kGameHeight * rate))};
         if (inside.width != size.width || inside.height != size.height)
           why << "inside " << Describe(inside) << ", not " << size.width << "x" << size.height << "; ";
-        if (managed_ && (maximised || full_screen || hidden || !framed)) why << "not a plain framed window; ";
+        if (managed_ && (tall || wide || full_screen || hidden || !framed))
+          why << "not a plain framed window; ";
         const Rect outer = managed_ ? frame : inside;
         if (outer.x < 0 || outer.y < 0 || outer.right() > screen.width ||
             outer.y + outer.height > screen.height)
@@ -254,6 +315,12 @@ class WindowModesOnXServer : public real_window::GameOnXServer {
         if (!maximised || full_screen || hidden) why << "not maximised; ";
         if (!framed || !same(frame, work)) why << "frame " << Describe(frame) << "; ";
         break;
+      case Shows::kMaximisedVertically:
+        if (!tall || wide || full_screen || hidden) why << "not maximised vertically only; ";
+        if (!framed || frame.y != work.y || frame.height != work.height ||
+            inside.width != std::lround(kGameWidth * step.rate))
+          why << "frame " << Describe(frame) << "; ";
+        break;
       case Shows::kMinimised:
         if (!hidden || maximised != (step.values.screen_mode == 1)) why << "not minimised as it was; ";
         break;
@@ -267,6 +334,7 @@ class WindowModesOnXServer : public real_window::GameOnXServer {
         break;
     }
     if (!why.str().empty()) {
+      why << "the keyboard on " << x_->Focus() << ", the game window " << *game_window_ << "; ";
       why << "states:";
       for (const std::string& s : states) why << " " << s;
       why << "; ";
@@ -322,8 +390,17 @@ class WindowModesOnXServer : public real_window::GameOnXServer {
       case Do::kNumberKey:
         x_->HoldKeyUntil(XK_0 + step.number_key, done);
         break;
+      case Do::kF11Burst:
+        PressF11Ten();
+        break;
       case Do::kMaximiseByTitleBar:
         x_->AskToMaximise(*game_window_);
+        break;
+      case Do::kMaximiseVertically:
+        x_->AskToMaximiseVertically(*game_window_);
+        break;
+      case Do::kEndWindowManager:
+        x_->EndWindowManager();
         break;
       case Do::kRestoreByTitleBar:
         x_->AskToMaximise(*game_window_, false);
@@ -344,11 +421,46 @@ class WindowModesOnXServer : public real_window::GameOnXServer {
     }
   }
 
+  // When the game last wrote its values: it writes them anew every few frames.
+  std::optional<timespec> Written() const {
+    struct stat file {};
+    if (stat((folder_->path() + testsupport::kWindowValuesFile).c_str(), &file) != 0) return std::nullopt;
+    return file.st_mtim;
+  }
+
+  // Waits until the game has run a frame since now: its values written twice more.
+  void WaitForAFrame() const {
+    for (int i = 0; i < 2; ++i) {
+      const std::optional<timespec> before = Written();
+      WaitFor([&] {
+        const std::optional<timespec> now = Written();
+        return now && (!before || now->tv_sec != before->tv_sec || now->tv_nsec != before->tv_nsec);
+      });
+    }
+  }
+
+  // Each F11 is held until the game has switched 138, not until the window manager has
+  // followed, and let go for a frame of the game's before the next.
+  void PressF11Ten() {
+    for (int i = 0; i < 10; ++i) {
+      std::optional<Values> before;
+      WaitFor([&] { return (before = ReadValues()).has_value(); });
+      ASSERT_TRUE(x_->HoldKeyUntil(XK_F11, [&] {
+        const std::optional<Values> now = ReadValues();
+        return now && now->screen_mode != before->screen_mode;
+      })) << "F11 " << i + 1 << " of ten not acted on once: 138 stays " << before->screen_mode;
+      WaitForAFrame();
+    }
+  }
+
   void Run(const std::vector<Step>& steps) {
     for (const Step& step : steps) {
       SCOPED_TRACE(step.what);
-      back_in_place_ = step.shows == Shows::kPlain && !plain_before_ && place_known_;
+      if (step.action == Do::kEndWindowManager) managed_ = false;
+      back_in_place_ =
+          step.shows == Shows::kPlain && place_known_ && (!plain_before_ || step.action == Do::kF11Burst);
       Act(step);
+      if (HasFatalFailure()) return;
       std::string why;
       ASSERT_TRUE(WaitFor([&] { return (why = Mismatch(step)).empty(); }, 30s)) << why << "\n" << Log();
       // A window manager may still change its mind a moment later.
@@ -367,6 +479,27 @@ class WindowModesOnXServer : public real_window::GameOnXServer {
     }
   }
 
+  // The whole cycle at 1920 x 1080 and 1024 x 768, where 2x fits the first, not the
+  // second; at the end the window manager ends.
+  void RunWholeCycle(const char* window_manager) {
+    for (const auto& [width, height] : {std::pair(1920, 1080), std::pair(1024, 768)}) {
+      SCOPED_TRACE(std::string(window_manager) + " at " + std::to_string(width) + "x" +
+                   std::to_string(height));
+      Start(width, height, window_manager);
+      if (HasFatalFailure() || IsSkipped()) return;
+      const bool two_fits = TwoFits();
+      EXPECT_EQ(two_fits, width == 1920);
+      // Metacity does not let a pager move a title bar above the screen.
+      const bool above_screen = std::string(window_manager) == "openbox";
+      const int percent_after = above_screen && two_fits ? 200 : 100;
+      Run(Join({F4Cycle(two_fits), F11Cycle(), TenRestores(), PlayersOwnCycle(two_fits), VariablesCycle(),
+                OneWayCycle(two_fits), above_screen ? AboveScreenCycle(two_fits) : std::vector<Step>{},
+                WindowManagerEndsCycle(percent_after)}));
+      if (HasFatalFailure()) return;
+      EndGame();
+    }
+  }
+
   bool managed_ = false;
   // Where the last plain window stood: a plain window that follows a maximised or
   // full-screen one comes back there.
@@ -376,20 +509,9 @@ class WindowModesOnXServer : public real_window::GameOnXServer {
   bool place_known_ = false, plain_before_ = true, back_in_place_ = false;
 };
 
-// 1920 x 1080 and 1024 x 768 under openbox: 2x fits the first, not the second.
-TEST_F(WindowModesOnXServer, KeysVariablesAndThePlayersOwnStepsUnderAWindowManager) {
-  for (const auto& [width, height] : {std::pair(1920, 1080), std::pair(1024, 768)}) {
-    SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
-    Start(width, height, "openbox");
-    if (HasFatalFailure() || IsSkipped()) return;
-    const bool two_fits = TwoFits();
-    EXPECT_EQ(two_fits, width == 1920);
-    Run(Join({F4Cycle(two_fits), F11Cycle(), PlayersOwnCycle(two_fits), VariablesCycle(),
-              AboveScreenCycle(two_fits)}));
-    if (HasFatalFailure()) return;
-    EndGame();
-  }
-}
+TEST_F(WindowModesOnXServer, KeysVariablesAndThePlayersOwnStepsUnderOpenbox) { RunWholeCycle("openbox"); }
+
+TEST_F(WindowModesOnXServer, KeysVariablesAndThePlayersOwnStepsUnderMetacity) { RunWholeCycle("metacity"); }
 
 // Without a window manager the program itself makes full screen and the maximised
 // window cover the screen, and puts the 1x window back where it stood.

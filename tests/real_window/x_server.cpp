@@ -156,6 +156,8 @@ bool XServer::StartWindowManager(const std::string& program, const std::string& 
   return failure_.empty();
 }
 
+void XServer::EndWindowManager() { Stop(window_manager_); }
+
 std::string XServer::Title(Window window) const {
   auto title = Property(display_, window, "_NET_WM_NAME", XInternAtom(display_, "UTF8_STRING", False));
   if (!title) title = Property(display_, window, "WM_NAME", XA_STRING);
@@ -290,6 +292,12 @@ void XServer::AskToMaximise(Window window, bool maximised) const {
        static_cast<long>(XInternAtom(display_, "_NET_WM_STATE_MAXIMIZED_HORZ", False)), kFromPlayer});
 }
 
+void XServer::AskToMaximiseVertically(Window window) const {
+  SendToWindowManager(display_, window, "_NET_WM_STATE",
+                      {kAdd, static_cast<long>(XInternAtom(display_, "_NET_WM_STATE_MAXIMIZED_VERT", False)),
+                       0, kFromPlayer});
+}
+
 void XServer::AskForFullScreen(Window window, bool full_screen) const {
   SendToWindowManager(
       display_, window, "_NET_WM_STATE",
@@ -352,6 +360,19 @@ void XServer::MouseButton(bool down) const {
   XTestFakeButtonEvent(display_, 1, down ? True : False, CurrentTime);
   XSync(display_, False);
   std::this_thread::sleep_for(30ms);
+}
+
+bool Installed(const std::string& program) {
+  const char* path = std::getenv("PATH");
+  std::string folders = path ? path : "";
+  for (size_t at = 0; at <= folders.size();) {
+    size_t end = folders.find(':', at);
+    if (end == std::string::npos) end = folders.size();
+    const std::string file = folders.substr(at, end - at) + "/" + program;
+    if (end > at && access(file.c_str(), X_OK) == 0) return true;
+    at = end + 1;
+  }
+  return false;
 }
 
 void EndWithParent() { prctl(PR_SET_PDEATHSIG, SIGKILL); }

@@ -42,6 +42,9 @@ class XServer {
   // Starts a window manager (a program on the PATH) and waits until it has taken the
   // screen. `home` gives it a home folder of the test's own. False with failure().
   bool StartWindowManager(const std::string& program, const std::string& home);
+  // Ends the window manager by its process id, as a crash or a player's kill would, and
+  // waits until it is gone.
+  void EndWindowManager();
 
   // The viewable top-level window of process `pid` whose title is `title` (UTF-8), or
   // whose title is not `title` when `other` is set.
@@ -70,6 +73,9 @@ class XServer {
   // bar's button, full screen on or off by its key, minimise, and bring the window
   // back from the task bar.
   void AskToMaximise(Window window, bool maximised = true) const;
+  // Maximises the window in height only, as a pager can, or metacity tiling the window to
+  // a side of the screen.
+  void AskToMaximiseVertically(Window window) const;
   void AskForFullScreen(Window window, bool full_screen) const;
   // Moves the window's frame to (x, y), as a pager does, which a window manager lets
   // go above the screen.
@@ -95,6 +101,9 @@ class XServer {
   Display* display_ = nullptr;
   std::string name_, failure_;
 };
+
+// Whether `program` is on the PATH.
+bool Installed(const std::string& program);
 
 // Makes a child process end with the test that started it, also when the test dies
 // without its destructors running.

@@ -16,6 +16,9 @@ namespace platform::internal {
 // The states of a window as the window manager shows it (_NET_WM_STATE).
 struct DesktopWindowState {
   bool maximised = false;  // in both directions
+  // In one direction only: a pager's vertical maximise, or a window tiled to one side
+  // of the screen.
+  bool maximised_one_way = false;
   bool full_screen = false;
   bool minimised = false;  // hidden, or not mapped at all
   // The inside of the window, in screen pixels.
@@ -35,8 +38,10 @@ void PassOverVanishedWindows();
 // True where the window is not on an X server: other desktops always manage windows.
 bool WindowManagerRunning(SDL_Window* window);
 
-// The window's state now; nullopt where it cannot be read.
-std::optional<DesktopWindowState> ReadDesktopWindowState(SDL_Window* window);
+// The window's state now; nullopt where it cannot be read. Without a window manager
+// (`managed` false) the states one that ended left on the window are stale: only the
+// window itself is read, its place, size and whether it is mapped.
+std::optional<DesktopWindowState> ReadDesktopWindowState(SDL_Window* window, bool managed);
 
 // The frame the window manager draws round the window now (_NET_FRAME_EXTENTS):
 // nullopt until it says, and where the window is not on an X server.
@@ -48,6 +53,33 @@ std::optional<DesktopFrame> ReadDesktopFrame(SDL_Window* window);
 // asked to tell beforehand (_NET_REQUEST_FRAME_EXTENTS): none without a window
 // manager; nullopt when it does not tell within a moment.
 std::optional<DesktopFrame> AskDesktopFrame(SDL_Window* window);
+
+// The frame as drawn now: from the window's inside to the edges of the top-level window
+// that holds it (the window manager's frame, with any invisible edges it grabs a resize
+// by; none where the window stands alone on the root window). What the window manager
+// says of its frame may be stale: metacity leaves the title bar's height on a window it
+// no longer frames. nullopt where the window is not on an X server.
+struct DrawnFrame {
+  bool mapped = true;  // false while a window manager frames the window anew
+  DesktopFrame edges;
+};
+std::optional<DrawnFrame> ReadDrawnFrame(SDL_Window* window);
+
+// Moves the window's inside to (x, y) where no window manager runs. SDL would still
+// count in the frame of a window manager that ended. False where the window is not on
+// an X server.
+bool MoveWindowWithoutFrame(SDL_Window* window, int x, int y);
+
+// Gives the window the keyboard where no window has it: the focus went back to the root
+// window or to none, as when the window manager that gave it ended. Nothing else would
+// give it on a bare server. False where the window is not on an X server or another
+// window has the keyboard.
+bool TakeUnclaimedKeyboard(SDL_Window* window);
+
+// Whether the keyboard key SDL names `key` is down on the window's X server now, whichever
+// window has the keyboard; nullopt where the window is not on an X server or the key has
+// no X name.
+std::optional<bool> KeyDownOnServer(SDL_Window* window, SDL_Keycode key);
 
 // Asks the window manager to maximise the window, or to stop maximising it, as the
 // button on its title bar does. False where the window is not on an X server.

@@ -31,6 +31,13 @@ void HandleKeyboardEvent(const SDL_Event& e);
 void ApplyKey(int code, bool down, bool repeat = false);
 void ReleaseAllKeys();
 bool AnyKeyHeld();
+// The keys as the game saw them at a frame's start, and when the window lost the
+// keyboard.
+void NoteKeysSeen();
+void NoteKeysAtFocusLoss();
+// The window got the keyboard back: a key the game saw held when it lost it and still
+// down is held on, not pressed anew by its next auto-repeat.
+void HoldOnKeysStillDown();
 
 // ---- Pads ----
 void HandlePadEvent(const SDL_Event& e);

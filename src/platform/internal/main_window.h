@@ -65,7 +65,14 @@ struct WindowState {
   std::optional<std::pair<int, int>> awaited_size;
   std::optional<std::pair<int, int>> awaited_place;  // the inside's top left corner
   std::pair<int, int> placed_from;                   // where it stood when last asked
+  bool place_asked = false;                          // not before the window manager framed the window anew
+  uint64_t place_until = 0;
   uint64_t awaited_until = 0;
+  // A window whose frame comes or goes is maximised, or let go, once the window manager
+  // has framed it anew: metacity maps it again in its new frame as it was before, and
+  // may maximise it on another monitor, whatever it was asked in between.
+  std::optional<bool> maximise_when_framed;
+  uint64_t window_manager_checked = 0;  // when it was last seen running
   // The window is to be sized and put back in place once the window manager shows it
   // neither maximised nor full screen.
   bool place_when_plain = false;
