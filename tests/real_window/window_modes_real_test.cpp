@@ -444,10 +444,12 @@ class WindowModesOnXServer : public real_window::GameOnXServer {
     for (int i = 0; i < 10; ++i) {
       std::optional<Values> before;
       WaitFor([&] { return (before = ReadValues()).has_value(); });
-      ASSERT_TRUE(x_->HoldKeyUntil(XK_F11, [&] {
-        const std::optional<Values> now = ReadValues();
-        return now && now->screen_mode != before->screen_mode;
-      })) << "F11 " << i + 1 << " of ten not acted on once: 138 stays " << before->screen_mode;
+      ASSERT_TRUE(x_->HoldKeyUntil(XK_F11,
+                                   [&] {
+                                     const std::optional<Values> now = ReadValues();
+                                     return now && now->screen_mode != before->screen_mode;
+                                   }))
+          << "F11 " << i + 1 << " of ten not acted on once: 138 stays " << before->screen_mode;
       WaitForAFrame();
     }
   }
@@ -480,7 +482,7 @@ class WindowModesOnXServer : public real_window::GameOnXServer {
 
   // The whole cycle at 1920 x 1080 and 1024 x 768, where 2x fits the first, not the
   // second; at the end the window manager ends, under the maximised window on the first
-// and under the full-screen one on the second.
+  // and under the full-screen one on the second.
   void RunWholeCycle(const char* window_manager) {
     for (const auto& [width, height] : {std::pair(1920, 1080), std::pair(1024, 768)}) {
       SCOPED_TRACE(std::string(window_manager) + " at " + std::to_string(width) + "x" +
