@@ -68,7 +68,8 @@ void Await(std::optional<bool> maximised, std::optional<std::pair<int, int>> siz
 DesktopFrame PlainFrame() { return W().managed ? W().frame : DesktopFrame{}; }
 
 bool Settling() {
-  return W().awaited_maximised || W().awaited_full_screen || W().awaited_size || W().awaited_place;
+  return W().awaited_maximised || W().awaited_full_screen || W().awaited_size || W().awaited_place ||
+         W().reframing;
 }
 
 // What the desktop shows of the window: read from the X server, or, on another
@@ -98,6 +99,15 @@ void FollowMaximisedSize(const DesktopWindowState& shown) {
   if (!w.windowed || !w.maximised || shown.minimised || shown.width <= 0) return;
   if (shown.maximised || shown.full_screen || w.covers_screen)
     w.maximised_rate = static_cast<double>(shown.width) / w.screen_w;
+}
+
+// Tells the window manager where a window without a frame stands, before it is
+// maximised there. SDL asks for the window's size with every change of its border, and
+// metacity, taking that request only once it has framed the window anew, reads the
+// place it had within the old frame as a place on the screen: it would maximise the
+// window on the monitor there.
+void TellPlaceWithoutFrame(const DesktopWindowState& shown) {
+  if (!shown.minimised) MoveWindowWithoutFrame(W().window, shown.x, shown.y);
 }
 
 void AskMaximised(bool maximised) {
@@ -133,6 +143,21 @@ bool FrameKnown() {
   int top = 0, left = 0, bottom = 0, right = 0;
   SDL_GetWindowBordersSize(w.window, &top, &left, &bottom, &right);
   return !frame || (frame->left == left && frame->top == top);
+}
+
+// Gives the window its border or takes it away; true when that changes it. A window
+// manager frames a shown window anew for it (unmaps it, then maps it in its new
+// frame), which takes a while.
+bool SetBorder(bool bordered) {
+  WindowState& w = W();
+  const Uint32 flags = SDL_GetWindowFlags(w.window);
+  const bool changes = bordered == ((flags & SDL_WINDOW_BORDERLESS) != 0);
+  SDL_SetWindowBordered(w.window, bordered ? SDL_TRUE : SDL_FALSE);
+  if (changes && w.managed && !(flags & SDL_WINDOW_HIDDEN)) {
+    w.reframing = true;
+    w.awaited_until = std::max(w.awaited_until, SDL_GetTicks64() + kFramedAnewMs);
+  }
+  return changes;
 }
 
 // Moves the window's inside to (x, y). SDL counts in the frame the window manager drew
@@ -277,9 +302,7 @@ void ShowMaximised() {
     Cover(DisplayArea(true));
     return;
   }
-  const bool bordered = w.style == WindowStyle::kFramed;
-  const bool border_changes = bordered == ((SDL_GetWindowFlags(w.window) & SDL_WINDOW_BORDERLESS) != 0);
-  SDL_SetWindowBordered(w.window, bordered ? SDL_TRUE : SDL_FALSE);
+  const bool border_changes = SetBorder(w.style == WindowStyle::kFramed);
   const DesktopWindowState shown = Shown();
   const bool maximised = shown.maximised && w.awaited_maximised != false;
   // Some window managers lay a window that is maximised already out anew for no
@@ -290,14 +313,12 @@ void ShowMaximised() {
     w.maximise_again = true;
   }
   if (maximised && !border_changes && !shown.maximised_one_way && !w.maximise_when_framed) return;
-  AskMaximisedOnceFramed(true, border_changes);
+  AskMaximisedOnceFramed(true, border_changes || w.reframing);
 }
 
 void ShowPlain(bool from_full_screen) {
   WindowState& w = W();
-  const bool bordered = w.style == WindowStyle::kFramed;
-  const bool border_changes = bordered == ((SDL_GetWindowFlags(w.window) & SDL_WINDOW_BORDERLESS) != 0);
-  SDL_SetWindowBordered(w.window, bordered ? SDL_TRUE : SDL_FALSE);
+  const bool border_changes = SetBorder(w.style == WindowStyle::kFramed);
   if (!w.managed) {
     PlaceAtRate(std::exchange(w.covers_screen, false));
     return;
@@ -306,7 +327,13 @@ void ShowPlain(bool from_full_screen) {
   // window manager undoing a maximise puts the window back as it saw it last, so the
   // size and place are set once it has done so.
   if (from_full_screen || w.place_when_plain || w.awaited_maximised == true || AnyMaximised(Shown())) {
-    AskMaximisedOnceFramed(false, border_changes);
+    AskMaximisedOnceFramed(false, border_changes || w.reframing);
+    w.place_when_plain = true;
+    return;
+  }
+  // A window being framed anew is sized and put in place once it is: a size asked
+  // before carries its place within the old frame.
+  if (border_changes || w.reframing) {
     w.place_when_plain = true;
     return;
   }
@@ -329,6 +356,7 @@ void ForgetWindowManager() {
   w.awaited_place.reset();
   w.maximise_again = w.place_when_plain = false;
   w.maximise_when_framed.reset();
+  w.reframing = false;
   // SDL's full screen was the window manager's to carry out.
   if (SDL_GetWindowFlags(w.window) & SDL_WINDOW_FULLSCREEN) SDL_SetWindowFullscreen(w.window, 0);
 }
@@ -403,8 +431,12 @@ void SettleMainWindow() {
   FollowMaximisedSize(shown);
   const uint64_t now = SDL_GetTicks64();
   const bool late = now >= w.awaited_until;
-  if (w.maximise_when_framed && (FramedAsStyle() || late))
-    AskMaximised(*std::exchange(w.maximise_when_framed, std::nullopt));
+  if (w.reframing && (FramedAsStyle() || late)) w.reframing = false;
+  if (w.maximise_when_framed && (FramedAsStyle() || late)) {
+    const bool maximise = *std::exchange(w.maximise_when_framed, std::nullopt);
+    if (maximise && w.style == WindowStyle::kBorderless) TellPlaceWithoutFrame(shown);
+    AskMaximised(maximise);
+  }
   // Maximised again, the window counts as carried out only once it was seen otherwise.
   if (w.maximise_again && (!shown.maximised || late)) w.maximise_again = false;
   const bool shows_awaited =
@@ -427,7 +459,7 @@ void SettleMainWindow() {
     AskPlace();
   if (!w.managed || !w.windowed) return;  // nothing but the program sizes and moves it
   if (w.place_when_plain) {
-    if (!late && (w.awaited_maximised || AnyMaximised(shown) || shown.full_screen)) return;
+    if (!late && (w.awaited_maximised || AnyMaximised(shown) || shown.full_screen || w.reframing)) return;
     w.place_when_plain = false;
     PlaceAtRate(true);
     return;
@@ -453,7 +485,7 @@ void SettleMainWindow() {
     // elsewhere, so it is put back where it stood.
     if (!w.maximised && w.style == WindowStyle::kBorderless) {
       w.style = WindowStyle::kFramed;
-      SDL_SetWindowBordered(w.window, SDL_TRUE);
+      SetBorder(true);
       w.place_when_plain = true;
       Await(std::nullopt, std::nullopt);
     }

@@ -35,6 +35,16 @@ void GameOnXServer::EndGame() {
   x_.reset();
 }
 
+bool GameOnXServer::HoldKeyUntilChanged(unsigned long keysym,
+                                        const std::function<std::optional<std::string>()>& look) const {
+  std::optional<std::string> before;
+  WaitFor([&] { return (before = look()).has_value(); });
+  return x_->HoldKeyUntil(keysym, [&] {
+    const std::optional<std::string> now = look();
+    return now && now != before;
+  });
+}
+
 std::string GameOnXServer::Log() const {
   return "the program's output:\n" + (game_ ? game_->Read("log.txt") : "");
 }

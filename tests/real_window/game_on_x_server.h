@@ -33,6 +33,12 @@ class GameOnXServer : public ::testing::Test {
 
   std::string Log() const;
 
+  // Holds the key until what the player looks at changes (`look`: the window and the
+  // game's values, nothing while they cannot be read), as a player lets go once
+  // something happens: held on, it would be pressed anew whenever the window gets the
+  // keyboard back. False when nothing changed.
+  bool HoldKeyUntilChanged(unsigned long keysym, const std::function<std::optional<std::string>()>& look) const;
+
   std::unique_ptr<XServer> x_;
   std::unique_ptr<test_support::TempFolder> folder_;
   std::unique_ptr<GameProcess> game_;

@@ -22,6 +22,8 @@
 namespace {
 
 using namespace std::chrono_literals;
+using real_window::Describe;
+using real_window::HasState;
 using real_window::Rect;
 using real_window::WaitFor;
 using real_window::XServer;
@@ -71,15 +73,6 @@ struct Step {
   double rate;
   Values values;
 };
-
-std::string Describe(const Rect& r) {
-  return std::to_string(r.width) + "x" + std::to_string(r.height) + "+" + std::to_string(r.x) + "+" +
-         std::to_string(r.y);
-}
-
-bool Has(const std::vector<std::string>& states, const char* state) {
-  return std::find(states.begin(), states.end(), state) != states.end();
-}
 
 // The cycles, for a screen where 2x fits the work area (with the 1 % margin) or not.
 std::vector<Step> F4Cycle(bool two_fits) {
@@ -206,19 +199,33 @@ std::vector<Step> OneWayCycle(bool two_fits) {
   return steps;
 }
 
-// The window manager ends while the window is maximised: the window is the bare
-// server's from then on, covered and placed by the program without a frame.
-std::vector<Step> WindowManagerEndsCycle(int percent) {
-  return {{"F11: maximised", Do::kF11, 0, Shows::kMaximised, 0, {1, percent, 1}},
-          {"the window manager ends: still maximised",
-           Do::kEndWindowManager,
-           0,
-           Shows::kMaximised,
-           0,
-           {1, percent, 1}},
-          {"F4: 1x where it stood", Do::kF4, 0, Shows::kPlain, 1, {1, 100, 0}},
-          {"F11: maximised, the whole screen", Do::kF11, 0, Shows::kMaximised, 0, {1, 100, 1}},
-          {"F11: 1x where it stood", Do::kF11, 0, Shows::kPlain, 1, {1, 100, 0}}};
+// The window manager ends while the window is maximised, or while it is full screen:
+// the window is the bare server's from then on, covered and placed by the program
+// without a frame.
+std::vector<Step> WindowManagerEndsCycle(bool full_screen, int percent) {
+  std::vector<Step> steps;
+  if (full_screen) {
+    steps.push_back({"138 = 2: full screen", Do::kNumberKey, 3, Shows::kFullScreen, 0, {0, 100, 2}});
+    steps.push_back({"the window manager ends: still full screen",
+                     Do::kEndWindowManager,
+                     0,
+                     Shows::kFullScreen,
+                     0,
+                     {0, 100, 2}});
+    steps.push_back({"F11 in full screen: 1x where it stood", Do::kF11, 0, Shows::kPlain, 1, {1, 100, 0}});
+  } else {
+    steps.push_back({"F11: maximised", Do::kF11, 0, Shows::kMaximised, 0, {1, percent, 1}});
+    steps.push_back({"the window manager ends: still maximised",
+                     Do::kEndWindowManager,
+                     0,
+                     Shows::kMaximised,
+                     0,
+                     {1, percent, 1}});
+    steps.push_back({"F4: 1x where it stood", Do::kF4, 0, Shows::kPlain, 1, {1, 100, 0}});
+  }
+  steps.push_back({"F11: maximised, the whole screen", Do::kF11, 0, Shows::kMaximised, 0, {1, 100, 1}});
+  steps.push_back({"F11: 1x where it stood", Do::kF11, 0, Shows::kPlain, 1, {1, 100, 0}});
+  return steps;
 }
 
 // The player moves the window until its title bar is above the screen: F4 brings the
@@ -283,9 +290,9 @@ class WindowModesOnXServer : public real_window::GameOnXServer {
                work = x_->WorkArea();
     const Rect screen{0, 0, x_->width(), x_->height()};
     const std::vector<std::string> states = x_->WindowStates(*game_window_);
-    const bool tall = Has(states, "MAXIMIZED_VERT"), wide = Has(states, "MAXIMIZED_HORZ");
+    const bool tall = HasState(states, "MAXIMIZED_VERT"), wide = HasState(states, "MAXIMIZED_HORZ");
     const bool maximised = tall && wide;
-    const bool full_screen = Has(states, "FULLSCREEN"), hidden = Has(states, "HIDDEN");
+    const bool full_screen = HasState(states, "FULLSCREEN"), hidden = HasState(states, "HIDDEN");
     const bool framed = frame.width > inside.width || frame.height > inside.height;
     auto same = [](const Rect& a, const Rect& b) {
       return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
@@ -368,27 +375,19 @@ class WindowModesOnXServer : public real_window::GameOnXServer {
     return look;
   }
 
-  // A key is held until the game acts on it, as a player lets go once something
-  // happens: held on, it would be pressed anew whenever the window gets the keyboard
-  // back.
   void Act(const Step& step) {
-    std::optional<std::string> before;
-    WaitFor([&] { return (before = Look()).has_value(); });
-    const auto done = [&] {
-      const std::optional<std::string> now = Look();
-      return now && now != before;
-    };
+    const auto look = [this] { return Look(); };
     switch (step.action) {
       case Do::kNothing:
         break;
       case Do::kF4:
-        x_->HoldKeyUntil(XK_F4, done);
+        HoldKeyUntilChanged(XK_F4, look);
         break;
       case Do::kF11:
-        x_->HoldKeyUntil(XK_F11, done);
+        HoldKeyUntilChanged(XK_F11, look);
         break;
       case Do::kNumberKey:
-        x_->HoldKeyUntil(XK_0 + step.number_key, done);
+        HoldKeyUntilChanged(XK_0 + step.number_key, look);
         break;
       case Do::kF11Burst:
         PressF11Ten();
@@ -445,10 +444,12 @@ class WindowModesOnXServer : public real_window::GameOnXServer {
     for (int i = 0; i < 10; ++i) {
       std::optional<Values> before;
       WaitFor([&] { return (before = ReadValues()).has_value(); });
-      ASSERT_TRUE(x_->HoldKeyUntil(XK_F11, [&] {
-        const std::optional<Values> now = ReadValues();
-        return now && now->screen_mode != before->screen_mode;
-      })) << "F11 " << i + 1 << " of ten not acted on once: 138 stays " << before->screen_mode;
+      ASSERT_TRUE(x_->HoldKeyUntil(XK_F11,
+                                   [&] {
+                                     const std::optional<Values> now = ReadValues();
+                                     return now && now->screen_mode != before->screen_mode;
+                                   }))
+          << "F11 " << i + 1 << " of ten not acted on once: 138 stays " << before->screen_mode;
       WaitForAFrame();
     }
   }
@@ -466,7 +467,7 @@ class WindowModesOnXServer : public real_window::GameOnXServer {
       // A window manager may still change its mind a moment later.
       std::this_thread::sleep_for(300ms);
       why = Mismatch(step);
-      ASSERT_TRUE(why.empty()) << "a moment later: " << why;
+      ASSERT_TRUE(why.empty()) << "a moment later: " << why << "\n" << Log();
       plain_before_ = step.shows == Shows::kPlain;
       // F4 puts a window moved above the screen elsewhere: there is no place to come back to.
       if (step.shows == Shows::kPlainAboveScreen) place_known_ = false;
@@ -480,7 +481,8 @@ class WindowModesOnXServer : public real_window::GameOnXServer {
   }
 
   // The whole cycle at 1920 x 1080 and 1024 x 768, where 2x fits the first, not the
-  // second; at the end the window manager ends.
+  // second; at the end the window manager ends, under the maximised window on the first
+  // and under the full-screen one on the second.
   void RunWholeCycle(const char* window_manager) {
     for (const auto& [width, height] : {std::pair(1920, 1080), std::pair(1024, 768)}) {
       SCOPED_TRACE(std::string(window_manager) + " at " + std::to_string(width) + "x" +
@@ -494,7 +496,7 @@ class WindowModesOnXServer : public real_window::GameOnXServer {
       const int percent_after = above_screen && two_fits ? 200 : 100;
       Run(Join({F4Cycle(two_fits), F11Cycle(), TenRestores(), PlayersOwnCycle(two_fits), VariablesCycle(),
                 OneWayCycle(two_fits), above_screen ? AboveScreenCycle(two_fits) : std::vector<Step>{},
-                WindowManagerEndsCycle(percent_after)}));
+                WindowManagerEndsCycle(!two_fits, percent_after)}));
       if (HasFatalFailure()) return;
       EndGame();
     }

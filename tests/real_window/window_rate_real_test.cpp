@@ -19,6 +19,8 @@
 namespace {
 
 using namespace std::chrono_literals;
+using real_window::Describe;
+using real_window::HasState;
 using real_window::Rect;
 using real_window::WaitFor;
 
@@ -47,15 +49,6 @@ struct Step {
 struct Values {
   int window_mode = 0, size_percent = 0, screen_mode = 0, mouse_x = 0, mouse_y = 0;
 };
-
-std::string Describe(const Rect& r) {
-  return std::to_string(r.width) + "x" + std::to_string(r.height) + "+" + std::to_string(r.x) + "+" +
-         std::to_string(r.y);
-}
-
-bool Has(const std::vector<std::string>& states, const char* state) {
-  return std::find(states.begin(), states.end(), state) != states.end();
-}
 
 // 137 as the game computes it from a rate.
 int Percent(double rate) { return static_cast<int>((rate + 0.001) * 100); }
@@ -101,7 +94,7 @@ class WindowRateOnXServer : public real_window::GameOnXServer {
     const Rect screen{0, 0, x_->width(), x_->height()};
     const Rect area = managed_ ? x_->WorkArea() : screen;
     const std::vector<std::string> states = x_->WindowStates(*game_window_);
-    const bool maximised = Has(states, "MAXIMIZED_VERT") && Has(states, "MAXIMIZED_HORZ");
+    const bool maximised = HasState(states, "MAXIMIZED_VERT") && HasState(states, "MAXIMIZED_HORZ");
     const bool framed = frame.width > inside.width || frame.height > inside.height;
     switch (step.shows) {
       case Shows::kPlain: {
@@ -138,32 +131,27 @@ class WindowRateOnXServer : public real_window::GameOnXServer {
     return why.str();
   }
 
-  // A key is held until the game's values or the window change, as a player lets go
-  // once something happens.
+  // The window and what the game reads: a key is held until they change.
+  std::optional<std::string> Look() const {
+    const std::optional<Values> v = ReadValues();
+    if (!v) return std::nullopt;
+    return Describe(x_->Inside(*game_window_)) + " " + std::to_string(v->size_percent) + " " +
+           std::to_string(v->screen_mode);
+  }
+
   void Act(const Step& step) {
-    std::optional<std::string> before;
-    const auto look = [&]() -> std::optional<std::string> {
-      const std::optional<Values> v = ReadValues();
-      if (!v) return std::nullopt;
-      return Describe(x_->Inside(*game_window_)) + " " + std::to_string(v->size_percent) + " " +
-             std::to_string(v->screen_mode);
-    };
-    WaitFor([&] { return (before = look()).has_value(); });
-    const auto done = [&] {
-      const std::optional<std::string> now = look();
-      return now && now != before;
-    };
+    const auto look = [this] { return Look(); };
     switch (step.action) {
       case Do::kNothing:
         break;
       case Do::kF4:
-        x_->HoldKeyUntil(XK_F4, done);
+        HoldKeyUntilChanged(XK_F4, look);
         break;
       case Do::kF11:
-        x_->HoldKeyUntil(XK_F11, done);
+        HoldKeyUntilChanged(XK_F11, look);
         break;
       case Do::kNumberKey:
-        x_->HoldKeyUntil(XK_0 + step.number_key, done);
+        HoldKeyUntilChanged(XK_0 + step.number_key, look);
         break;
       case Do::kMaximiseByTitleBar:
       case Do::kRestoreByTitleBar:
@@ -212,7 +200,7 @@ class WindowRateOnXServer : public real_window::GameOnXServer {
                            << Log();
       std::this_thread::sleep_for(300ms);
       why = Mismatch(step);
-      ASSERT_TRUE(why.empty()) << "a moment later: " << why;
+      ASSERT_TRUE(why.empty()) << "a moment later: " << why << "\n" << Log();
       const int percent = ExpectedPercent(step);
       if (percent != last_percent_ && percent != 100) {
         EXPECT_TRUE(hint_seen || WaitFor([&] { return HintShown(); }, 2s))

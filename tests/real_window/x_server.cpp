@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <thread>
 
@@ -338,6 +339,15 @@ void XServer::PressKey(unsigned long keysym) const {
   std::this_thread::sleep_for(150ms);
   XTestFakeKeyEvent(display_, code, False, CurrentTime);
   XSync(display_, False);
+}
+
+std::string Describe(const Rect& r) {
+  return std::to_string(r.width) + "x" + std::to_string(r.height) + "+" + std::to_string(r.x) + "+" +
+         std::to_string(r.y);
+}
+
+bool HasState(const std::vector<std::string>& states, const char* state) {
+  return std::find(states.begin(), states.end(), state) != states.end();
 }
 
 bool XServer::HoldKeyUntil(unsigned long keysym, const std::function<bool()>& done) const {

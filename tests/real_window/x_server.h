@@ -21,6 +21,10 @@ struct Rect {
   int x = 0, y = 0, width = 0, height = 0;
   int right() const { return x + width; }
 };
+// "WxH+X+Y", as the X tools write a geometry.
+std::string Describe(const Rect& r);
+// Whether the window manager's states (as WindowStates reads them) hold `state`.
+bool HasState(const std::vector<std::string>& states, const char* state);
 
 class XServer {
  public:

@@ -65,9 +65,9 @@ struct DrawnFrame {
 };
 std::optional<DrawnFrame> ReadDrawnFrame(SDL_Window* window);
 
-// Moves the window's inside to (x, y) where no window manager runs. SDL would still
-// count in the frame of a window manager that ended. False where the window is not on
-// an X server.
+// Moves the window to (x, y) as the X server places it: its inside where no window
+// manager runs, or a window without a frame. SDL would count in a frame the window
+// manager no longer draws. False where the window is not on an X server.
 bool MoveWindowWithoutFrame(SDL_Window* window, int x, int y);
 
 // Gives the window the keyboard where no window has it: the focus went back to the root

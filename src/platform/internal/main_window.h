@@ -72,6 +72,10 @@ struct WindowState {
   // has framed it anew: metacity maps it again in its new frame as it was before, and
   // may maximise it on another monitor, whatever it was asked in between.
   std::optional<bool> maximise_when_framed;
+  // The window's border changed under a window manager, which has yet to frame it
+  // anew: until it has, a size asked of it carries its place within the old frame,
+  // which metacity may take for a place on the screen.
+  bool reframing = false;
   uint64_t window_manager_checked = 0;  // when it was last seen running
   // The window is to be sized and put back in place once the window manager shows it
   // neither maximised nor full screen.
