@@ -97,6 +97,10 @@ bool AnyMaximised(const DesktopWindowState& shown) { return shown.maximised || s
 void FollowMaximisedSize(const DesktopWindowState& shown) {
   WindowState& w = W();
   if (!w.windowed || !w.maximised || shown.minimised || shown.width <= 0) return;
+  // Asked to let the window go and maximise it again (as its frame changes), the window
+  // manager shows it on its way: openbox sizes the window back before it stops saying
+  // maximised. The rate stays as it was until the window is maximised again.
+  if (w.maximise_again || w.maximise_when_framed || w.reframing || w.awaited_maximised == false) return;
   if (shown.maximised || shown.full_screen || w.covers_screen)
     w.maximised_rate = static_cast<double>(shown.width) / w.screen_w;
 }
