@@ -432,7 +432,6 @@ void SettleMainWindow() {
   if (!w.managed && !w.active) TakeUnclaimedKeyboard(w.window);
   if (!events && !Settling() && !w.place_when_plain) return;
   const DesktopWindowState shown = Shown();
-  FollowMaximisedSize(shown);
   const uint64_t now = SDL_GetTicks64();
   const bool late = now >= w.awaited_until;
   if (w.reframing && (FramedAsStyle() || late)) w.reframing = false;
@@ -447,6 +446,8 @@ void SettleMainWindow() {
       w.awaited_maximised && (*w.awaited_maximised ? shown.maximised : !AnyMaximised(shown));
   if (w.awaited_maximised && !w.maximise_again && !w.maximise_when_framed && (shows_awaited || late))
     w.awaited_maximised.reset();
+  // Followed once what was asked is settled, in this pass: no event may bring another.
+  FollowMaximisedSize(shown);
   if (w.awaited_full_screen &&
       (shown.full_screen == *w.awaited_full_screen || SDL_GetTicks64() >= w.full_screen_until))
     w.awaited_full_screen.reset();
