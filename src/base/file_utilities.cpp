@@ -65,7 +65,9 @@ bool MoveTree(std::string_view source, std::string_view target, int depth) {
     // Links stay where they are: what they point to may lie anywhere on the machine.
     if (IsSymbolicLink(from)) continue;
     if (entry.is_folder) {
-      ok = MoveTree(from, to, depth + 1);
+      // Nor are they followed on the target's side: the files would land wherever a
+      // folder link the game came with points.
+      ok = !IsSymbolicLink(to) && MoveTree(from, to, depth + 1);
       if (ok) platform::RemoveFolder(from);
     } else {
       ok = MoveFile(from, to);

@@ -10,7 +10,7 @@
 #include <climits>
 #include <cstdint>
 #include <deque>
-#include <fstream>
+#include <string>
 #include <vector>
 
 #include "platform/fonts_testing.h"
@@ -18,6 +18,7 @@
 #include "platform/internal/debug_window_layout.h"
 #include "platform/internal/desktop_window_manager.h"
 #include "platform/internal/event_hub.h"
+#include "platform/internal/file_writing.h"
 #include "platform/internal/font_internal.h"
 #include "platform/internal/horizontal_scroll_bar.h"
 #include "platform/internal/kit_state.h"
@@ -100,7 +101,8 @@ void Redraw() {
 void WriteTextFile() {
   const std::string& path = Harness().debug_text_path;
   if (path.empty()) return;
-  std::ofstream(path, std::ios::binary | std::ios::trunc) << D().text;
+  const std::string& text = D().text;
+  WriteFileInPlace(path, text.data(), text.size(), false);
 }
 
 void ScrollTo(int position) {

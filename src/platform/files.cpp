@@ -22,6 +22,7 @@
 
 #include "platform/files_testing.h"
 #include "platform/folder_listings.h"
+#include "platform/internal/file_writing.h"
 #include "platform/internal/folder_names.h"
 #include "platform/handle_table.h"
 
@@ -468,21 +469,7 @@ void SafeWriteReached(SafeWriteStep step) {
   if (hook) hook(step);
 }
 
-bool WriteAll(int fd, const void* data, size_t size) {
-  const char* p = static_cast<const char*>(data);
-  while (size > 0) {
-    ssize_t w = ::write(fd, p, size);
-    if (w < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    p += w;
-    size -= static_cast<size_t>(w);
-  }
-  return true;
-}
-
-// WriteAll with each call open to the tests' faults and limits.
+// Writes the whole of `data`, each call open to the tests' faults and limits.
 bool WriteAllChecked(int fd, const void* data, size_t size) {
   const char* p = static_cast<const char*>(data);
   while (size > 0) {
@@ -519,14 +506,9 @@ std::string ParentFolder(const std::string& path) {
   return cut == 0 ? "/" : path.substr(0, cut);
 }
 
-bool WriteWithFlags(std::string_view path, const void* data, size_t size, int flags) {
+bool WriteInPlace(std::string_view path, const void* data, size_t size, bool append) {
   const CountedChange counted;
-  std::string p = ResolvePath(path);
-  int fd = ::open(p.c_str(), flags | O_WRONLY | O_CLOEXEC, 0644);
-  if (fd < 0) return false;
-  bool ok = WriteAll(fd, data, size);
-  if (::close(fd) != 0) ok = false;
-  return ok;
+  return internal::WriteFileInPlace(ResolvePath(path), data, size, append);
 }
 
 std::string ToCrLf(std::string_view text) {
@@ -824,7 +806,9 @@ bool CopyFile(std::string_view from, std::string_view to) {
   // which passes over dot names; the sync makes the rename publish whole contents.
   const size_t name_at = target.find_last_of('/') + 1;
   std::string temp = target.substr(0, name_at) + "." + target.substr(name_at) + ".copy-tmp";
-  int fd = InjectedFailure(FileCall::kCreate) ? -1 : ::open(temp.c_str(), O_CREAT | O_TRUNC | O_WRONLY | O_CLOEXEC, 0644);
+  int fd = InjectedFailure(FileCall::kCreate)
+               ? -1
+               : internal::CreateTemporaryFile(temp, 0644, internal::LeftOver::kRemoveAnything);
   if (fd < 0) return false;
   ::fchmod(fd, mode);
   bool ok = WriteAllChecked(fd, bytes.data(), bytes.size()) && !InjectedFailure(FileCall::kSync) && ::fsync(fd) == 0;
@@ -920,26 +904,25 @@ int64_t RegularFileSize(std::string_view path, size_t max_size) {
 }
 
 bool WriteBinaryFile(std::string_view path, const void* data, size_t size) {
-  return WriteWithFlags(path, data, size, O_CREAT | O_TRUNC);
+  return WriteInPlace(path, data, size, false);
 }
 
 bool WriteTextFile(std::string_view path, std::string_view text) {
   std::string t = ToCrLf(text);
-  return WriteWithFlags(path, t.data(), t.size(), O_CREAT | O_TRUNC);
+  return WriteInPlace(path, t.data(), t.size(), false);
 }
 
 bool AppendTextFile(std::string_view path, std::string_view text) {
   std::string t = ToCrLf(text);
-  return WriteWithFlags(path, t.data(), t.size(), O_CREAT | O_APPEND);
+  return WriteInPlace(path, t.data(), t.size(), true);
 }
 
 int OpenFileForWriting(std::string_view path) {
   const CountedChange counted;
   std::string p = ResolvePath(path);
-  // A link in the file's place is not followed out of its folder.
-  int fd = InjectedFailure(FileCall::kCreate)
-               ? -1
-               : ::open(p.c_str(), O_CREAT | O_TRUNC | O_WRONLY | O_CLOEXEC | O_NOFOLLOW, 0644);
+  const int fd = InjectedFailure(FileCall::kCreate)
+                     ? -1
+                     : internal::CreateTemporaryFile(p, 0644, internal::LeftOver::kRemoveOnlyAFile);
   if (fd < 0) return 0;
   auto f = std::make_unique<OpenFile>();
   f->fd = fd;
@@ -1001,11 +984,11 @@ FileWriteResult WriteWholeFileSafely(std::string_view path, const void* data, si
   mode_t mode = 0644;
   if (TargetRefusesWrite(target, &mode)) return FileWriteResult::kFailed;
   const std::string temporary = target + kSafeWriteTemporarySuffix;
-  // A temporary file of a killed run may be anything (even read-only): start afresh.
-  ::unlink(temporary.c_str());
+  // A temporary file of a killed run may be anything (even read-only, or a link the game
+  // folder came with): it is made afresh.
   int fd = InjectedFailure(FileCall::kCreate)
                ? -1
-               : ::open(temporary.c_str(), O_CREAT | O_TRUNC | O_WRONLY | O_CLOEXEC, 0644);
+               : internal::CreateTemporaryFile(temporary, 0644, internal::LeftOver::kRemoveAnything);
   if (fd < 0) return FailureFromErrno(errno);
   auto fail = [&](int error, bool open) {
     if (open) ::close(fd);

@@ -135,8 +135,10 @@ bool CreateFolder(std::string_view path);
 bool RemoveFolder(std::string_view path);
 bool DeleteFile(std::string_view path);
 // Copies, overwriting the target, through a synced temporary file (a dot name beside
-// the target) and a rename, then syncs the folder. A target that is a folder or a file
-// that may not be written (see WriteWholeFileSafely) is not replaced.
+// the target, made afresh so that nothing in its place is followed) and a rename, then
+// syncs the folder. A target that is a folder or a file that may not be written (see
+// WriteWholeFileSafely) is not replaced; a link in the target's place is replaced, never
+// written through.
 bool CopyFile(std::string_view from, std::string_view to);
 // Renames; fails when the target exists.
 bool RenameNoReplace(std::string_view from, std::string_view to);
@@ -158,13 +160,18 @@ RegularFileRead OpenRegularFile(std::string_view path, size_t max_size, int* fd,
 // The length of a regular file of at most `max_size` bytes, -1 for anything else or
 // none; asked without opening the file, so that existence checks agree with the reads.
 int64_t RegularFileSize(std::string_view path, size_t max_size);
+// Files written in place (truncated, or appended to) never follow a symbolic link in
+// their place: the link is replaced by the file where its folder allows, else the write
+// fails.
 bool WriteBinaryFile(std::string_view path, const void* data, size_t size);
 // Text files are written as Windows text files: each LF becomes CR LF.
 bool WriteTextFile(std::string_view path, std::string_view text);
 bool AppendTextFile(std::string_view path, std::string_view text);
 
-// A file written piece by piece (the download worker's temporary file); a link in
-// its place is not followed. Each call is checked.
+// A file written piece by piece (the download worker's temporary file), made afresh: a
+// file in its place (a left-over) is replaced; anything else there, a link above all,
+// is left as it is and the open fails, so that the caller takes another name. Each
+// call is checked.
 // Handles are >= 1; 0 means failure, as for the system's file handles.
 int OpenFileForWriting(std::string_view path);
 bool WriteToFile(int handle, const void* data, size_t size);
@@ -185,11 +192,13 @@ enum class FileWriteResult {
 };
 
 // Writes a whole file so that a crash, a kill or a full disk at any moment leaves
-// either the old file or the new one: the bytes go to `path` + ".tmp" beside it (a
-// temporary file left by a killed run is truncated), are written, flushed to disk and
-// closed, each step checked, then renamed over the target and the folder synced. On
-// failure the temporary file is removed and the target is untouched. An existing
-// target that is not writable is never replaced.
+// either the old file or the new one: the bytes go to `path` + ".tmp" beside it (made
+// afresh: a left-over or a link in its place is removed, never written through), are
+// written, flushed to disk and closed, each step checked, then renamed over the target
+// and the folder synced. On failure the temporary file is removed and the target is
+// untouched. An existing target that is not writable is never replaced. A folder the
+// user may not change refuses the write (kFailed): the temporary cannot be made there,
+// nor the rename.
 FileWriteResult WriteWholeFileSafely(std::string_view path, const void* data, size_t size);
 inline constexpr const char* kSafeWriteTemporarySuffix = ".tmp";
 // A text file (each LF written as CR LF) written as WriteWholeFileSafely writes.

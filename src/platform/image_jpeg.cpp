@@ -6,6 +6,7 @@
 #include <csetjmp>
 #include <string>
 
+#include "platform/internal/file_writing.h"
 #include "platform/internal/image_codecs.h"
 
 namespace platform::internal {
@@ -75,8 +76,7 @@ bool DecodeJpeg(const uint8_t* data, size_t size, DecodedImage* out) {
 bool WriteJpeg(std::string_view path, const uint32_t* argb, int width, int height, int stride,
                int quality) {
   if (!argb || width <= 0 || height <= 0) return false;
-  std::string p(path);
-  FILE* f = std::fopen(p.c_str(), "wb");
+  FILE* f = OpenStreamForWriting(std::string(path));
   if (!f) return false;
   jpeg_compress_struct info{};
   ErrorManager err;

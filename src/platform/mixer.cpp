@@ -10,6 +10,7 @@
 
 #include "platform/clock.h"
 #include "platform/internal/event_hub.h"
+#include "platform/internal/file_writing.h"
 #include "platform/internal/kit_state.h"
 #include "platform/presentation.h"
 
@@ -32,7 +33,7 @@ void AudioCallback(void* user, Uint8* stream, int length) {
 void WritePeakLine(float peak) {
   static std::FILE* file = [] {
     const std::string& path = internal::Harness().audio_peaks_path;
-    return path.empty() ? nullptr : std::fopen(path.c_str(), "w");
+    return path.empty() ? nullptr : internal::OpenStreamForWriting(path);
   }();
   if (!file) return;
   std::fprintf(file, "%lld %ld\n", static_cast<long long>(FlipCount()), std::lround(peak * 1000.0f));

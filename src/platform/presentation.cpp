@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/internal/clock_control.h"
+#include "platform/internal/file_writing.h"
 #include "platform/internal/kit_state.h"
 #include "platform/system.h"
 #include "platform/testing.h"
@@ -92,8 +93,7 @@ int64_t FlipCount() { return g_flips.load(); }
 bool WritePng(std::string_view path, const uint32_t* argb, int width, int height, int stride,
               int compression_level) {
   if (!argb || width <= 0 || height <= 0) return false;
-  std::string p(path);
-  FILE* f = std::fopen(p.c_str(), "wb");
+  FILE* f = internal::OpenStreamForWriting(std::string(path));
   if (!f) return false;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, PngFailed, PngWarning);
   png_infop info = png ? png_create_info_struct(png) : nullptr;

@@ -163,6 +163,31 @@ TEST(FileUtilities, MoveDirectoryTreeDoesNotFollowLinkedFolders) {
   EXPECT_EQ(ReadText(outside / "precious.txt"), "keep");
 }
 
+// Nor on the target's side, where the game folder may hold links out: a file replaces a
+// link in its place, and a folder is not moved into one (the move stops there, what is
+// left staying for the next start), while what lies beside them still moves.
+TEST(FileUtilities, MoveDirectoryTreeMovesNothingThroughALinkInTheTarget) {
+  CurrentTempFolder folder;
+  test_support::TempFolder outside;
+  Touch(outside / "precious.txt", "keep");
+  fs::create_directories(outside / "folder");
+  const std::string source = folder / "_NetDownloadData", target = folder / "Data";
+  Touch(source + "/BasicData/Game.dat", "new settings");
+  Touch(source + "/precious.txt", "downloaded");
+  Touch(source + "/sub/payload.dat", "payload");
+  fs::create_directories(target);
+  fs::create_symlink(outside / "precious.txt", target + "/precious.txt");
+  fs::create_directory_symlink(outside / "folder", target + "/sub");
+
+  EXPECT_FALSE(MoveDirectoryTree(source, target));
+  EXPECT_EQ(ReadText(outside / "precious.txt"), "keep");
+  EXPECT_TRUE(fs::is_empty(outside / "folder"));
+  EXPECT_EQ(ReadText(target + "/BasicData/Game.dat"), "new settings");
+  EXPECT_FALSE(fs::is_symlink(target + "/precious.txt"));
+  EXPECT_EQ(ReadText(target + "/precious.txt"), "downloaded");
+  EXPECT_EQ(ReadText(source + "/sub/payload.dat"), "payload");
+}
+
 TEST(FileUtilities, IsSafeGamePath) {
   CurrentTempFolder folder;
   struct Case {

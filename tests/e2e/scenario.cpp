@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -12,6 +13,7 @@
 
 #include "support/demo_game_writer.h"
 #include "support/golden_images.h"
+#include "support/ordinary_user.h"
 
 namespace e2e {
 namespace {
@@ -99,7 +101,16 @@ RunResult Scenario::Run(int frames, const std::vector<std::string>& input, int s
   }
   command += " timeout " + std::to_string(kRunSeconds) + " " + bin_ + "/Game --game " + folder_ + " " + arguments +
              " > " + Path("log.txt") + " 2>&1";
-  const int status = std::system(command.c_str());
+  int status = -1;
+  if (ordinary_user_) {
+    test_support::GiveToOrdinaryUser(folder_);
+    status = test_support::RunAsOrdinaryUser([&] {
+      ::execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+      return 127;
+    });
+  } else {
+    status = std::system(command.c_str());
+  }
   RunResult result;
   result.exited = WIFEXITED(status);
   result.code = result.exited ? WEXITSTATUS(status) : WTERMSIG(status);

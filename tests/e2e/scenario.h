@@ -63,6 +63,9 @@ class Scenario {
 
   // Writes the sample game into the run folder.
   bool WriteGame();
+  // Later runs are made as an ordinary user, who owns the run folder, so that the
+  // folders' permissions hold as for a player (test_support::RunAsOrdinaryUser).
+  void RunAsOrdinaryUser() { ordinary_user_ = true; }
 
   // Runs the program for `frames` flips with the input lines ("<frame> key 200 down"),
   // saving every `screenshot_every`th frame (0: none), with `arguments` after the game
@@ -103,6 +106,7 @@ class Scenario {
 
   std::string bin_;
   std::string folder_;
+  bool ordinary_user_ = false;
 };
 
 }  // namespace e2e

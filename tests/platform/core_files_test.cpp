@@ -2,7 +2,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -12,6 +14,9 @@
 #include "platform/file_source.h"
 #include "platform/files.h"
 #include "platform/folder_listings.h"
+#include "platform/internal/image_codecs.h"
+#include "platform/presentation.h"
+#include "support/ordinary_user.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -228,6 +233,16 @@ TEST(Files, TextWritersUseCrLf) {
   EXPECT_EQ(t.Read("b.bin"), "x\ny");
 }
 
+// A game folder can hold a pipe in a file's place (Game.ini, the error log): with no
+// reader the write fails at once instead of holding the game for ever.
+TEST(Files, AFileWrittenInPlaceNeverWaitsForAPipe) {
+  TempFolder t;
+  ASSERT_EQ(::mkfifo((t / "Game.ini").c_str(), 0600), 0);
+  EXPECT_FALSE(platform::WriteTextFile(t / "Game.ini", "Start=0\n"));
+  EXPECT_FALSE(platform::AppendTextFile(t / "Game.ini", "report\n"));
+  EXPECT_TRUE(platform::WriteTextFile(t / "other.ini", "Start=0\n"));
+}
+
 // The loose files' source counts files in any letter case, never folders.
 TEST(Files, LooseSourceFindsFilesButNotFolders) {
   TempFolder t;
@@ -374,6 +389,183 @@ TEST(Files, KeptListingsFollowEveryChangeOfTheirFolders) {
   for (const auto& [step, change] : steps) {
     change();
     expect_as_fresh(step);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// One of the program's writes into a game folder, as the file layer makes it.
+struct ProgramWrite {
+  const char* what;
+  const char* file;       // the file it writes, in the game folder
+  const char* temporary;  // the temporary it writes beside the file first, or nullptr
+  // Makes the write in the game folder `game` (with a trailing "/"); whether it says it
+  // was made.
+  std::function<bool(const std::string& game)> write;
+  // Whether the write lands in a folder the player may not change, the file being there
+  // and writable: a file written in place does; one replaced by rename cannot.
+  bool lands_in_fixed_folder;
+  bool appends = false;
+  // Whether a link in the file's own place stays and the write is refused there, for a
+  // caller that has other names to try (the download takes the next numbered name).
+  bool keeps_link = false;
+};
+
+const uint32_t kPixels[4] = {0xFF102030, 0xFF405060, 0xFF708090, 0xFFA0B0C0};
+
+std::vector<ProgramWrite> ProgramWrites() {
+  return {
+      {"a copy: the copy command, a download's delivery, a merge", "Data/copy.txt", "Data/.copy.txt.copy-tmp",
+       [](const std::string& g) { return platform::CopyFile(g + "Data/payload.txt", g + "Data/copy.txt"); },
+       false},
+      {"a download's temporary file", "file.dat_tmp", nullptr,
+       [](const std::string& g) {
+         const int h = platform::OpenFileForWriting(g + "file.dat_tmp");
+         if (h == 0) return false;
+         const bool written = platform::WriteToFile(h, "payload", 7);
+         return platform::CloseFile(h) && written;
+       },
+       false, false, true},
+      {"a save, a command's text file, a database CSV file", "Save/SaveData01.sav", "Save/SaveData01.sav.tmp",
+       [](const std::string& g) {
+         return platform::WriteWholeFileSafely(g + "Save/SaveData01.sav", "payload", 7) ==
+                platform::FileWriteResult::kWritten;
+       },
+       false},
+      {"Game.ini, DebugLog.txt", "Game.ini", nullptr,
+       [](const std::string& g) { return platform::WriteTextFile(g + "Game.ini", "Start=0\n"); }, true},
+      {"the error log", "Game_ErrorLog.txt", nullptr,
+       [](const std::string& g) { return platform::AppendTextFile(g + "Game_ErrorLog.txt", "report\n"); },
+       true, true},
+      {"a screenshot", "ScreenShot.png", nullptr,
+       [](const std::string& g) { return platform::WritePng(g + "ScreenShot.png", kPixels, 2, 2, 2); }, true},
+      {"the JPEG command's picture", "Shot.jpg", nullptr,
+       [](const std::string& g) {
+         return platform::internal::WriteJpeg(g + "Shot.jpg", kPixels, 2, 2, 2, 95);
+       },
+       true},
+  };
+}
+
+constexpr const char* kOutsideBytes = "the player's own file";
+
+// A game folder "game/" beside a folder "outside/" holding a file of the player's.
+struct GameBesideOutside {
+  TempFolder t;
+  std::string game = t / "game/";
+  GameBesideOutside() {
+    t.Write("outside/victim", kOutsideBytes);
+    t.Write("game/Data/payload.txt", "payload");
+    fs::create_directories(t / "game/Save");
+  }
+  // Whether the player's file keeps its bytes.
+  ::testing::AssertionResult OutsideKept() const {
+    const std::string bytes = t.Read("outside/victim");
+    if (bytes == kOutsideBytes) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << "the file outside was written: it holds " << bytes.size() << " bytes";
+  }
+  // A link at `name` in the game folder to the outside file, by its absolute path or
+  // by one relative to the link's folder.
+  void LinkOut(const std::string& name, bool absolute) const {
+    std::string target = t / "outside/victim";
+    if (!absolute) {
+      target = "outside/victim";
+      const auto folders_up = std::count(name.begin(), name.end(), '/') + 1;
+      for (auto i = folders_up; i > 0; --i) target = "../" + target;
+    }
+    fs::create_symlink(target, game + name);
+  }
+  bool IsLink(const std::string& name) const { return fs::is_symlink(fs::symlink_status(game + name)); }
+};
+
+// What the write makes in a folder of its own with nothing in the way.
+std::string PlainResult(const ProgramWrite& w) {
+  GameBesideOutside plain;
+  EXPECT_TRUE(w.write(plain.game)) << w.what;
+  return plain.t.Read("game/" + std::string(w.file));
+}
+
+struct LinkCase {
+  std::string name;  // where the link stands
+  bool absolute;
+  std::string Describe() const { return name + (absolute ? ", absolute link" : ", relative link"); }
+};
+
+std::vector<LinkCase> LinkCases(const ProgramWrite& w) {
+  std::vector<LinkCase> cases;
+  for (const char* place : {w.file, w.temporary}) {
+    if (place == nullptr) continue;
+    for (bool absolute : {true, false}) cases.push_back({place, absolute});
+  }
+  return cases;
+}
+
+// A game folder can hold symbolic links: nothing the program writes follows one, in the
+// file's own place or its temporary's, however the link names the file outside. In a
+// folder the player may change, the write lands beside the link (the link replaced), or
+// is refused where its caller takes another name.
+TEST(Files, NoWriteFollowsALinkTheGameFolderHolds) {
+  for (const ProgramWrite& w : ProgramWrites()) {
+    const std::string made = PlainResult(w);
+    for (const LinkCase& c : LinkCases(w)) {
+      SCOPED_TRACE(std::string(w.what) + ": " + c.Describe());
+      GameBesideOutside g;
+      g.LinkOut(c.name, c.absolute);
+      const bool refused = w.keeps_link && c.name == w.file;
+      EXPECT_EQ(w.write(g.game), !refused);
+      EXPECT_TRUE(g.OutsideKept());
+      if (refused) {
+        EXPECT_TRUE(g.IsLink(w.file));
+        continue;
+      }
+      EXPECT_FALSE(g.IsLink(w.file));
+      EXPECT_TRUE(g.t.Read("game/" + std::string(w.file)) == made) << "the write did not land whole";
+      if (w.temporary != nullptr) EXPECT_FALSE(fs::exists(fs::symlink_status(g.game + w.temporary)));
+    }
+  }
+}
+
+// Where the player may not change the file's folder (a game unpacked read-only), a
+// link there cannot be replaced: the write fails and says so, and the outside file keeps
+// its bytes. Beside no link, a file written in place still is, as it always was; a file
+// replaced by rename cannot be.
+TEST(Files, NoWriteFollowsALinkInAFolderThePlayerMayNotChange) {
+  std::string why;
+  if (!test_support::CanRunAsOrdinaryUser(&why)) GTEST_SKIP() << why;
+  const std::string old_bytes = "old";
+  for (const ProgramWrite& w : ProgramWrites()) {
+    const std::string made = PlainResult(w);
+    std::vector<LinkCase> cases = LinkCases(w);
+    cases.insert(cases.begin(), {"", false});  // no link at all
+    for (const LinkCase& c : cases) {
+      SCOPED_TRACE(std::string(w.what) + ": " + (c.name.empty() ? "no link" : c.Describe()));
+      GameBesideOutside g;
+      const std::string file = g.game + w.file;
+      if (c.name != w.file) g.t.Write("game/" + std::string(w.file), old_bytes);
+      if (!c.name.empty()) g.LinkOut(c.name, c.absolute);
+      test_support::GiveToOrdinaryUser(g.t.path());
+      const std::string folder = fs::path(file).parent_path();
+      ASSERT_EQ(::chmod(folder.c_str(), 0555), 0);
+      const int status = test_support::RunAsOrdinaryUser([&] { return w.write(g.game) ? 1 : 0; });
+      ::chmod(folder.c_str(), 0755);
+      const int written = test_support::ExitCodeOf(status);
+      ASSERT_TRUE(written == 0 || written == 1) << "the write's child ended with status " << status;
+      EXPECT_TRUE(g.OutsideKept());
+      const bool lands = c.name.empty() && w.lands_in_fixed_folder;
+      EXPECT_EQ(written == 1, lands);
+      if (c.name == w.file) {
+        EXPECT_TRUE(g.IsLink(w.file));
+      } else {
+        const std::string landed = w.appends ? old_bytes + made : made;
+        EXPECT_TRUE(g.t.Read("game/" + std::string(w.file)) == (lands ? landed : old_bytes))
+            << (lands ? "the write did not land whole" : "the file lost its bytes");
+      }
+    }
   }
 }
 
