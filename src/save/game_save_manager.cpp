@@ -313,9 +313,16 @@ bool Game_SaveManager::FlushPending() {
   if (SaveStream.buffer != nullptr && SaveStream.dry_run == 0 && SaveStream.capacity == 0) return true;
   const Operation operation(*this);
   FollowFolderChanges();
-  std::map<FileKey, std::string> pending;
-  pending.swap(PendingWrites);
-  for (const auto& [key, name] : pending) WriteFile(name);
+  // Each write comes off the list just before it is made, not the whole list at once: a
+  // failure's report may wait for the player without end, and WriteWaitingValues writes
+  // the rest of the list before it waits; in memory alone, a kill there would lose them.
+  // Writes that come in meanwhile wait for the next flush.
+  std::vector<FileKey> keys;
+  for (const auto& entry : PendingWrites) keys.push_back(entry.first);
+  for (const FileKey& key : keys) {
+    auto entry = PendingWrites.extract(key);
+    if (!entry.empty()) WriteFile(entry.mapped());
+  }
   return true;
 }
 

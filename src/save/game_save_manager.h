@@ -58,8 +58,9 @@ class Game_SaveManager {
   void WriteSlotNumber(int32_t slot, int32_t id, int32_t value, const std::string& prefix);
   void WriteSlotString(int32_t slot, int32_t id, const std::string& text, const std::string& prefix);
   // Writes every file whose snapshot a variable write changed; every pending write is
-  // dropped, written or not. Always true. Within an operation (a report it raised) only
-  // what WriteWaitingValues writes.
+  // dropped, written or not, each just before its own write, so that the report of one
+  // that fails finds the rest still waiting (WriteWaitingValues). Always true. Within an
+  // operation (a report it raised) only what WriteWaitingValues writes.
   bool FlushPending();
   // Drops every snapshot and every loaded and missing flag, but those of files whose
   // writes wait for the flush.
