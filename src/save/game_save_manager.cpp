@@ -313,16 +313,20 @@ bool Game_SaveManager::FlushPending() {
   if (SaveStream.buffer != nullptr && SaveStream.dry_run == 0 && SaveStream.capacity == 0) return true;
   const Operation operation(*this);
   FollowFolderChanges();
-  // Each write comes off the list just before it is made, not the whole list at once: a
-  // failure's report may wait for the player without end, and WriteWaitingValues writes
-  // the rest of the list before it waits; in memory alone, a kill there would lose them.
-  // Writes that come in meanwhile wait for the next flush.
+  // A report waits for the player without end, and the process may be killed meanwhile:
+  // the list is written whole before a failed write is told, each write coming off it
+  // just before it is made (not the whole list at once), so that any other report made
+  // on the way finds the rest of the list (WriteWaitingValues). Writes that come in
+  // meanwhile wait for the next flush.
   std::vector<FileKey> keys;
   for (const auto& entry : PendingWrites) keys.push_back(entry.first);
+  holding_reports_ = true;
   for (const FileKey& key : keys) {
     auto entry = PendingWrites.extract(key);
     if (!entry.empty()) WriteFile(entry.mapped());
   }
+  holding_reports_ = false;
+  for (const auto& [first, second] : std::exchange(held_reports_, {})) ReportError(first, second, "");
   return true;
 }
 
