@@ -5,7 +5,9 @@
 // layer read names by one rule; an encoding on which they disagreed would show here.
 // Two names (split at a NUL, or a name and its spelling with letter case and
 // separators swapped) get one path key exactly when the file layer opens one file for
-// both, and a file written through one keeps the key it had before. Against a second
+// both, and a file written through one keeps the key it had before; each name also
+// climbing out of the game folder and back into it by its name in another letter case
+// ("../gAME/" before it) is keyed as the file it reaches below the game folder. Against a second
 // game folder holding links (out of it, into it, to nothing, to themselves, and one
 // that the file layer takes for a folder's name by letter case), whatever the write
 // check allows lands inside the game folder once every link is followed, and the walk
@@ -56,14 +58,20 @@ constexpr const char* kSaveFiles[] = {"Save/Sys.sav",
                                       "D/f",
                                       "d/f"};
 
+// The game folder's own name, which a name climbing out of it and back spells.
+constexpr const char* kGameFolderName = "Game";
+constexpr const char* kGameFolderOtherCase = "gAME";
+
 struct GameTree {
+  std::string top;   // the folder that holds the game folder
   std::string path;  // absolute, with a trailing "/"
   std::set<FileId> own_files;
 
   GameTree() {
     char pattern[] = "/tmp/fuzz-command-names-XXXXXX";
     if (::mkdtemp(pattern) == nullptr) std::abort();
-    path = std::string(pattern) + "/";
+    top = std::string(pattern) + "/";
+    path = top + kGameFolderName + "/";
     std::filesystem::create_directories(path + "Data/BasicData");
     std::filesystem::create_directories(path + "Data/Picture");
     std::filesystem::create_directories(path + "Save");
@@ -84,7 +92,7 @@ struct GameTree {
   }
   ~GameTree() {
     std::error_code ec;
-    std::filesystem::remove_all(path, ec);
+    std::filesystem::remove_all(top, ec);
   }
 
   bool Inside(const std::string& resolved) const { return (resolved + "/").starts_with(path); }
@@ -296,6 +304,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const size_t split = name.find('\0');
   if (split == std::string_view::npos) {
     CheckPathKeys(game, std::string(name), OtherSpelling(name));
+    CheckPathKeys(game, std::string(name),
+                  std::string("../") + kGameFolderOtherCase + "/" + std::string(name));
   } else {
     CheckPathKeys(game, std::string(name.substr(0, split)), std::string(name.substr(split + 1)));
   }

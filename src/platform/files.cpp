@@ -557,39 +557,67 @@ std::string_view LastPathElement(std::string_view resolved) {
   return resolved.substr(resolved.find_last_of('/') + 1);
 }
 
-ReachedFile ReachFile(std::string_view path, std::string_view root, FolderListings* listings) {
-  const std::vector<std::string> parts = AbsoluteComponents(path);
-  const std::vector<std::string> root_parts = AbsoluteComponents(root);
-  const bool inside =
-      root_parts.size() <= parts.size() && std::equal(root_parts.begin(), root_parts.end(), parts.begin());
-  ReachedFile reached;
-  std::string folder = "/";
-  size_t first = 0;
-  if (inside) {
-    for (; first < root_parts.size(); ++first) {
-      reached.key += U'/';
-      reached.key += DecodeUtf8(parts[first]);
-      folder = JoinEntry(folder, parts[first]);
-    }
-  }
+namespace {
+
+// Walks `parts` down from reached->path, each element as the entry the file layer takes
+// for it (PickEntry), and adds each element's key to reached->key.
+void WalkElements(const std::vector<std::string>& parts, FolderListings* listings, ReachedFile* reached) {
   bool exists = true;
-  for (size_t i = first; i < parts.size(); ++i) {
-    const std::string& part = parts[i];
-    reached.key += U'/';
+  for (const std::string& part : parts) {
+    reached->key += U'/';
     size_t others = 0;
-    const std::string entry = exists ? PickEntry(folder, part, &others, listings) : std::string();
+    const std::string entry = exists ? PickEntry(reached->path, part, &others, listings) : std::string();
     exists = !entry.empty();
     if (exists && others > 0) {
-      reached.key += kSharedKeyEntryMark;
-      reached.key += DecodeUtf8(entry);
+      reached->key += kSharedKeyEntryMark;
+      reached->key += DecodeUtf8(entry);
     } else {
       // The entry's key is the name's, so a file still to be written has the key it
       // will have once written through any of its spellings.
-      reached.key += FileNameKey(part);
+      reached->key += FileNameKey(part);
     }
-    folder = JoinEntry(folder, exists ? entry : part);
+    reached->path = JoinEntry(reached->path, exists ? entry : part);
   }
-  reached.path = std::move(folder);
+}
+
+// Whether the path of `parts` passes through the folder `root_parts` (written as the
+// file layer resolves it): written as the root is, or spelt otherwise (letter case, a
+// trailing dot, after climbing out of the root and back) and reaching the same folder,
+// element by element as the file layer takes each, through `listings` as the rest of the
+// walk. Only an element spelt otherwise reads the folder that holds it.
+bool PassesThroughRoot(const std::vector<std::string>& parts, const std::vector<std::string>& root_parts,
+                       FolderListings* listings) {
+  if (root_parts.size() > parts.size()) return false;
+  std::string folder = "/";
+  for (size_t i = 0; i < root_parts.size(); ++i) {
+    if (parts[i] != root_parts[i]) {
+      const std::string entry = PickEntry(folder, root_parts[i], nullptr, listings);
+      if (PickEntry(folder, parts[i], nullptr, listings) != entry) return false;
+      // Neither there yet: one folder once made through either.
+      if (entry.empty() && FileNameKey(parts[i]) != FileNameKey(root_parts[i])) return false;
+    }
+    folder = JoinEntry(folder, root_parts[i]);
+  }
+  return true;
+}
+
+}  // namespace
+
+ReachedFile ReachFile(std::string_view path, std::string_view root, FolderListings* listings) {
+  const std::vector<std::string> parts = AbsoluteComponents(path);
+  const std::vector<std::string> root_parts = AbsoluteComponents(root);
+  ReachedFile reached{{}, "/"};
+  size_t first = 0;
+  if (PassesThroughRoot(parts, root_parts, listings)) {
+    // The root's elements stand as the root is written, however the name spells them,
+    // so that a name keeps one key whichever way it reaches the root.
+    for (; first < root_parts.size(); ++first) {
+      reached.key += U'/';
+      reached.key += DecodeUtf8(root_parts[first]);
+      reached.path = JoinEntry(reached.path, root_parts[first]);
+    }
+  }
+  WalkElements({parts.begin() + static_cast<std::ptrdiff_t>(first), parts.end()}, listings, &reached);
   return reached;
 }
 

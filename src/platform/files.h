@@ -85,7 +85,10 @@ struct ReachedFile {
 };
 // Walks only the elements below `root` (a folder as the file layer resolves it, such as
 // the game folder): the root's own elements stand in the key as they are written and no
-// folder above it is read, since the caller's names never leave it. A path that does
+// folder above it is read, since the caller's names never leave it. A name that climbs
+// out of the root and back, or spells the root's elements otherwise, is keyed as the
+// file it reaches below the root when the file layer takes each of those elements for
+// the root's own (only the folders holding such an element are read). A path that does
 // leave it is walked from "/". With `listings`, the folders are looked at through them.
 ReachedFile ReachFile(std::string_view path, std::string_view root = "/", FolderListings* listings = nullptr);
 

@@ -70,15 +70,10 @@ void ScrambleAndFillHeader(std::vector<uint8_t>& file, const std::string& name) 
   std::copy(header.begin(), header.end(), file.begin());
 }
 
-void ReportAccessFailure(const std::string& name) {
-  ReportError(Localize("エラー：セーブデータが保存できませんでした、ファイルのアクセス権限を確認してください"), name,
-              "");
-}
-
-void ReportDiskFull() {
-  ReportError(Localize("セーブ処理エラー：ハードディスク容量が足りませんでした"),
-              Localize("不要なデータを削除して、ファイル容量を増やしてください"), "");
-}
+constexpr const char* kAccessFailure =
+    "エラー：セーブデータが保存できませんでした、ファイルのアクセス権限を確認してください";
+constexpr const char* kDiskFull = "セーブ処理エラー：ハードディスク容量が足りませんでした";
+constexpr const char* kDiskFullHint = "不要なデータを削除して、ファイル容量を増やしてください";
 
 // The folders that lead to the file, made by absolute path from the game folder.
 void CreateFolders(const std::string& path) {
@@ -90,26 +85,15 @@ void CreateFolders(const std::string& path) {
   }
 }
 
-// Writes the file at `path`; the reports name it as the game did, `name`.
-bool StoreFile(const std::string& name, const std::string& path, const std::vector<uint8_t>& file) {
+// Writes the file at `path`.
+platform::FileWriteResult StoreFile(const std::string& path, const std::vector<uint8_t>& file) {
   CreateFolders(path);
   const int64_t free_bytes = platform::FreeDiskSpace(path);
   // An unknown amount (-1) leaves the judgement to the write itself.
   if (free_bytes >= 0 && free_bytes < static_cast<int64_t>(file.size()) - kSaveFreeSpaceAllowance) {
-    ReportDiskFull();
-    return false;
+    return platform::FileWriteResult::kDiskFull;
   }
-  switch (platform::WriteWholeFileSafely(path, file.data(), file.size())) {
-    case platform::FileWriteResult::kWritten:
-      return true;
-    case platform::FileWriteResult::kDiskFull:
-      ReportDiskFull();
-      return false;
-    case platform::FileWriteResult::kFailed:
-      break;
-  }
-  ReportAccessFailure(name);
-  return false;
+  return platform::WriteWholeFileSafely(path, file.data(), file.size());
 }
 
 }  // namespace
@@ -125,7 +109,7 @@ bool Game_SaveManager::WriteFile(const std::string& name) {
   SaveStream.position = 0;
   if (!fits || !measured) {
     // A file that would read back as damaged is never written over a good one.
-    ReportAccessFailure(name);
+    ReportWriteFailure(Localize(kAccessFailure), name);
     return false;
   }
   ScrambleAndFillHeader(file, name);
@@ -133,10 +117,28 @@ bool Game_SaveManager::WriteFile(const std::string& name) {
   // in again only at the start of the next operation.
   const platform::ReachedFile reached = Reach(name);
   const FileKey& key = reached.key;
-  if (!StoreFile(name, reached.path, file)) return false;
+  switch (StoreFile(reached.path, file)) {
+    case platform::FileWriteResult::kWritten:
+      break;
+    case platform::FileWriteResult::kDiskFull:
+      ReportWriteFailure(Localize(kDiskFull), Localize(kDiskFullHint));
+      return false;
+    case platform::FileWriteResult::kFailed:
+      // The report names the file as the game did.
+      ReportWriteFailure(Localize(kAccessFailure), name);
+      return false;
+  }
   RecordFile(key, platform::IdentityOfFile(reached.path));
   LoadedFlags[key] = 1;
   MissingFlags[key] = 0;
   PendingWrites.erase(key);
   return true;
+}
+
+void Game_SaveManager::ReportWriteFailure(const std::string& first, const std::string& second) {
+  if (holding_reports_) {
+    held_reports_.push_back({first, second});
+  } else {
+    ReportError(first, second, "");
+  }
 }

@@ -313,9 +313,20 @@ bool Game_SaveManager::FlushPending() {
   if (SaveStream.buffer != nullptr && SaveStream.dry_run == 0 && SaveStream.capacity == 0) return true;
   const Operation operation(*this);
   FollowFolderChanges();
-  std::map<FileKey, std::string> pending;
-  pending.swap(PendingWrites);
-  for (const auto& [key, name] : pending) WriteFile(name);
+  // A report waits for the player without end, and the process may be killed meanwhile:
+  // the list is written whole before a failed write is told, each write coming off it
+  // just before it is made (not the whole list at once), so that any other report made
+  // on the way finds the rest of the list (WriteWaitingValues). Writes that come in
+  // meanwhile wait for the next flush.
+  std::vector<FileKey> keys;
+  for (const auto& entry : PendingWrites) keys.push_back(entry.first);
+  holding_reports_ = true;
+  for (const FileKey& key : keys) {
+    auto entry = PendingWrites.extract(key);
+    if (!entry.empty()) WriteFile(entry.mapped());
+  }
+  holding_reports_ = false;
+  for (const auto& [first, second] : std::exchange(held_reports_, {})) ReportError(first, second, "");
   return true;
 }
 

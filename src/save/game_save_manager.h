@@ -25,6 +25,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/files.h"
@@ -58,8 +59,9 @@ class Game_SaveManager {
   void WriteSlotNumber(int32_t slot, int32_t id, int32_t value, const std::string& prefix);
   void WriteSlotString(int32_t slot, int32_t id, const std::string& text, const std::string& prefix);
   // Writes every file whose snapshot a variable write changed; every pending write is
-  // dropped, written or not. Always true. Within an operation (a report it raised) only
-  // what WriteWaitingValues writes.
+  // dropped, written or not, each just before its own write. The writes that failed are
+  // told once the whole list is written, each by a report of its own. Always true.
+  // Within an operation (a report it raised) only what WriteWaitingValues writes.
   bool FlushPending();
   // Drops every snapshot and every loaded and missing flag, but those of files whose
   // writes wait for the flush.
@@ -134,6 +136,9 @@ class Game_SaveManager {
   void WriteWaitingValues();
   // Whether a running operation works on the file of `key`.
   bool Held(const FileKey& key);
+  // Tells the player that a file could not be written, or, while the flush writes its
+  // list, keeps the report for the list's end.
+  void ReportWriteFailure(const std::string& first, const std::string& second);
   // A plain read of the file `name`: answers from what is known of it while that still
   // stands for the file.
   bool LoadFile(const std::string& name);
@@ -146,6 +151,9 @@ class Game_SaveManager {
   int operations_ = 0;
   // The names of the files the running operations work on, the innermost last.
   std::vector<std::string> held_files_;
+  // While the flush writes its list: the reports of the writes that failed, in order.
+  bool holding_reports_ = false;
+  std::vector<std::pair<std::string, std::string>> held_reports_;
 
   // The folders of the names met, followed from frame to frame, and what each name
   // reaches while they stay as they were (known_epoch_). A save menu reads the same

@@ -4,6 +4,7 @@
 // fresh run of the program reads the slot back each time.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 
 #include <cstdint>
 #include <string>
@@ -68,10 +69,10 @@ void WriteEvent(const e2e::Scenario& game, const testsupport::StoredCommonEvent&
   game.Write("input.txt", script);
 }
 
-// Slot 1's two values as a fresh run of the program reads them, or what went wrong.
-std::string ReadBack(const e2e::Scenario& game) {
-  std::vector<StoredCommand> read = {Command({221, Nv(10), 1, Nv(kFirst)}),
-                                     Command({221, Nv(11), 1, Nv(kSecond)})};
+// A slot's two values as a fresh run of the program reads them, or what went wrong.
+std::string ReadBack(const e2e::Scenario& game, int32_t slot = 1) {
+  std::vector<StoredCommand> read = {Command({221, Nv(10), slot, Nv(kFirst)}),
+                                     Command({221, Nv(11), slot, Nv(kSecond)})};
   const std::vector<StoredCommand> mark = Mark("Sync/read.txt", "\\v[10] \\v[11]");
   read.insert(read.end(), mark.begin(), mark.end());
   read.push_back(Command({175}));
@@ -134,6 +135,43 @@ TEST(WaitingValuesScenario, TheEndGameCommandWritesAValueOfItsOwnFrame) {
     EXPECT_EQ(run.Wait(), 0) << game.Read("log.txt");
   }
   EXPECT_EQ(ReadBack(game), "11 55");
+}
+
+// The frame's own flush fails at slot 1, which the player made read-only, and its report
+// waits; slot 2's value, next in that flush, must be on the disk by then.
+TEST(WaitingValuesScenario,
+     AWriteThatFailsInTheFrameFlushLeavesTheNextSlotWrittenWhenTheGameIsKilledAtItsReport) {
+  e2e::Scenario game;
+  if (!game.HasProgram()) GTEST_SKIP() << "GAME_BINARY_DIR not set";
+  ASSERT_TRUE(testsupport::WriteDemoGame(game.Folder()));
+  // Both slots hold 22 and 200; the end-game command writes them.
+  WriteEvent(
+      game,
+      Automatic({Command({121, Nv(kFirst), 22, 0, 0}), Command({121, Nv(kSecond), 200, 0, 0}),
+                 Command({222, Nv(kFirst), 1, Nv(kFirst)}), Command({222, Nv(kSecond), 1, Nv(kSecond)}),
+                 Command({222, Nv(kFirst), 2, Nv(kFirst)}), Command({222, Nv(kSecond), 2, Nv(kSecond)}),
+                 Command({175})}),
+      {});
+  {
+    e2e::RunningGame run(game);
+    ASSERT_EQ(run.Wait(), 0) << game.Read("log.txt");
+  }
+  ASSERT_EQ(ReadBack(game, 2), "22 200");
+  // A file without a write bit is read-only to the game for root too.
+  ASSERT_EQ(::chmod(game.Path("Save/SaveData01.sav").c_str(), 0444), 0);
+  WriteEvent(game,
+             Automatic({Command({121, Nv(kSecond), 55, 0, 0}), Command({222, Nv(kSecond), 1, Nv(kSecond)}),
+                        Command({121, Nv(kSecond), 66, 0, 0}), Command({222, Nv(kSecond), 2, Nv(kSecond)}),
+                        Command({180, 2}), Command({175})}),
+             {});
+  {
+    e2e::RunningGame run(game);
+    ASSERT_TRUE(run.WaitUntil([&] { return ReportLogged(game); })) << game.Read("log.txt");
+    run.Signal(SIGKILL);
+    EXPECT_EQ(run.Wait(), -1) << game.Read("log.txt");
+  }
+  EXPECT_EQ(ReadBack(game, 2), "22 66");
+  EXPECT_EQ(ReadBack(game, 1), "22 200");
 }
 
 }  // namespace

@@ -342,6 +342,42 @@ TEST(Files, WholeReadsAndStreamsTakeOnlyRegularFilesThatFit) {
 
 namespace {
 
+// A name that climbs out of the root and back is keyed as the file it reaches below the
+// root when the file layer takes the climbed-back element for the root's folder (the
+// exact name first, else the first that folds alike), and apart where it takes another.
+TEST(Files, ANameThatClimbsOutOfTheRootAndBackIsKeyedAsTheFileBelowIt) {
+  TempFolder t;
+  t.Write("Game/Save/Sys.sav", "x");
+  const std::string root = t / "Game/";
+  platform::FolderListings listings;
+  const auto reach = [&](const std::string& name) {
+    return platform::ReachFile(root + name, root, &listings);
+  };
+  const platform::ReachedFile plain = reach("Save/Sys.sav");
+  for (const bool game_beside : {false, true}) {
+    // "game" beside "Game": opened by its exact name alone.
+    if (game_beside) t.Write("game/Save/Sys.sav", "y");
+    listings.Refresh();
+    struct Case {
+      const char* name;
+      bool same;
+    };
+    const Case cases[] = {
+        {"../Game/Save/Sys.sav", true},         {"../GAME/save/SYS.sav", true},
+        {"..\\GAME.\\Save\\Sys.sav", true},     {"Save/../../gAME/Save/Sys.sav", true},
+        {"../game/Save/Sys.sav", !game_beside}, {"../Game2/Save/Sys.sav", false},
+        {"../../x/Game/Save/Sys.sav", false},
+    };
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (game_beside ? " beside game" : ""));
+      const platform::ReachedFile reached = reach(c.name);
+      EXPECT_EQ(reached.key == plain.key, c.same);
+      EXPECT_EQ(reached.path == plain.path, c.same);
+      EXPECT_EQ(reached.path, platform::ResolvePath(root + c.name));
+    }
+  }
+}
+
 // Kept listings, once refreshed, say what a fresh walk says after every kind of change
 // beside a save and to it: a copy named by case alone coming and going, a folder copied
 // as a backup, a file renamed over the save, the save rewritten in place, removed and

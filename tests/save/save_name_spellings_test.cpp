@@ -6,11 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "interpreter/command_paths.h"
 #include "save_manager_fixture.h"
 
 namespace save_test {
@@ -297,6 +299,51 @@ TEST_F(SaveNameSpellingTest, DifferentFilesKeepTheirOwnValues) {
       EXPECT_EQ(SaveManager.ReadSlotNumber(0, VariableOf(j), files[i]), i == j ? ValueOf(i) : 0);
     }
   }
+  EXPECT_TRUE(TakeReportedErrorsForTest().empty());
+}
+
+// A name that climbs out of the game folder and back reaches a file below it, also with
+// the game folder's name in another letter case: the file layer opens that file, so its
+// values are the file's, however the name is spelt. The save commands still refuse such
+// a name, and one that climbs into a folder beside the game's reaches a file of its own.
+TEST_F(SaveNameSpellingTest, ANameThatClimbsOutAndBackIsTheFileItReachesBelowTheGameFolder) {
+  const std::string game = std::filesystem::path(folder_.path()).parent_path().filename();
+  const std::string above = std::filesystem::path(folder_.path()).parent_path().parent_path().filename();
+  std::string other_case = game;
+  for (char& c : other_case) c = static_cast<char>(std::isupper(c) ? std::tolower(c) : std::toupper(c));
+  ASSERT_NE(other_case, game);
+  const Spellings spellings = {
+      "Save/Sys.sav",
+      "../" + game + "/Save/Sys.sav",
+      "../" + other_case + "/save/SYS.sav",
+      "..\\" + other_case + ".\\Save\\Sys.sav",
+      "Save/../../" + other_case + "//Save/Sys.sav",
+      "../../" + above + "/" + other_case + "/Save/Sys.sav",
+  };
+  for (const std::string& spelling : spellings) {
+    SCOPED_TRACE(spelling);
+    EXPECT_EQ(SaveManager.KeyOf(Game_SaveManager::SlotFileName(0, spelling)),
+              SaveManager.KeyOf(Game_SaveManager::SlotFileName(0, spellings[0])));
+  }
+  for (size_t i = 0; i < spellings.size(); ++i) {
+    SaveManager.WriteSlotNumber(0, VariableOf(i), ValueOf(i), spellings[i]);
+  }
+  SaveManager.FlushPending();
+  ExpectEveryValueThroughEverySpelling(spellings);
+  EXPECT_EQ(FilesBesideTheData(), std::vector<std::string>{"Save/Sys.sav"});
+  SaveManager = Game_SaveManager();
+  ExpectEveryValueThroughEverySpelling(spellings);
+
+  for (size_t i = 1; i < spellings.size(); ++i) {
+    SCOPED_TRACE(spellings[i]);
+    EXPECT_FALSE(IsCommandPathAllowed(spellings[i]));
+    EXPECT_FALSE(SaveManager.SaveSlot(0, spellings[i]));
+  }
+  test_support::TempFolder beside;
+  const std::string beside_name =
+      "../" + std::filesystem::path(beside.path()).parent_path().filename().string();
+  EXPECT_NE(SaveManager.KeyOf(Game_SaveManager::SlotFileName(0, beside_name + "/Save/Sys.sav")),
+            SaveManager.KeyOf(Game_SaveManager::SlotFileName(0, spellings[0])));
   EXPECT_TRUE(TakeReportedErrorsForTest().empty());
 }
 

@@ -4,6 +4,7 @@
 // moment is all that a fresh run finds.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstdint>
@@ -125,6 +126,30 @@ TEST_F(SaveReportWaitTest, AWaitingValueThatCannotBeWrittenAtAReportIsToldOnceAn
   EXPECT_FALSE(SaveManager.PendingWrites.contains(SlotKey(1)));
   SaveManager.FlushPending();
   EXPECT_TRUE(TakeReportedErrorsForTest().empty());
+}
+
+// The frame's own flush: slot 1, which the player made read-only, fails first and its
+// report waits; slot 2's value, next in the list, is on the disk by then.
+TEST_F(SaveReportWaitTest, AWriteThatFailsInTheFlushLeavesTheRestOfTheListWrittenBeforeItsReportWaits) {
+  VariableStore.SetInt(Normal(1), 22);
+  VariableStore.SetInt(Normal(2), 200);
+  ASSERT_TRUE(SaveManager.SaveSlot(1, kPrefix));
+  ASSERT_TRUE(SaveManager.SaveSlot(2, kPrefix));
+  ASSERT_EQ(::chmod(SlotFile(1).c_str(), 0444), 0);
+  SaveManager.WriteSlotNumber(1, Normal(2), 55, kPrefix);
+  SaveManager.WriteSlotNumber(2, Normal(2), 66, kPrefix);
+  SaveManager.FlushPending();
+  EXPECT_EQ(TakeReportedErrorsForTest().size(), 1u);
+  EXPECT_TRUE(SaveManager.PendingWrites.empty());
+  ASSERT_EQ(disk_.at_the_wait.size(), 2u);
+
+  // The process ends at the wait, unseen; a fresh run finds that disk.
+  SaveManager = Game_SaveManager();
+  const std::vector<uint8_t>& slot2 = disk_.at_the_wait[1];
+  ASSERT_TRUE(platform::WriteBinaryFile(SlotFile(2), slot2.data(), slot2.size()));
+  EXPECT_EQ(SaveManager.ReadSlotNumber(1, Normal(2), kPrefix), 200);
+  EXPECT_EQ(SaveManager.ReadSlotNumber(2, Normal(1), kPrefix), 22);
+  EXPECT_EQ(SaveManager.ReadSlotNumber(2, Normal(2), kPrefix), 66);
 }
 
 }  // namespace

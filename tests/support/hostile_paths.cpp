@@ -72,6 +72,10 @@ std::vector<std::string> HostilePaths::RefusedNames() const {
           "\\\\host\\x",
           "x%y.txt",
           "./x.txt",
+          // Out of the game folder and back into it, as written and in another letter
+          // case: the file layer opens a file of the game folder, but the name climbs.
+          "../game/x.txt",
+          "..\\GAME\\Save\\x.sav",
           "link/x.txt",
           "Data/BasicData/DataBase.dat",
           "data\\basicdata\\CDataBase.project",
