@@ -257,38 +257,6 @@ TEST_F(SaveFolderListingsTest, WithoutNoticesASaveLandingInAFolderWhoseTimeIsPut
   EXPECT_EQ(SaveManager.ReadSlotNumber(3, Normal(2), kPrefix), 44);
 }
 
-// A save editor rewrites a save in place with as many bytes and puts its time back:
-// with notices and without, the next read sees the edit, and a value written then
-// joins it rather than the older snapshot.
-TEST_F(SaveFolderListingsTest, AnEditThatKeepsTheSavesSizeAndTimeIsSeen) {
-  for (const bool notices : {true, false}) {
-    SCOPED_TRACE(notices ? "notices" : "no notices");
-    fs::remove_all(folder_ / "Save");
-    const std::string edited = SaveBytes(22);
-    VariableStore.SetInt(Normal(1), 11);
-    ASSERT_TRUE(SaveManager.SaveSlot(1, kPrefix));
-    const std::string save = folder_ / "Save/SaveData01.sav";
-    ASSERT_EQ(fs::file_size(save), edited.size());
-    platform::testing::RefuseChangeNotices(!notices);
-    SaveManager = Game_SaveManager();
-    EXPECT_EQ(SaveManager.ReadSlotNumber(1, Normal(1), kPrefix), 11);
-    SaveManager.FlushPending();
-
-    const auto time = fs::last_write_time(save);
-    std::ofstream(save, std::ios::binary | std::ios::trunc) << edited;
-    fs::last_write_time(save, time);
-    SaveManager.FlushPending();
-    EXPECT_EQ(SaveManager.ReadSlotNumber(1, Normal(1), kPrefix), 22);
-    SaveManager.WriteSlotNumber(1, Normal(2), 33, kPrefix);
-    SaveManager.FlushPending();
-
-    SaveManager = Game_SaveManager();
-    EXPECT_EQ(SaveManager.ReadSlotNumber(1, Normal(1), kPrefix), 22);
-    EXPECT_EQ(SaveManager.ReadSlotNumber(1, Normal(2), kPrefix), 33);
-    platform::testing::RefuseChangeNotices(false);
-  }
-}
-
 // A game reads a save in each of 100 folders every frame, past the most folders kept
 // for lookups that no longer run: every folder stays kept while in use, with notices
 // and without, and the values read are the files'.
@@ -355,34 +323,51 @@ TEST_F(SaveFolderListingsTest, ASaveRewrittenInPlaceThroughAnotherNameIsReadAfre
   }
 }
 
-// A hard link to a save is made while the game runs, after it read the save (a backup
-// beside it), and the save is rewritten through the link: the notices tell of the new
-// name only. The next frame reads the save afresh all the same, and a value written
-// then joins what the file holds now.
-TEST_F(SaveFolderListingsTest, ASaveRewrittenThroughALinkMadeAfterItWasReadIsReadAfresh) {
-  for (const bool notices : {true, false}) {
-    SCOPED_TRACE(notices ? "notices" : "no notices");
-    fs::remove_all(folder_ / "Save");
-    const std::string changed = SaveBytes(22);
-    VariableStore.SetInt(Normal(1), 11);
-    ASSERT_TRUE(SaveManager.SaveSlot(1, kPrefix));
-    platform::testing::RefuseChangeNotices(!notices);
-    SaveManager = Game_SaveManager();
-    EXPECT_EQ(SaveManager.ReadSlotNumber(1, Normal(1), kPrefix), 11);
-    SaveManager.FlushPending();
+// A save changed from outside so that what the game kept of it looks the same: a save
+// editor rewrites it in place with as many bytes and puts its time back, or a hard link
+// to it is made while the game runs, after the game read it, and the save is rewritten
+// through that (the notices tell of the new name only). With notices and without, the
+// next read sees the change, and a value written then joins it, not the older snapshot.
+TEST_F(SaveFolderListingsTest, ASaveChangedWithItsTimePutBackOrThroughANewLinkIsReadAfresh) {
+  const std::string save = folder_ / "Save/SaveData01.sav";
+  const std::pair<const char*, std::function<void(const std::string& edited)>> changes[] = {
+      {"edited in place, its time put back",
+       [&](const std::string& edited) {
+         const auto time = fs::last_write_time(save);
+         std::ofstream(save, std::ios::binary | std::ios::trunc) << edited;
+         fs::last_write_time(save, time);
+       }},
+      {"rewritten through a link made after the read",
+       [&](const std::string& edited) {
+         const std::string link = folder_ / "Save/Backup01.sav";
+         fs::create_hard_link(save, link);
+         std::ofstream(link, std::ios::binary | std::ios::trunc) << edited;
+       }},
+  };
+  for (const auto& [change, make] : changes) {
+    for (const bool notices : {true, false}) {
+      SCOPED_TRACE(std::string(change) + (notices ? ", notices" : ", no notices"));
+      fs::remove_all(folder_ / "Save");
+      const std::string edited = SaveBytes(22);
+      VariableStore.SetInt(Normal(1), 11);
+      ASSERT_TRUE(SaveManager.SaveSlot(1, kPrefix));
+      ASSERT_EQ(fs::file_size(save), edited.size());
+      platform::testing::RefuseChangeNotices(!notices);
+      SaveManager = Game_SaveManager();
+      EXPECT_EQ(SaveManager.ReadSlotNumber(1, Normal(1), kPrefix), 11);
+      SaveManager.FlushPending();
 
-    const std::string link = folder_ / "Save/Backup01.sav";
-    fs::create_hard_link(folder_ / "Save/SaveData01.sav", link);
-    std::ofstream(link, std::ios::binary | std::ios::trunc) << changed;
-    SaveManager.FlushPending();
-    EXPECT_EQ(SaveManager.ReadSlotNumber(1, Normal(1), kPrefix), 22);
-    SaveManager.WriteSlotNumber(1, Normal(2), 33, kPrefix);
-    SaveManager.FlushPending();
+      make(edited);
+      SaveManager.FlushPending();
+      EXPECT_EQ(SaveManager.ReadSlotNumber(1, Normal(1), kPrefix), 22);
+      SaveManager.WriteSlotNumber(1, Normal(2), 33, kPrefix);
+      SaveManager.FlushPending();
 
-    SaveManager = Game_SaveManager();
-    EXPECT_EQ(SaveManager.ReadSlotNumber(1, Normal(1), kPrefix), 22);
-    EXPECT_EQ(SaveManager.ReadSlotNumber(1, Normal(2), kPrefix), 33);
-    platform::testing::RefuseChangeNotices(false);
+      SaveManager = Game_SaveManager();
+      EXPECT_EQ(SaveManager.ReadSlotNumber(1, Normal(1), kPrefix), 22);
+      EXPECT_EQ(SaveManager.ReadSlotNumber(1, Normal(2), kPrefix), 33);
+      platform::testing::RefuseChangeNotices(false);
+    }
   }
 }
 
