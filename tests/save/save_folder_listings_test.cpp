@@ -227,6 +227,7 @@ TEST_F(SaveFolderListingsTest, WithNoticesAFolderWhoseTimesAreSetIsNotListedAgai
     }
     if (frame == 2) folder_.Write("Save/shot.png", "beside the saves");
     if (frame == 3) folder_.Write("Save/SaveData01.sav", slot1_later);
+    SaveManager.FlushPending();  // the end of the frame the change came in
     ReadMenu(frame == 3 ? 12 : 11);
     EXPECT_EQ(reads_[save_folder], 0);
   }
