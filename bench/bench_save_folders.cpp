@@ -4,12 +4,19 @@
 //   watches used up): settled, or with a file coming or going beside the saves each frame;
 // - a game reads a save in each of 100 folders a frame, with notices and without;
 // - the first read of a save in a Save folder of 100,000 entries, with the memory that
-//   stays kept for it.
+//   stays kept for it;
+// - in that folder, without notices, the 20-slot menu for 240 frames with the game's own
+//   save at frame 30, frames run back to back as on the frame clock;
+// - in that folder, with notices, a frame of the menu after a tool set the folder's
+//   times (`touch Save`).
 // Reported as shares of the 16.6 ms frame budget, the memory in megabytes.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <malloc.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -181,18 +188,30 @@ BENCHMARK(BM_SaveReadsInAHundredFolders)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
 
-// Each turn reads as if for the first time: a fresh manager, and the Save folder's stamp
-// moved, so that no listing of it is kept from the turn before.
-void BM_FirstReadInAHundredThousandEntrySaveFolder(benchmark::State& state) {
+// The game whose Save folder holds 100,000 entries beside ten saves (the odd slots),
+// made once for the whole run.
+Game& HugeGame() {
   static Game game("huge");
   static const bool made = [] {
-    game.Save(1, kPrefix, 7);
+    for (int slot = 1; slot <= kSlots; slot += 2) game.Save(slot, kPrefix, slot * 11);
     for (int i = 0; i < kHugeSaveFolderEntries; ++i)
       Touch(game / ("Save/entry_" + std::to_string(i) + ".dat"));
     return true;
   }();
   benchmark::DoNotOptimize(made);
   game.Enter();
+  return game;
+}
+
+void ReadMenu() {
+  for (int slot = 1; slot <= kSlots; ++slot)
+    benchmark::DoNotOptimize(SaveManager.ReadSlotNumber(slot, kReadVariable, kPrefix));
+}
+
+// Each turn reads as if for the first time: a fresh manager, and the Save folder's stamp
+// moved, so that no listing of it is kept from the turn before.
+void BM_FirstReadInAHundredThousandEntrySaveFolder(benchmark::State& state) {
+  Game& game = HugeGame();
   Settle(game / "");
   double seconds = 0;
   double kept_bytes = 0;
@@ -219,5 +238,80 @@ BENCHMARK(BM_FirstReadInAHundredThousandEntrySaveFolder)
     ->Iterations(3)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
+
+constexpr int kSaveRunFrames = 240;
+constexpr int kSaveFrame = 30;
+
+// Each turn starts as the game does: a fresh manager and a settled Save folder. The game
+// saves slot 1 at frame 30, which changes the folder; its listing is read again only
+// until the folder's new time has settled.
+void BM_OwnSaveInAHundredThousandEntrySaveFolderWithoutNotices(benchmark::State& state) {
+  Game& game = HugeGame();
+  Settle(game / "");
+  platform::testing::RefuseChangeNotices(true);
+  int64_t listings = 0;
+  platform::testing::SetFolderReadHook([&](const std::string&) { ++listings; });
+  double seconds = 0, worst = 0;
+  int64_t turns = 0;
+  for (auto _ : state) {
+    Settle(game / "Save");
+    SaveManager = Game_SaveManager();
+    const Clock::time_point start = Clock::now();
+    for (int frame = 1; frame <= kSaveRunFrames; ++frame) {
+      const Clock::time_point frame_start = Clock::now();
+      ReadMenu();
+      if (frame == kSaveFrame) {
+        VariableStore.SetInt(kReadVariable, 11);
+        SaveManager.SaveSlot(1, kPrefix);
+      }
+      SaveManager.FlushPending();
+      worst = std::max(worst, std::chrono::duration<double>(Clock::now() - frame_start).count());
+    }
+    const double took = std::chrono::duration<double>(Clock::now() - start).count();
+    state.SetIterationTime(took);
+    seconds += took;
+    ++turns;
+  }
+  platform::testing::SetFolderReadHook(nullptr);
+  platform::testing::RefuseChangeNotices(false);
+  SaveManager = Game_SaveManager();
+  const double frames = static_cast<double>(turns) * kSaveRunFrames;
+  state.counters["run_ms"] = 1e3 * seconds / static_cast<double>(turns);
+  state.counters["listings_per_run"] = static_cast<double>(listings) / static_cast<double>(turns);
+  state.counters["frame_budget_share_percent"] = 100.0 * seconds / frames / kFrameBudgetSeconds;
+  state.counters["worst_frame_budget_share_percent"] = 100.0 * worst / kFrameBudgetSeconds;
+}
+BENCHMARK(BM_OwnSaveInAHundredThousandEntrySaveFolderWithoutNotices)
+    ->Iterations(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// A frame of the menu right after a tool set the Save folder's times, taking turns
+// between both times now and the modification time an hour ago: the notice of the
+// folder's own times tells that its entries are as they were.
+void BM_MenuAfterTouchingAHundredThousandEntrySaveFolderWithNotices(benchmark::State& state) {
+  Game& game = HugeGame();
+  Settle(game / "");
+  Settle(game / "Save");
+  SaveManager = Game_SaveManager();
+  ReadMenu();
+  SaveManager.FlushPending();
+  int64_t turns = 0;
+  RunFrames(
+      state,
+      [&] {
+        const fs::path save = game / "Save";
+        if (turns++ % 2 == 0) {
+          ::utimensat(AT_FDCWD, save.c_str(), nullptr, 0);  // as `touch Save`
+        } else {
+          Settle(save);
+        }
+      },
+      ReadMenu);
+  SaveManager = Game_SaveManager();
+}
+BENCHMARK(BM_MenuAfterTouchingAHundredThousandEntrySaveFolderWithNotices)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -156,27 +156,20 @@ bool StatPath(const std::string& p, struct stat* st) { return ::stat(p.c_str(), 
 // Folder listings kept for letter-case matching: every file a game opens is first
 // looked for as an archive beside each folder of its path, so the same folders (the
 // game's, its parents) were read again for every file. A listing is kept only for a
-// folder that has settled (FolderHasSettled), so that any later change to it shows as
-// a new modification time. These serve every thread and need nothing of their caller;
+// folder that has settled (FolderHasSettled), so that any later change to it shows in
+// its stamp (SameFolderStamp). These serve every thread and need nothing of their caller;
 // the listings one caller keeps from frame to frame through change notices
 // (FolderListings) serve its keys alone.
 constexpr size_t kMaxKeptListings = 256;
 
 struct Listing {
-  dev_t device;
-  ino_t inode;
-  timespec modified;
+  struct stat stamp;  // the folder's, as SameFolderStamp compares it
   std::vector<std::string> names;
   std::vector<std::u32string> keys;  // FileNameKey of each name, in a kept listing only
 };
 
 std::mutex g_listing_mutex;
 std::map<std::string, std::shared_ptr<const Listing>> g_listings;
-
-bool SameFolder(const Listing& l, const struct stat& st) {
-  return l.device == st.st_dev && l.inode == st.st_ino && l.modified.tv_sec == st.st_mtim.tv_sec &&
-         l.modified.tv_nsec == st.st_mtim.tv_nsec;
-}
 
 std::mutex g_folder_read_hook_mutex;
 std::function<void(const std::string&)> g_folder_read_hook;
@@ -210,10 +203,21 @@ std::vector<std::string> ReadFolderNames(const std::string& folder) {
   return names;
 }
 
-bool FolderHasSettled(int64_t modified_seconds) {
+bool FolderHasSettled(const timespec& modified) {
   timespec now{};
   ::clock_gettime(CLOCK_REALTIME, &now);
-  return modified_seconds + kSettledFolderSeconds < now.tv_sec;
+  // Taken from `now`, so that no stamp far off overflows.
+  if (modified.tv_nsec == 0) return modified.tv_sec < now.tv_sec - kSettledFolderSeconds;
+  if (modified.tv_sec < now.tv_sec - 1) return true;
+  if (modified.tv_sec > now.tv_sec) return false;
+  const int64_t apart = (now.tv_sec - modified.tv_sec) * 1'000'000'000 + now.tv_nsec - modified.tv_nsec;
+  return apart > int64_t{kSettledFineFolderMilliseconds} * 1'000'000;
+}
+
+bool SameFolderStamp(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_mtim.tv_sec == b.st_mtim.tv_sec &&
+         a.st_mtim.tv_nsec == b.st_mtim.tv_nsec && a.st_ctim.tv_sec == b.st_ctim.tv_sec &&
+         a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
 }
 
 }  // namespace internal
@@ -232,10 +236,9 @@ std::vector<std::u32string> KeysOf(const std::vector<std::string>& names) {
 std::shared_ptr<const Listing> ListingOfFolder(const std::string& folder, const struct stat& st) {
   std::lock_guard<std::mutex> lock(g_listing_mutex);
   auto it = g_listings.find(folder);
-  if (it != g_listings.end() && SameFolder(*it->second, st)) return it->second;
-  auto listing = std::make_shared<Listing>(
-      Listing{st.st_dev, st.st_ino, st.st_mtim, internal::ReadFolderNames(folder), {}});
-  if (internal::FolderHasSettled(st.st_mtim.tv_sec)) {
+  if (it != g_listings.end() && internal::SameFolderStamp(it->second->stamp, st)) return it->second;
+  auto listing = std::make_shared<Listing>(Listing{st, internal::ReadFolderNames(folder), {}});
+  if (internal::FolderHasSettled(st.st_mtim)) {
     // Worked out once for every name, since a kept listing answers many names.
     listing->keys = KeysOf(listing->names);
     if (g_listings.size() >= kMaxKeptListings) g_listings.clear();
@@ -634,7 +637,9 @@ FileIdentity IdentityOfFile(const std::string& resolved, uint64_t* links) {
           static_cast<uint64_t>(st.st_ino),
           static_cast<int64_t>(st.st_size),
           static_cast<int64_t>(st.st_mtim.tv_sec),
-          static_cast<int64_t>(st.st_mtim.tv_nsec)};
+          static_cast<int64_t>(st.st_mtim.tv_nsec),
+          static_cast<int64_t>(st.st_ctim.tv_sec),
+          static_cast<int64_t>(st.st_ctim.tv_nsec)};
 }
 
 bool ResolveWithin(std::string_view root, std::string_view relative, std::string* out) {

@@ -61,7 +61,10 @@ std::string_view LastPathElement(std::string_view resolved);
 std::u32string PathKey(std::string_view path);
 
 // What tells a file apart from another in its place and from itself once changed: its
-// device and inode, its size and its modification time. All zero for no file.
+// device and inode, its size, its modification time and its change time. A save editor
+// may put the modification time back after an edit of the same size; the change time
+// moves with every write and every change of times, and no tool can set it. All zero
+// for no file.
 struct FileIdentity {
   bool exists = false;
   uint64_t device = 0;
@@ -69,6 +72,8 @@ struct FileIdentity {
   int64_t size = 0;
   int64_t modified_seconds = 0;
   int64_t modified_nanoseconds = 0;
+  int64_t changed_seconds = 0;
+  int64_t changed_nanoseconds = 0;
   bool operator==(const FileIdentity&) const = default;
 };
 // The identity of what stands at `resolved`, a path as ResolvePath or ReachFile gives it;

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <map>
@@ -45,10 +46,6 @@ bool SameFolder(const struct stat& a, const struct stat& b) {
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-bool SameTime(const struct stat& a, const struct stat& b) {
-  return a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
-}
-
 }  // namespace
 
 namespace testing {
@@ -69,6 +66,9 @@ struct FolderListings::Folder {
   // Read once its stamp had settled: without notices only such a listing may be kept.
   bool settled = false;
   bool noticed = false;  // an entry came or went since the last Refresh
+  // The folder's own times or attributes changed since the last Refresh (a restore or
+  // sync tool setting its times back): its entries are as they were.
+  bool own_change_noticed = false;
   uint64_t used_in = 0;  // the last round (State::round) in which it was looked up
   // The folder's stat as a Refresh found it; false for none there.
   struct stat now {};
@@ -76,14 +76,28 @@ struct FolderListings::Folder {
   internal::FolderEntries entries;
   std::unordered_map<std::string, Known> identities;
 
+  std::string PathOf(const std::string& name) const { return path + (path.size() > 1 ? "/" : "") + name; }
+
   // The identity of an entry, taken now when none is known.
   FileIdentity IdentityOf(const std::string& name) {
     const auto known = identities.find(name);
     if (known != identities.end() && !known->second.other_names) return known->second.identity;
     uint64_t links = 1;
-    const FileIdentity identity = IdentityOfFile(path + (path.size() > 1 ? "/" : "") + name, &links);
+    const FileIdentity identity = IdentityOfFile(PathOf(name), &links);
     identities[name] = {identity, links > 1};
     return identity;
+  }
+
+  // The file `file` (a stat of it) has other names now: its kept identity here, if any,
+  // is looked at afresh each time.
+  void MarkOtherNames(const struct stat& file) {
+    for (auto& [name, known] : identities) {
+      const FileIdentity& identity = known.identity;
+      if (identity.exists && identity.device == static_cast<uint64_t>(file.st_dev) &&
+          identity.inode == static_cast<uint64_t>(file.st_ino)) {
+        known.other_names = true;
+      }
+    }
   }
 };
 
@@ -100,6 +114,8 @@ struct FolderListings::State {
   std::unordered_map<int, Folder*> by_watch;
   // Folders whose stat changed with no notice: their stamp decides from then on.
   std::set<std::string> unnoticed;
+  // The entries that came in by the notices being taken.
+  std::vector<std::string> came_paths;
 
   State() = default;
   State(const State&) = delete;
@@ -136,7 +152,7 @@ struct FolderListings::State {
       if (folder->watch >= 0) ::inotify_rm_watch(notices, folder->watch);
       return nullptr;
     }
-    folder->settled = internal::FolderHasSettled(folder->stamp.st_mtim.tv_sec);
+    folder->settled = internal::FolderHasSettled(folder->stamp.st_mtim);
     folder->entries = internal::FolderEntries(internal::ReadFolderNames(path));
     Folder* kept = folder.get();
     if (kept->watch >= 0) by_watch[kept->watch] = kept;
@@ -173,15 +189,22 @@ struct FolderListings::State {
     if (folder.watch < 0) {
       // An entry rewritten in place leaves its folder's stamp as it was.
       folder.identities.clear();
-      return SameTime(folder.now, folder.stamp) && folder.settled;
+      return internal::SameFolderStamp(folder.now, folder.stamp) && folder.settled;
     }
-    if (!SameTime(folder.now, folder.stamp) && !folder.noticed) {
+    if (ChangedUnnoticed(folder)) {
       unnoticed.insert(folder.path);
       return false;
     }
     folder.stamp = folder.now;
     folder.noticed = false;
+    folder.own_change_noticed = false;
     return true;
+  }
+
+  // Whether the stamp of a folder with notices changed with none that tells of it.
+  static bool ChangedUnnoticed(const Folder& folder) {
+    return !folder.noticed && !folder.own_change_noticed &&
+           !internal::SameFolderStamp(folder.now, folder.stamp);
   }
 
   Folder* Use(Folder* folder) {
@@ -219,12 +242,19 @@ struct FolderListings::State {
       Drop(folder);
       return;
     }
-    if (event.len == 0) return;
+    if (event.len == 0) {
+      // No name: the notice is of the folder itself, whose times or attributes were set
+      // (a folder is never written to, so a change of its modification time alone tells
+      // as a modification).
+      if (event.mask & (IN_ATTRIB | IN_MODIFY)) folder->own_change_noticed = true;
+      return;
+    }
     const std::string name(event.name);  // padded with NULs
     folder->identities.erase(name);
     if (event.mask & kEntryComes) {
       folder->noticed = true;
       folder->entries.NoteCame(name);
+      came_paths.push_back(folder->PathOf(name));
     } else if (event.mask & kEntryGoes) {
       folder->noticed = true;
       folder->entries.NoteWent(name);
@@ -238,9 +268,7 @@ struct FolderListings::State {
     bool unnoticed_change = false;
     for (const auto& [path, folder] : folders) {
       folder->there = StatFolder(path, &folder->now);
-      if (folder->there && folder->watch >= 0 && !folder->noticed && !SameTime(folder->now, folder->stamp)) {
-        unnoticed_change = true;
-      }
+      if (folder->there && folder->watch >= 0 && ChangedUnnoticed(*folder)) unnoticed_change = true;
     }
     return unnoticed_change;
   }
@@ -264,7 +292,25 @@ struct FolderListings::State {
     for (const auto& [path, folder] : folders) {
       if (folder->entries.TakeNotedChanges()) ++epoch;
     }
+    NoteNamesThatCame();
     return true;
+  }
+
+  // A hard link made to a file whose identity is kept gives a notice of the new name
+  // only, and a write through that name none of the old one: every kept identity of a
+  // file that came in under another name is looked at afresh from then on.
+  void NoteNamesThatCame() {
+    std::vector<std::string> paths = std::exchange(came_paths, {});
+    const bool any_kept = std::any_of(folders.begin(), folders.end(),
+                                      [](const auto& entry) { return !entry.second->identities.empty(); });
+    if (!any_kept) return;
+    std::sort(paths.begin(), paths.end());
+    paths.erase(std::unique(paths.begin(), paths.end()), paths.end());
+    for (const std::string& path : paths) {
+      struct stat st;
+      if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink < 2) continue;
+      for (const auto& [folder_path, folder] : folders) folder->MarkOtherNames(st);
+    }
   }
 };
 

@@ -7,14 +7,18 @@
 //
 // Where notices cannot be had (the user's watches or instances used up) a folder's
 // stamp decides, as for the file layer's own listings: its listing is kept while the
-// folder is the same folder with the same modification time and was read once that
-// time had settled (FolderHasSettled); a folder that changed, or changed too recently
-// to tell, is read again at the next use after a Refresh, so at most once a frame.
-// The same goes from then on for a folder whose stat changed with no notice (another
-// machine writing into a network share). An entry's identity comes from the notices of
-// its folder; one that has other names (hard links) may change through a folder whose
-// notices come elsewhere, so it is looked at each time it is asked for. A file reached
-// through a link to another folder gets no notices of that folder's changes.
+// folder is the same folder with the same modification and change times and was read
+// once its time had settled (FolderHasSettled: a moment where the file system's times
+// step finely, seconds where they step by seconds); a folder that changed, or changed
+// too recently to tell, is read again at the next use after a Refresh, so at most once
+// a frame. The same goes from then on for a folder whose stat changed with no notice
+// (another machine writing into a network share); a notice of the folder's own
+// attributes (a tool setting its times) tells of its stat's change, not of its entries.
+// An entry's identity comes from the notices of its folder; one that has other names
+// (hard links) may change through a folder whose notices come elsewhere, so it is
+// looked at each time it is asked for, and so is one that gains a name in a kept folder
+// (a link made while the game runs), from then on. A file reached through a link to
+// another folder gets no notices of that folder's changes.
 
 #include <cstdint>
 #include <memory>

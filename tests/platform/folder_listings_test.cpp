@@ -1,16 +1,21 @@
 // Kept listings against fresh walks where many changes come between two refreshes, with
 // notices and without: whatever came and went, the keys and paths are a fresh walk's.
+// When a folder's time has settled, by the step of the file system's times.
 
 #include "platform/folder_listings.h"
 
 #include <gtest/gtest.h>
+#include <time.h>
 
+#include <cstdint>
 #include <filesystem>
+#include <limits>
 #include <string>
 #include <vector>
 
 #include "platform/files.h"
 #include "platform/files_testing.h"
+#include "platform/internal/folder_names.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -56,6 +61,44 @@ TEST(FolderListings, ManyChangesBetweenTwoRefreshesAreAllTakenIn) {
     expect_as_fresh("after the changes");
   }
   platform::testing::RefuseChangeNotices(false);
+}
+
+// A time with a sub-second part settles within a moment; one in whole seconds, which a
+// file system stepping by seconds or a tool may give, only after seconds. Times far off
+// either way are judged without overflow.
+TEST(FolderListings, AFolderTimeSettlesByTheStepOfItsFileSystemsTimes) {
+  timespec now{};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  const auto ago = [&](int64_t milliseconds, bool whole) {
+    timespec t{};
+    const int64_t at = (now.tv_sec * 1000 + now.tv_nsec / 1'000'000) - milliseconds;
+    t.tv_sec = at / 1000;
+    t.tv_nsec = whole ? 0 : (at % 1000) * 1'000'000 + 1;
+    return t;
+  };
+  constexpr int64_t kFar = std::numeric_limits<int64_t>::max();
+  const struct {
+    const char* what;
+    timespec modified;
+    bool settled;
+  } cases[] = {
+      {"fine, just now", ago(0, false), false},
+      {"fine, 10 ms ago", ago(10, false), false},
+      {"fine, 300 ms ago", ago(300, false), true},
+      {"fine, 1.5 s ago", ago(1500, false), true},
+      {"fine, an hour ago", ago(3'600'000, false), true},
+      {"fine, in a second", ago(-1000, false), false},
+      {"whole seconds, 300 ms ago", ago(300, true), false},
+      {"whole seconds, 2 s ago", ago(2000, true), false},
+      {"whole seconds, 5 s ago", ago(5000, true), true},
+      {"fine, as far on as can be", {kFar, 5}, false},
+      {"whole seconds, as far on as can be", {kFar, 0}, false},
+      {"fine, as far back as can be", {-kFar, 5}, true},
+      {"whole seconds, as far back as can be", {-kFar, 0}, true},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(platform::internal::FolderHasSettled(c.modified), c.settled) << c.what;
+  }
 }
 
 }  // namespace

@@ -1,10 +1,14 @@
 // What a frame of save reads costs in folder listings, and what it sees, where the
 // system gives no change notices (the user's watches used up) as well as where it does:
-// a settled folder is never read again, a changing one at most once a frame, a change
-// from outside is seen in the next frame, many folders in use stay kept, and a save
-// rewritten in place through another of its names is read afresh.
+// a settled folder is never read again, a changing one at most once a frame, the game's
+// own save for a moment only, one whose times a tool sets not at all; a change from
+// outside is seen in the next frame, also where the folder's or the file's time is put
+// back; many folders in use stay kept, and a save rewritten in place through another
+// of its names, however old that name, is read afresh.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <filesystem>
@@ -12,7 +16,9 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <thread>
 #include <utility>
+#include <vector>
 
 #include "save_manager_fixture.h"
 
@@ -157,6 +163,101 @@ TEST_F(SaveFolderListingsTest, WithoutNoticesAFolderThatJustChangedIsReadAgainTh
   EXPECT_EQ(SaveManager.ReadSlotNumber(0, Normal(1), "Save/savedata01.sav"), 22);
 }
 
+// Without notices, the game's own save changes its Save folder, which is read again
+// until its new time has settled: by the step of the file system's times, a moment
+// where times have a sub-second part, not for seconds at every frame. Half a second of
+// frames at 60 a second after the save.
+TEST_F(SaveFolderListingsTest, WithoutNoticesTheGamesOwnSaveCostsAFewListingsNotOneAFrame) {
+  for (int i = 0; i < 200; ++i) folder_.Write("Save/shot" + std::to_string(i) + ".png", "beside the saves");
+  for (int slot = 1; slot <= kSlots; slot += 2) {
+    VariableStore.SetInt(Normal(1), slot * 11);
+    ASSERT_TRUE(SaveManager.SaveSlot(slot, kPrefix));
+  }
+  Settle();
+  platform::testing::RefuseChangeNotices(true);
+  SaveManager = Game_SaveManager();
+  ReadMenu(11);
+  CountFolderReads();
+  VariableStore.SetInt(Normal(1), 11);
+  ASSERT_TRUE(SaveManager.SaveSlot(1, kPrefix));
+  std::vector<int> listed;
+  auto next = std::chrono::steady_clock::now();
+  for (int frame = 0; frame < 30; ++frame) {
+    SCOPED_TRACE("frame " + std::to_string(frame));
+    reads_.clear();
+    ReadMenu(11);
+    listed.push_back(reads_[folder_ / "Save"]);
+    next += std::chrono::microseconds(16667);
+    std::this_thread::sleep_until(next);
+  }
+  int total = 0;
+  for (size_t frame = 0; frame < listed.size(); ++frame) {
+    total += listed[frame];
+    // A quarter of a second on, its time has long settled.
+    if (frame >= listed.size() / 2) EXPECT_EQ(listed[frame], 0) << "frame " << frame;
+  }
+  EXPECT_GE(total, 1);
+  EXPECT_LE(total, 8);
+}
+
+// With notices, a tool that sets the Save folder's times (a backup restoring them, a
+// sync) changes none of its entries: the folder is not listed again, now or later, and
+// its notices still tell of every change that follows.
+TEST_F(SaveFolderListingsTest, WithNoticesAFolderWhoseTimesAreSetIsNotListedAgain) {
+  for (int slot = 1; slot <= kSlots; slot += 2) {
+    VariableStore.SetInt(Normal(1), slot * 11);
+    ASSERT_TRUE(SaveManager.SaveSlot(slot, kPrefix));
+  }
+  const std::string slot1_later = SaveBytes(12);
+  Settle();
+  SaveManager = Game_SaveManager();
+  ReadMenu(11);
+  CountFolderReads();
+  const std::string save_folder = folder_ / "Save";
+  const auto stamp = fs::last_write_time(save_folder);
+  for (int frame = 0; frame < 4; ++frame) {
+    SCOPED_TRACE("frame " + std::to_string(frame));
+    reads_.clear();
+    // Touched (both times set), its modification time alone put back, touched with a
+    // file written beside, then a slot rewritten.
+    if (frame == 1) {
+      fs::last_write_time(save_folder, stamp);
+    } else {
+      ASSERT_EQ(::utimensat(AT_FDCWD, save_folder.c_str(), nullptr, 0), 0);
+    }
+    if (frame == 2) folder_.Write("Save/shot.png", "beside the saves");
+    if (frame == 3) folder_.Write("Save/SaveData01.sav", slot1_later);
+    SaveManager.FlushPending();  // the end of the frame the change came in
+    ReadMenu(frame == 3 ? 12 : 11);
+    EXPECT_EQ(reads_[save_folder], 0);
+  }
+  EXPECT_TRUE(TakeReportedErrorsForTest().empty());
+}
+
+// Without notices, a save that lands in a settled Save folder whose time is then put
+// back to the very value it had (a sync tool keeping folder times) is seen by the next
+// frame, and a value written into it joins what it holds.
+TEST_F(SaveFolderListingsTest, WithoutNoticesASaveLandingInAFolderWhoseTimeIsPutBackIsSeen) {
+  VariableStore.SetInt(Normal(1), 11);
+  ASSERT_TRUE(SaveManager.SaveSlot(1, kPrefix));
+  const std::string third = SaveBytes(33);
+  Settle();
+  platform::testing::RefuseChangeNotices(true);
+  SaveManager = Game_SaveManager();
+  EXPECT_EQ(SaveManager.ReadSlotNumber(3, Normal(1), kPrefix), 0);
+  SaveManager.FlushPending();
+  const auto stamp = fs::last_write_time(folder_ / "Save");
+  folder_.Write("Save/SaveData03.sav", third);
+  fs::last_write_time(folder_ / "Save", stamp);
+  SaveManager.FlushPending();
+  EXPECT_EQ(SaveManager.ReadSlotNumber(3, Normal(1), kPrefix), 33);
+  SaveManager.WriteSlotNumber(3, Normal(2), 44, kPrefix);
+  SaveManager.FlushPending();
+  SaveManager = Game_SaveManager();
+  EXPECT_EQ(SaveManager.ReadSlotNumber(3, Normal(1), kPrefix), 33);
+  EXPECT_EQ(SaveManager.ReadSlotNumber(3, Normal(2), kPrefix), 44);
+}
+
 // A game reads a save in each of 100 folders every frame, past the most folders kept
 // for lookups that no longer run: every folder stays kept while in use, with notices
 // and without, and the values read are the files'.
@@ -218,6 +319,54 @@ TEST_F(SaveFolderListingsTest, ASaveRewrittenInPlaceThroughAnotherNameIsReadAfre
       SaveManager = Game_SaveManager();
       EXPECT_EQ(SaveManager.ReadSlotNumber(0, Normal(1), name), 22);
       EXPECT_EQ(SaveManager.ReadSlotNumber(0, Normal(2), name), 33);
+      platform::testing::RefuseChangeNotices(false);
+    }
+  }
+}
+
+// A save changed from outside so that what the game kept of it looks the same: a save
+// editor rewrites it in place with as many bytes and puts its time back, or a hard link
+// to it is made while the game runs, after the game read it, and the save is rewritten
+// through that (the notices tell of the new name only). With notices and without, the
+// next read sees the change, and a value written then joins it, not the older snapshot.
+TEST_F(SaveFolderListingsTest, ASaveChangedWithItsTimePutBackOrThroughANewLinkIsReadAfresh) {
+  const std::string save = folder_ / "Save/SaveData01.sav";
+  const std::pair<const char*, std::function<void(const std::string& edited)>> changes[] = {
+      {"edited in place, its time put back",
+       [&](const std::string& edited) {
+         const auto time = fs::last_write_time(save);
+         std::ofstream(save, std::ios::binary | std::ios::trunc) << edited;
+         fs::last_write_time(save, time);
+       }},
+      {"rewritten through a link made after the read",
+       [&](const std::string& edited) {
+         const std::string link = folder_ / "Save/Backup01.sav";
+         fs::create_hard_link(save, link);
+         std::ofstream(link, std::ios::binary | std::ios::trunc) << edited;
+       }},
+  };
+  for (const auto& [change, make] : changes) {
+    for (const bool notices : {true, false}) {
+      SCOPED_TRACE(std::string(change) + (notices ? ", notices" : ", no notices"));
+      fs::remove_all(folder_ / "Save");
+      const std::string edited = SaveBytes(22);
+      VariableStore.SetInt(Normal(1), 11);
+      ASSERT_TRUE(SaveManager.SaveSlot(1, kPrefix));
+      ASSERT_EQ(fs::file_size(save), edited.size());
+      platform::testing::RefuseChangeNotices(!notices);
+      SaveManager = Game_SaveManager();
+      EXPECT_EQ(SaveManager.ReadSlotNumber(1, Normal(1), kPrefix), 11);
+      SaveManager.FlushPending();
+
+      make(edited);
+      SaveManager.FlushPending();
+      EXPECT_EQ(SaveManager.ReadSlotNumber(1, Normal(1), kPrefix), 22);
+      SaveManager.WriteSlotNumber(1, Normal(2), 33, kPrefix);
+      SaveManager.FlushPending();
+
+      SaveManager = Game_SaveManager();
+      EXPECT_EQ(SaveManager.ReadSlotNumber(1, Normal(1), kPrefix), 22);
+      EXPECT_EQ(SaveManager.ReadSlotNumber(1, Normal(2), kPrefix), 33);
       platform::testing::RefuseChangeNotices(false);
     }
   }
