@@ -3,6 +3,9 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <functional>
+#include <optional>
+#include <utility>
 
 #include "platform/input.h"
 #include "platform/internal/desktop_window_manager.h"
@@ -35,13 +38,28 @@ std::array<uint8_t, kKeyCount>& HeldAtFocusLoss() {
 }
 
 // Keys the game saw held when the window lost the keyboard and still down when it got
-// it back: their key-downs until they go up are the desktop's auto-repeat of a press the
-// game has acted on, not new presses. A window manager that frames the window anew
-// takes the keyboard for a moment, and a key held through it would otherwise be pressed
-// twice.
+// it back: they read held on, with no fresh press. SDL let them go at the loss and takes
+// the desktop's next auto-repeat for a new press, and a window manager that frames the
+// window anew takes the keyboard for a moment: a key held through it (F11) would
+// otherwise be pressed twice, or read released while the player still holds it. SDL
+// sends no key-up for a key it let go unless an auto-repeat came since: the desktop
+// tells when it goes up.
 std::array<bool, kKeyCount>& HeldOn() {
   static std::array<bool, kKeyCount> held{};
   return held;
+}
+
+std::function<std::optional<bool>(SDL_Keycode)>& DesktopKeyQuery() {
+  static std::function<std::optional<bool>(SDL_Keycode)> query;
+  return query;
+}
+
+// Whether the desktop shows the key down now; a key it cannot tell of counts as up.
+bool DownOnDesktop(int code) {
+  const SDL_Keycode key = SdlKeys()[code];
+  if (key == 0) return false;
+  if (DesktopKeyQuery()) return DesktopKeyQuery()(key).value_or(false);
+  return internal::KeyDownOnServer(internal::MainWindow(), key).value_or(false);
 }
 
 }  // namespace
@@ -65,31 +83,33 @@ void HandleKeyboardEvent(const SDL_Event& e) {
   if (code == 0) return;
   const bool down = e.type == SDL_KEYDOWN;
   if (down) SdlKeys()[code] = e.key.keysym.sym;
-  if (HeldOn()[code]) {
-    HeldOn()[code] = down;  // held on until it goes up
-    return;
-  }
-  ApplyKey(code, down, e.key.repeat != 0);
+  // A key held on goes down again only by its auto-repeat.
+  ApplyKey(code, down, e.key.repeat != 0 || HeldOn()[code]);
+  if (!down) HeldOn()[code] = false;
 }
 
 void HoldOnKeysStillDown() {
-  SDL_Window* window = MainWindow();
   for (int code = 0; code < kKeyCount; ++code) {
-    HeldOn()[code] = false;
-    if (!HeldAtFocusLoss()[code] || Keys()[code] || SdlKeys()[code] == 0) continue;
-    HeldOn()[code] = KeyDownOnServer(window, SdlKeys()[code]).value_or(false);
+    HeldOn()[code] = HeldAtFocusLoss()[code] && DownOnDesktop(code);
+    if (HeldOn()[code]) Keys()[code] = 1;
   }
 }
 
 void NoteKeysSeen() {
   SeenHeld() = Keys();
-  // SDL let the key go already and sends no key-up when it is let go: the desktop tells.
   for (int code = 0; code < kKeyCount; ++code) {
-    if (HeldOn()[code]) HeldOn()[code] = KeyDownOnServer(MainWindow(), SdlKeys()[code]).value_or(false);
+    if (HeldOn()[code] && !DownOnDesktop(code)) {
+      HeldOn()[code] = false;
+      Keys()[code] = 0;
+    }
   }
 }
 
 void NoteKeysAtFocusLoss() { HeldAtFocusLoss() = SeenHeld(); }
+
+void SetDesktopKeyQuery(std::function<std::optional<bool>(SDL_Keycode)> query) {
+  DesktopKeyQuery() = std::move(query);
+}
 
 void ApplyKey(int code, bool down, bool repeat) {
   if (code <= 0 || code >= kKeyCount) return;
@@ -112,6 +132,7 @@ void ResetKeyboard() {
   SeenHeld().fill(0);
   HeldAtFocusLoss().fill(0);
   HeldOn().fill(false);
+  DesktopKeyQuery() = nullptr;
 }
 
 }  // namespace internal

@@ -46,6 +46,16 @@ ProcessInfo& Process() {
 using internal::WindowState;
 WindowState& W() { return internal::MainWindowState(); }
 
+// A window manager that frames the window anew takes the keyboard for a moment. A game
+// that runs in the background waits for it back (at most this long), as one that
+// stops does: a step without the keyboard in between would let a key held through it
+// go and then press it anew, and a held F11 would act twice.
+constexpr uint64_t kKeyboardBackMs = 5000;
+uint64_t& KeyboardBackUntil() {
+  static uint64_t until = 0;
+  return until;
+}
+
 std::vector<internal::EventListener>& Listeners() {
   static std::vector<internal::EventListener> l;
   return l;
@@ -152,6 +162,7 @@ void HandleWindowEvent(const SDL_Event& e) {
       break;
     case SDL_WINDOWEVENT_FOCUS_LOST:
       w.active = false;
+      KeyboardBackUntil() = w.reframing ? SDL_GetTicks64() + kKeyboardBackMs : 0;
       break;
     case SDL_WINDOWEVENT_SIZE_CHANGED:
       internal::UpdateDestRect();
@@ -337,8 +348,10 @@ int ProcessMessages() {
         w.window_asked_close = true;
       }
       internal::SettleMainWindow();
-      // An inactive window stops the game unless it may run in the background.
-      if (w.active || w.run_inactive || !w.window || w.close_requested) break;
+      // An inactive window stops the game unless it may run in the background, and
+      // until the keyboard is back where a window manager framing it took it.
+      const bool keyboard_coming_back = SDL_GetTicks64() < KeyboardBackUntil();
+      if (w.active || (w.run_inactive && !keyboard_coming_back) || !w.window || w.close_requested) break;
       SDL_WaitEventTimeout(nullptr, 100);
     }
   }

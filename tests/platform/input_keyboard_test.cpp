@@ -1,5 +1,6 @@
 #include <SDL.h>
 
+#include <optional>
 #include <set>
 
 #include "input_test_fixture.h"
@@ -82,12 +83,20 @@ TEST(KeyMapping, EveryNamedKeyCanBeReached) {
   for (int code : reached) EXPECT_TRUE(code >= 0 && code < platform::kKeyCount);
 }
 
-void PushKey(SDL_Scancode scancode, bool down, bool repeat = false) {
+void PushKey(SDL_Scancode scancode, bool down, bool repeat = false, SDL_Keycode keycode = SDLK_UNKNOWN) {
   SDL_Event e{};
   e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
   e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
   e.key.repeat = repeat ? 1 : 0;
   e.key.keysym.scancode = scancode;
+  e.key.keysym.sym = keycode;
+  ASSERT_EQ(SDL_PushEvent(&e), 1);
+}
+
+void PushFocus(bool gained) {
+  SDL_Event e{};
+  e.type = SDL_WINDOWEVENT;
+  e.window.event = gained ? SDL_WINDOWEVENT_FOCUS_GAINED : SDL_WINDOWEVENT_FOCUS_LOST;
   ASSERT_EQ(SDL_PushEvent(&e), 1);
 }
 
@@ -125,6 +134,90 @@ TEST_F(KeyboardTest, LosingFocusLetsGoOfHeldKeysAndButtons) {
   platform::testing::InjectFocus(true);
   Step();
   EXPECT_TRUE(platform::IsWindowActive());
+}
+
+// The window loses the keyboard and gets it back, as when a window manager frames it
+// anew or the player clicks another window and this one again. SDL lets every held key
+// go before it says the keyboard is gone, and takes the desktop's next auto-repeat for a
+// new press; the desktop (the X server, here a stand-in) tells which keys are still down.
+class HeldKeysTest : public KeyboardTest {
+ protected:
+  void SetUp() override {
+    KeyboardTest::SetUp();
+    platform::internal::SetDesktopKeyQuery([this](SDL_Keycode key) -> std::optional<bool> {
+      if (!desktop_tells_) return std::nullopt;
+      return down_.count(key) > 0;
+    });
+  }
+
+  // Right goes down and the game runs a frame that sees it.
+  void HoldRight() {
+    down_.insert(SDLK_RIGHT);
+    PushKey(SDL_SCANCODE_RIGHT, true, false, SDLK_RIGHT);
+    Step();
+    Step();
+  }
+  void LoseKeyboard() {
+    if (platform::IsKeyHeld(kRight)) PushKey(SDL_SCANCODE_RIGHT, false, false, SDLK_RIGHT);
+    PushFocus(false);
+    Step();
+  }
+  void GetKeyboardBack() {
+    PushFocus(true);
+    Step();
+  }
+
+  static constexpr int kRight = 205;
+  std::set<SDL_Keycode> down_;
+  bool desktop_tells_ = true;
+};
+
+TEST_F(HeldKeysTest, AKeyHeldWhileTheWindowLostTheKeyboardReadsHeldOnceItIsBack) {
+  for (const bool by_key_up : {false, true}) {
+    SCOPED_TRACE(by_key_up ? "let go with a key-up" : "let go with no key-up");
+    HoldRight();
+    LoseKeyboard();
+    EXPECT_FALSE(platform::IsKeyHeld(kRight)) << "nothing is held without the keyboard";
+    GetKeyboardBack();
+    EXPECT_TRUE(platform::IsKeyHeld(kRight)) << "still down on the desktop";
+    // Its auto-repeat, which SDL takes for a new press.
+    PushKey(SDL_SCANCODE_RIGHT, true, false, SDLK_RIGHT);
+    Step();
+    EXPECT_TRUE(platform::IsKeyHeld(kRight));
+    down_.erase(SDLK_RIGHT);
+    if (by_key_up) PushKey(SDL_SCANCODE_RIGHT, false, false, SDLK_RIGHT);
+    Step();
+    EXPECT_FALSE(platform::IsKeyHeld(kRight)) << "let go on the desktop";
+    HoldRight();
+    EXPECT_TRUE(platform::IsKeyHeld(kRight)) << "pressed again";
+    PushKey(SDL_SCANCODE_RIGHT, false, false, SDLK_RIGHT);
+    down_.erase(SDLK_RIGHT);
+    Step();
+  }
+}
+
+TEST_F(HeldKeysTest, OnlyAKeyTheGameSawHeldAndTheDesktopShowsDownIsHeldOn) {
+  // Let go while the keyboard was away.
+  HoldRight();
+  LoseKeyboard();
+  down_.erase(SDLK_RIGHT);
+  GetKeyboardBack();
+  EXPECT_FALSE(platform::IsKeyHeld(kRight));
+
+  // Pressed while the keyboard was away: it counts from its own key-down on.
+  LoseKeyboard();
+  down_.insert(SDLK_RIGHT);
+  GetKeyboardBack();
+  EXPECT_FALSE(platform::IsKeyHeld(kRight));
+  PushKey(SDL_SCANCODE_RIGHT, true, false, SDLK_RIGHT);
+  Step();
+  EXPECT_TRUE(platform::IsKeyHeld(kRight));
+
+  // Held, but the desktop cannot tell whether it still is.
+  LoseKeyboard();
+  desktop_tells_ = false;
+  GetKeyboardBack();
+  EXPECT_FALSE(platform::IsKeyHeld(kRight));
 }
 
 TEST_F(KeyboardTest, WaitForAnyInputEndsWithTheProgramAndNeverHangsHeadless) {

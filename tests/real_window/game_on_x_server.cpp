@@ -1,5 +1,7 @@
 #include "game_on_x_server.h"
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 
 namespace real_window {
@@ -35,14 +37,34 @@ void GameOnXServer::EndGame() {
   x_.reset();
 }
 
-bool GameOnXServer::HoldKeyUntilChanged(unsigned long keysym,
-                                        const std::function<std::optional<std::string>()>& look) const {
+::testing::AssertionResult GameOnXServer::HoldKeyUntilChanged(
+    unsigned long keysym, const std::function<std::optional<std::string>()>& look) const {
   std::optional<std::string> before;
   WaitFor([&] { return (before = look()).has_value(); });
-  return x_->HoldKeyUntil(keysym, [&] {
-    const std::optional<std::string> now = look();
-    return now && now != before;
-  });
+  if (x_->HoldKeyUntil(keysym, [&] {
+        const std::optional<std::string> now = look();
+        return now && now != before;
+      })) {
+    return ::testing::AssertionSuccess();
+  }
+  return ::testing::AssertionFailure()
+         << XKeysymToString(keysym) << " not acted on: " << before.value_or("nothing read") << " stays\n"
+         << Log();
+}
+
+void GameOnXServer::WaitForWrites(const std::string& name, int times) const {
+  const auto written = [&]() -> std::optional<timespec> {
+    struct stat file {};
+    if (stat((folder_->path() + name).c_str(), &file) != 0) return std::nullopt;
+    return file.st_mtim;
+  };
+  for (int i = 0; i < times; ++i) {
+    const std::optional<timespec> before = written();
+    WaitFor([&] {
+      const std::optional<timespec> now = written();
+      return now && (!before || now->tv_sec != before->tv_sec || now->tv_nsec != before->tv_nsec);
+    });
+  }
 }
 
 std::string GameOnXServer::Log() const {

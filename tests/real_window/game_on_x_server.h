@@ -33,11 +33,17 @@ class GameOnXServer : public ::testing::Test {
 
   std::string Log() const;
 
-  // Holds the key until what the player looks at changes (`look`: the window and the
-  // game's values, nothing while they cannot be read), as a player lets go once
-  // something happens: held on, it would be pressed anew whenever the window gets the
-  // keyboard back. False when nothing changed.
-  bool HoldKeyUntilChanged(unsigned long keysym, const std::function<std::optional<std::string>()>& look) const;
+  // Holds the key until the game has acted on it, as a player lets go once something
+  // happens: until `look` changes, which tells what the game reads and the window's
+  // geometry (nothing while they cannot be read), never what changes by the way, such
+  // as the window manager's states (metacity's FOCUSED comes and goes as it takes the
+  // keyboard): a key let go then may not have reached the game. Fails with "not acted
+  // on" where nothing moved.
+  ::testing::AssertionResult HoldKeyUntilChanged(
+      unsigned long keysym, const std::function<std::optional<std::string>()>& look) const;
+  // Waits until the game has written the file of its folder `times` times more: it has
+  // run frames since.
+  void WaitForWrites(const std::string& name, int times) const;
 
   std::unique_ptr<XServer> x_;
   std::unique_ptr<test_support::TempFolder> folder_;

@@ -7,7 +7,6 @@
 // states) and what the game reads from system variables 111, 137 and 138.
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <cmath>
 #include <cstdio>
@@ -363,16 +362,14 @@ class WindowModesOnXServer : public real_window::GameOnXServer {
     return why.str();
   }
 
-  // What the window shows and the game reads, to tell that a key was acted on. The
+  // The window's geometry and what the game reads, to tell that a key was acted on. The
   // game writes its values anew every few frames: a read that catches the file
   // emptied tells nothing, or the key would be let go before the game saw it.
   std::optional<std::string> Look() const {
     const std::optional<Values> values = ReadValues();
     if (!values) return std::nullopt;
-    std::string look = Describe(x_->Inside(*game_window_)) + " " + std::to_string(values->window_mode) + " " +
-                       std::to_string(values->size_percent) + " " + std::to_string(values->screen_mode);
-    for (const std::string& state : x_->WindowStates(*game_window_)) look += " " + state;
-    return look;
+    return Describe(x_->Inside(*game_window_)) + " " + std::to_string(values->window_mode) + " " +
+           std::to_string(values->size_percent) + " " + std::to_string(values->screen_mode);
   }
 
   void Act(const Step& step) {
@@ -381,13 +378,13 @@ class WindowModesOnXServer : public real_window::GameOnXServer {
       case Do::kNothing:
         break;
       case Do::kF4:
-        HoldKeyUntilChanged(XK_F4, look);
+        ASSERT_TRUE(HoldKeyUntilChanged(XK_F4, look));
         break;
       case Do::kF11:
-        HoldKeyUntilChanged(XK_F11, look);
+        ASSERT_TRUE(HoldKeyUntilChanged(XK_F11, look));
         break;
       case Do::kNumberKey:
-        HoldKeyUntilChanged(XK_0 + step.number_key, look);
+        ASSERT_TRUE(HoldKeyUntilChanged(XK_0 + step.number_key, look));
         break;
       case Do::kF11Burst:
         PressF11Ten();
@@ -420,24 +417,6 @@ class WindowModesOnXServer : public real_window::GameOnXServer {
     }
   }
 
-  // When the game last wrote its values: it writes them anew every few frames.
-  std::optional<timespec> Written() const {
-    struct stat file {};
-    if (stat((folder_->path() + testsupport::kWindowValuesFile).c_str(), &file) != 0) return std::nullopt;
-    return file.st_mtim;
-  }
-
-  // Waits until the game has run a frame since now: its values written twice more.
-  void WaitForAFrame() const {
-    for (int i = 0; i < 2; ++i) {
-      const std::optional<timespec> before = Written();
-      WaitFor([&] {
-        const std::optional<timespec> now = Written();
-        return now && (!before || now->tv_sec != before->tv_sec || now->tv_nsec != before->tv_nsec);
-      });
-    }
-  }
-
   // Each F11 is held until the game has switched 138, not until the window manager has
   // followed, and let go for a frame of the game's before the next.
   void PressF11Ten() {
@@ -450,7 +429,8 @@ class WindowModesOnXServer : public real_window::GameOnXServer {
                                      return now && now->screen_mode != before->screen_mode;
                                    }))
           << "F11 " << i + 1 << " of ten not acted on once: 138 stays " << before->screen_mode;
-      WaitForAFrame();
+      // Let go for a frame of the game's: its values written twice more.
+      WaitForWrites(testsupport::kWindowValuesFile, 2);
     }
   }
 

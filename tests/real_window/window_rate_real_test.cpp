@@ -145,13 +145,13 @@ class WindowRateOnXServer : public real_window::GameOnXServer {
       case Do::kNothing:
         break;
       case Do::kF4:
-        HoldKeyUntilChanged(XK_F4, look);
+        ASSERT_TRUE(HoldKeyUntilChanged(XK_F4, look));
         break;
       case Do::kF11:
-        HoldKeyUntilChanged(XK_F11, look);
+        ASSERT_TRUE(HoldKeyUntilChanged(XK_F11, look));
         break;
       case Do::kNumberKey:
-        HoldKeyUntilChanged(XK_0 + step.number_key, look);
+        ASSERT_TRUE(HoldKeyUntilChanged(XK_0 + step.number_key, look));
         break;
       case Do::kMaximiseByTitleBar:
       case Do::kRestoreByTitleBar:
@@ -187,6 +187,7 @@ class WindowRateOnXServer : public real_window::GameOnXServer {
     for (const Step& step : steps) {
       SCOPED_TRACE(step.what);
       Act(step);
+      if (HasFatalFailure()) return;
       bool hint_seen = false;
       std::string why;
       const bool settled = WaitFor(

@@ -320,6 +320,24 @@ void XServer::Activate(Window window) const {
   SendToWindowManager(display_, window, "_NET_ACTIVE_WINDOW", {kFromPlayer, CurrentTime, 0});
 }
 
+void XServer::GiveKeyboard(Window window) const {
+  XSetInputFocus(display_, window, RevertToPointerRoot, CurrentTime);
+  XSync(display_, False);
+}
+
+Window XServer::OpenWindow(const std::string& title) const {
+  const Window root = DefaultRootWindow(display_);
+  const Window window = XCreateSimpleWindow(display_, root, 0, 0, 200, 100, 0, 0, 0xFFFFFF);
+  XStoreName(display_, window, title.c_str());
+  XWMHints hints{};
+  hints.flags = InputHint;
+  hints.input = True;
+  XSetWMHints(display_, window, &hints);
+  XMapWindow(display_, window);
+  XSync(display_, False);
+  return window;
+}
+
 std::vector<uint32_t> XServer::Pixels(Window window, Rect area) const {
   std::vector<uint32_t> pixels;
   XImage* image = XGetImage(display_, window, area.x, area.y, area.width, area.height, AllPlanes, ZPixmap);
@@ -332,12 +350,14 @@ std::vector<uint32_t> XServer::Pixels(Window window, Rect area) const {
 }
 
 void XServer::PressKey(unsigned long keysym) const {
-  const KeyCode code = XKeysymToKeycode(display_, keysym);
-  XTestFakeKeyEvent(display_, code, True, CurrentTime);
-  XSync(display_, False);
+  Key(keysym, true);
   // Long enough for a few of the game's frames to see the key held.
   std::this_thread::sleep_for(150ms);
-  XTestFakeKeyEvent(display_, code, False, CurrentTime);
+  Key(keysym, false);
+}
+
+void XServer::Key(unsigned long keysym, bool down) const {
+  XTestFakeKeyEvent(display_, XKeysymToKeycode(display_, keysym), down ? True : False, CurrentTime);
   XSync(display_, False);
 }
 
@@ -351,12 +371,9 @@ bool HasState(const std::vector<std::string>& states, const char* state) {
 }
 
 bool XServer::HoldKeyUntil(unsigned long keysym, const std::function<bool()>& done) const {
-  const KeyCode code = XKeysymToKeycode(display_, keysym);
-  XTestFakeKeyEvent(display_, code, True, CurrentTime);
-  XSync(display_, False);
+  Key(keysym, true);
   const bool happened = WaitFor(done);
-  XTestFakeKeyEvent(display_, code, False, CurrentTime);
-  XSync(display_, False);
+  Key(keysym, false);
   return happened;
 }
 

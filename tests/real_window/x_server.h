@@ -86,11 +86,19 @@ class XServer {
   void MoveFrame(Window window, int x, int y) const;
   void Minimise(Window window) const;
   void Activate(Window window) const;
+  // Gives the window the keyboard as a program does on a bare server, where no window
+  // manager takes a request to activate it.
+  void GiveKeyboard(Window window) const;
+  // A window of the test's own, as another program's: it takes the keyboard when
+  // activated. Gone with the server.
+  Window OpenWindow(const std::string& title) const;
   // The window's pixels in `area` (window coordinates), 0xRRGGBB row by row.
   std::vector<uint32_t> Pixels(Window window, Rect area) const;
 
   // A key held for a moment, as a player presses it.
   void PressKey(unsigned long keysym) const;
+  // A key pressed and held, or let go, until the test says otherwise.
+  void Key(unsigned long keysym, bool down) const;
   // A key held down until `done` holds (or WaitFor's limit runs out), then let go: a
   // game busy with a slow frame still sees it held. What WaitFor gave.
   bool HoldKeyUntil(unsigned long keysym, const std::function<bool()>& done) const;

@@ -11,14 +11,18 @@ namespace {
 constexpr int32_t kSystemVariable = 9'000'000;
 constexpr int32_t kValuesText = 3'000'000 + 90;  // a string variable the demo leaves alone
 constexpr int32_t kKeyVariable = 2'000'000 + 90;
+constexpr int32_t kDirectionVariable = 91;  // a normal variable, as text expands it
 constexpr uint8_t kParallelEveryFrame = 0x23;
 constexpr int32_t kFramesBetweenWrites = 5;
 
 // Command 122: a literal, expanded, into the string variable; its file write.
 constexpr int32_t kStringSetLiteral = 0x000;
 constexpr int32_t kStringWriteFileNamedByLiteral = 0x600;
-// Command 123: wait until the asked keyboard key goes down.
+// Command 123: wait until the asked keyboard key goes down; the four-way direction held.
 constexpr int32_t kWaitForAskedKey = 0x1000 | 0x100 | 0x80;
+constexpr int32_t kReadDirectionHeld = 0x1;
+// Command 126: the directions reach scripts only, so the hero stays where it stands.
+constexpr int32_t kDirectionsForScriptsOnly = 0x100 | 0x10 | 0x20 | 0x40 | 0x80;
 
 StoredCommonEvent Parallel(int32_t number, const std::string& name, std::vector<StoredCommand> commands) {
   StoredCommonEvent event;
@@ -40,10 +44,13 @@ const std::vector<WindowValueKey>& WindowValueKeys() {
 bool WriteWindowValuesGame(const std::string& game_folder) {
   if (!WriteDemoGame(game_folder)) return false;
   std::vector<StoredCommonEvent> events = DemoCommonEventRecords(1);
-  const std::string values = "\\sys[111] \\sys[137] \\sys[138] \\sys[71] \\sys[72]\n";
+  const std::string values = "\\sys[111] \\sys[137] \\sys[138] \\sys[71] \\sys[72] \\v[" +
+                             std::to_string(kDirectionVariable) + "]\n";
   events.push_back(
       Parallel(static_cast<int32_t>(events.size()), "WindowValues",
-               {Command({122, kValuesText, kStringSetLiteral, 0}, 0, {values}),
+               {Command({126, kDirectionsForScriptsOnly}),
+                Command({123, 2'000'000 + kDirectionVariable, kReadDirectionHeld}),
+                Command({122, kValuesText, kStringSetLiteral, 0}, 0, {values}),
                 Command({122, kValuesText, kStringWriteFileNamedByLiteral, 0}, 0, {kWindowValuesFile}),
                 Command({180, kFramesBetweenWrites})}));
   for (const WindowValueKey& key : WindowValueKeys()) {

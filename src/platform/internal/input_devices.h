@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include <functional>
+#include <optional>
 #include <string_view>
 
 namespace platform::internal {
@@ -31,13 +32,16 @@ void HandleKeyboardEvent(const SDL_Event& e);
 void ApplyKey(int code, bool down, bool repeat = false);
 void ReleaseAllKeys();
 bool AnyKeyHeld();
-// The keys as the game saw them at a frame's start, and when the window lost the
-// keyboard.
+// The keys as the game saw them at a frame's start (a key held on is let go once the
+// desktop shows it up), and when the window lost the keyboard.
 void NoteKeysSeen();
 void NoteKeysAtFocusLoss();
 // The window got the keyboard back: a key the game saw held when it lost it and still
-// down is held on, not pressed anew by its next auto-repeat.
+// down reads held on, with no new press, and is not pressed anew by its auto-repeat.
 void HoldOnKeysStillDown();
+// Tests only: answers in place of the X server whether the key SDL names is down
+// (nullopt: cannot tell); an empty function asks the server again.
+void SetDesktopKeyQuery(std::function<std::optional<bool>(SDL_Keycode)> query);
 
 // ---- Pads ----
 void HandlePadEvent(const SDL_Event& e);

@@ -1,0 +1,157 @@
+// Keys held while the window changes hands, as a player meets them on a real X server:
+// Right held while another window takes the keyboard and gives it back, and through F4
+// and F11, which under a window manager frame the window anew (metacity takes the
+// keyboard meanwhile). The game reads Right held once its window has the keyboard back
+// and released once the key goes up, and F11 or F4 held through the change it made is
+// one step: the desktop's auto-repeat of it is no new press.
+#include <X11/keysym.h>
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "game_on_x_server.h"
+#include "support/window_values_game_writer.h"
+#include "x_server.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using real_window::Describe;
+using real_window::Rect;
+using real_window::WaitFor;
+
+constexpr int kGameWidth = 640, kGameHeight = 480;
+// The four-way direction the game reads.
+constexpr int kRight = 6, kNoDirection = 0;
+
+// System variable 138 (0 window, 1 maximised) and the direction held.
+struct Values {
+  int screen_mode = -1, direction = -1;
+};
+
+class HeldKeysOnXServer : public real_window::GameOnXServer,
+                          public ::testing::WithParamInterface<const char*> {
+ protected:
+  // The game on a 1024 x 768 server, where F4 from 1x maximises (2x does not fit) and
+  // so frames the window anew, as F11 does; true once its window has the keyboard.
+  bool Start() {
+    managed_ = std::string(GetParam()) != "none";
+    StartGame(1024, 768, managed_ ? GetParam() : nullptr, testsupport::WriteWindowValuesGame);
+    if (HasFatalFailure() || IsSkipped()) return false;
+    if (!managed_) x_->GiveKeyboard(*game_window_);
+    EXPECT_TRUE(HasKeyboardBack()) << "the game window never had the keyboard; " << Log();
+    return !HasFailure();
+  }
+
+  std::optional<Values> ReadValues() const {
+    std::istringstream in(game_->Read(testsupport::kWindowValuesFile));
+    int window_mode = 0, percent = 0, mouse_x = 0, mouse_y = 0;
+    Values v;
+    if (!(in >> window_mode >> percent >> v.screen_mode >> mouse_x >> mouse_y >> v.direction))
+      return std::nullopt;
+    return v;
+  }
+
+  // What the game reads once it has run a few frames from now.
+  Values Settled() const {
+    WaitForWrites(testsupport::kWindowValuesFile, 2);
+    std::optional<Values> v;
+    WaitFor([&] { return (v = ReadValues()).has_value(); });
+    return v.value_or(Values{});
+  }
+
+  bool HasKeyboardBack() const {
+    return WaitFor([&] { return x_->Focus() == *game_window_; });
+  }
+
+  // As a player clicks a window: through the window manager, or on a bare server by
+  // the program's own request.
+  void Activate(Window window) const {
+    if (managed_) {
+      x_->Activate(window);
+    } else {
+      x_->GiveKeyboard(window);
+    }
+  }
+
+  // The game stops while its window lacks the keyboard: its values are written no more.
+  bool GameStopped() const {
+    return WaitFor([&] {
+      const std::string before = game_->Read(testsupport::kWindowValuesFile);
+      std::this_thread::sleep_for(500ms);
+      return !before.empty() && game_->Read(testsupport::kWindowValuesFile) == before;
+    });
+  }
+
+  // The window maximised (the work area, the screen without a window manager) or 1x.
+  bool Shows(int screen_mode) const {
+    const Rect inside = x_->Inside(*game_window_);
+    const Rect area = managed_ ? x_->WorkArea() : Rect{0, 0, x_->width(), x_->height()};
+    const Rect expected = screen_mode == 1 ? area : Rect{inside.x, inside.y, kGameWidth, kGameHeight};
+    const std::optional<Values> values = ReadValues();
+    return values && values->screen_mode == screen_mode && inside.x == expected.x && inside.y == expected.y &&
+           inside.width == expected.width && inside.height == expected.height;
+  }
+
+  bool managed_ = false;
+};
+
+TEST_P(HeldKeysOnXServer, RightHeldWhileAnotherWindowHasTheKeyboardReadsHeldWhenItComesBack) {
+  if (!Start()) return;
+  x_->Key(XK_Right, true);
+  EXPECT_EQ(Settled().direction, kRight) << "Right held";
+
+  const Window other = x_->OpenWindow("another program");
+  Activate(other);
+  ASSERT_TRUE(WaitFor([&] { return x_->Focus() == other; })) << "the other window never had the keyboard";
+  ASSERT_TRUE(GameStopped()) << "the game ran on without the keyboard; " << Log();
+  Activate(*game_window_);
+  ASSERT_TRUE(HasKeyboardBack()) << "the game window never had the keyboard back";
+  EXPECT_EQ(Settled().direction, kRight) << "Right still held once the game window has the keyboard back";
+
+  x_->Key(XK_Right, false);
+  EXPECT_EQ(Settled().direction, kNoDirection) << "Right let go";
+  x_->Key(XK_Right, true);
+  EXPECT_EQ(Settled().direction, kRight) << "Right pressed again";
+  x_->Key(XK_Right, false);
+}
+
+// Each key is held until the window shows what it did and has the keyboard back, and a
+// few of the game's frames more, while its auto-repeat reaches the game.
+TEST_P(HeldKeysOnXServer, RightHeldThroughF4AndF11ReadsHeldAndAHeldKeyIsOneStep) {
+  if (!Start()) return;
+  x_->Key(XK_Right, true);
+  EXPECT_EQ(Settled().direction, kRight) << "Right held";
+  struct KeyStep {
+    const char* what;
+    unsigned long key;
+    int screen_mode;
+  };
+  for (const KeyStep& step : {KeyStep{"F4: maximised", XK_F4, 1}, KeyStep{"F4: 1x", XK_F4, 0},
+                              KeyStep{"F11: maximised", XK_F11, 1}, KeyStep{"F11: 1x", XK_F11, 0}}) {
+    SCOPED_TRACE(step.what);
+    x_->Key(step.key, true);
+    ASSERT_TRUE(WaitFor([&] { return Shows(step.screen_mode) && x_->Focus() == *game_window_; }))
+        << "the window shows " << Describe(x_->Inside(*game_window_)) << ", the keyboard on " << x_->Focus()
+        << "; " << Log();
+    std::this_thread::sleep_for(500ms);
+    const Values held = Settled();
+    EXPECT_EQ(held.direction, kRight) << "Right still held once the window has the keyboard back";
+    EXPECT_EQ(held.screen_mode, step.screen_mode) << "the held key acted on twice";
+    x_->Key(step.key, false);
+    const Values after = Settled();
+    EXPECT_EQ(after.direction, kRight) << "Right still held";
+    EXPECT_EQ(after.screen_mode, step.screen_mode) << "the key acted on again as it went up";
+    if (HasFailure()) break;
+  }
+  x_->Key(XK_Right, false);
+  EXPECT_EQ(Settled().direction, kNoDirection) << "Right let go";
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowManagers, HeldKeysOnXServer, ::testing::Values("openbox", "metacity", "none"),
+                         [](const auto& info) { return std::string(info.param); });
+
+}  // namespace
