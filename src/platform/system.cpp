@@ -152,6 +152,7 @@ void HandleWindowEvent(const SDL_Event& e) {
       break;
     case SDL_WINDOWEVENT_FOCUS_LOST:
       w.active = false;
+      w.keyboard_lost_at = SDL_GetTicks64();
       break;
     case SDL_WINDOWEVENT_SIZE_CHANGED:
       internal::UpdateDestRect();
