@@ -267,11 +267,10 @@ bool ShownActive(SDL_Window* window) {
   return !active.empty() && static_cast<Window>(active[0]) == x->window;
 }
 
-bool AskWindowManagerToActivate(SDL_Window* window) {
+bool AskWindowManagerToActivate(SDL_Window* window, bool let_go_first) {
   const std::optional<XWindow> x = XWindowOf(window);
   if (!x) return false;
-  if (FindKeyboard(window) == KeyboardHolder::kThisWindow)
-    XSetInputFocus(x->display, PointerRoot, RevertToPointerRoot, CurrentTime);
+  if (let_go_first) XSetInputFocus(x->display, PointerRoot, RevertToPointerRoot, CurrentTime);
   constexpr long kFromApplication = 1;
   // Without a moment: a window manager that started since the player last used the
   // window takes that moment for an outdated one and refuses (metacity); none is now.
@@ -301,7 +300,7 @@ bool KeepStatesForWindowManager(SDL_Window* window, bool maximised, bool full_sc
         std::find(states.begin(), states.end(), static_cast<long>(a)) == states.end())
       states.push_back(static_cast<long>(a));
   }
-  // Written only where it changes: every write is told to the window's owner.
+  // Written only where it changes: SDL takes every write for a change of the state.
   if (states == before) return true;
   XChangeProperty(x->display, x->window, XInternAtom(x->display, "_NET_WM_STATE", False), XA_ATOM, 32,
                   PropModeReplace, reinterpret_cast<const unsigned char*>(states.data()),

@@ -36,8 +36,6 @@ constexpr uint64_t kWindowManagerCheckMs = 1000;
 // A window that lost the keyboard this long before the window manager was seen to change
 // lost it to that change.
 constexpr uint64_t kKeyboardLostToChangeMs = 2 * kWindowManagerCheckMs;
-// How often a window manager that started is asked to give the window the keyboard.
-constexpr uint64_t kAskForKeyboardMs = 250;
 // A title bar is taller than the edge a window manager draws round a window it does not
 // decorate (openbox keeps a border of a pixel).
 constexpr int kLeastTitleBar = 10;
@@ -409,6 +407,8 @@ void MeetWindowManager(bool had_keyboard) {
   w.awaited_until = now + kFramedAnewMs;
   if (w.windowed && !w.maximised) w.place_when_plain = true;
   if (had_keyboard) w.keep_keyboard_until = now + kFramedAnewMs;
+  w.keyboard_asked_at = 0;
+  w.keyboard_let_go = false;
 }
 
 // Follows the window manager that runs now (`running`, 0 none) where another ran at the
@@ -430,19 +430,24 @@ void FollowWindowManager(unsigned long running) {
 
 // A window that had the keyboard when a window manager started keeps it: the new one may
 // leave the keyboard on no window (openbox replacing another), or not know the window
-// has it and give it to none once it frames the window anew (metacity). It is asked to
-// make the window the active one every so often while it takes the window up, unless
-// the player gives the keyboard to another window meanwhile.
+// has it and give it to none once it frames the window anew (metacity). While it takes
+// the window up, it is asked to make the window the active one until it shows it so,
+// unless the player gives the keyboard to another window meanwhile. Where the window has
+// the keyboard already, it is let go first once only: a window manager slow to show the
+// window active after it gave it back would take a second letting go for the player's.
 void KeepKeyboardThroughNewWindowManager(uint64_t now) {
   WindowState& w = W();
-  if (!w.managed || now >= w.keep_keyboard_until || now < w.keyboard_asked_at + kAskForKeyboardMs) return;
-  w.keyboard_asked_at = now;
+  if (!w.managed || now >= w.keep_keyboard_until || now < w.keyboard_asked_at + kWindowManagerAnswerMs)
+    return;
   const std::optional<KeyboardHolder> holder = FindKeyboard(w.window);
   if (holder == KeyboardHolder::kOtherWindow) {
     w.keep_keyboard_until = 0;
     return;
   }
-  if (holder != KeyboardHolder::kThisWindow || !ShownActive(w.window)) AskWindowManagerToActivate(w.window);
+  if (holder == KeyboardHolder::kThisWindow && ShownActive(w.window)) return;
+  w.keyboard_asked_at = now;
+  AskWindowManagerToActivate(
+      w.window, holder == KeyboardHolder::kThisWindow && !std::exchange(w.keyboard_let_go, true));
 }
 
 // Whether another window manager runs than at the last look, or none where one ran:

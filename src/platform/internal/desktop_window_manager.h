@@ -95,11 +95,11 @@ bool ShownActive(SDL_Window* window);
 
 // Asks the window manager to make the window the active one, with the keyboard, as a
 // program asks for its own window. Where the window has the keyboard already, the
-// window manager may not know it (one that started meanwhile saw no change of it): the
-// keyboard is let go for the moment first, so that it sees the window get it. Whether
-// another window has the keyboard is the caller's to look at first. False where the
-// window is not on an X server.
-bool AskWindowManagerToActivate(SDL_Window* window);
+// window manager may not know it (one that started meanwhile saw no change of it): with
+// `let_go_first` the keyboard is let go for the moment first, so that it sees the window
+// get it. Whether another window has the keyboard is the caller's to look at first.
+// False where the window is not on an X server.
+bool AskWindowManagerToActivate(SDL_Window* window, bool let_go_first);
 
 // Writes the states a window shows on a bare server where the window manager keeps them
 // (_NET_WM_STATE): a window manager that starts takes up the states it finds there, and

@@ -81,9 +81,11 @@ struct WindowState {
   std::optional<unsigned long> window_manager;
   uint64_t window_manager_checked = 0;
   // Until then, a window that had the keyboard when a window manager started asks it for
-  // the keyboard every so often; when it last asked.
+  // the keyboard every so often; when it last asked, and whether it let the keyboard go
+  // for it.
   uint64_t keep_keyboard_until = 0;
   uint64_t keyboard_asked_at = 0;
+  bool keyboard_let_go = false;
   uint64_t keyboard_lost_at = 0;  // when the window last lost the keyboard
   // The window is to be sized and put back in place once the window manager shows it
   // neither maximised nor full screen.
