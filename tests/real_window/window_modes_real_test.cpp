@@ -362,7 +362,11 @@ class WindowModesOnXServer : public real_window::GameOnXServer {
     const bool tall = HasState(states, "MAXIMIZED_VERT"), wide = HasState(states, "MAXIMIZED_HORZ");
     const bool maximised = tall && wide;
     const bool full_screen = HasState(states, "FULLSCREEN"), hidden = HasState(states, "HIDDEN");
-    const bool framed = frame.width > inside.width || frame.height > inside.height;
+    // Framed as the window manager says, and as it has put a frame round the window: one
+    // that ended left what it said on the window.
+    const Rect drawn = x_->Frame(*game_window_);
+    const bool framed = (frame.width > inside.width || frame.height > inside.height) &&
+                        (drawn.width > inside.width || drawn.height > inside.height);
     auto same = [](const Rect& a, const Rect& b) {
       return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
     };
@@ -569,8 +573,10 @@ class WindowModesOnXServer : public real_window::GameOnXServer {
       if (HasFatalFailure()) return;
       std::string why;
       ASSERT_TRUE(WaitFor([&] { return (why = Mismatch(step)).empty(); }, 30s)) << why << "\n" << Log();
-      // A window manager may still change its mind a moment later.
-      std::this_thread::sleep_for(300ms);
+      // A window manager may still change its mind a moment later. One that starts settles
+      // who has the keyboard as it takes the windows up, and the game asks it for the
+      // keyboard meanwhile (for five seconds): what holds after that holds.
+      std::this_thread::sleep_for(starts ? 6s : 300ms);
       why = Mismatch(step);
       ASSERT_TRUE(why.empty()) << "a moment later: " << why << "\n" << Log();
       plain_before_ = step.shows == Shows::kPlain;
