@@ -84,6 +84,9 @@ std::optional<DesktopFrame> FrameOf(const XWindow& x) {
 int (*handler_before)(Display*, XErrorEvent*) = nullptr;
 int PassOverVanishedWindow(Display* display, XErrorEvent* error) {
   if (error->error_code == BadWindow) return 0;
+  // XGetWindowAttributes asks a window's geometry too, which fails as a bad drawable
+  // where the window (a frame the window manager just destroyed) is gone.
+  if (error->error_code == BadDrawable && error->request_code == X_GetGeometry) return 0;
   if (error->error_code == BadMatch && error->request_code == X_SetInputFocus) return 0;
   return handler_before ? handler_before(display, error) : 0;
 }

@@ -30,8 +30,9 @@ struct DesktopWindowState {
 // saw a moment before then fails (BadWindow), and so does its focus request for the
 // window while it is unmapped (BadMatch), which Xlib's default handler (behind SDL's)
 // answers by ending the program. From the first call on, such errors are passed over,
-// a BadWindow whatever the request (a window gone is no reason to end the game);
-// others go to the handler there was before.
+// a BadWindow whatever the request (a window gone is no reason to end the game), and
+// the BadDrawable with which asking a gone window's geometry fails; others go to the
+// handler there was before.
 void PassOverVanishedWindows();
 
 // Which window manager runs on the window's X server: the window it checks in by
