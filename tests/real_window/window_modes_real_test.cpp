@@ -354,7 +354,7 @@ class WindowModesOnXServer : public real_window::GameOnXServer {
   // What differs from the step's expectations; empty when nothing does.
   std::string Mismatch(const Step& step) {
     std::ostringstream why;
-    const Rect inside = x_->Inside(*game_window_), frame = x_->VisibleFrame(*game_window_),
+    const Rect inside = x_->Inside(*game_window_), frame = x_->VisibleFrame(*game_window_, inside),
                work = x_->WorkArea();
     const Rect screen{0, 0, x_->width(), x_->height()};
     const std::vector<std::string> states = x_->WindowStates(*game_window_);
@@ -563,7 +563,7 @@ class WindowModesOnXServer : public real_window::GameOnXServer {
       // F4 puts a window moved above the screen elsewhere: there is no place to come back to.
       if (step.shows == Shows::kPlainAboveScreen) place_known_ = false;
       if (plain_before_) {
-        const Rect inside = x_->Inside(*game_window_), frame = x_->VisibleFrame(*game_window_);
+        const Rect inside = x_->Inside(*game_window_), frame = x_->VisibleFrame(*game_window_, inside);
         place_ = {inside.x, inside.y, 0, 0};
         place_known_ = true;
         frame_extra_ = {0, 0, frame.width - inside.width, frame.height - inside.height};

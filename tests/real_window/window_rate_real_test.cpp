@@ -90,7 +90,7 @@ class WindowRateOnXServer : public real_window::GameOnXServer {
   // What differs from the step's window and values; empty when nothing does.
   std::string Mismatch(const Step& step) const {
     std::ostringstream why;
-    const Rect inside = x_->Inside(*game_window_), frame = x_->VisibleFrame(*game_window_);
+    const Rect inside = x_->Inside(*game_window_), frame = x_->VisibleFrame(*game_window_, inside);
     const Rect screen{0, 0, x_->width(), x_->height()};
     const Rect area = managed_ ? x_->WorkArea() : screen;
     const std::vector<std::string> states = x_->WindowStates(*game_window_);

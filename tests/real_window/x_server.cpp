@@ -251,8 +251,9 @@ Rect XServer::Frame(Window window) const {
   return {a.x, a.y, a.width + 2 * a.border_width, a.height + 2 * a.border_width};
 }
 
-Rect XServer::VisibleFrame(Window window) const {
-  const Rect inside = Inside(window);
+Rect XServer::VisibleFrame(Window window) const { return VisibleFrame(window, Inside(window)); }
+
+Rect XServer::VisibleFrame(Window window, const Rect& inside) const {
   auto bytes = Property(display_, window, "_NET_FRAME_EXTENTS", XA_CARDINAL);
   if (!bytes || bytes->size() < 4 * sizeof(long)) return inside;
   long extents[4] = {};  // left, right, top, bottom

@@ -66,6 +66,9 @@ class XServer {
   // says it drew (_NET_FRAME_EXTENTS), without the invisible edges some window
   // managers grab a resize by.
   Rect VisibleFrame(Window window) const;
+  // The same round an inside read before: both from one look at a window the window
+  // manager may be resizing meanwhile.
+  Rect VisibleFrame(Window window, const Rect& inside) const;
   // The window that has the keyboard.
   Window Focus() const;
   // The window the window manager shows active (_NET_ACTIVE_WINDOW), 0 for none.
