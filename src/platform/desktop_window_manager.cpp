@@ -9,7 +9,9 @@
 #include <X11/Xproto.h>
 #include <X11/Xutil.h>
 
+#include <algorithm>
 #include <initializer_list>
+#include <iterator>
 #include <string_view>
 #include <vector>
 
@@ -98,25 +100,27 @@ void PassOverVanishedWindows() {
   if (before != PassOverVanishedWindow) handler_before = before;
 }
 
-bool WindowManagerRunning(SDL_Window* window) {
+unsigned long RunningWindowManager(SDL_Window* window) {
   const std::optional<XWindow> x = XWindowOf(window);
-  if (!x) return true;
+  if (!x) return kOtherDesktop;
   const Window root = DefaultRootWindow(x->display);
   XSync(x->display, False);
   int (*previous)(Display*, XErrorEvent*) = XSetErrorHandler(NoteFailure);
   request_failed = false;
   const std::vector<long> check = Property32(x->display, root, "_NET_SUPPORTING_WM_CHECK", XA_WINDOW);
-  bool running = false;
+  unsigned long running = 0;
   if (!check.empty()) {
     // The check window names itself while its window manager runs.
     const std::vector<long> own =
         Property32(x->display, static_cast<Window>(check[0]), "_NET_SUPPORTING_WM_CHECK", XA_WINDOW);
     XSync(x->display, False);
-    running = !request_failed && !own.empty() && own[0] == check[0];
+    if (!request_failed && !own.empty() && own[0] == check[0]) running = static_cast<unsigned long>(check[0]);
   }
   XSetErrorHandler(previous);
   return running;
 }
+
+bool WindowManagerRunning(SDL_Window* window) { return RunningWindowManager(window) != 0; }
 
 namespace {
 // The states the window manager shows (_NET_WM_STATE).
@@ -216,6 +220,36 @@ bool MoveWindowWithoutFrame(SDL_Window* window, int x, int y) {
   return true;
 }
 
+std::optional<KeyboardHolder> FindKeyboard(SDL_Window* window) {
+  const std::optional<XWindow> x = XWindowOf(window);
+  if (!x) return std::nullopt;
+  Window focus = None;
+  int revert = 0;
+  XGetInputFocus(x->display, &focus, &revert);
+  const Window root = DefaultRootWindow(x->display);
+  const Atom client_state = XInternAtom(x->display, "WM_STATE", False);
+  // A program's window is told by the state its window manager keeps on it (WM_STATE),
+  // on the window or on one of its parents below the root window.
+  for (Window at = focus; at != None && at != PointerRoot && at != root;) {
+    if (at == x->window) return KeyboardHolder::kThisWindow;
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    const bool client = XGetWindowProperty(x->display, at, client_state, 0, 1, False, AnyPropertyType, &type,
+                                           &format, &count, &after, &data) == Success &&
+                        type != None;
+    if (data) XFree(data);
+    if (client) return KeyboardHolder::kOtherWindow;
+    Window r = 0, parent = 0, *children = nullptr;
+    unsigned int n = 0;
+    if (!XQueryTree(x->display, at, &r, &parent, &children, &n)) break;
+    if (children) XFree(children);
+    at = parent;
+  }
+  return KeyboardHolder::kNoWindow;
+}
+
 bool TakeUnclaimedKeyboard(SDL_Window* window) {
   const std::optional<XWindow> x = XWindowOf(window);
   if (!x) return false;
@@ -224,6 +258,56 @@ bool TakeUnclaimedKeyboard(SDL_Window* window) {
   XGetInputFocus(x->display, &focus, &revert);
   if (focus != None && focus != PointerRoot) return false;
   XSetInputFocus(x->display, x->window, RevertToPointerRoot, CurrentTime);
+  XFlush(x->display);
+  return true;
+}
+
+bool ShownActive(SDL_Window* window) {
+  const std::optional<XWindow> x = XWindowOf(window);
+  if (!x) return false;
+  const std::vector<long> active =
+      Property32(x->display, DefaultRootWindow(x->display), "_NET_ACTIVE_WINDOW", XA_WINDOW);
+  return !active.empty() && static_cast<Window>(active[0]) == x->window;
+}
+
+bool AskWindowManagerToActivate(SDL_Window* window, bool let_go_first) {
+  const std::optional<XWindow> x = XWindowOf(window);
+  if (!x) return false;
+  if (let_go_first) XSetInputFocus(x->display, PointerRoot, RevertToPointerRoot, CurrentTime);
+  constexpr long kFromApplication = 1;
+  // Without a moment: a window manager that started since the player last used the
+  // window takes that moment for an outdated one and refuses (metacity); none is now.
+  SendToWindowManager(*x, "_NET_ACTIVE_WINDOW", {kFromApplication, CurrentTime, 0});
+  return true;
+}
+
+bool KeepStatesForWindowManager(SDL_Window* window, bool maximised, bool full_screen) {
+  const std::optional<XWindow> x = XWindowOf(window);
+  if (!x) return false;
+  const Atom vertical = XInternAtom(x->display, "_NET_WM_STATE_MAXIMIZED_VERT", False);
+  const Atom horizontal = XInternAtom(x->display, "_NET_WM_STATE_MAXIMIZED_HORZ", False);
+  const Atom whole_screen = XInternAtom(x->display, "_NET_WM_STATE_FULLSCREEN", False);
+  const Atom hidden = XInternAtom(x->display, "_NET_WM_STATE_HIDDEN", False);
+  const std::vector<long> before = Property32(x->display, x->window, "_NET_WM_STATE", XA_ATOM);
+  // Nothing hides a window on a bare server.
+  const auto wanted = [&](long atom) {
+    const Atom a = static_cast<Atom>(atom);
+    if (a == vertical || a == horizontal) return maximised;
+    if (a == whole_screen) return full_screen;
+    return a != hidden;
+  };
+  std::vector<long> states;
+  std::copy_if(before.begin(), before.end(), std::back_inserter(states), wanted);
+  for (Atom a : {vertical, horizontal, whole_screen}) {
+    if (wanted(static_cast<long>(a)) &&
+        std::find(states.begin(), states.end(), static_cast<long>(a)) == states.end())
+      states.push_back(static_cast<long>(a));
+  }
+  // Written only where it changes: SDL takes every write for a change of the state.
+  if (states == before) return true;
+  XChangeProperty(x->display, x->window, XInternAtom(x->display, "_NET_WM_STATE", False), XA_ATOM, 32,
+                  PropModeReplace, reinterpret_cast<const unsigned char*>(states.data()),
+                  static_cast<int>(states.size()));
   XFlush(x->display);
   return true;
 }

@@ -33,6 +33,12 @@ constexpr uint64_t kLeaveFullScreenMs = 5000;
 constexpr uint64_t kFramedAnewMs = 5000;
 // How often a window manager is looked for while nothing happens to the window.
 constexpr uint64_t kWindowManagerCheckMs = 1000;
+// A window that lost the keyboard this long before the window manager was seen to change
+// lost it to that change.
+constexpr uint64_t kKeyboardLostToChangeMs = 2 * kWindowManagerCheckMs;
+// A title bar is taller than the edge a window manager draws round a window it does not
+// decorate (openbox keeps a border of a pixel).
+constexpr int kLeastTitleBar = 10;
 
 WindowState& W() { return MainWindowState(); }
 
@@ -127,26 +133,37 @@ void AskMaximised(bool maximised) {
   Await(maximised, std::nullopt);
 }
 
+// Whether a frame has a title bar: as tall as the one the window manager running now was
+// seen to draw over the plain window, or, until it was, one of any height.
+bool HasTitleBar(const DesktopFrame& frame) {
+  const WindowState& w = W();
+  const int title_bar = w.frame_seen ? w.frame.top : kLeastTitleBar;
+  return frame.top >= title_bar;
+}
+
 // Whether the window manager has framed the window as its style asks, mapped again in
 // its new frame: a title bar over a framed window, none over a borderless one. Told by
 // the frame as drawn, as metacity leaves the title bar's extents on a window it no
-// longer frames. Taken as done while no framed window was seen yet.
+// longer frames. Taken as done under a window manager that draws no title bar.
 bool FramedAsStyle() {
   WindowState& w = W();
   const std::optional<DrawnFrame> drawn = ReadDrawnFrame(w.window);
   if (!drawn || !w.managed) return true;
   if (!drawn->mapped) return false;
-  if (w.frame.top <= 0) return true;
-  return (w.style == WindowStyle::kFramed) == (drawn->edges.top >= w.frame.top);
+  if (w.frame_seen && w.frame.top <= 0) return true;
+  return (w.style == WindowStyle::kFramed) == HasTitleBar(drawn->edges);
 }
 
-// Whether SDL knows the frame the window manager draws now.
+// Whether SDL knows the frame the window manager draws round the framed window now: as
+// the window manager says it draws it, which it may say a moment after it has framed the
+// window anew (openbox), with its title bar.
 bool FrameKnown() {
   WindowState& w = W();
   const std::optional<DesktopFrame> frame = ReadDesktopFrame(w.window);
   int top = 0, left = 0, bottom = 0, right = 0;
   SDL_GetWindowBordersSize(w.window, &top, &left, &bottom, &right);
-  return !frame || (frame->left == left && frame->top == top);
+  if (!frame) return true;
+  return frame->left == left && frame->top == top && (w.style != WindowStyle::kFramed || HasTitleBar(*frame));
 }
 
 // Gives the window its border or takes it away; true when that changes it. A window
@@ -344,16 +361,12 @@ void ShowPlain(bool from_full_screen) {
   PlaceAtRate(false);
 }
 
-// The window manager ended: the window stands alone on the screen, as on a bare
-// server. What was awaited of the window manager will not come, and the states and
-// frame it left on the window are stale. From now on the program itself covers the
-// screen with a maximised or full-screen window, and keeps the plain window's place
-// for when it is plain again.
-void ForgetWindowManager() {
+// The window manager that ran is gone: what was awaited of it will not come, and the
+// frame it drew is no longer known.
+void DropWindowManagersWaits() {
   WindowState& w = W();
-  w.covers_screen = w.maximised || !w.windowed || w.place_when_plain;
-  w.managed = false;
   w.frame = {};
+  w.frame_seen = false;
   w.awaited_maximised.reset();
   w.awaited_full_screen.reset();
   w.awaited_size.reset();
@@ -361,18 +374,93 @@ void ForgetWindowManager() {
   w.maximise_again = w.place_when_plain = false;
   w.maximise_when_framed.reset();
   w.reframing = false;
+}
+
+// The window manager ended: the window stands alone on the screen, as on a bare
+// server, and the states it left on the window are stale. From now on the program
+// itself covers the screen with a maximised or full-screen window, and keeps the plain
+// window's place for when it is plain again.
+void ForgetWindowManager() {
+  WindowState& w = W();
+  w.covers_screen = w.maximised || !w.windowed || w.place_when_plain;
+  w.managed = false;
+  DropWindowManagersWaits();
   // SDL's full screen was the window manager's to carry out.
   if (SDL_GetWindowFlags(w.window) & SDL_WINDOW_FULLSCREEN) SDL_SetWindowFullscreen(w.window, 0);
 }
 
-// Whether the window manager has ended: looked for as the window changes, and every so
-// often besides.
-bool WindowManagerEnded(bool events) {
+// A window manager started, or replaced the one before: it frames the window anew and
+// takes up the states it finds on it, which the program keeps as the window shows them
+// (KeepStatesForWindowManager), though one that replaces another may find others. What
+// it shows is read afresh once it has framed the window: until then nothing it shows
+// counts; the program asks it for the window's state as held, a plain window is put back
+// where it stood (a frame put round a window where it stands moves its inside), and the
+// frame it draws is learned anew. A window that had the keyboard keeps it
+// (KeepKeyboardThroughNewWindowManager).
+void MeetWindowManager(bool had_keyboard) {
   WindowState& w = W();
   const uint64_t now = SDL_GetTicks64();
-  if (!w.managed || (!events && now < w.window_manager_checked + kWindowManagerCheckMs)) return false;
+  DropWindowManagersWaits();
+  w.managed = true;
+  w.covers_screen = false;
+  w.reframing = true;
+  w.awaited_until = now + kFramedAnewMs;
+  if (w.windowed && !w.maximised) w.place_when_plain = true;
+  if (had_keyboard) w.keep_keyboard_until = now + kFramedAnewMs;
+  w.keyboard_asked_at = 0;
+  w.keyboard_let_go = false;
+}
+
+// Follows the window manager that runs now (`running`, 0 none) where another ran at the
+// last look.
+void FollowWindowManager(unsigned long running) {
+  WindowState& w = W();
+  const bool first_look = !w.window_manager;
+  const uint64_t now = SDL_GetTicks64();
+  const bool had_keyboard = w.active || now < w.keyboard_lost_at + kKeyboardLostToChangeMs;
+  w.window_manager = running;
+  if (running == 0) {
+    if (w.managed) ForgetWindowManager();
+  } else if (first_look) {
+    w.managed = true;
+  } else {
+    MeetWindowManager(had_keyboard);
+  }
+}
+
+// A window that had the keyboard when a window manager started keeps it: the new one may
+// leave the keyboard on no window (openbox replacing another), or not know the window
+// has it and give it to none once it frames the window anew (metacity). While it takes
+// the window up, it is asked to make the window the active one until it shows it so,
+// unless the player gives the keyboard to another window meanwhile. Where the window has
+// the keyboard already, it is let go first once only: a window manager slow to show the
+// window active after it gave it back would take a second letting go for the player's.
+void KeepKeyboardThroughNewWindowManager(uint64_t now) {
+  WindowState& w = W();
+  if (!w.managed || now >= w.keep_keyboard_until || now < w.keyboard_asked_at + kWindowManagerAnswerMs)
+    return;
+  const std::optional<KeyboardHolder> holder = FindKeyboard(w.window);
+  if (holder == KeyboardHolder::kOtherWindow) {
+    w.keep_keyboard_until = 0;
+    return;
+  }
+  if (holder == KeyboardHolder::kThisWindow && ShownActive(w.window)) return;
+  w.keyboard_asked_at = now;
+  AskWindowManagerToActivate(
+      w.window, holder == KeyboardHolder::kThisWindow && !std::exchange(w.keyboard_let_go, true));
+}
+
+// Whether another window manager runs than at the last look, or none where one ran:
+// looked for as the window changes, and every so often besides.
+bool WindowManagerChanged(bool events) {
+  WindowState& w = W();
+  const uint64_t now = SDL_GetTicks64();
+  if (!events && now < w.window_manager_checked + kWindowManagerCheckMs) return false;
   w.window_manager_checked = now;
-  return !WindowManagerRunning(w.window);
+  const unsigned long running = RunningWindowManager(w.window);
+  if (running == w.window_manager) return false;
+  FollowWindowManager(running);
+  return true;
 }
 
 }  // namespace
@@ -397,13 +485,9 @@ void UpdateDestRect() {
 void ArrangeMainWindow() {
   WindowState& w = W();
   if (!w.window) return;
-  if (!WindowManagerRunning(w.window)) {
-    if (w.managed) ForgetWindowManager();
-  } else {
-    w.managed = true;
-  }
+  const unsigned long running = RunningWindowManager(w.window);
+  if (running != w.window_manager) FollowWindowManager(running);
   w.window_manager_checked = SDL_GetTicks64();
-  if (!w.managed) w.frame = {};
   KeepPlainPlace();
   if (!w.windowed) {
     ShowFullScreen();
@@ -415,6 +499,7 @@ void ArrangeMainWindow() {
       ShowPlain(from_full_screen);
     }
   }
+  if (!w.managed) KeepStatesForWindowManager(w.window, w.windowed && w.maximised, !w.windowed);
   UpdateDestRect();
 }
 
@@ -422,17 +507,18 @@ void SettleMainWindow() {
   WindowState& w = W();
   if (!w.window) return;
   const bool events = std::exchange(w.window_events, false);
-  if (WindowManagerEnded(events)) {
-    ForgetWindowManager();
+  if (WindowManagerChanged(events)) {
     ArrangeMainWindow();
     return;
   }
+  const uint64_t now = SDL_GetTicks64();
   // Without a window manager nothing gives the keyboard back to a window that lost it
   // (to nobody, as when the window manager that gave it ended).
   if (!w.managed && !w.active) TakeUnclaimedKeyboard(w.window);
-  if (!events && !Settling() && !w.place_when_plain) return;
+  KeepKeyboardThroughNewWindowManager(now);
+  const bool settling = Settling() || w.place_when_plain;
+  if (!events && !settling) return;
   const DesktopWindowState shown = Shown();
-  const uint64_t now = SDL_GetTicks64();
   const bool late = now >= w.awaited_until;
   if (w.reframing && (FramedAsStyle() || late)) w.reframing = false;
   if (w.maximise_when_framed && (FramedAsStyle() || late)) {
@@ -462,6 +548,10 @@ void SettleMainWindow() {
   // answer, not refusing.
   if (w.awaited_place && !w.awaited_size && (!w.place_asked || std::pair(shown.x, shown.y) != w.placed_from))
     AskPlace();
+  // Once what was asked is settled, carried out or not, the window is compared with the
+  // game's state once more: a window manager that refuses (metacity keeps a window tiled
+  // to a side at its size) sends no event to bring that about.
+  if (settling && !Settling() && !w.place_when_plain) w.window_events = true;
   if (!w.managed || !w.windowed) return;  // nothing but the program sizes and moves it
   if (w.place_when_plain) {
     if (!late && (w.awaited_maximised || AnyMaximised(shown) || shown.full_screen || w.reframing)) return;
@@ -507,7 +597,12 @@ void SettleMainWindow() {
     w.pos_y = shown.y;
     w.pos_set = true;
   }
-  if (w.style == WindowStyle::kFramed) w.frame = ReadDesktopFrame(w.window).value_or(w.frame);
+  if (w.style == WindowStyle::kFramed) {
+    if (const std::optional<DesktopFrame> frame = ReadDesktopFrame(w.window)) {
+      w.frame = *frame;
+      w.frame_seen = true;
+    }
+  }
   if (shown.width > 0 && shown.width != ClientWidth()) {
     w.size_rate = static_cast<double>(shown.width) / w.screen_w;
     UpdateDestRect();

@@ -163,6 +163,7 @@ void HandleWindowEvent(const SDL_Event& e) {
     case SDL_WINDOWEVENT_FOCUS_LOST:
       w.active = false;
       KeyboardBackUntil() = w.reframing ? SDL_GetTicks64() + kKeyboardBackMs : 0;
+      w.keyboard_lost_at = SDL_GetTicks64();
       break;
     case SDL_WINDOWEVENT_SIZE_CHANGED:
       internal::UpdateDestRect();

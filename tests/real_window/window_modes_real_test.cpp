@@ -1,10 +1,12 @@
 // F4, F11 and the window-mode system variables as a player meets them on a real X
 // server: under a window manager on a wide and on a small screen, and on a bare
 // server, where nothing maximises or goes full screen unless the program sizes the
-// window itself, and when the window manager ends under the game. Each cycle is a table of steps: what the
-// player does (a key, a number key that makes the game write 137 or 138, or something done through the window
-// manager), then what the window shows (its inside, its frame, the window manager's
-// states) and what the game reads from system variables 111, 137 and 138.
+// window itself, when the window manager ends under the game and when it starts again,
+// and under metacity's tiling to a side. Each cycle is a table of steps: what the player
+// does (a key, a number key that makes the game write 137 or 138, or something done
+// through the window manager), then what the window shows (its inside, its frame, the
+// window manager's states) and what the game reads from system variables 111, 137 and
+// 138.
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
 
@@ -31,6 +33,8 @@ constexpr int kGameWidth = 640, kGameHeight = 480;
 // A plain window as large as the work area allows, and its size in percent.
 constexpr double kLargest = -1;
 constexpr int kLargestPercent = -1;
+// 137 as the window shows the screen: its inside's width over the game's.
+constexpr int kShownPercent = -2;
 
 enum class Do {
   kNothing,
@@ -38,6 +42,9 @@ enum class Do {
   kF11,
   kNumberKey,
   kF11Burst,  // ten F11, each carried out by the game without waiting for the window
+  // F11 held until the game has switched 138: what the window shows on its way tells
+  // nothing of the game's doing
+  kF11ActedOn,
   kMaximiseByTitleBar,
   kMaximiseVertically,
   kRestoreByTitleBar,
@@ -46,7 +53,10 @@ enum class Do {
   kMoveAboveScreen,
   kMinimise,
   kBringBack,
-  kEndWindowManager
+  kEndWindowManager,
+  kStartWindowManager,    // the window manager that ended, started again
+  kReplaceWindowManager,  // another of its kind started in its place (--replace)
+  kTileToLeft             // metacity's key for tiling the window to the left half
 };
 enum class Shows {
   kPlain,                // framed under a window manager, `rate` times the game's screen
@@ -56,6 +66,10 @@ enum class Shows {
   kMinimised,            // in the task bar, still maximised when 138 reads 1
   kPlainAboveScreen,     // a plain framed window whose title bar the player moved above the screen
   kFullScreen,           // the whole screen
+  kTiled,                // framed, maximised vertically only, on the left half of the work area
+  // Where metacity keeps a tiled window it was asked to let go of: tiled, or full screen
+  // as it takes a borderless window the size of the screen; the game reads which.
+  kKeptByWindowManager,
 };
 
 // System variables 111, 137 and 138.
@@ -200,11 +214,22 @@ std::vector<Step> OneWayCycle(bool two_fits) {
 
 // The window manager ends while the window is maximised, or while it is full screen:
 // the window is the bare server's from then on, covered and placed by the program
-// without a frame.
+// without a frame. Started again, the window manager finds the window as the game shows
+// it (not maximised or full screen as the one before left it), and the game keeps the
+// keyboard and reads what the window shows; the first restore after it comes back to the
+// same pixel. So too where another of its kind replaces the running one.
 std::vector<Step> WindowManagerEndsCycle(bool full_screen, int percent) {
   std::vector<Step> steps;
+  const Step maximised = {"F11: maximised", Do::kF11, 0, Shows::kMaximised, 0, {1, 100, 1}};
+  const Step full = {"138 = 2: full screen", Do::kNumberKey, 3, Shows::kFullScreen, 0, {0, 100, 2}};
+  const Step ends_again = {"the window manager ends under it again",
+                           Do::kEndWindowManager,
+                           0,
+                           full_screen ? Shows::kFullScreen : Shows::kMaximised,
+                           0,
+                           full_screen ? Values{0, 100, 2} : Values{1, 100, 1}};
   if (full_screen) {
-    steps.push_back({"138 = 2: full screen", Do::kNumberKey, 3, Shows::kFullScreen, 0, {0, 100, 2}});
+    steps.push_back(full);
     steps.push_back({"the window manager ends: still full screen",
                      Do::kEndWindowManager,
                      0,
@@ -224,7 +249,50 @@ std::vector<Step> WindowManagerEndsCycle(bool full_screen, int percent) {
   }
   steps.push_back({"F11: maximised, the whole screen", Do::kF11, 0, Shows::kMaximised, 0, {1, 100, 1}});
   steps.push_back({"F11: 1x where it stood", Do::kF11, 0, Shows::kPlain, 1, {1, 100, 0}});
+  steps.push_back({"the window manager starts again: 1x where it stood, not as the one before left it",
+                   Do::kStartWindowManager,
+                   0,
+                   Shows::kPlain,
+                   1,
+                   {1, 100, 0}});
+  steps.push_back(full_screen ? full : maximised);
+  steps.push_back(ends_again);
+  if (full_screen) {
+    steps.push_back({"the window manager starts again: still full screen",
+                     Do::kStartWindowManager,
+                     0,
+                     Shows::kFullScreen,
+                     0,
+                     {0, 100, 2}});
+    steps.push_back({"F11: 1x where it stood", Do::kF11, 0, Shows::kPlain, 1, {1, 100, 0}});
+  } else {
+    steps.push_back({"the window manager starts again: still maximised",
+                     Do::kStartWindowManager,
+                     0,
+                     Shows::kMaximised,
+                     0,
+                     {1, 100, 1}});
+    steps.push_back({"F4: 1x where it stood", Do::kF4, 0, Shows::kPlain, 1, {1, 100, 0}});
+  }
+  steps.push_back(maximised);
+  steps.push_back({"another window manager of its kind in its place: still maximised",
+                   Do::kReplaceWindowManager,
+                   0,
+                   Shows::kMaximised,
+                   0,
+                   {1, 100, 1}});
+  steps.push_back({"F11: 1x where it stood", Do::kF11, 0, Shows::kPlain, 1, {1, 100, 0}});
   return steps;
+}
+
+// Metacity keeps a window tiled to a side at the tile's size, whatever the program asks of
+// it: the game reads what the window shows.
+std::vector<Step> TiledCycle() {
+  const Values tiled = {1, kShownPercent, 0};
+  return {{"tiled to the left by the window manager's key", Do::kTileToLeft, 0, Shows::kTiled, 0, tiled},
+          {"F4 in the tile: kept there at the tile's size", Do::kF4, 0, Shows::kTiled, 0, tiled},
+          {"F11: maximised", Do::kF11, 0, Shows::kMaximised, 0, {1, 100, 1}},
+          {"F11: as the window manager keeps it", Do::kF11ActedOn, 0, Shows::kKeptByWindowManager, 0, tiled}};
 }
 
 // The player moves the window until its title bar is above the screen: F4 brings the
@@ -255,6 +323,7 @@ class WindowModesOnXServer : public real_window::GameOnXServer {
  protected:
   void Start(int width, int height, const char* window_manager) {
     managed_ = window_manager != nullptr;
+    window_manager_ = window_manager ? window_manager : "";
     place_known_ = false;
     plain_before_ = true;
     StartGame(width, height, window_manager, testsupport::WriteWindowValuesGame);
@@ -292,7 +361,11 @@ class WindowModesOnXServer : public real_window::GameOnXServer {
     const bool tall = HasState(states, "MAXIMIZED_VERT"), wide = HasState(states, "MAXIMIZED_HORZ");
     const bool maximised = tall && wide;
     const bool full_screen = HasState(states, "FULLSCREEN"), hidden = HasState(states, "HIDDEN");
-    const bool framed = frame.width > inside.width || frame.height > inside.height;
+    // Framed as the window manager says, and as it has put a frame round the window: one
+    // that ended left what it said on the window.
+    const Rect drawn = x_->Frame(*game_window_);
+    const bool framed = (frame.width > inside.width || frame.height > inside.height) &&
+                        (drawn.width > inside.width || drawn.height > inside.height);
     auto same = [](const Rect& a, const Rect& b) {
       return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
     };
@@ -338,6 +411,21 @@ class WindowModesOnXServer : public real_window::GameOnXServer {
         if (managed_ && !full_screen) why << "not full screen; ";
         if (!same(inside, screen)) why << "inside " << Describe(inside) << "; ";
         break;
+      case Shows::kTiled:
+        if (!tall || wide || full_screen || hidden) why << "not maximised vertically only; ";
+        if (!framed || frame.x != work.x || frame.y != work.y || frame.height != work.height ||
+            frame.width > work.width / 2 + 1)
+          why << "not on the left half: frame " << Describe(frame) << "; ";
+        break;
+      case Shows::kKeptByWindowManager:
+        if (hidden || (!full_screen && (!tall || wide))) why << "neither tiled nor full screen; ";
+        break;
+    }
+    if (step.action == Do::kStartWindowManager || step.action == Do::kReplaceWindowManager) {
+      // The window manager takes the window up with the keyboard it had, and knows it has
+      // it: metacity would give the keyboard to none once it frames the window anew.
+      if (x_->Focus() != *game_window_ || x_->ActiveWindow() != *game_window_)
+        why << "the window manager's active window " << x_->ActiveWindow() << "; ";
     }
     if (!why.str().empty()) {
       why << "the keyboard on " << x_->Focus() << ", the game window " << *game_window_ << "; ";
@@ -347,8 +435,10 @@ class WindowModesOnXServer : public real_window::GameOnXServer {
     }
     Values expected = step.values;
     if (expected.size_percent == kLargestPercent) expected.size_percent = LargestPercent();
+    // The window manager's full screen, as the game takes it, is a maximised window.
+    if (step.shows == Shows::kKeptByWindowManager && full_screen) expected.screen_mode = 1;
     // A maximised window shows the screen at its own rate: its inside's width over the game's.
-    if (expected.window_mode == 1 && expected.screen_mode == 1)
+    if (expected.size_percent == kShownPercent || (expected.window_mode == 1 && expected.screen_mode == 1))
       expected.size_percent =
           static_cast<int>((static_cast<double>(inside.width) / kGameWidth + 0.001) * 100);
     const std::optional<Values> values = ReadValues();
@@ -389,6 +479,9 @@ class WindowModesOnXServer : public real_window::GameOnXServer {
       case Do::kF11Burst:
         PressF11Ten();
         break;
+      case Do::kF11ActedOn:
+        PressF11UntilActedOn("F11");
+        break;
       case Do::kMaximiseByTitleBar:
         x_->AskToMaximise(*game_window_);
         break;
@@ -397,6 +490,15 @@ class WindowModesOnXServer : public real_window::GameOnXServer {
         break;
       case Do::kEndWindowManager:
         x_->EndWindowManager();
+        break;
+      case Do::kStartWindowManager:
+        ASSERT_TRUE(x_->StartWindowManager(window_manager_, folder_->path())) << x_->failure();
+        break;
+      case Do::kReplaceWindowManager:
+        ASSERT_TRUE(x_->ReplaceWindowManager(window_manager_, folder_->path())) << x_->failure();
+        break;
+      case Do::kTileToLeft:
+        x_->PressShortcut(XK_Super_L, XK_Left);
         break;
       case Do::kRestoreByTitleBar:
         x_->AskToMaximise(*game_window_, false);
@@ -417,18 +519,23 @@ class WindowModesOnXServer : public real_window::GameOnXServer {
     }
   }
 
-  // Each F11 is held until the game has switched 138, not until the window manager has
-  // followed, and let go for a frame of the game's before the next.
+  // F11 held until the game has switched 138, not until the window manager has followed.
+  void PressF11UntilActedOn(const std::string& which) {
+    std::optional<Values> before;
+    WaitFor([&] { return (before = ReadValues()).has_value(); });
+    ASSERT_TRUE(x_->HoldKeyUntil(XK_F11,
+                                 [&] {
+                                   const std::optional<Values> now = ReadValues();
+                                   return now && now->screen_mode != before->screen_mode;
+                                 }))
+        << which << " not acted on once: 138 stays " << before->screen_mode;
+  }
+
+  // Each F11 let go for a frame of the game's before the next.
   void PressF11Ten() {
     for (int i = 0; i < 10; ++i) {
-      std::optional<Values> before;
-      WaitFor([&] { return (before = ReadValues()).has_value(); });
-      ASSERT_TRUE(x_->HoldKeyUntil(XK_F11,
-                                   [&] {
-                                     const std::optional<Values> now = ReadValues();
-                                     return now && now->screen_mode != before->screen_mode;
-                                   }))
-          << "F11 " << i + 1 << " of ten not acted on once: 138 stays " << before->screen_mode;
+      PressF11UntilActedOn("F11 " + std::to_string(i + 1) + " of ten");
+      if (HasFatalFailure()) return;
       // Let go for a frame of the game's: its values written twice more.
       WaitForWrites(testsupport::kWindowValuesFile, 2);
     }
@@ -438,14 +545,18 @@ class WindowModesOnXServer : public real_window::GameOnXServer {
     for (const Step& step : steps) {
       SCOPED_TRACE(step.what);
       if (step.action == Do::kEndWindowManager) managed_ = false;
-      back_in_place_ =
-          step.shows == Shows::kPlain && place_known_ && (!plain_before_ || step.action == Do::kF11Burst);
+      const bool starts = step.action == Do::kStartWindowManager || step.action == Do::kReplaceWindowManager;
+      if (starts) managed_ = true;
+      back_in_place_ = step.shows == Shows::kPlain && place_known_ &&
+                       (!plain_before_ || step.action == Do::kF11Burst || starts);
       Act(step);
       if (HasFatalFailure()) return;
       std::string why;
       ASSERT_TRUE(WaitFor([&] { return (why = Mismatch(step)).empty(); }, 30s)) << why << "\n" << Log();
-      // A window manager may still change its mind a moment later.
-      std::this_thread::sleep_for(300ms);
+      // A window manager may still change its mind a moment later. One that starts settles
+      // who has the keyboard as it takes the windows up, and the game asks it for the
+      // keyboard meanwhile (for five seconds): what holds after that holds.
+      std::this_thread::sleep_for(starts ? 6s : 300ms);
       why = Mismatch(step);
       ASSERT_TRUE(why.empty()) << "a moment later: " << why << "\n" << Log();
       plain_before_ = step.shows == Shows::kPlain;
@@ -483,6 +594,7 @@ class WindowModesOnXServer : public real_window::GameOnXServer {
   }
 
   bool managed_ = false;
+  std::string window_manager_;
   // Where the last plain window stood: a plain window that follows a maximised or
   // full-screen one comes back there.
   Rect place_;
@@ -494,6 +606,12 @@ class WindowModesOnXServer : public real_window::GameOnXServer {
 TEST_F(WindowModesOnXServer, KeysVariablesAndThePlayersOwnStepsUnderOpenbox) { RunWholeCycle("openbox"); }
 
 TEST_F(WindowModesOnXServer, KeysVariablesAndThePlayersOwnStepsUnderMetacity) { RunWholeCycle("metacity"); }
+
+TEST_F(WindowModesOnXServer, AWindowMetacityKeepsTiledReadsWhatItShows) {
+  Start(1024, 768, "metacity");
+  if (HasFatalFailure() || IsSkipped()) return;
+  Run(Join({TiledCycle()}));
+}
 
 // Without a window manager the program itself makes full screen and the maximised
 // window cover the screen, and puts the 1x window back where it stood.

@@ -134,7 +134,32 @@ XServer::~XServer() {
   Stop(server_);
 }
 
-bool XServer::StartWindowManager(const std::string& program, const std::string& home) {
+Window XServer::CheckWindow() const {
+  const auto window_of = [&](Window w) -> Window {
+    auto bytes = Property(display_, w, "_NET_SUPPORTING_WM_CHECK", XA_WINDOW);
+    if (!bytes || bytes->size() < sizeof(long)) return 0;
+    long id = 0;
+    std::copy(bytes->begin(), bytes->begin() + sizeof(long), reinterpret_cast<unsigned char*>(&id));
+    return static_cast<Window>(id);
+  };
+  const Window check = window_of(DefaultRootWindow(display_));
+  return check != 0 && window_of(check) == check ? check : 0;
+}
+
+bool XServer::LaunchWindowManager(const std::string& program, const std::string& home, bool replace) {
+  const Window before = CheckWindow();
+  const pid_t running = window_manager_;
+  // Where one ran before, it has windows to take up: it has taken the screen once it has
+  // said which of them is active, as the one before left its own answer on the root window.
+  const Window root = DefaultRootWindow(display_);
+  const Atom active = XInternAtom(display_, "_NET_ACTIVE_WINDOW", False);
+  const bool ran_before = Property(display_, root, "_NET_SUPPORTING_WM_CHECK", XA_WINDOW).has_value();
+  XSelectInput(display_, root, PropertyChangeMask);
+  XSync(display_, False);
+  XEvent e;
+  while (XCheckTypedWindowEvent(display_, root, PropertyNotify, &e)) {
+  }
+  bool active_told = !ran_before;
   window_manager_ = fork();
   if (window_manager_ == 0) {
     EndWithParent();
@@ -143,18 +168,32 @@ bool XServer::StartWindowManager(const std::string& program, const std::string& 
     setenv("HOME", home.c_str(), 1);
     setenv("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);
     setenv("XDG_CACHE_HOME", (home + "/.cache").c_str(), 1);
-    execlp(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+    execlp(program.c_str(), program.c_str(), replace ? "--replace" : static_cast<char*>(nullptr),
+           static_cast<char*>(nullptr));
     _exit(127);
   }
-  const Window root = DefaultRootWindow(display_);
   bool exited = false;
+  pid_t replaced = replace ? running : -1;
   const bool took_screen = WaitFor([&] {
     exited = waitpid(window_manager_, nullptr, WNOHANG) == window_manager_;
-    return exited || Property(display_, root, "_NET_SUPPORTING_WM_CHECK", XA_WINDOW).has_value();
+    if (replaced > 0 && waitpid(replaced, nullptr, WNOHANG) == replaced) replaced = -1;
+    while (XCheckTypedWindowEvent(display_, root, PropertyNotify, &e))
+      active_told = active_told || e.xproperty.atom == active;
+    const Window check = CheckWindow();
+    return exited || (replaced <= 0 && check != 0 && check != before && active_told);
   });
+  XSelectInput(display_, root, NoEventMask);
   if (exited) window_manager_ = -1;
   if (!took_screen || exited) failure_ = program + " did not start (scripts/setup installs it)";
   return failure_.empty();
+}
+
+bool XServer::StartWindowManager(const std::string& program, const std::string& home) {
+  return LaunchWindowManager(program, home, false);
+}
+
+bool XServer::ReplaceWindowManager(const std::string& program, const std::string& home) {
+  return LaunchWindowManager(program, home, true);
 }
 
 void XServer::EndWindowManager() { Stop(window_manager_); }
@@ -229,6 +268,14 @@ Window XServer::Focus() const {
   int revert = 0;
   XGetInputFocus(display_, &focus, &revert);
   return focus;
+}
+
+Window XServer::ActiveWindow() const {
+  auto bytes = Property(display_, DefaultRootWindow(display_), "_NET_ACTIVE_WINDOW", XA_WINDOW);
+  if (!bytes || bytes->size() < sizeof(long)) return 0;
+  long active = 0;
+  std::copy(bytes->begin(), bytes->begin() + sizeof(long), reinterpret_cast<unsigned char*>(&active));
+  return static_cast<Window>(active);
 }
 
 std::vector<std::string> XServer::WindowStates(Window window) const {
@@ -359,6 +406,14 @@ void XServer::PressKey(unsigned long keysym) const {
 
 void XServer::Key(unsigned long keysym, bool down) const {
   XTestFakeKeyEvent(display_, XKeysymToKeycode(display_, keysym), down ? True : False, CurrentTime);
+  XSync(display_, False);
+}
+
+void XServer::PressShortcut(unsigned long modifier, unsigned long keysym) const {
+  const KeyCode held = XKeysymToKeycode(display_, modifier);
+  XTestFakeKeyEvent(display_, held, True, CurrentTime);
+  PressKey(keysym);
+  XTestFakeKeyEvent(display_, held, False, CurrentTime);
   XSync(display_, False);
 }
 

@@ -46,6 +46,10 @@ class XServer {
   // Starts a window manager (a program on the PATH) and waits until it has taken the
   // screen. `home` gives it a home folder of the test's own. False with failure().
   bool StartWindowManager(const std::string& program, const std::string& home);
+  // Starts another of that window manager in place of the running one (--replace), as a
+  // player restarts it, and waits until the one before has gone and the new one has
+  // taken the screen. False with failure().
+  bool ReplaceWindowManager(const std::string& program, const std::string& home);
   // Ends the window manager by its process id, as a crash or a player's kill would, and
   // waits until it is gone.
   void EndWindowManager();
@@ -67,6 +71,8 @@ class XServer {
   Rect VisibleFrame(Window window, const Rect& inside) const;
   // The window that has the keyboard.
   Window Focus() const;
+  // The window the window manager shows active (_NET_ACTIVE_WINDOW), 0 for none.
+  Window ActiveWindow() const;
   // The window's states as the window manager shows them (_NET_WM_STATE), by their
   // names without the prefix: "MAXIMIZED_VERT", "FULLSCREEN", "HIDDEN" ...
   std::vector<std::string> WindowStates(Window window) const;
@@ -102,6 +108,8 @@ class XServer {
   void PressKey(unsigned long keysym) const;
   // A key pressed and held, or let go, until the test says otherwise.
   void Key(unsigned long keysym, bool down) const;
+  // A key pressed while a modifier is held, as a player presses a window manager's shortcut.
+  void PressShortcut(unsigned long modifier, unsigned long keysym) const;
   // A key held down until `done` holds (or WaitFor's limit runs out), then let go: a
   // game busy with a slow frame still sees it held. What WaitFor gave.
   bool HoldKeyUntil(unsigned long keysym, const std::function<bool()>& done) const;
@@ -110,6 +118,10 @@ class XServer {
 
  private:
   Window TopLevel(Window window) const;
+  // The window manager's check window while it runs: one that ended leaves its own named
+  // on the root window. 0 while none runs.
+  Window CheckWindow() const;
+  bool LaunchWindowManager(const std::string& program, const std::string& home, bool replace);
 
   int width_, height_;
   pid_t server_ = -1, window_manager_ = -1;

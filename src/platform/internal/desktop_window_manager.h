@@ -35,8 +35,13 @@ struct DesktopWindowState {
 // handler there was before.
 void PassOverVanishedWindows();
 
-// Whether a window manager runs on the window's X server (_NET_SUPPORTING_WM_CHECK).
-// True where the window is not on an X server: other desktops always manage windows.
+// Which window manager runs on the window's X server: the window it checks in by
+// (_NET_SUPPORTING_WM_CHECK), which one that replaces another makes anew; 0 while none
+// runs. kOtherDesktop where the window is not on an X server: other desktops always
+// manage windows.
+inline constexpr unsigned long kOtherDesktop = ~0UL;
+unsigned long RunningWindowManager(SDL_Window* window);
+// Whether a window manager runs on the window's X server.
 bool WindowManagerRunning(SDL_Window* window);
 
 // The window's state now; nullopt where it cannot be read. Without a window manager
@@ -71,11 +76,38 @@ std::optional<DrawnFrame> ReadDrawnFrame(SDL_Window* window);
 // manager no longer draws. False where the window is not on an X server.
 bool MoveWindowWithoutFrame(SDL_Window* window, int x, int y);
 
+// Where the keyboard is: on the window, on no window (none, the root window, or a window
+// of no program's own, as a window manager keeps to hold the keyboard where it gives it to
+// none), or on another program's window (or another of the program's own). A program's
+// window is told by the state its window manager keeps on it (WM_STATE).
+enum class KeyboardHolder { kThisWindow, kNoWindow, kOtherWindow };
+// nullopt where the window is not on an X server.
+std::optional<KeyboardHolder> FindKeyboard(SDL_Window* window);
+
 // Gives the window the keyboard where no window has it: the focus went back to the root
 // window or to none, as when the window manager that gave it ended. Nothing else would
 // give it on a bare server. False where the window is not on an X server or another
 // window has the keyboard.
 bool TakeUnclaimedKeyboard(SDL_Window* window);
+
+// Whether the window manager shows the window as the active one (_NET_ACTIVE_WINDOW).
+// False where the window is not on an X server.
+bool ShownActive(SDL_Window* window);
+
+// Asks the window manager to make the window the active one, with the keyboard, as a
+// program asks for its own window. Where the window has the keyboard already, the
+// window manager may not know it (one that started meanwhile saw no change of it): with
+// `let_go_first` the keyboard is let go for the moment first, so that it sees the window
+// get it. Whether another window has the keyboard is the caller's to look at first.
+// False where the window is not on an X server.
+bool AskWindowManagerToActivate(SDL_Window* window, bool let_go_first);
+
+// Writes the states a window shows on a bare server where the window manager keeps them
+// (_NET_WM_STATE): a window manager that starts takes up the states it finds there, and
+// one that ended left its last ones, which would maximise a plain window again or make it
+// full screen. Other states stay as they are. False where the window is not on an X
+// server.
+bool KeepStatesForWindowManager(SDL_Window* window, bool maximised, bool full_screen);
 
 // Whether the keyboard key SDL names `key` is down on the window's X server now, whichever
 // window has the keyboard; nullopt where the window is not on an X server or the key has

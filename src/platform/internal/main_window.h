@@ -76,15 +76,27 @@ struct WindowState {
   // anew: until it has, a size asked of it carries its place within the old frame,
   // which metacity may take for a place on the screen.
   bool reframing = false;
-  uint64_t window_manager_checked = 0;  // when it was last seen running
+  // The window manager as last looked for (RunningWindowManager: 0 none), nullopt before
+  // the first look; and when that was.
+  std::optional<unsigned long> window_manager;
+  uint64_t window_manager_checked = 0;
+  // Until then, a window that had the keyboard when a window manager started asks it for
+  // the keyboard every so often; when it last asked, and whether it let the keyboard go
+  // for it.
+  uint64_t keep_keyboard_until = 0;
+  uint64_t keyboard_asked_at = 0;
+  bool keyboard_let_go = false;
+  uint64_t keyboard_lost_at = 0;  // when the window last lost the keyboard
   // The window is to be sized and put back in place once the window manager shows it
   // neither maximised nor full screen.
   bool place_when_plain = false;
   // Without a window manager the program itself makes the window cover the display
   // (full screen) or its work area (maximised).
   bool covers_screen = false;
-  // The frame a window manager drew round the plain framed window, as last seen.
+  // The frame a window manager drew round the plain framed window, as last seen; and
+  // whether the window manager running now was seen to draw it.
   DesktopFrame frame;
+  bool frame_seen = false;
   // A window event came since the window's state was last compared with the desktop's.
   bool window_events = false;
 };
