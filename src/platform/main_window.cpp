@@ -215,6 +215,16 @@ void PlaceInside(int x, int y) {
   AskPlace();
 }
 
+// Where a window's inside stands so that the window, frame and all, lies wholly on the
+// display's work area: its top left corner where it is larger than the area.
+std::pair<int, int> KeptOnDisplay(std::pair<int, int> inside, int width, int height,
+                                  const DesktopFrame& frame) {
+  const SDL_Rect area = DisplayArea(true);
+  const int x = std::max(area.x + frame.left, std::min(inside.first, area.x + area.w - width - frame.right));
+  const int y = std::max(area.y + frame.top, std::min(inside.second, area.y + area.h - height - frame.bottom));
+  return {x, y};
+}
+
 // Without a window manager nothing pushes a window that grew past the display's edge
 // back onto it, as every window manager does: it is kept wholly on the display here,
 // and stands there from then on.
@@ -222,17 +232,19 @@ void PlaceOnDisplay(bool back_in_place, int width, int height) {
   WindowState& w = W();
   int x = w.pos_x, y = w.pos_y;
   if (!back_in_place || !w.pos_set) SDL_GetWindowPosition(w.window, &x, &y);
-  const SDL_Rect area = DisplayArea(true);
-  const int kept_x = std::max(area.x, std::min(x, area.x + area.w - width));
-  const int kept_y = std::max(area.y, std::min(y, area.y + area.h - height));
-  if (!back_in_place && kept_x == x && kept_y == y) return;
-  MoveInside(kept_x, kept_y);
-  w.pos_x = kept_x;
-  w.pos_y = kept_y;
+  const std::pair<int, int> kept = KeptOnDisplay({x, y}, width, height, DesktopFrame{});
+  if (!back_in_place && kept == std::pair(x, y)) return;
+  MoveInside(kept.first, kept.second);
+  w.pos_x = kept.first;
+  w.pos_y = kept.second;
   w.pos_set = true;
 }
 
 // Sizes the plain window to the rate and, when asked, puts it back where it stood.
+// Under a window manager, the place it is put back in, and one still awaited from
+// before (asked again whenever the window manager moves the window), are kept where the
+// window at its new size lies wholly on the display: a window manager pushes a window
+// that grows past the display's edge back onto it, but grants a move past it.
 void PlaceAtRate(bool back_in_place) {
   WindowState& w = W();
   const int width = ClientWidth(), height = ClientHeight();
@@ -243,7 +255,10 @@ void PlaceAtRate(bool back_in_place) {
   if (!w.managed) {
     PlaceOnDisplay(back_in_place, width, height);
   } else if (back_in_place && w.pos_set) {
-    PlaceInside(w.pos_x, w.pos_y);
+    const std::pair<int, int> kept = KeptOnDisplay({w.pos_x, w.pos_y}, width, height, w.frame);
+    PlaceInside(kept.first, kept.second);
+  } else if (w.awaited_place) {
+    w.awaited_place = KeptOnDisplay(*w.awaited_place, width, height, w.frame);
   }
 }
 

@@ -30,7 +30,7 @@ constexpr const char* kResizeHint = "F4:元サイズ";
 // The rate a maximised window shows: read from its inside's width.
 constexpr int kMaximisedPercent = -1;
 
-enum class Do { kNothing, kF4, kF11, kNumberKey, kMaximiseByTitleBar, kRestoreByTitleBar };
+enum class Do { kNothing, kF4, kF11, kF11ThenF4, kNumberKey, kMaximiseByTitleBar, kRestoreByTitleBar };
 enum class Shows {
   kPlain,               // framed under a window manager, the step's percent of the game's screen
   kMaximised,           // borderless, the work area (the screen without a window manager)
@@ -150,6 +150,18 @@ class WindowRateOnXServer : public real_window::GameOnXServer {
       case Do::kF11:
         ASSERT_TRUE(HoldKeyUntilChanged(XK_F11, look));
         break;
+      case Do::kF11ThenF4: {
+        // F4 while the window is still on its way back from the maximise: judged by
+        // the game's values alone, as the window's geometry changes meanwhile.
+        ASSERT_TRUE(HoldKeyUntilChanged(XK_F11, look));
+        const auto values = [this]() -> std::optional<std::string> {
+          const std::optional<Values> v = ReadValues();
+          if (!v) return std::nullopt;
+          return std::to_string(v->size_percent) + " " + std::to_string(v->screen_mode);
+        };
+        ASSERT_TRUE(HoldKeyUntilChanged(XK_F4, values));
+        break;
+      }
       case Do::kNumberKey:
         ASSERT_TRUE(HoldKeyUntilChanged(XK_0 + step.number_key, look));
         break;
@@ -221,13 +233,16 @@ class WindowRateOnXServer : public real_window::GameOnXServer {
 std::vector<Step> RateSteps(bool two_fits) {
   std::vector<Step> steps = {
       {"at start", Do::kNothing, 0, Shows::kPlain, 100},
-      {"F11: maximised, at its own rate", Do::kF11, 0, Shows::kMaximised, kMaximisedPercent},
-      {"F11: 1x", Do::kF11, 0, Shows::kPlain, 100}};
+      {"F11: maximised, at its own rate", Do::kF11, 0, Shows::kMaximised, kMaximisedPercent}};
   if (two_fits) {
-    steps.push_back({"F4: 2x", Do::kF4, 0, Shows::kPlain, 200});
+    // The 1x window stood in the middle of the screen, where the 2x one runs past its
+    // bottom edge.
+    steps.push_back({"F11 and at once F4: 2x, moved onto the screen", Do::kF11ThenF4, 0, Shows::kPlain, 200});
     steps.push_back({"F11 from 2x: maximised", Do::kF11, 0, Shows::kMaximised, kMaximisedPercent});
     steps.push_back({"F11: 1x, not 2x", Do::kF11, 0, Shows::kPlain, 100});
     steps.push_back({"F4: 2x", Do::kF4, 0, Shows::kPlain, 200});
+  } else {
+    steps.push_back({"F11: 1x", Do::kF11, 0, Shows::kPlain, 100});
   }
   steps.push_back({"F4: maximised", Do::kF4, 0, Shows::kMaximised, kMaximisedPercent});
   steps.push_back({"F4: 1x", Do::kF4, 0, Shows::kPlain, 100});
