@@ -111,6 +111,17 @@ void FollowMaximisedSize(const DesktopWindowState& shown) {
     w.maximised_rate = static_cast<double>(shown.width) / w.screen_w;
 }
 
+// A maximised window's size is looked at every so often besides its events: a window
+// manager that takes the window up may maximise it anew with no event, where SDL holds
+// the size already (the program covered the screen meanwhile), and one that replaced
+// another finds it at the size the one before put back as it ended.
+void LookAtMaximisedSize(uint64_t now) {
+  WindowState& w = W();
+  if (!w.windowed || !w.maximised || now < w.maximised_size_checked + kWindowManagerCheckMs) return;
+  w.maximised_size_checked = now;
+  FollowMaximisedSize(Shown());
+}
+
 // Tells the window manager where a window without a frame stands, before it is
 // maximised there. SDL asks for the window's size with every change of its border, and
 // metacity, taking that request only once it has framed the window anew, reads the
@@ -532,7 +543,11 @@ void SettleMainWindow() {
   if (!w.managed && !w.active) TakeUnclaimedKeyboard(w.window);
   KeepKeyboardThroughNewWindowManager(now);
   const bool settling = Settling() || w.place_when_plain;
-  if (!events && !settling) return;
+  if (!events && !settling) {
+    LookAtMaximisedSize(now);
+    return;
+  }
+  w.maximised_size_checked = now;
   const DesktopWindowState shown = Shown();
   const bool late = now >= w.awaited_until;
   if (w.reframing && (FramedAsStyle() || late)) w.reframing = false;

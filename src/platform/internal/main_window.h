@@ -34,6 +34,7 @@ struct WindowState {
   // The rate at which the maximised window shows the screen (its inside's width over
   // the screen's), as the desktop last showed it maximised; 0 until it has.
   double maximised_rate = 0.0;
+  uint64_t maximised_size_checked = 0;  // when the maximised window's size was last looked at
   int pos_x = 0, pos_y = 0;
   bool pos_set = false;
   std::string caption;
