@@ -1,8 +1,10 @@
 #include "game_on_x_server.h"
 
+#include <dirent.h>
 #include <sys/stat.h>
 
 #include <cstdlib>
+#include <tuple>
 
 namespace real_window {
 
@@ -37,18 +39,45 @@ void GameOnXServer::EndGame() {
   x_.reset();
 }
 
+namespace {
+
+// The latest time a file in the folder was written: the game writes its values every
+// few frames while it runs.
+timespec LatestWrite(const std::string& folder) {
+  timespec latest{};
+  DIR* dir = opendir(folder.c_str());
+  if (!dir) return latest;
+  while (const dirent* entry = readdir(dir)) {
+    struct stat file {};
+    if (stat((folder + entry->d_name).c_str(), &file) != 0 || !S_ISREG(file.st_mode)) continue;
+    if (std::tie(file.st_mtim.tv_sec, file.st_mtim.tv_nsec) > std::tie(latest.tv_sec, latest.tv_nsec))
+      latest = file.st_mtim;
+  }
+  closedir(dir);
+  return latest;
+}
+
+}  // namespace
+
 ::testing::AssertionResult GameOnXServer::HoldKeyUntilChanged(
     unsigned long keysym, const std::function<std::optional<std::string>()>& look) const {
   std::optional<std::string> before;
   WaitFor([&] { return (before = look()).has_value(); });
+  const timespec written_before = LatestWrite(folder_->path());
   if (x_->HoldKeyUntil(keysym, [&] {
         const std::optional<std::string> now = look();
         return now && now != before;
       })) {
     return ::testing::AssertionSuccess();
   }
+  // Who had the keyboard, and whether the game ran meanwhile, tell a key lost on its way
+  // from a game that stood still.
+  const timespec written_after = LatestWrite(folder_->path());
+  const bool ran = written_after.tv_sec != written_before.tv_sec || written_after.tv_nsec != written_before.tv_nsec;
   return ::testing::AssertionFailure()
-         << XKeysymToString(keysym) << " not acted on: " << before.value_or("nothing read") << " stays\n"
+         << XKeysymToString(keysym) << " not acted on: " << before.value_or("nothing read") << " stays; the keyboard on "
+         << x_->Focus() << ", the window manager's active window " << x_->ActiveWindow() << ", the game window "
+         << game_window_.value_or(0) << "; the game " << (ran ? "ran on" : "wrote nothing") << " meanwhile\n"
          << Log();
 }
 
