@@ -262,10 +262,7 @@ void PlaceAtRate(bool back_in_place) {
   int now_w = 0, now_h = 0;
   SDL_GetWindowSize(w.window, &now_w, &now_h);
   SDL_SetWindowSize(w.window, width, height);
-  if (now_w != width || now_h != height) {
-    Await(std::nullopt, std::pair(width, height));
-    w.size_asked = true;
-  }
+  if (now_w != width || now_h != height) Await(std::nullopt, std::pair(width, height));
   if (!w.managed) {
     PlaceOnDisplay(back_in_place, width, height);
   } else if (back_in_place && w.pos_set) {
@@ -399,7 +396,6 @@ void DropWindowManagersWaits() {
   w.awaited_maximised.reset();
   w.awaited_full_screen.reset();
   w.awaited_size.reset();
-  w.size_asked = false;
   w.awaited_place.reset();
   w.maximise_again = w.place_when_plain = false;
   w.maximise_when_framed.reset();
@@ -571,19 +567,8 @@ void SettleMainWindow() {
   if (w.awaited_full_screen &&
       (shown.full_screen == *w.awaited_full_screen || SDL_GetTicks64() >= w.full_screen_until))
     w.awaited_full_screen.reset();
-  // A size the program asked that the window does not show in time is asked once more:
-  // metacity, restoring a window from its maximise, puts back the size from before it
-  // after taking the size asked meanwhile (F4 on the way back). A window manager that
-  // keeps the window as it is (metacity's tile) refuses again, and what it shows counts.
-  const bool shows_size = w.awaited_size && std::pair(shown.width, shown.height) == *w.awaited_size;
-  if (w.awaited_size && !shows_size && late && std::exchange(w.size_asked, false) && w.managed &&
-      !AnyMaximised(shown) && !shown.full_screen && !shown.minimised) {
-    SDL_SetWindowSize(w.window, w.awaited_size->first, w.awaited_size->second);
-    Await(std::nullopt, std::nullopt);
-  } else if (w.awaited_size && (shows_size || late)) {
+  if (w.awaited_size && (std::pair(shown.width, shown.height) == *w.awaited_size || late))
     w.awaited_size.reset();
-    w.size_asked = false;
-  }
   // In place only once the window manager has framed the window: metacity may still
   // frame it anew and move it.
   const bool in_place =
@@ -619,10 +604,7 @@ void SettleMainWindow() {
     // Restored, it is given back the plain window's size, which a window manager may
     // show a moment after it stops saying maximised or full screen: no size before
     // that is the player's.
-    if (!w.maximised) {
-      Await(std::nullopt, std::pair(ClientWidth(), ClientHeight()));
-      w.size_asked = false;
-    }
+    if (!w.maximised) Await(std::nullopt, std::pair(ClientWidth(), ClientHeight()));
     // Every plain window the game makes is framed: one without a frame could be
     // neither moved nor closed. A window manager may place a window it frames anew
     // elsewhere, so it is put back where it stood.

@@ -64,7 +64,6 @@ struct WindowState {
   uint64_t full_screen_until = 0;
   bool maximise_again = false;  // asked to stop maximising, then to maximise again
   std::optional<std::pair<int, int>> awaited_size;
-  bool size_asked = false;  // the awaited size was asked by the program, not yet asked again
   std::optional<std::pair<int, int>> awaited_place;  // the inside's top left corner
   std::pair<int, int> placed_from;                   // where it stood when last asked
   bool place_asked = false;                          // not before the window manager framed the window anew
