@@ -26,9 +26,15 @@ std::array<SDL_Keycode, kKeyCount>& SdlKeys() {
   return keys;
 }
 
-// The keys the game saw held at its last frame, and those of them when the window last
-// lost the keyboard (SDL lets every key go just before it says so).
+// The keys the game saw held at its last frame, those that went down since, and those
+// of both when the window last lost the keyboard (SDL lets every key go just before it
+// says so). A key pressed just before the loss, which the game has not seen yet, is the
+// player's all the same: the press would otherwise be lost while the key stays down.
 std::array<uint8_t, kKeyCount>& SeenHeld() {
+  static std::array<uint8_t, kKeyCount> keys{};
+  return keys;
+}
+std::array<uint8_t, kKeyCount>& DownSinceSeen() {
   static std::array<uint8_t, kKeyCount> keys{};
   return keys;
 }
@@ -37,8 +43,9 @@ std::array<uint8_t, kKeyCount>& HeldAtFocusLoss() {
   return keys;
 }
 
-// Keys the game saw held when the window lost the keyboard and still down when it got
-// it back: they read held on, with no fresh press. SDL let them go at the loss and takes
+// Keys held when the window lost the keyboard and still down when it got it back: they
+// read held on, with no fresh press (the game takes one it had not seen yet for its
+// press). SDL let them go at the loss and takes
 // the desktop's next auto-repeat for a new press, and a window manager that frames the
 // window anew takes the keyboard for a moment: a key held through it (F11) would
 // otherwise be pressed twice, or read released while the player still holds it. SDL
@@ -82,7 +89,10 @@ void HandleKeyboardEvent(const SDL_Event& e) {
   int code = KitKeyFromSdl(e.key.keysym.scancode, e.key.keysym.sym);
   if (code == 0) return;
   const bool down = e.type == SDL_KEYDOWN;
-  if (down) SdlKeys()[code] = e.key.keysym.sym;
+  if (down) {
+    SdlKeys()[code] = e.key.keysym.sym;
+    DownSinceSeen()[code] = 1;
+  }
   // A key held on goes down again only by its auto-repeat.
   ApplyKey(code, down, e.key.repeat != 0 || HeldOn()[code]);
   if (!down) HeldOn()[code] = false;
@@ -97,6 +107,7 @@ void HoldOnKeysStillDown() {
 
 void NoteKeysSeen() {
   SeenHeld() = Keys();
+  DownSinceSeen().fill(0);
   for (int code = 0; code < kKeyCount; ++code) {
     if (HeldOn()[code] && !DownOnDesktop(code)) {
       HeldOn()[code] = false;
@@ -105,7 +116,10 @@ void NoteKeysSeen() {
   }
 }
 
-void NoteKeysAtFocusLoss() { HeldAtFocusLoss() = SeenHeld(); }
+void NoteKeysAtFocusLoss() {
+  for (int code = 0; code < kKeyCount; ++code)
+    HeldAtFocusLoss()[code] = SeenHeld()[code] || DownSinceSeen()[code] ? 1 : 0;
+}
 
 void SetDesktopKeyQuery(std::function<std::optional<bool>(SDL_Keycode)> query) {
   DesktopKeyQuery() = std::move(query);
@@ -130,6 +144,7 @@ void ResetKeyboard() {
   ReleaseAllKeys();
   SdlKeys().fill(0);
   SeenHeld().fill(0);
+  DownSinceSeen().fill(0);
   HeldAtFocusLoss().fill(0);
   HeldOn().fill(false);
   DesktopKeyQuery() = nullptr;

@@ -196,6 +196,23 @@ TEST_F(HeldKeysTest, AKeyHeldWhileTheWindowLostTheKeyboardReadsHeldOnceItIsBack)
   }
 }
 
+// The key went down and the window lost the keyboard before the game ran another frame,
+// as when the player presses F11 just as a window manager takes the keyboard for a
+// moment: the key the player still holds is pressed once the window has it back.
+TEST_F(HeldKeysTest, AKeyPressedJustBeforeTheWindowLostTheKeyboardIsPressedOnceItIsBack) {
+  down_.insert(SDLK_RIGHT);
+  PushKey(SDL_SCANCODE_RIGHT, true, false, SDLK_RIGHT);
+  PushKey(SDL_SCANCODE_RIGHT, false, false, SDLK_RIGHT);  // SDL lets it go at the loss
+  PushFocus(false);
+  Step();
+  EXPECT_FALSE(platform::IsKeyHeld(kRight));
+  GetKeyboardBack();
+  EXPECT_TRUE(platform::IsKeyHeld(kRight)) << "the press the game had not seen is lost";
+  down_.erase(SDLK_RIGHT);
+  Step();
+  EXPECT_FALSE(platform::IsKeyHeld(kRight)) << "let go on the desktop";
+}
+
 TEST_F(HeldKeysTest, OnlyAKeyTheGameSawHeldAndTheDesktopShowsDownIsHeldOn) {
   // Let go while the keyboard was away.
   HoldRight();

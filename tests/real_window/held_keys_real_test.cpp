@@ -3,7 +3,9 @@
 // and F11, which under a window manager frame the window anew (metacity takes the
 // keyboard meanwhile). The game reads Right held once its window has the keyboard back
 // and released once the key goes up, and F11 or F4 held through the change it made is
-// one step: the desktop's auto-repeat of it is no new press.
+// one step: the desktop's auto-repeat of it is no new press. A key pressed just as the
+// keyboard goes and comes back is pressed all the same.
+#include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
 
@@ -147,6 +149,23 @@ TEST_P(HeldKeysOnXServer, RightHeldThroughF4AndF11ReadsHeldAndAHeldKeyIsOneStep)
     EXPECT_EQ(after.screen_mode, step.screen_mode) << "the key acted on again as it went up";
     if (HasFailure()) break;
   }
+  x_->Key(XK_Right, false);
+  EXPECT_EQ(Settled().direction, kNoDirection) << "Right let go";
+}
+
+// Right goes down and the keyboard goes and comes back before the game's next frame, as
+// when a window manager takes it for a moment just as the player presses a key: the
+// press the game had not seen yet is not lost while the key stays down.
+TEST_P(HeldKeysOnXServer, AKeyPressedJustAsTheKeyboardGoesAndComesBackReadsHeld) {
+  if (!Start()) return;
+  ASSERT_EQ(Settled().direction, kNoDirection);
+  Display* display = x_->display();
+  XTestFakeKeyEvent(display, XKeysymToKeycode(display, XK_Right), True, CurrentTime);
+  XSetInputFocus(display, None, RevertToPointerRoot, CurrentTime);
+  XSetInputFocus(display, *game_window_, RevertToPointerRoot, CurrentTime);
+  XSync(display, False);
+  ASSERT_TRUE(HasKeyboardBack()) << "the game window never had the keyboard back";
+  EXPECT_EQ(Settled().direction, kRight) << "Right pressed as the keyboard went and came back; " << Log();
   x_->Key(XK_Right, false);
   EXPECT_EQ(Settled().direction, kNoDirection) << "Right let go";
 }
