@@ -3,7 +3,9 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 #include <tuple>
 
 namespace real_window {
@@ -74,10 +76,18 @@ timespec LatestWrite(const std::string& folder) {
   // from a game that stood still.
   const timespec written_after = LatestWrite(folder_->path());
   const bool ran = written_after.tv_sec != written_before.tv_sec || written_after.tv_nsec != written_before.tv_nsec;
+  // A second press once the first is let go tells a press lost on its own (the key read
+  // held from before, or its press gone astray) from a game that takes no such key now.
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  const bool second_acted_on = x_->HoldKeyUntil(keysym, [&] {
+    const std::optional<std::string> now = look();
+    return now && now != before;
+  });
   return ::testing::AssertionFailure()
          << XKeysymToString(keysym) << " not acted on: " << before.value_or("nothing read") << " stays; the keyboard on "
          << x_->Focus() << ", the window manager's active window " << x_->ActiveWindow() << ", the game window "
-         << game_window_.value_or(0) << "; the game " << (ran ? "ran on" : "wrote nothing") << " meanwhile\n"
+         << game_window_.value_or(0) << "; the game " << (ran ? "ran on" : "wrote nothing")
+         << " meanwhile; pressed once more, it was " << (second_acted_on ? "" : "not ") << "acted on\n"
          << Log();
 }
 
