@@ -45,12 +45,11 @@ std::array<uint8_t, kKeyCount>& HeldAtFocusLoss() {
 
 // Keys held when the window lost the keyboard and still down when it got it back: they
 // read held on, with no fresh press (the game takes one it had not seen yet for its
-// press). SDL let them go at the loss and takes
-// the desktop's next auto-repeat for a new press, and a window manager that frames the
-// window anew takes the keyboard for a moment: a key held through it (F11) would
-// otherwise be pressed twice, or read released while the player still holds it. SDL
-// sends no key-up for a key it let go unless an auto-repeat came since: the desktop
-// tells when it goes up.
+// press). SDL let them go at the loss and takes the desktop's next auto-repeat for a new
+// press, and a window manager that frames the window anew takes the keyboard for a
+// moment: a key held through it (F11) would otherwise be pressed twice, or read released
+// while the player still holds it. SDL sends no key-up for a key it let go unless an
+// auto-repeat came since: the desktop tells when it goes up.
 std::array<bool, kKeyCount>& HeldOn() {
   static std::array<bool, kKeyCount> held{};
   return held;
