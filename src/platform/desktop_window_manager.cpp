@@ -4,6 +4,7 @@
 #include "platform/internal/desktop_window_manager.h"
 
 #include <SDL_syswm.h>
+#include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xproto.h>
@@ -312,16 +313,38 @@ bool KeepStatesForWindowManager(SDL_Window* window, bool maximised, bool full_sc
   return true;
 }
 
+namespace {
+// Whether the key gives the symbol in any group or shift level, either case.
+bool KeyGivesSymbol(Display* display, KeyCode code, KeySym symbol) {
+  KeySym lower = 0, upper = 0;
+  XConvertCase(symbol, &lower, &upper);
+  constexpr int kGroups = 4, kLevels = 2;
+  for (int group = 0; group < kGroups; ++group) {
+    for (int level = 0; level < kLevels; ++level) {
+      const KeySym given = XkbKeycodeToKeysym(display, code, group, level);
+      if (given != NoSymbol && (given == lower || given == upper)) return true;
+    }
+  }
+  return false;
+}
+}  // namespace
+
 std::optional<bool> KeyDownOnServer(SDL_Window* window, SDL_Keycode key) {
   const std::optional<XWindow> x = XWindowOf(window);
   if (!x) return std::nullopt;
   // SDL names most keys by their X names ("F11", "Return", "a").
   const KeySym keysym = XStringToKeysym(SDL_GetKeyName(key));
-  const KeyCode code = keysym == NoSymbol ? 0 : XKeysymToKeycode(x->display, keysym);
-  if (code == 0) return std::nullopt;
+  const KeyCode first = keysym == NoSymbol ? 0 : XKeysymToKeycode(x->display, keysym);
+  if (first == 0) return std::nullopt;
   char keys[32] = {};
   XQueryKeymap(x->display, keys);
-  return (keys[code / 8] & (1 << (code % 8))) != 0;
+  // A keyboard can have more than one key for a symbol (two Return keys): any of them
+  // down counts, or a held key would read up.
+  for (int code = 0; code < 256; ++code) {
+    if ((keys[code / 8] & (1 << (code % 8))) == 0) continue;
+    if (code == first || KeyGivesSymbol(x->display, static_cast<KeyCode>(code), keysym)) return true;
+  }
+  return false;
 }
 
 namespace {

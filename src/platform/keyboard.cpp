@@ -55,17 +55,34 @@ std::array<bool, kKeyCount>& HeldOn() {
   return held;
 }
 
+// Keys that went down by the desktop's own key events, not injected ones: only of those
+// can the desktop tell that they are up.
+std::array<bool, kKeyCount>& DownByDesktop() {
+  static std::array<bool, kKeyCount> keys{};
+  return keys;
+}
+
 std::function<std::optional<bool>(SDL_Keycode)>& DesktopKeyQuery() {
   static std::function<std::optional<bool>(SDL_Keycode)> query;
   return query;
 }
 
-// Whether the desktop shows the key down now; a key it cannot tell of counts as up.
-bool DownOnDesktop(int code) {
+// Whether the desktop shows the key down now, where it can tell.
+std::optional<bool> DesktopShowsDown(int code) {
   const SDL_Keycode key = SdlKeys()[code];
-  if (key == 0) return false;
-  if (DesktopKeyQuery()) return DesktopKeyQuery()(key).value_or(false);
-  return internal::KeyDownOnServer(internal::MainWindow(), key).value_or(false);
+  if (key == 0) return std::nullopt;
+  if (DesktopKeyQuery()) return DesktopKeyQuery()(key);
+  return internal::KeyDownOnServer(internal::MainWindow(), key);
+}
+
+// A key the desktop cannot tell of counts as up.
+bool DownOnDesktop(int code) { return DesktopShowsDown(code).value_or(false); }
+
+// A key the game saw held whose key-up never came while the desktop shows it up: SDL
+// can miss a key-up that went elsewhere (a window manager holding the keyboard for a
+// moment), and the key would stay held until the player pressed it again.
+bool KeyUpLost(int code) {
+  return SeenHeld()[code] && DownByDesktop()[code] && DesktopShowsDown(code) == false;
 }
 
 }  // namespace
@@ -94,13 +111,17 @@ void HandleKeyboardEvent(const SDL_Event& e) {
   }
   // A key held on goes down again only by its auto-repeat.
   ApplyKey(code, down, e.key.repeat != 0 || HeldOn()[code]);
+  DownByDesktop()[code] = down;
   if (!down) HeldOn()[code] = false;
 }
 
 void HoldOnKeysStillDown() {
   for (int code = 0; code < kKeyCount; ++code) {
     HeldOn()[code] = HeldAtFocusLoss()[code] && DownOnDesktop(code);
-    if (HeldOn()[code]) Keys()[code] = 1;
+    if (HeldOn()[code]) {
+      Keys()[code] = 1;
+      DownByDesktop()[code] = true;
+    }
   }
 }
 
@@ -110,6 +131,8 @@ void NoteKeysSeen() {
   for (int code = 0; code < kKeyCount; ++code) {
     if (HeldOn()[code] && !DownOnDesktop(code)) {
       HeldOn()[code] = false;
+      Keys()[code] = 0;
+    } else if (KeyUpLost(code)) {
       Keys()[code] = 0;
     }
   }
@@ -127,6 +150,7 @@ void SetDesktopKeyQuery(std::function<std::optional<bool>(SDL_Keycode)> query) {
 void ApplyKey(int code, bool down, bool repeat) {
   if (code <= 0 || code >= kKeyCount) return;
   Keys()[code] = down ? 1 : 0;
+  DownByDesktop()[code] = false;
   if (down) TextEntryKey(code, repeat);
 }
 
@@ -146,6 +170,7 @@ void ResetKeyboard() {
   DownSinceSeen().fill(0);
   HeldAtFocusLoss().fill(0);
   HeldOn().fill(false);
+  DownByDesktop().fill(false);
   DesktopKeyQuery() = nullptr;
 }
 

@@ -237,6 +237,41 @@ TEST_F(HeldKeysTest, OnlyAKeyTheGameSawHeldAndTheDesktopShowsDownIsHeldOn) {
   EXPECT_FALSE(platform::IsKeyHeld(kRight));
 }
 
+// The key-up went astray (a window manager held the keyboard for a moment as the player
+// let go): the key is let go once the desktop shows it up, and the next press is one.
+TEST_F(HeldKeysTest, AKeyWhoseKeyUpWasLostIsLetGoOnceTheDesktopShowsItUp) {
+  HoldRight();
+  down_.erase(SDLK_RIGHT);
+  Step();
+  EXPECT_FALSE(platform::IsKeyHeld(kRight)) << "held on with no key-up";
+  // SDL still counts it down, so it sends the next press as a repeat.
+  down_.insert(SDLK_RIGHT);
+  PushKey(SDL_SCANCODE_RIGHT, true, true, SDLK_RIGHT);
+  Step();
+  Step();
+  EXPECT_TRUE(platform::IsKeyHeld(kRight)) << "pressed again";
+  PushKey(SDL_SCANCODE_RIGHT, false, false, SDLK_RIGHT);
+  down_.erase(SDLK_RIGHT);
+  Step();
+
+  // Kept: a key the desktop cannot tell of, and an injected key, which the desktop
+  // never shows down.
+  HoldRight();
+  desktop_tells_ = false;
+  down_.erase(SDLK_RIGHT);
+  Step();
+  Step();
+  EXPECT_TRUE(platform::IsKeyHeld(kRight)) << "the desktop cannot tell";
+  PushKey(SDL_SCANCODE_RIGHT, false, false, SDLK_RIGHT);
+  Step();
+  desktop_tells_ = true;
+  platform::testing::InjectKey(kRight, true);
+  Step();
+  Step();
+  Step();
+  EXPECT_TRUE(platform::IsKeyHeld(kRight)) << "injected";
+}
+
 TEST_F(KeyboardTest, WaitForAnyInputEndsWithTheProgramAndNeverHangsHeadless) {
   platform::testing::InjectKey(28, true);
   // Enter stays held, so no new press comes; headless the wait gives up once the
