@@ -9,6 +9,7 @@
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -167,6 +168,42 @@ TEST_P(HeldKeysOnXServer, AKeyPressedJustAsTheKeyboardGoesAndComesBackReadsHeld)
   ASSERT_TRUE(HasKeyboardBack()) << "the game window never had the keyboard back";
   EXPECT_EQ(Settled().direction, kRight) << "Right pressed as the keyboard went and came back; " << Log();
   x_->Key(XK_Right, false);
+  EXPECT_EQ(Settled().direction, kNoDirection) << "Right let go";
+}
+
+// A key the game saw held is let go once the X server shows it up (its key-up can go
+// astray); a keyboard with a second key for Right, which X names first, does not make
+// the Right held read up.
+TEST_P(HeldKeysOnXServer, RightHeldReadsHeldWhereASecondKeyAlsoGivesRight) {
+  if (std::string(GetParam()) != "none")
+    GTEST_SKIP() << "the X server's keys, the same under every window manager";
+  if (!Start()) return;
+  Display* display = x_->display();
+  const KeyCode right = XKeysymToKeycode(display, XK_Right);
+  int lowest = 0, highest = 0, per_key = 0;
+  XDisplayKeycodes(display, &lowest, &highest);
+  KeySym* symbols = XGetKeyboardMapping(display, static_cast<KeyCode>(lowest), right - lowest, &per_key);
+  int spare = 0;
+  for (int code = lowest; code < right && spare == 0; ++code) {
+    const KeySym* given = symbols + (code - lowest) * per_key;
+    if (std::all_of(given, given + per_key, [](KeySym s) { return s == NoSymbol; })) spare = code;
+  }
+  XFree(symbols);
+  ASSERT_NE(spare, 0) << "no key without symbols below Right's";
+  KeySym second = XK_Right;
+  XChangeKeyboardMapping(display, spare, 1, &second, 1);
+  XSync(display, False);
+  ASSERT_EQ(XKeysymToKeycode(display, XK_Right), spare);
+  std::this_thread::sleep_for(300ms);  // the game takes the new mapping
+
+  XTestFakeKeyEvent(display, right, True, CurrentTime);
+  XSync(display, False);
+  for (int read = 0; read < 6; ++read) {
+    EXPECT_EQ(Settled().direction, kRight) << "Right held, read " << read;
+    std::this_thread::sleep_for(100ms);
+  }
+  XTestFakeKeyEvent(display, right, False, CurrentTime);
+  XSync(display, False);
   EXPECT_EQ(Settled().direction, kNoDirection) << "Right let go";
 }
 
