@@ -347,6 +347,17 @@ std::optional<bool> KeyDownOnServer(SDL_Window* window, SDL_Keycode key) {
   return false;
 }
 
+void HearServerKeyEvents() { SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE); }
+
+std::optional<ServerKeyEvent> ServerKeyEventOf(SDL_Window* window, const SDL_Event& e) {
+  if (e.type != SDL_SYSWMEVENT || !e.syswm.msg || e.syswm.msg->subsystem != SDL_SYSWM_X11) return std::nullopt;
+  const XEvent& x = e.syswm.msg->msg.x11.event;
+  if (x.type != KeyPress && x.type != KeyRelease) return std::nullopt;
+  const std::optional<XWindow> own = XWindowOf(window);
+  if (!own || x.xkey.window != own->window) return std::nullopt;
+  return ServerKeyEvent{x.type == KeyPress, x.xkey.keycode, x.xkey.time};
+}
+
 namespace {
 // Asks the window manager to add or remove states of the window, as the player's own
 // keys and buttons do.

@@ -7,6 +7,7 @@
 
 #include "platform/clock.h"
 #include "platform/input.h"
+#include "platform/internal/desktop_window_manager.h"
 #include "platform/internal/event_hub.h"
 #include "platform/internal/input_devices.h"
 #include "platform/system.h"
@@ -42,6 +43,8 @@ void OnEvent(const SDL_Event& e) {
   SDL_Window* main_window = internal::MainWindow();
   Uint32 id = EventWindowId(e);
   if (main_window && id != 0 && id != SDL_GetWindowID(main_window)) return;
+  if (const auto key = internal::ServerKeyEventOf(main_window, e))
+    internal::NoteServerKeyEvent(key->press, key->keycode, key->time);
   internal::HandleKeyboardEvent(e);
   internal::HandleMouseEvent(e);
   internal::HandlePadEvent(e);

@@ -62,6 +62,35 @@ std::array<bool, kKeyCount>& DownByDesktop() {
   return keys;
 }
 
+// Keys that went up since the game's last frame, and those of them that went down again
+// meanwhile: such a key reads up for a frame and is pressed at the next, or the game,
+// seeing it held at both, would miss the press (frames come far apart on a busy machine).
+std::array<uint8_t, kKeyCount>& UpSinceSeen() {
+  static std::array<uint8_t, kKeyCount> keys{};
+  return keys;
+}
+std::array<uint8_t, kKeyCount>& PressNextFrame() {
+  static std::array<uint8_t, kKeyCount> keys{};
+  return keys;
+}
+
+// The X server's last key-up, until its next key event: a key-down of the same key at
+// the same moment is its auto-repeat, one later a new press. SDL drops the key-up of a
+// key held on (it let the key go at the loss), so only this tells that the player let
+// it go before pressing it again.
+struct ServerKeyUp {
+  unsigned keycode = 0;
+  unsigned long time = 0;
+};
+std::optional<ServerKeyUp>& LastServerKeyUp() {
+  static std::optional<ServerKeyUp> up;
+  return up;
+}
+bool& NextDownFollowsKeyUp() {
+  static bool follows = false;
+  return follows;
+}
+
 std::function<std::optional<bool>(SDL_Keycode)>& DesktopKeyQuery() {
   static std::function<std::optional<bool>(SDL_Keycode)> query;
   return query;
@@ -108,11 +137,36 @@ void HandleKeyboardEvent(const SDL_Event& e) {
   if (down) {
     SdlKeys()[code] = e.key.keysym.sym;
     DownSinceSeen()[code] = 1;
+    if (std::exchange(NextDownFollowsKeyUp(), false) && HeldOn()[code]) {
+      HeldOn()[code] = false;
+      UpSinceSeen()[code] = 1;
+    }
+  } else {
+    UpSinceSeen()[code] = 1;
+    PressNextFrame()[code] = 0;
+  }
+  if (down && !HeldOn()[code] && SeenHeld()[code] && UpSinceSeen()[code]) {
+    Keys()[code] = 0;
+    PressNextFrame()[code] = 1;
+    return;
   }
   // A key held on goes down again only by its auto-repeat.
   ApplyKey(code, down, e.key.repeat != 0 || HeldOn()[code]);
   DownByDesktop()[code] = down;
   if (!down) HeldOn()[code] = false;
+}
+
+void NoteServerKeyEvent(bool press, unsigned keycode, unsigned long time) {
+  const std::optional<ServerKeyUp> up = std::exchange(LastServerKeyUp(), std::nullopt);
+  NextDownFollowsKeyUp() = false;
+  if (!press) {
+    LastServerKeyUp() = ServerKeyUp{keycode, time};
+    return;
+  }
+  // As SDL tells an auto-repeat: its key-up and key-down come within a millisecond. The
+  // server's 32-bit clock wraps.
+  constexpr unsigned long kRepeatWithinMs = 2, kServerClock = 0xFFFFFFFFUL;
+  NextDownFollowsKeyUp() = up && up->keycode == keycode && ((time - up->time) & kServerClock) >= kRepeatWithinMs;
 }
 
 void HoldOnKeysStillDown() {
@@ -128,6 +182,12 @@ void HoldOnKeysStillDown() {
 void NoteKeysSeen() {
   SeenHeld() = Keys();
   DownSinceSeen().fill(0);
+  UpSinceSeen().fill(0);
+  for (int code = 0; code < kKeyCount; ++code) {
+    if (!std::exchange(PressNextFrame()[code], 0)) continue;
+    ApplyKey(code, true);
+    DownByDesktop()[code] = true;
+  }
   for (int code = 0; code < kKeyCount; ++code) {
     if (HeldOn()[code] && !DownOnDesktop(code)) {
       HeldOn()[code] = false;
@@ -154,7 +214,10 @@ void ApplyKey(int code, bool down, bool repeat) {
   if (down) TextEntryKey(code, repeat);
 }
 
-void ReleaseAllKeys() { Keys().fill(0); }
+void ReleaseAllKeys() {
+  Keys().fill(0);
+  PressNextFrame().fill(0);
+}
 
 bool AnyKeyHeld() {
   for (uint8_t k : Keys()) {
@@ -171,6 +234,10 @@ void ResetKeyboard() {
   HeldAtFocusLoss().fill(0);
   HeldOn().fill(false);
   DownByDesktop().fill(false);
+  UpSinceSeen().fill(0);
+  PressNextFrame().fill(0);
+  LastServerKeyUp().reset();
+  NextDownFollowsKeyUp() = false;
   DesktopKeyQuery() = nullptr;
 }
 

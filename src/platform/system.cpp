@@ -129,6 +129,7 @@ bool OpenWindow() {
     return false;
   }
   SDL_ShowCursor(w.mouse_visible ? SDL_ENABLE : SDL_DISABLE);
+  internal::HearServerKeyEvents();
   ApplyIcon();
   internal::ArrangeMainWindow();
   SDL_ShowWindow(w.window);

@@ -272,6 +272,55 @@ TEST_F(HeldKeysTest, AKeyWhoseKeyUpWasLostIsLetGoOnceTheDesktopShowsItUp) {
   EXPECT_TRUE(platform::IsKeyHeld(kRight)) << "injected";
 }
 
+// The player lets a held key go and presses it again between two of the game's frames
+// (far apart on a busy machine): it reads up for a frame, then held, so the game sees the
+// press. For a key held on, SDL drops the key-up (it let the key go at the loss): the X
+// server's own key-up tells, unless its key-down came at the same moment, which is the
+// auto-repeat.
+TEST_F(HeldKeysTest, AKeyLetGoAndPressedAgainBetweenTwoFramesReadsUpForAFrame) {
+  constexpr unsigned kRightOnServer = 114;
+  struct Case {
+    const char* what;
+    bool held_on;
+    unsigned long up_at, down_at;
+    bool reads_up;
+  };
+  for (const Case& c : {Case{"held", false, 0, 0, true}, Case{"held on", true, 1000, 1300, true},
+                        Case{"held on, its auto-repeat", true, 2000, 2001, false}}) {
+    SCOPED_TRACE(c.what);
+    HoldRight();
+    if (c.held_on) {
+      LoseKeyboard();
+      GetKeyboardBack();
+      Step();
+      platform::internal::NoteServerKeyEvent(false, kRightOnServer, c.up_at);
+      platform::internal::NoteServerKeyEvent(true, kRightOnServer, c.down_at);
+    } else {
+      PushKey(SDL_SCANCODE_RIGHT, false, false, SDLK_RIGHT);
+    }
+    ASSERT_TRUE(platform::IsKeyHeld(kRight));
+    PushKey(SDL_SCANCODE_RIGHT, true, false, SDLK_RIGHT);
+    Step();
+    EXPECT_EQ(platform::IsKeyHeld(kRight), !c.reads_up) << "the frame after";
+    Step();
+    EXPECT_TRUE(platform::IsKeyHeld(kRight)) << "the next frame";
+    PushKey(SDL_SCANCODE_RIGHT, false, false, SDLK_RIGHT);
+    down_.erase(SDLK_RIGHT);
+    Step();
+    ASSERT_FALSE(platform::IsKeyHeld(kRight));
+  }
+
+  // SDL's key-up at the loss is no letting go: the auto-repeat of a key held on, in the
+  // same frame as the keyboard comes back, is no press.
+  HoldRight();
+  PushKey(SDL_SCANCODE_RIGHT, false, false, SDLK_RIGHT);
+  PushFocus(false);
+  PushFocus(true);
+  PushKey(SDL_SCANCODE_RIGHT, true, false, SDLK_RIGHT);
+  Step();
+  EXPECT_TRUE(platform::IsKeyHeld(kRight)) << "the keyboard back with the key's auto-repeat";
+}
+
 TEST_F(KeyboardTest, WaitForAnyInputEndsWithTheProgramAndNeverHangsHeadless) {
   platform::testing::InjectKey(28, true);
   // Enter stays held, so no new press comes; headless the wait gives up once the

@@ -8,6 +8,7 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <algorithm>
 #include <optional>
@@ -169,6 +170,32 @@ TEST_P(HeldKeysOnXServer, AKeyPressedJustAsTheKeyboardGoesAndComesBackReadsHeld)
   EXPECT_EQ(Settled().direction, kRight) << "Right pressed as the keyboard went and came back; " << Log();
   x_->Key(XK_Right, false);
   EXPECT_EQ(Settled().direction, kNoDirection) << "Right let go";
+}
+
+// The player lets F4 go and presses it again while the game is between two frames (it
+// is stopped here meanwhile, as a busy machine holds it up): the game takes the press.
+// Under a window manager F4 is held on, the window having got the keyboard back from the
+// reframe, and SDL drops its key-up; without auto-repeat nothing else tells of the press.
+TEST_P(HeldKeysOnXServer, F4LetGoAndPressedAgainBetweenTwoFramesIsAPress) {
+  if (!Start()) return;
+  Display* display = x_->display();
+  XAutoRepeatOff(display);
+  XSync(display, False);
+  x_->Key(XK_F4, true);
+  ASSERT_TRUE(WaitFor([&] { return Shows(1) && x_->Focus() == *game_window_; }))
+      << "F4 held: the window shows " << Describe(x_->Inside(*game_window_)) << "; " << Log();
+  Settled();
+  ASSERT_EQ(kill(game_->pid(), SIGSTOP), 0);
+  x_->Key(XK_F4, false);
+  std::this_thread::sleep_for(20ms);
+  x_->Key(XK_F4, true);
+  ASSERT_EQ(kill(game_->pid(), SIGCONT), 0);
+  EXPECT_TRUE(WaitFor([&] { return Shows(0); }))
+      << "F4 let go and pressed again between two frames, not acted on: the window shows "
+      << Describe(x_->Inside(*game_window_)) << "; " << Log();
+  x_->Key(XK_F4, false);
+  XAutoRepeatOn(display);
+  XSync(display, False);
 }
 
 // A key the game saw held is let go once the X server shows it up (its key-up can go

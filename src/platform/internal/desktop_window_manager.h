@@ -114,6 +114,18 @@ bool KeepStatesForWindowManager(SDL_Window* window, bool maximised, bool full_sc
 // no X name.
 std::optional<bool> KeyDownOnServer(SDL_Window* window, SDL_Keycode key);
 
+// A key event as the window's X server sent it, which SDL passes on once asked to
+// (HearServerKeyEvents): SDL drops the key-up of a key it let go already, as it does
+// every key when the window loses the keyboard.
+struct ServerKeyEvent {
+  bool press = false;
+  unsigned keycode = 0;
+  unsigned long time = 0;  // the server's, in milliseconds
+};
+void HearServerKeyEvents();
+// The event's X key event for the window; nullopt for any other event.
+std::optional<ServerKeyEvent> ServerKeyEventOf(SDL_Window* window, const SDL_Event& e);
+
 // Asks the window manager to maximise the window, or to stop maximising it, as the
 // button on its title bar does. False where the window is not on an X server.
 bool AskWindowManagerToMaximise(SDL_Window* window, bool maximised);

@@ -28,6 +28,8 @@ bool CheckInputScriptLine(std::string_view verb, std::string_view rest);
 // The game's key code for an SDL key (scancode and layout keycode), 0 for none.
 int KitKeyFromSdl(int scancode, int keycode);
 void HandleKeyboardEvent(const SDL_Event& e);
+// A key event as the desktop's X server sent it, ahead of SDL's own for it.
+void NoteServerKeyEvent(bool press, unsigned keycode, unsigned long time);
 // A key went down or up, from an event or injected; `repeat` marks an auto-repeat.
 void ApplyKey(int code, bool down, bool repeat = false);
 void ReleaseAllKeys();
