@@ -229,7 +229,7 @@ void Hook() {
   AddEventListener(OnEvent);
   // Presses of the last call's events are delivered at the start of the next one, so
   // the window's events and the test hooks take the same road.
-  AddFrameHook(DeliverPresses);
+  AddMessageHook(DeliverPresses);
 }
 
 // The window's outer frame as the desktop reports it: the frame a window manager

@@ -329,22 +329,27 @@ bool KeyGivesSymbol(Display* display, KeyCode code, KeySym symbol) {
 }
 }  // namespace
 
-std::optional<bool> KeyDownOnServer(SDL_Window* window, SDL_Keycode key) {
+std::vector<std::optional<bool>> KeysDownOnServer(SDL_Window* window, const std::vector<SDL_Keycode>& keys) {
+  std::vector<std::optional<bool>> down(keys.size());
   const std::optional<XWindow> x = XWindowOf(window);
-  if (!x) return std::nullopt;
-  // SDL names most keys by their X names ("F11", "Return", "a").
-  const KeySym keysym = XStringToKeysym(SDL_GetKeyName(key));
-  const KeyCode first = keysym == NoSymbol ? 0 : XKeysymToKeycode(x->display, keysym);
-  if (first == 0) return std::nullopt;
-  char keys[32] = {};
-  XQueryKeymap(x->display, keys);
-  // A keyboard can have more than one key for a symbol (two Return keys): any of them
-  // down counts, or a held key would read up.
-  for (int code = 0; code < 256; ++code) {
-    if ((keys[code / 8] & (1 << (code % 8))) == 0) continue;
-    if (code == first || KeyGivesSymbol(x->display, static_cast<KeyCode>(code), keysym)) return true;
+  if (!x || keys.empty()) return down;
+  // One round trip for all the keys, however many are held.
+  char map[32] = {};
+  XQueryKeymap(x->display, map);
+  for (size_t i = 0; i < keys.size(); ++i) {
+    // SDL names most keys by their X names ("F11", "Return", "a").
+    const KeySym keysym = XStringToKeysym(SDL_GetKeyName(keys[i]));
+    const KeyCode first = keysym == NoSymbol ? 0 : XKeysymToKeycode(x->display, keysym);
+    if (first == 0) continue;
+    // A keyboard can have more than one key for a symbol (two Return keys): any of them
+    // down counts, or a held key would read up.
+    down[i] = false;
+    for (int code = 0; code < 256 && !*down[i]; ++code) {
+      if ((map[code / 8] & (1 << (code % 8))) == 0) continue;
+      if (code == first || KeyGivesSymbol(x->display, static_cast<KeyCode>(code), keysym)) down[i] = true;
+    }
   }
-  return false;
+  return down;
 }
 
 void HearServerKeyEvents() { SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE); }

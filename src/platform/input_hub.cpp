@@ -56,8 +56,9 @@ void OnEvent(const SDL_Event& e) {
   if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) internal::HoldOnKeysStillDown();
 }
 
-void OnFrame() {
-  internal::NoteKeysSeen();
+// At every message processing, several times a game frame: what the game has seen of
+// the keyboard is decided at its input step instead (ReadKeyboard).
+void OnMessages() {
   internal::KeepPadSubsystem();
   internal::KeepTextInputState();
   // Actions may queue more (a click's release): those wait for the next frame.
@@ -91,7 +92,7 @@ void EnsureInputHooked() {
   if (hooked) return;
   hooked = true;
   AddEventListener(OnEvent);
-  AddFrameHook(OnFrame);
+  AddMessageHook(OnMessages);
   for (const char* verb : kScriptVerbs) {
     std::string name = verb;
     RegisterScriptVerb(name, [name](std::string_view rest) {

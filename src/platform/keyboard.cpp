@@ -1,11 +1,20 @@
 // The key-state table, kept from key events so that injected keys work headless.
+//
+// What the game reads is decided at its input step (ReadKeyboard), not at each message
+// processing: the game processes messages several times a frame (at the frame's end and
+// throughout its pacing wait), and a key let go and pressed again meanwhile must still
+// reach it as a press. Each key keeps the state the game saw at its last step and the
+// changes since, which the game is shown one a step: however long a frame takes, each
+// press the player makes is one press to the game.
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
 #include <functional>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "platform/input.h"
 #include "platform/internal/desktop_window_manager.h"
@@ -15,231 +24,222 @@
 namespace platform {
 namespace {
 
-std::array<uint8_t, kKeyCount>& Keys() {
-  static std::array<uint8_t, kKeyCount> keys{};
-  return keys;
-}
+// Changes of a key not yet shown to the game are shown one a step; past this many
+// (a player hammering a key through a long stall) the oldest press is dropped, so that
+// the game never trails the keyboard by more than a few frames.
+constexpr uint8_t kMostChangesWaiting = 8;
 
-// The SDL key each game key last went down by, to ask the desktop about it.
-std::array<SDL_Keycode, kKeyCount>& SdlKeys() {
-  static std::array<SDL_Keycode, kKeyCount> keys{};
-  return keys;
-}
+// X key codes run to 255.
+constexpr int kServerKeyCodes = 256;
 
-// The keys the game saw held at its last frame, those that went down since, and those
-// of both when the window last lost the keyboard (SDL lets every key go just before it
-// says so). A key pressed just before the loss, which the game has not seen yet, is the
-// player's all the same: the press would otherwise be lost while the key stays down.
-std::array<uint8_t, kKeyCount>& SeenHeld() {
-  static std::array<uint8_t, kKeyCount> keys{};
-  return keys;
-}
-std::array<uint8_t, kKeyCount>& DownSinceSeen() {
-  static std::array<uint8_t, kKeyCount> keys{};
-  return keys;
-}
-std::array<uint8_t, kKeyCount>& HeldAtFocusLoss() {
-  static std::array<uint8_t, kKeyCount> keys{};
-  return keys;
-}
-
-// Keys held when the window lost the keyboard and still down when it got it back: they
-// read held on, with no fresh press (the game takes one it had not seen yet for its
-// press). SDL let them go at the loss and takes the desktop's next auto-repeat for a new
-// press, and a window manager that frames the window anew takes the keyboard for a
-// moment: a key held through it (F11) would otherwise be pressed twice, or read released
-// while the player still holds it. SDL sends no key-up for a key it let go unless an
-// auto-repeat came since: the desktop tells when it goes up.
-std::array<bool, kKeyCount>& HeldOn() {
-  static std::array<bool, kKeyCount> held{};
-  return held;
-}
-
-// Keys that went down by the desktop's own key events, not injected ones: only of those
-// can the desktop tell that they are up.
-std::array<bool, kKeyCount>& DownByDesktop() {
-  static std::array<bool, kKeyCount> keys{};
-  return keys;
-}
-
-// Keys that went up since the game's last frame, and those of them that went down again
-// meanwhile: such a key reads up for a frame and is pressed at the next, or the game,
-// seeing it held at both, would miss the press (frames come far apart on a busy machine).
-std::array<uint8_t, kKeyCount>& UpSinceSeen() {
-  static std::array<uint8_t, kKeyCount> keys{};
-  return keys;
-}
-std::array<uint8_t, kKeyCount>& PressNextFrame() {
-  static std::array<uint8_t, kKeyCount> keys{};
-  return keys;
-}
-
-// The X server's last key-up, until its next key event: a key-down of the same key at
-// the same moment is its auto-repeat, one later a new press. SDL drops the key-up of a
-// key held on (it let the key go at the loss), so only this tells that the player let
-// it go before pressing it again.
-struct ServerKeyUp {
-  unsigned keycode = 0;
-  unsigned long time = 0;
+struct KeyboardState {
+  // Per key: its state as the game saw it at its last step, its state now, and how
+  // many changes since have yet to be shown to the game.
+  std::array<uint8_t, kKeyCount> seen{};
+  std::array<uint8_t, kKeyCount> now{};
+  std::array<uint8_t, kKeyCount> waiting{};
+  // The SDL key each game key last went down by, to ask the desktop about it.
+  std::array<SDL_Keycode, kKeyCount> sdl_key{};
+  // Keys that went down since the game's last step, and the keys held when the window
+  // last lost the keyboard: those the game saw held and those it had yet to see (SDL
+  // lets every key go just before it says so). A key pressed just before the loss is
+  // the player's all the same: the press would otherwise be lost while the key stays
+  // down.
+  std::array<uint8_t, kKeyCount> down_since_seen{};
+  std::array<uint8_t, kKeyCount> held_at_focus_loss{};
+  // Keys held when the window lost the keyboard and still down when it got it back:
+  // they read held on, with no fresh press (the game takes one it had not seen yet for
+  // its press). SDL let them go at the loss and takes the desktop's next auto-repeat for
+  // a new press, and a window manager that frames the window anew takes the keyboard
+  // for a moment: a key held through it (F11) would otherwise be pressed twice, or read
+  // released while the player still holds it. SDL sends no key-up for a key it let go
+  // unless an auto-repeat came since: the desktop tells when it goes up.
+  std::array<bool, kKeyCount> held_on{};
+  // Keys that went down by the desktop's own key events, not injected ones: only of
+  // those can the desktop tell that they are up.
+  std::array<bool, kKeyCount> down_by_desktop{};
+  // The X server's last key-up of each key code, while it is the key's last event: a
+  // key-down of the same key at the same moment is its auto-repeat, one later a new
+  // press. SDL drops the key-up of a key held on (it let the key go at the loss), so
+  // only this tells that the player let it go before pressing it again.
+  std::array<std::optional<unsigned long>, kServerKeyCodes> server_key_up_at{};
+  bool next_down_follows_key_up = false;
+  std::function<std::vector<std::optional<bool>>(const std::vector<SDL_Keycode>&)> desktop_query;
 };
-std::optional<ServerKeyUp>& LastServerKeyUp() {
-  static std::optional<ServerKeyUp> up;
-  return up;
-}
-bool& NextDownFollowsKeyUp() {
-  static bool follows = false;
-  return follows;
+
+KeyboardState& K() {
+  static KeyboardState state;
+  return state;
 }
 
-std::function<std::optional<bool>(SDL_Keycode)>& DesktopKeyQuery() {
-  static std::function<std::optional<bool>(SDL_Keycode)> query;
-  return query;
+// What the game reads at its next step: the first change it has yet to see, if any.
+bool Shown(int code) {
+  const KeyboardState& k = K();
+  return k.waiting[code] > 0 ? k.seen[code] == 0 : k.seen[code] != 0;
 }
 
-// Whether the desktop shows the key down now, where it can tell.
-std::optional<bool> DesktopShowsDown(int code) {
-  const SDL_Keycode key = SdlKeys()[code];
-  if (key == 0) return std::nullopt;
-  if (DesktopKeyQuery()) return DesktopKeyQuery()(key);
-  return internal::KeyDownOnServer(internal::MainWindow(), key);
+// The key goes down or up, a change the game is to see at a step of its own.
+void Change(int code, bool down) {
+  KeyboardState& k = K();
+  if ((k.now[code] != 0) == down) return;
+  k.now[code] = down ? 1 : 0;
+  if (++k.waiting[code] > kMostChangesWaiting) k.waiting[code] -= 2;
 }
 
-// A key the desktop cannot tell of counts as up.
-bool DownOnDesktop(int code) { return DesktopShowsDown(code).value_or(false); }
+// The key is `down` as of now, whatever came between: the game's next step reads it so.
+void Settle(int code, bool down) {
+  KeyboardState& k = K();
+  k.now[code] = down ? 1 : 0;
+  k.waiting[code] = k.now[code] != k.seen[code] ? 1 : 0;
+}
 
-// A key the game saw held whose key-up never came while the desktop shows it up: SDL
-// can miss a key-up that went elsewhere (a window manager holding the keyboard for a
-// moment), and the key would stay held until the player pressed it again.
-bool KeyUpLost(int code) {
-  return SeenHeld()[code] && DownByDesktop()[code] && DesktopShowsDown(code) == false;
+// Whether the desktop shows each of `codes` down now, where it can tell: one look for
+// all of them.
+std::vector<std::optional<bool>> DesktopShowsDown(const std::vector<int>& codes) {
+  KeyboardState& k = K();
+  std::vector<SDL_Keycode> keys;
+  keys.reserve(codes.size());
+  for (int code : codes) keys.push_back(k.sdl_key[code]);
+  if (k.desktop_query) return k.desktop_query(keys);
+  return internal::KeysDownOnServer(internal::MainWindow(), keys);
+}
+
+// Held keys whose key-up may have gone astray, let go where the desktop shows them up:
+// a key held on (SDL sends no key-up for it), or one from the desktop the game saw held
+// (SDL can miss a key-up that went elsewhere, a window manager holding the keyboard for
+// a moment), which would stay held until the player pressed it again. A key held on
+// that the desktop cannot tell of counts as up; any other is kept.
+void LetGoKeysTheDesktopShowsUp() {
+  KeyboardState& k = K();
+  std::vector<int> codes;
+  for (int code = 0; code < kKeyCount; ++code) {
+    if (k.now[code] && k.sdl_key[code] != 0 && (k.held_on[code] || (k.seen[code] && k.down_by_desktop[code])))
+      codes.push_back(code);
+  }
+  if (codes.empty()) return;
+  const std::vector<std::optional<bool>> shown = DesktopShowsDown(codes);
+  for (size_t i = 0; i < codes.size() && i < shown.size(); ++i) {
+    const int code = codes[i];
+    const bool let_go = k.held_on[code] ? !shown[i].value_or(false) : shown[i] == false;
+    if (!let_go) continue;
+    k.held_on[code] = false;
+    Change(code, false);
+  }
 }
 
 }  // namespace
 
 int ReadKeyboard(uint8_t* out) {
   internal::EnsureInputHooked();
-  std::memcpy(out, Keys().data(), kKeyCount);
+  KeyboardState& k = K();
+  LetGoKeysTheDesktopShowsUp();
+  for (int code = 0; code < kKeyCount; ++code) {
+    const bool shown = Shown(code);
+    out[code] = shown ? 1 : 0;
+    k.seen[code] = out[code];
+    if (k.waiting[code] > 0) --k.waiting[code];
+  }
+  k.down_since_seen.fill(0);
   return 0;
 }
 
 bool IsKeyHeld(int code) {
   internal::EnsureInputHooked();
-  return code >= 0 && code < kKeyCount && Keys()[code] != 0;
+  return code >= 0 && code < kKeyCount && Shown(code);
 }
 
 namespace internal {
 
 void HandleKeyboardEvent(const SDL_Event& e) {
   if (e.type != SDL_KEYDOWN && e.type != SDL_KEYUP) return;
-  int code = KitKeyFromSdl(e.key.keysym.scancode, e.key.keysym.sym);
+  const int code = KitKeyFromSdl(e.key.keysym.scancode, e.key.keysym.sym);
   if (code == 0) return;
+  KeyboardState& k = K();
   const bool down = e.type == SDL_KEYDOWN;
   if (down) {
-    SdlKeys()[code] = e.key.keysym.sym;
-    DownSinceSeen()[code] = 1;
-    if (std::exchange(NextDownFollowsKeyUp(), false) && HeldOn()[code]) {
-      HeldOn()[code] = false;
-      UpSinceSeen()[code] = 1;
+    k.sdl_key[code] = e.key.keysym.sym;
+    k.down_since_seen[code] = 1;
+    // A key held on goes down again only by its auto-repeat, unless the X server
+    // says the player let it go first.
+    if (std::exchange(k.next_down_follows_key_up, false) && k.held_on[code]) {
+      k.held_on[code] = false;
+      Change(code, false);
     }
+    TextEntryKey(code, e.key.repeat != 0 || k.held_on[code]);
   } else {
-    UpSinceSeen()[code] = 1;
-    PressNextFrame()[code] = 0;
+    k.held_on[code] = false;
   }
-  if (down && !HeldOn()[code] && SeenHeld()[code] && UpSinceSeen()[code]) {
-    Keys()[code] = 0;
-    PressNextFrame()[code] = 1;
-    return;
-  }
-  // A key held on goes down again only by its auto-repeat.
-  ApplyKey(code, down, e.key.repeat != 0 || HeldOn()[code]);
-  DownByDesktop()[code] = down;
-  if (!down) HeldOn()[code] = false;
+  Change(code, down);
+  k.down_by_desktop[code] = down;
 }
 
 void NoteServerKeyEvent(bool press, unsigned keycode, unsigned long time) {
-  const std::optional<ServerKeyUp> up = std::exchange(LastServerKeyUp(), std::nullopt);
-  NextDownFollowsKeyUp() = false;
+  KeyboardState& k = K();
+  k.next_down_follows_key_up = false;
+  if (keycode >= kServerKeyCodes) return;
   if (!press) {
-    LastServerKeyUp() = ServerKeyUp{keycode, time};
+    k.server_key_up_at[keycode] = time;
     return;
   }
   // As SDL tells an auto-repeat: its key-up and key-down come within a millisecond. The
   // server's 32-bit clock wraps.
   constexpr unsigned long kRepeatWithinMs = 2, kServerClock = 0xFFFFFFFFUL;
-  NextDownFollowsKeyUp() = up && up->keycode == keycode && ((time - up->time) & kServerClock) >= kRepeatWithinMs;
+  const std::optional<unsigned long> up = std::exchange(k.server_key_up_at[keycode], std::nullopt);
+  k.next_down_follows_key_up = up && ((time - *up) & kServerClock) >= kRepeatWithinMs;
 }
 
 void HoldOnKeysStillDown() {
+  KeyboardState& k = K();
+  std::vector<int> codes;
   for (int code = 0; code < kKeyCount; ++code) {
-    HeldOn()[code] = HeldAtFocusLoss()[code] && DownOnDesktop(code);
-    if (HeldOn()[code]) {
-      Keys()[code] = 1;
-      DownByDesktop()[code] = true;
-    }
+    k.held_on[code] = false;
+    if (k.held_at_focus_loss[code] && k.sdl_key[code] != 0) codes.push_back(code);
   }
-}
-
-void NoteKeysSeen() {
-  SeenHeld() = Keys();
-  DownSinceSeen().fill(0);
-  UpSinceSeen().fill(0);
-  for (int code = 0; code < kKeyCount; ++code) {
-    if (!std::exchange(PressNextFrame()[code], 0)) continue;
-    ApplyKey(code, true);
-    DownByDesktop()[code] = true;
-  }
-  for (int code = 0; code < kKeyCount; ++code) {
-    if (HeldOn()[code] && !DownOnDesktop(code)) {
-      HeldOn()[code] = false;
-      Keys()[code] = 0;
-    } else if (KeyUpLost(code)) {
-      Keys()[code] = 0;
-    }
+  if (codes.empty()) return;
+  const std::vector<std::optional<bool>> shown = DesktopShowsDown(codes);
+  for (size_t i = 0; i < codes.size() && i < shown.size(); ++i) {
+    if (!shown[i].value_or(false)) continue;
+    const int code = codes[i];
+    k.held_on[code] = true;
+    Settle(code, true);
+    k.down_by_desktop[code] = true;
   }
 }
 
 void NoteKeysAtFocusLoss() {
+  KeyboardState& k = K();
   for (int code = 0; code < kKeyCount; ++code)
-    HeldAtFocusLoss()[code] = SeenHeld()[code] || DownSinceSeen()[code] ? 1 : 0;
+    k.held_at_focus_loss[code] = k.seen[code] || k.down_since_seen[code] ? 1 : 0;
 }
 
-void SetDesktopKeyQuery(std::function<std::optional<bool>(SDL_Keycode)> query) {
-  DesktopKeyQuery() = std::move(query);
+void SetDesktopKeyQuery(std::function<std::vector<std::optional<bool>>(const std::vector<SDL_Keycode>&)> query) {
+  K().desktop_query = std::move(query);
 }
 
-void ApplyKey(int code, bool down, bool repeat) {
+// Injected keys (the harness, input scripts) take effect as they come, as they always
+// have: a script's key-down and key-up in one frame is no press.
+void ApplyKey(int code, bool down) {
   if (code <= 0 || code >= kKeyCount) return;
-  Keys()[code] = down ? 1 : 0;
-  DownByDesktop()[code] = false;
-  if (down) TextEntryKey(code, repeat);
+  KeyboardState& k = K();
+  Settle(code, down);
+  k.down_by_desktop[code] = false;
+  k.held_on[code] = false;
+  if (down) TextEntryKey(code, false);
 }
 
+// The window lost the keyboard: every key goes up at once, a press the game has yet to
+// see included (a key held through the loss is pressed once the window is back,
+// HoldOnKeysStillDown).
 void ReleaseAllKeys() {
-  Keys().fill(0);
-  PressNextFrame().fill(0);
+  for (int code = 0; code < kKeyCount; ++code) Settle(code, false);
 }
 
 bool AnyKeyHeld() {
-  for (uint8_t k : Keys()) {
-    if (k) return true;
-  }
-  return false;
+  const KeyboardState& k = K();
+  return std::any_of(k.now.begin(), k.now.end(), [](uint8_t held) { return held != 0; });
 }
 
-void ResetKeyboard() {
-  ReleaseAllKeys();
-  SdlKeys().fill(0);
-  SeenHeld().fill(0);
-  DownSinceSeen().fill(0);
-  HeldAtFocusLoss().fill(0);
-  HeldOn().fill(false);
-  DownByDesktop().fill(false);
-  UpSinceSeen().fill(0);
-  PressNextFrame().fill(0);
-  LastServerKeyUp().reset();
-  NextDownFollowsKeyUp() = false;
-  DesktopKeyQuery() = nullptr;
-}
+void ResetKeyboard() { K() = KeyboardState{}; }
 
 }  // namespace internal
 }  // namespace platform

@@ -141,7 +141,7 @@ Mixer& TheMixer() {
       std::fprintf(stderr, "Game: no audio device (%s); sound runs silently\n", SDL_GetError());
     }
     m->logging = !m->device_open;
-    internal::AddFrameHook([m] { AdvanceByClock(*m); });
+    internal::AddMessageHook([m] { AdvanceByClock(*m); });
     return m;
   }();
   return *mixer;

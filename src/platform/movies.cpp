@@ -199,7 +199,7 @@ int LoadMovieImage(std::unique_ptr<FileStream> file) {
   const int handle = AddImage(surface);
   if (handle == -1) return -1;
   static const bool hooked = [] {
-    AddFrameHook(SyncAll);
+    AddMessageHook(SyncAll);
     return true;
   }();
   (void)hooked;

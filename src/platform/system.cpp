@@ -60,7 +60,7 @@ std::vector<internal::EventListener>& Listeners() {
   static std::vector<internal::EventListener> l;
   return l;
 }
-std::vector<std::function<void()>>& FrameHooks() {
+std::vector<std::function<void()>>& MessageHooks() {
   static std::vector<std::function<void()>> h;
   return h;
 }
@@ -332,7 +332,7 @@ bool IsHeadless() { return W().headless; }
 
 int ProcessMessages() {
   WindowState& w = W();
-  for (auto& hook : FrameHooks()) hook();
+  for (auto& hook : MessageHooks()) hook();
   if (w.started) {
     SDL_Event e;
     for (;;) {
@@ -521,7 +521,7 @@ bool DisplayAvailable() {
 }
 
 void AddEventListener(EventListener listener) { Listeners().push_back(std::move(listener)); }
-void AddFrameHook(std::function<void()> hook) { FrameHooks().push_back(std::move(hook)); }
+void AddMessageHook(std::function<void()> hook) { MessageHooks().push_back(std::move(hook)); }
 SDL_Window* MainWindow() { return W().window; }
 bool VideoRunning() { return W().window != nullptr; }
 

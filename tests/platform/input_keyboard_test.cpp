@@ -1,7 +1,9 @@
 #include <SDL.h>
 
+#include <array>
 #include <optional>
 #include <set>
+#include <vector>
 
 #include "input_test_fixture.h"
 #include "platform/internal/input_devices.h"
@@ -136,189 +138,306 @@ TEST_F(KeyboardTest, LosingFocusLetsGoOfHeldKeysAndButtons) {
   EXPECT_TRUE(platform::IsWindowActive());
 }
 
-// The window loses the keyboard and gets it back, as when a window manager frames it
-// anew or the player clicks another window and this one again. SDL lets every held key
-// go before it says the keyboard is gone, and takes the desktop's next auto-repeat for a
-// new press; the desktop (the X server, here a stand-in) tells which keys are still down.
+// A desktop as the game meets it: the player's keys on an X server, which sends its own
+// key events ahead of SDL's, and SDL, which lets every key go when the window loses the
+// keyboard, drops the key-up of a key it let go already, and takes the next key-down of
+// such a key for a fresh press. The game processes messages several times a frame (at
+// the frame's end and through its pacing wait), and reads the keyboard once, at its
+// input step.
 class HeldKeysTest : public KeyboardTest {
  protected:
+  struct Key {
+    SDL_Scancode scancode;
+    SDL_Keycode sym;
+    unsigned on_server;  // the X key code
+    int code;            // the game's
+  };
+  static constexpr Key kRightKey{SDL_SCANCODE_RIGHT, SDLK_RIGHT, 114, 205};
+  static constexpr Key kZKey{SDL_SCANCODE_Z, SDLK_z, 52, 44};
+  static constexpr int kRight = kRightKey.code, kZ = kZKey.code;
+  static constexpr int kPumpsAFrame = 4;
+
   void SetUp() override {
     KeyboardTest::SetUp();
-    platform::internal::SetDesktopKeyQuery([this](SDL_Keycode key) -> std::optional<bool> {
-      if (!desktop_tells_) return std::nullopt;
-      return down_.count(key) > 0;
+    platform::internal::SetDesktopKeyQuery([this](const std::vector<SDL_Keycode>& keys) {
+      ++looks_;
+      std::vector<std::optional<bool>> down(keys.size());
+      for (size_t i = 0; i < keys.size(); ++i) {
+        if (desktop_tells_) down[i] = down_.count(keys[i]) > 0;
+      }
+      return down;
     });
   }
 
-  // Right goes down and the game runs a frame that sees it.
-  void HoldRight() {
-    down_.insert(SDLK_RIGHT);
-    PushKey(SDL_SCANCODE_RIGHT, true, false, SDLK_RIGHT);
-    Step();
-    Step();
+  static void Pump() {
+    for (int i = 0; i < kPumpsAFrame; ++i) platform::ProcessMessages();
+  }
+  // One frame of the game: its message processing, then its input step.
+  std::array<uint8_t, platform::kKeyCount> Frame() {
+    Pump();
+    std::array<uint8_t, platform::kKeyCount> keys{};
+    platform::ReadKeyboard(keys.data());
+    return keys;
+  }
+  bool Reads(int code) { return Frame()[code] != 0; }
+
+  // The player's doing; each is followed by the game processing its messages.
+  void Press(const Key& key, unsigned long at = 0) {
+    down_.insert(key.sym);
+    platform::internal::NoteServerKeyEvent(true, key.on_server, at);
+    PushKey(key.scancode, true, false, key.sym);
+    sdl_down_.insert(key.sym);
+    Pump();
+  }
+  void LetGo(const Key& key, unsigned long at = 0) {
+    down_.erase(key.sym);
+    platform::internal::NoteServerKeyEvent(false, key.on_server, at);
+    if (sdl_down_.erase(key.sym)) PushKey(key.scancode, false, false, key.sym);
+    Pump();
+  }
+  // The desktop's auto-repeat: the X server's key-up and key-down at the same moment,
+  // which SDL takes for one key-down (a fresh one for a key it let go).
+  void AutoRepeat(const Key& key, unsigned long at) {
+    platform::internal::NoteServerKeyEvent(false, key.on_server, at);
+    platform::internal::NoteServerKeyEvent(true, key.on_server, at);
+    PushKey(key.scancode, true, sdl_down_.count(key.sym) > 0, key.sym);
+    sdl_down_.insert(key.sym);
+    Pump();
   }
   void LoseKeyboard() {
-    if (platform::IsKeyHeld(kRight)) PushKey(SDL_SCANCODE_RIGHT, false, false, SDLK_RIGHT);
+    for (const Key& key : {kRightKey, kZKey}) {
+      if (sdl_down_.erase(key.sym)) PushKey(key.scancode, false, false, key.sym);
+    }
     PushFocus(false);
-    Step();
+    Pump();
   }
   void GetKeyboardBack() {
     PushFocus(true);
-    Step();
+    Pump();
   }
 
-  static constexpr int kRight = 205;
-  std::set<SDL_Keycode> down_;
+  // Held, and seen held by the game.
+  void Hold(const Key& key) {
+    Press(key);
+    Frame();
+  }
+  // Held through a change of the window's hands, as through a reframe.
+  void HoldOn(const Key& key) {
+    Hold(key);
+    LoseKeyboard();
+    GetKeyboardBack();
+    ASSERT_TRUE(Reads(key.code)) << "held on";
+  }
+
+  std::set<SDL_Keycode> down_, sdl_down_;
   bool desktop_tells_ = true;
+  int looks_ = 0;
 };
 
 TEST_F(HeldKeysTest, AKeyHeldWhileTheWindowLostTheKeyboardReadsHeldOnceItIsBack) {
   for (const bool by_key_up : {false, true}) {
     SCOPED_TRACE(by_key_up ? "let go with a key-up" : "let go with no key-up");
-    HoldRight();
+    Hold(kRightKey);
     LoseKeyboard();
-    EXPECT_FALSE(platform::IsKeyHeld(kRight)) << "nothing is held without the keyboard";
+    EXPECT_FALSE(Reads(kRight)) << "nothing is held without the keyboard";
     GetKeyboardBack();
-    EXPECT_TRUE(platform::IsKeyHeld(kRight)) << "still down on the desktop";
-    // Its auto-repeat, which SDL takes for a new press.
-    PushKey(SDL_SCANCODE_RIGHT, true, false, SDLK_RIGHT);
-    Step();
-    EXPECT_TRUE(platform::IsKeyHeld(kRight));
-    down_.erase(SDLK_RIGHT);
-    if (by_key_up) PushKey(SDL_SCANCODE_RIGHT, false, false, SDLK_RIGHT);
-    Step();
-    EXPECT_FALSE(platform::IsKeyHeld(kRight)) << "let go on the desktop";
-    HoldRight();
-    EXPECT_TRUE(platform::IsKeyHeld(kRight)) << "pressed again";
-    PushKey(SDL_SCANCODE_RIGHT, false, false, SDLK_RIGHT);
-    down_.erase(SDLK_RIGHT);
-    Step();
+    EXPECT_TRUE(Reads(kRight)) << "still down on the desktop";
+    AutoRepeat(kRightKey, 100);
+    EXPECT_TRUE(Reads(kRight)) << "its auto-repeat, which SDL takes for a new press";
+    if (by_key_up) {
+      LetGo(kRightKey, 200);
+    } else {
+      down_.erase(kRightKey.sym);
+      sdl_down_.erase(kRightKey.sym);
+    }
+    EXPECT_FALSE(Reads(kRight)) << "let go on the desktop";
+    Press(kRightKey, 300);
+    EXPECT_TRUE(Reads(kRight)) << "pressed again";
+    LetGo(kRightKey, 400);
+    Frame();
   }
 }
 
-// The key went down and the window lost the keyboard before the game ran another frame,
-// as when the player presses F11 just as a window manager takes the keyboard for a
-// moment: the key the player still holds is pressed once the window has it back.
+// The key went down and the window lost the keyboard before the game's next step, as
+// when the player presses F11 just as a window manager takes the keyboard for a moment:
+// the key the player still holds is pressed once the window has it back.
 TEST_F(HeldKeysTest, AKeyPressedJustBeforeTheWindowLostTheKeyboardIsPressedOnceItIsBack) {
-  down_.insert(SDLK_RIGHT);
-  PushKey(SDL_SCANCODE_RIGHT, true, false, SDLK_RIGHT);
-  PushKey(SDL_SCANCODE_RIGHT, false, false, SDLK_RIGHT);  // SDL lets it go at the loss
-  PushFocus(false);
-  Step();
-  EXPECT_FALSE(platform::IsKeyHeld(kRight));
+  Press(kRightKey);
+  LoseKeyboard();
+  EXPECT_FALSE(Reads(kRight));
   GetKeyboardBack();
-  EXPECT_TRUE(platform::IsKeyHeld(kRight)) << "the press the game had not seen is lost";
-  down_.erase(SDLK_RIGHT);
-  Step();
-  EXPECT_FALSE(platform::IsKeyHeld(kRight)) << "let go on the desktop";
+  EXPECT_TRUE(Reads(kRight)) << "the press the game had not seen is lost";
+  down_.erase(kRightKey.sym);
+  EXPECT_FALSE(Reads(kRight)) << "let go on the desktop";
 }
 
 TEST_F(HeldKeysTest, OnlyAKeyTheGameSawHeldAndTheDesktopShowsDownIsHeldOn) {
   // Let go while the keyboard was away.
-  HoldRight();
+  Hold(kRightKey);
   LoseKeyboard();
-  down_.erase(SDLK_RIGHT);
+  down_.erase(kRightKey.sym);
   GetKeyboardBack();
-  EXPECT_FALSE(platform::IsKeyHeld(kRight));
+  EXPECT_FALSE(Reads(kRight));
 
   // Pressed while the keyboard was away: it counts from its own key-down on.
   LoseKeyboard();
-  down_.insert(SDLK_RIGHT);
+  down_.insert(kRightKey.sym);
   GetKeyboardBack();
-  EXPECT_FALSE(platform::IsKeyHeld(kRight));
-  PushKey(SDL_SCANCODE_RIGHT, true, false, SDLK_RIGHT);
-  Step();
-  EXPECT_TRUE(platform::IsKeyHeld(kRight));
+  EXPECT_FALSE(Reads(kRight));
+  Press(kRightKey);
+  EXPECT_TRUE(Reads(kRight));
 
   // Held, but the desktop cannot tell whether it still is.
   LoseKeyboard();
   desktop_tells_ = false;
   GetKeyboardBack();
-  EXPECT_FALSE(platform::IsKeyHeld(kRight));
+  EXPECT_FALSE(Reads(kRight));
 }
 
 // The key-up went astray (a window manager held the keyboard for a moment as the player
 // let go): the key is let go once the desktop shows it up, and the next press is one.
 TEST_F(HeldKeysTest, AKeyWhoseKeyUpWasLostIsLetGoOnceTheDesktopShowsItUp) {
-  HoldRight();
-  down_.erase(SDLK_RIGHT);
-  Step();
-  EXPECT_FALSE(platform::IsKeyHeld(kRight)) << "held on with no key-up";
+  Hold(kRightKey);
+  down_.erase(kRightKey.sym);
+  EXPECT_FALSE(Reads(kRight)) << "held, with no key-up";
   // SDL still counts it down, so it sends the next press as a repeat.
-  down_.insert(SDLK_RIGHT);
-  PushKey(SDL_SCANCODE_RIGHT, true, true, SDLK_RIGHT);
-  Step();
-  Step();
-  EXPECT_TRUE(platform::IsKeyHeld(kRight)) << "pressed again";
-  PushKey(SDL_SCANCODE_RIGHT, false, false, SDLK_RIGHT);
-  down_.erase(SDLK_RIGHT);
-  Step();
+  down_.insert(kRightKey.sym);
+  PushKey(kRightKey.scancode, true, true, kRightKey.sym);
+  EXPECT_TRUE(Reads(kRight)) << "pressed again";
+  LetGo(kRightKey);
+  Frame();
 
   // Kept: a key the desktop cannot tell of, and an injected key, which the desktop
   // never shows down.
-  HoldRight();
+  Hold(kRightKey);
   desktop_tells_ = false;
-  down_.erase(SDLK_RIGHT);
-  Step();
-  Step();
-  EXPECT_TRUE(platform::IsKeyHeld(kRight)) << "the desktop cannot tell";
-  PushKey(SDL_SCANCODE_RIGHT, false, false, SDLK_RIGHT);
-  Step();
+  down_.erase(kRightKey.sym);
+  Frame();
+  EXPECT_TRUE(Reads(kRight)) << "the desktop cannot tell";
+  LetGo(kRightKey);
   desktop_tells_ = true;
   platform::testing::InjectKey(kRight, true);
-  Step();
-  Step();
-  Step();
-  EXPECT_TRUE(platform::IsKeyHeld(kRight)) << "injected";
+  Frame();
+  Frame();
+  EXPECT_TRUE(Reads(kRight)) << "injected";
 }
 
-// The player lets a held key go and presses it again between two of the game's frames
-// (far apart on a busy machine): it reads up for a frame, then held, so the game sees the
-// press. For a key held on, SDL drops the key-up (it let the key go at the loss): the X
-// server's own key-up tells, unless its key-down came at the same moment, which is the
-// auto-repeat.
-TEST_F(HeldKeysTest, AKeyLetGoAndPressedAgainBetweenTwoFramesReadsUpForAFrame) {
-  constexpr unsigned kRightOnServer = 114;
+// What the player does between two of the game's steps (far apart on a busy machine, or
+// with the game stopped meanwhile), and what the game reads at its next steps: each
+// press is one press to the game, and a key reads held while it is held. For a key held
+// on, SDL drops the key-up (it let the key go at the loss): the X server's own key-up
+// tells, unless its key-down came at the same moment, which is the auto-repeat.
+TEST_F(HeldKeysTest, WhatHappensBetweenTwoStepsReachesTheGameOneChangeAStep) {
+  enum class Start { kUp, kHeld, kHeldOn };
+  enum class Do { kPress, kLetGo, kAutoRepeat };
+  struct Step {
+    Do what;
+    const Key& key;
+    unsigned long at;
+  };
   struct Case {
     const char* what;
-    bool held_on;
-    unsigned long up_at, down_at;
-    bool reads_up;
+    Start start;
+    std::vector<const Key*> keys;
+    std::vector<Step> steps;
+    std::vector<int> reads;  // at the steps that follow, each key's state
   };
-  for (const Case& c : {Case{"held", false, 0, 0, true}, Case{"held on", true, 1000, 1300, true},
-                        Case{"held on, its auto-repeat", true, 2000, 2001, false}}) {
+  const Case cases[] = {
+      {"held: let go and pressed again", Start::kHeld, {&kRightKey},
+       {{Do::kLetGo, kRightKey, 1000}, {Do::kPress, kRightKey, 1300}}, {0, 1, 1}},
+      {"held: its auto-repeat", Start::kHeld, {&kRightKey},
+       {{Do::kAutoRepeat, kRightKey, 1000}, {Do::kAutoRepeat, kRightKey, 1030}}, {1, 1}},
+      {"up: tapped", Start::kUp, {&kRightKey}, {{Do::kPress, kRightKey, 1000}, {Do::kLetGo, kRightKey, 1050}},
+       {1, 0, 0}},
+      {"up: tapped twice", Start::kUp, {&kRightKey},
+       {{Do::kPress, kRightKey, 1000},
+        {Do::kLetGo, kRightKey, 1050},
+        {Do::kPress, kRightKey, 1100},
+        {Do::kLetGo, kRightKey, 1150}},
+       {1, 0, 1, 0, 0}},
+      {"held on: let go and pressed again", Start::kHeldOn, {&kRightKey},
+       {{Do::kLetGo, kRightKey, 1000}, {Do::kPress, kRightKey, 1300}}, {0, 1, 1}},
+      {"held on: its auto-repeat", Start::kHeldOn, {&kRightKey},
+       {{Do::kAutoRepeat, kRightKey, 2000}, {Do::kAutoRepeat, kRightKey, 2030}}, {1, 1, 1}},
+      {"held on: let go", Start::kHeldOn, {&kRightKey}, {{Do::kLetGo, kRightKey, 1000}}, {0, 0}},
+      {"two held on: both let go and pressed again", Start::kHeldOn, {&kRightKey, &kZKey},
+       {{Do::kLetGo, kRightKey, 1000},
+        {Do::kLetGo, kZKey, 1010},
+        {Do::kPress, kRightKey, 1300},
+        {Do::kPress, kZKey, 1310}},
+       {0, 1, 1}},
+  };
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    HoldRight();
-    if (c.held_on) {
+    platform::testing::ResetInput();
+    SetUp();
+    down_.clear();
+    sdl_down_.clear();
+    for (const Key* key : c.keys) {
+      if (c.start != Start::kUp) Press(*key);
+    }
+    Frame();
+    if (c.start == Start::kHeldOn) {
       LoseKeyboard();
       GetKeyboardBack();
-      Step();
-      platform::internal::NoteServerKeyEvent(false, kRightOnServer, c.up_at);
-      platform::internal::NoteServerKeyEvent(true, kRightOnServer, c.down_at);
-    } else {
-      PushKey(SDL_SCANCODE_RIGHT, false, false, SDLK_RIGHT);
+      Frame();
     }
-    ASSERT_TRUE(platform::IsKeyHeld(kRight));
-    PushKey(SDL_SCANCODE_RIGHT, true, false, SDLK_RIGHT);
-    Step();
-    EXPECT_EQ(platform::IsKeyHeld(kRight), !c.reads_up) << "the frame after";
-    Step();
-    EXPECT_TRUE(platform::IsKeyHeld(kRight)) << "the next frame";
-    PushKey(SDL_SCANCODE_RIGHT, false, false, SDLK_RIGHT);
-    down_.erase(SDLK_RIGHT);
-    Step();
-    ASSERT_FALSE(platform::IsKeyHeld(kRight));
+    for (const Step& step : c.steps) {
+      switch (step.what) {
+        case Do::kPress: Press(step.key, step.at); break;
+        case Do::kLetGo: LetGo(step.key, step.at); break;
+        case Do::kAutoRepeat: AutoRepeat(step.key, step.at); break;
+      }
+    }
+    for (size_t i = 0; i < c.reads.size(); ++i) {
+      const auto keys = Frame();
+      for (const Key* key : c.keys) EXPECT_EQ(keys[key->code], c.reads[i]) << "key " << key->code << ", step " << i;
+    }
   }
+}
 
-  // SDL's key-up at the loss is no letting go: the auto-repeat of a key held on, in the
-  // same frame as the keyboard comes back, is no press.
-  HoldRight();
-  PushKey(SDL_SCANCODE_RIGHT, false, false, SDLK_RIGHT);
-  PushFocus(false);
-  PushFocus(true);
-  PushKey(SDL_SCANCODE_RIGHT, true, false, SDLK_RIGHT);
+// The SDL key-up at the loss is no letting go: the auto-repeat of a key held on, in the
+// same frame as the keyboard comes back, is no press.
+TEST_F(HeldKeysTest, AKeyHeldOnThroughALossWithinOneStepIsNoPress) {
+  Hold(kRightKey);
+  LoseKeyboard();
+  GetKeyboardBack();
+  AutoRepeat(kRightKey, 5000);
+  EXPECT_TRUE(Reads(kRight));
+  EXPECT_TRUE(Reads(kRight));
+}
+
+// The desktop is looked at once a step for every held key together, and not at all with
+// none held: each look is a round trip to the X server.
+TEST_F(HeldKeysTest, TheDesktopIsLookedAtOnceAStepForAllHeldKeys) {
+  for (int frame = 0; frame < 5; ++frame) Frame();
+  EXPECT_EQ(looks_, 0) << "no key held";
+  Hold(kRightKey);
+  Hold(kZKey);
+  looks_ = 0;
+  for (int frame = 0; frame < 5; ++frame) Frame();
+  EXPECT_EQ(looks_, 5) << "Right and Z held, " << kPumpsAFrame << " message processings a step";
+  LoseKeyboard();
+  GetKeyboardBack();
+  looks_ = 0;
+  for (int frame = 0; frame < 5; ++frame) Frame();
+  EXPECT_EQ(looks_, 5) << "Right and Z held on";
+}
+
+// Injected keys take effect as they come: a key-down and key-up in one frame is no press.
+TEST_F(KeyboardTest, InjectedKeysTakeEffectAsTheyCome) {
+  constexpr int kZKeyCode = 44;
+  uint8_t keys[platform::kKeyCount];
+  platform::testing::InjectKey(kZKeyCode, true);
+  platform::testing::InjectKey(kZKeyCode, false);
   Step();
-  EXPECT_TRUE(platform::IsKeyHeld(kRight)) << "the keyboard back with the key's auto-repeat";
+  Step();
+  platform::ReadKeyboard(keys);
+  EXPECT_EQ(keys[kZKeyCode], 0);
+  platform::testing::InjectKey(kZKeyCode, true);
+  Step();
+  platform::ReadKeyboard(keys);
+  EXPECT_EQ(keys[kZKeyCode], 1);
 }
 
 TEST_F(KeyboardTest, WaitForAnyInputEndsWithTheProgramAndNeverHangsHeadless) {

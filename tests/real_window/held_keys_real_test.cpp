@@ -4,8 +4,11 @@
 // keyboard meanwhile). The game reads Right held once its window has the keyboard back
 // and released once the key goes up, and F11 or F4 held through the change it made is
 // one step: the desktop's auto-repeat of it is no new press. A key pressed just as the
-// keyboard goes and comes back is pressed all the same.
+// keyboard goes and comes back is pressed all the same, and keys let go and pressed
+// again while the game is stopped are a press each. A held key costs the game one
+// request to the X server a frame, whatever the number of keys held.
 #include <X11/extensions/XTest.h>
+#include <X11/Xproto.h>
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -17,6 +20,7 @@
 #include <thread>
 
 #include "game_on_x_server.h"
+#include "request_recorder.h"
 #include "support/window_values_game_writer.h"
 #include "x_server.h"
 
@@ -31,9 +35,11 @@ constexpr int kGameWidth = 640, kGameHeight = 480;
 // The four-way direction the game reads.
 constexpr int kRight = 6, kNoDirection = 0;
 
-// System variable 138 (0 window, 1 maximised) and the direction held.
+// System variable 138 (0 window, 1 maximised), the direction held, the presses of Right
+// and of Z so far, and the frames run so far.
 struct Values {
   int screen_mode = -1, direction = -1;
+  long right_presses = -1, z_presses = -1, frames = -1;
 };
 
 class HeldKeysOnXServer : public real_window::GameOnXServer,
@@ -54,7 +60,8 @@ class HeldKeysOnXServer : public real_window::GameOnXServer,
     std::istringstream in(game_->Read(testsupport::kWindowValuesFile));
     int window_mode = 0, percent = 0, mouse_x = 0, mouse_y = 0;
     Values v;
-    if (!(in >> window_mode >> percent >> v.screen_mode >> mouse_x >> mouse_y >> v.direction))
+    if (!(in >> window_mode >> percent >> v.screen_mode >> mouse_x >> mouse_y >> v.direction >> v.right_presses >>
+          v.z_presses >> v.frames))
       return std::nullopt;
     return v;
   }
@@ -81,13 +88,10 @@ class HeldKeysOnXServer : public real_window::GameOnXServer,
     }
   }
 
-  // The game stops while its window lacks the keyboard: its values are written no more.
-  bool GameStopped() const {
-    return WaitFor([&] {
-      const std::string before = game_->Read(testsupport::kWindowValuesFile);
-      std::this_thread::sleep_for(500ms);
-      return !before.empty() && game_->Read(testsupport::kWindowValuesFile) == before;
-    });
+  // The game runs on in the background (as its settings ask), reading no key while its
+  // window lacks the keyboard.
+  bool ReadsNoKey() const {
+    return WaitFor([&] { return Settled().direction == kNoDirection; });
   }
 
   // The window maximised (the work area, the screen without a window manager) or 1x.
@@ -111,7 +115,7 @@ TEST_P(HeldKeysOnXServer, RightHeldWhileAnotherWindowHasTheKeyboardReadsHeldWhen
   const Window other = x_->OpenWindow("another program");
   Activate(other);
   ASSERT_TRUE(WaitFor([&] { return x_->Focus() == other; })) << "the other window never had the keyboard";
-  ASSERT_TRUE(GameStopped()) << "the game ran on without the keyboard; " << Log();
+  ASSERT_TRUE(ReadsNoKey()) << "the game read Right held without the keyboard; " << Log();
   Activate(*game_window_);
   ASSERT_TRUE(HasKeyboardBack()) << "the game window never had the keyboard back";
   EXPECT_EQ(Settled().direction, kRight) << "Right still held once the game window has the keyboard back";
@@ -196,6 +200,97 @@ TEST_P(HeldKeysOnXServer, F4LetGoAndPressedAgainBetweenTwoFramesIsAPress) {
   x_->Key(XK_F4, false);
   XAutoRepeatOn(display);
   XSync(display, False);
+}
+
+// The player lets held keys go and presses them again while the game is between two
+// frames (stopped here meanwhile, as a busy machine holds it up, through many of its
+// message processings once it runs again): each is a press, every time. Held through
+// F11, which under a window manager frames the window anew and takes the keyboard for a
+// moment, Right and Z read held with no press, and let go and pressed again, give a
+// press each.
+TEST_P(HeldKeysOnXServer, KeysLetGoAndPressedAgainWhileTheGameIsStoppedArePresses) {
+  if (!Start()) return;
+  const auto let_go_and_press_while_stopped = [&](std::initializer_list<unsigned long> keys) {
+    ASSERT_EQ(kill(game_->pid(), SIGSTOP), 0);
+    for (unsigned long key : keys) x_->Key(key, false);
+    std::this_thread::sleep_for(20ms);
+    for (unsigned long key : keys) x_->Key(key, true);
+    ASSERT_EQ(kill(game_->pid(), SIGCONT), 0);
+  };
+  x_->Key(XK_Right, true);
+  Values before = Settled();
+  ASSERT_EQ(before.direction, kRight) << "Right held";
+  for (int round = 0; round < 10; ++round) {
+    let_go_and_press_while_stopped({XK_Right});
+    const Values after = Settled();
+    EXPECT_EQ(after.right_presses, before.right_presses + 1) << "round " << round;
+    EXPECT_EQ(after.direction, kRight) << "round " << round;
+    before = after;
+  }
+
+  x_->Key(XK_z, true);
+  before = Settled();
+  for (int round = 0; round < 6; ++round) {
+    SCOPED_TRACE("F11 round " + std::to_string(round));
+    const int screen_mode = round % 2 == 0 ? 1 : 0;
+    x_->Key(XK_F11, true);
+    ASSERT_TRUE(WaitFor([&] { return Shows(screen_mode) && x_->Focus() == *game_window_; }))
+        << "F11 held: the window shows " << Describe(x_->Inside(*game_window_)) << "; " << Log();
+    x_->Key(XK_F11, false);
+    const Values held = Settled();
+    EXPECT_EQ(held.right_presses, before.right_presses) << "Right held through F11, pressed anew";
+    EXPECT_EQ(held.z_presses, before.z_presses) << "Z held through F11, pressed anew";
+    EXPECT_EQ(held.direction, kRight);
+    let_go_and_press_while_stopped({XK_Right, XK_z});
+    const Values after = Settled();
+    EXPECT_EQ(after.right_presses, held.right_presses + 1) << "Right let go and pressed again";
+    EXPECT_EQ(after.z_presses, held.z_presses + 1) << "Z let go and pressed again";
+    before = after;
+    if (HasFailure()) break;
+  }
+  x_->Key(XK_z, false);
+  x_->Key(XK_Right, false);
+  EXPECT_EQ(Settled().direction, kNoDirection) << "Right let go";
+}
+
+// A held key costs the game one look at the X server's keyboard a frame, for all held
+// keys together: each look is a round trip, over the network on a remote display.
+TEST_P(HeldKeysOnXServer, TwoHeldKeysCostAtMostOneRequestAFrame) {
+  if (std::string(GetParam()) != "none")
+    GTEST_SKIP() << "the game's requests to the X server, the same under every window manager";
+  if (!Start()) return;
+  real_window::RequestRecorder recorder(x_->name(), *game_window_);
+  if (!recorder.Recording()) GTEST_SKIP() << recorder.failure();
+  struct PerFrame {
+    double requests = 0, keymap_looks = 0;
+  };
+  const auto per_frame = [&] {
+    const long first = Settled().frames;
+    const real_window::RequestRecorder::Counts counts = recorder.Count(3s);
+    const long frames = Settled().frames - first;
+    EXPECT_GT(frames, 0) << "the game ran no frame";
+    const double over = static_cast<double>(std::max(frames, 1L));
+    return PerFrame{counts.all / over, counts.by_opcode[X_QueryKeymap] / over};
+  };
+  // Without the desktop's auto-repeat: SDL notes the time of each key event on the
+  // window, a request an event rather than a frame.
+  Display* display = x_->display();
+  XAutoRepeatOff(display);
+  XSync(display, False);
+  const PerFrame none = per_frame();
+  x_->Key(XK_Right, true);
+  x_->Key(XK_z, true);
+  ASSERT_EQ(Settled().direction, kRight);
+  const PerFrame held = per_frame();
+  x_->Key(XK_z, false);
+  x_->Key(XK_Right, false);
+  XAutoRepeatOn(display);
+  XSync(display, False);
+  EXPECT_EQ(none.keymap_looks, 0) << "no key held";
+  EXPECT_LE(held.keymap_looks, 1.0) << "Right and Z held";
+  // The frames are counted from the game's writes, a few frames apart: a margin for that.
+  EXPECT_LE(held.requests - none.requests, 1.2) << "requests a frame: " << none.requests << " with no key held, "
+                                                 << held.requests << " with Right and Z held";
 }
 
 // A key the game saw held is let go once the X server shows it up (its key-up can go

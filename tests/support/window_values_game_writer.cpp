@@ -12,6 +12,8 @@ constexpr int32_t kSystemVariable = 9'000'000;
 constexpr int32_t kValuesText = 3'000'000 + 90;  // a string variable the demo leaves alone
 constexpr int32_t kKeyVariable = 2'000'000 + 90;
 constexpr int32_t kDirectionVariable = 91;  // a normal variable, as text expands it
+constexpr int32_t kFramesVariable = 92;
+constexpr int32_t kNormalVariables = 2'000'000;
 constexpr uint8_t kParallelEveryFrame = 0x23;
 constexpr int32_t kFramesBetweenWrites = 5;
 
@@ -21,8 +23,25 @@ constexpr int32_t kStringWriteFileNamedByLiteral = 0x600;
 // Command 123: wait until the asked keyboard key goes down; the four-way direction held.
 constexpr int32_t kWaitForAskedKey = 0x1000 | 0x100 | 0x80;
 constexpr int32_t kReadDirectionHeld = 0x1;
+constexpr int32_t kReadAskedKey = 0x1000 | 0x100;
 // Command 126: the directions reach scripts only, so the hero stays where it stands.
 constexpr int32_t kDirectionsForScriptsOnly = 0x100 | 0x10 | 0x20 | 0x40 | 0x80;
+// Command 121: target (assignment) left (calculation) right.
+constexpr int32_t kRightLiteral = 0x8, kLeftLiteral = 0x4;
+constexpr int32_t kAssign = 0 << 8, kAddTo = 1 << 8;
+constexpr int32_t kPlus = 0 << 12, kMinus = 1 << 12, kTimes = 2 << 12, kDividedBy = 3 << 12;
+
+// The keys whose presses the game counts, and the four normal variables each uses from
+// `first`: held now, held at the frame before, both, and the presses so far.
+struct CountedKey {
+  int32_t key_code;
+  int32_t first;
+};
+constexpr CountedKey kCountedKeys[] = {{205, 93}, {44, 97}};
+
+StoredCommand Calculate(int32_t target, int32_t left, int32_t right, int32_t flags) {
+  return Command({121, kNormalVariables + target, left, right, flags});
+}
 
 StoredCommonEvent Parallel(int32_t number, const std::string& name, std::vector<StoredCommand> commands) {
   StoredCommonEvent event;
@@ -44,8 +63,10 @@ const std::vector<WindowValueKey>& WindowValueKeys() {
 bool WriteWindowValuesGame(const std::string& game_folder) {
   if (!WriteDemoGame(game_folder)) return false;
   std::vector<StoredCommonEvent> events = DemoCommonEventRecords(1);
-  const std::string values = "\\sys[111] \\sys[137] \\sys[138] \\sys[71] \\sys[72] \\v[" +
-                             std::to_string(kDirectionVariable) + "]\n";
+  std::string values = "\\sys[111] \\sys[137] \\sys[138] \\sys[71] \\sys[72] \\v[" +
+                       std::to_string(kDirectionVariable) + "]";
+  for (const CountedKey& key : kCountedKeys) values += " \\v[" + std::to_string(key.first + 3) + "]";
+  values += " \\v[" + std::to_string(kFramesVariable) + "]\n";
   events.push_back(
       Parallel(static_cast<int32_t>(events.size()), "WindowValues",
                {Command({126, kDirectionsForScriptsOnly}),
@@ -53,6 +74,20 @@ bool WriteWindowValuesGame(const std::string& game_folder) {
                 Command({122, kValuesText, kStringSetLiteral, 0}, 0, {values}),
                 Command({122, kValuesText, kStringWriteFileNamedByLiteral, 0}, 0, {kWindowValuesFile}),
                 Command({180, kFramesBetweenWrites})}));
+  // A press is a frame that reads the key held after one that read it up.
+  for (const CountedKey& key : kCountedKeys) {
+    const int32_t held = key.first, before = key.first + 1, both = key.first + 2, presses = key.first + 3;
+    const int32_t asked = 100 + key.key_code;
+    events.push_back(Parallel(
+        static_cast<int32_t>(events.size()), "Presses" + std::to_string(key.key_code),
+        {Command({123, kNormalVariables + held, kReadAskedKey, asked}),
+         Calculate(held, kNormalVariables + held, asked, kRightLiteral | kAssign | kDividedBy),
+         Calculate(both, kNormalVariables + held, kNormalVariables + before, kAssign | kTimes),
+         Calculate(presses, kNormalVariables + held, kNormalVariables + both, kAddTo | kMinus),
+         Calculate(before, kNormalVariables + held, 0, kRightLiteral | kAssign | kPlus)}));
+  }
+  events.push_back(Parallel(static_cast<int32_t>(events.size()), "Frames",
+                            {Calculate(kFramesVariable, 1, 0, kLeftLiteral | kRightLiteral | kAddTo | kPlus)}));
   for (const WindowValueKey& key : WindowValueKeys()) {
     events.push_back(Parallel(static_cast<int32_t>(events.size()), "WindowKey" + std::to_string(key.key_code),
                               {Command({123, kKeyVariable, kWaitForAskedKey, 100 + key.key_code}),

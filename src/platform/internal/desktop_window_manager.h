@@ -10,6 +10,7 @@
 #include <SDL.h>
 
 #include <optional>
+#include <vector>
 
 namespace platform::internal {
 
@@ -109,10 +110,10 @@ bool AskWindowManagerToActivate(SDL_Window* window, bool let_go_first);
 // server.
 bool KeepStatesForWindowManager(SDL_Window* window, bool maximised, bool full_screen);
 
-// Whether the keyboard key SDL names `key` is down on the window's X server now, whichever
-// window has the keyboard; nullopt where the window is not on an X server or the key has
-// no X name.
-std::optional<bool> KeyDownOnServer(SDL_Window* window, SDL_Keycode key);
+// Whether each keyboard key SDL names in `keys` is down on the window's X server now,
+// whichever window has the keyboard, in one look; nullopt for a key where the window is
+// not on an X server or the key has no X name.
+std::vector<std::optional<bool>> KeysDownOnServer(SDL_Window* window, const std::vector<SDL_Keycode>& keys);
 
 // A key event as the window's X server sent it, which SDL passes on once asked to
 // (HearServerKeyEvents): SDL drops the key-up of a key it let go already, as it does

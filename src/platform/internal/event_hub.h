@@ -20,8 +20,9 @@ void AddEventListener(EventListener listener);
 using ScriptVerbHandler = std::function<void(std::string_view rest)>;
 void RegisterScriptVerb(const std::string& verb, ScriptVerbHandler handler);
 
-// Called at the start of every ProcessMessages, before the queue is read.
-void AddFrameHook(std::function<void()> hook);
+// Called at the start of every ProcessMessages, before the queue is read: several times
+// a game frame, which processes messages throughout its pacing wait.
+void AddMessageHook(std::function<void()> hook);
 
 // The SDL window, or nullptr when headless or not started.
 SDL_Window* MainWindow();

@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 namespace platform::internal {
 
@@ -30,20 +31,20 @@ int KitKeyFromSdl(int scancode, int keycode);
 void HandleKeyboardEvent(const SDL_Event& e);
 // A key event as the desktop's X server sent it, ahead of SDL's own for it.
 void NoteServerKeyEvent(bool press, unsigned keycode, unsigned long time);
-// A key went down or up, from an event or injected; `repeat` marks an auto-repeat.
-void ApplyKey(int code, bool down, bool repeat = false);
+// An injected key (the harness, an input script) goes down or up, taking effect at once.
+void ApplyKey(int code, bool down);
+// Every key goes up at once.
 void ReleaseAllKeys();
+// Whether any key is down now, whatever the game has seen of it.
 bool AnyKeyHeld();
-// The keys as the game saw them at a frame's start (a key held on is let go once the
-// desktop shows it up), and when the window lost the keyboard.
-void NoteKeysSeen();
+// The keys held when the window lost the keyboard.
 void NoteKeysAtFocusLoss();
 // The window got the keyboard back: a key the game saw held when it lost it and still
 // down reads held on, with no new press, and is not pressed anew by its auto-repeat.
 void HoldOnKeysStillDown();
-// Tests only: answers in place of the X server whether the key SDL names is down
-// (nullopt: cannot tell); an empty function asks the server again.
-void SetDesktopKeyQuery(std::function<std::optional<bool>(SDL_Keycode)> query);
+// Tests only: answers in place of the X server whether each key SDL names is down
+// (nullopt: cannot tell), in one look for all; an empty function asks the server again.
+void SetDesktopKeyQuery(std::function<std::vector<std::optional<bool>>(const std::vector<SDL_Keycode>&)> query);
 
 // ---- Pads ----
 void HandlePadEvent(const SDL_Event& e);
