@@ -61,9 +61,12 @@ struct KeyboardState {
   // The X server's last key-up of each key code, while it is the key's last event: a
   // key-down of the same key at the same moment is its auto-repeat, one later a new
   // press. SDL drops the key-up of a key held on (it let the key go at the loss), so
-  // only this tells that the player let it go before pressing it again.
+  // only this tells that the player let it go before pressing it again; and SDL, which
+  // tells an auto-repeat by the key-down already waiting behind its key-up, takes one
+  // apart on a busy machine, where the key-down comes in a moment later.
   std::array<std::optional<unsigned long>, kServerKeyCodes> server_key_up_at{};
-  bool next_down_follows_key_up = false;
+  enum class ServerDown { kUnknown, kAutoRepeat, kAfterKeyUp };
+  ServerDown next_down = ServerDown::kUnknown;
   std::function<std::vector<std::optional<bool>>(const std::vector<SDL_Keycode>&)> desktop_query;
 };
 
@@ -159,13 +162,21 @@ void HandleKeyboardEvent(const SDL_Event& e) {
   if (down) {
     k.sdl_key[code] = e.key.keysym.sym;
     k.down_since_seen[code] = 1;
+    const KeyboardState::ServerDown server = std::exchange(k.next_down, KeyboardState::ServerDown::kUnknown);
+    const bool auto_repeat = server == KeyboardState::ServerDown::kAutoRepeat;
     // A key held on goes down again only by its auto-repeat, unless the X server
     // says the player let it go first.
-    if (std::exchange(k.next_down_follows_key_up, false) && k.held_on[code]) {
+    if (server == KeyboardState::ServerDown::kAfterKeyUp && k.held_on[code]) {
       k.held_on[code] = false;
       Change(code, false);
     }
-    TextEntryKey(code, e.key.repeat != 0 || k.held_on[code]);
+    // The key-up SDL sent just before was the auto-repeat's: no letting go, unless the
+    // game has read it already.
+    if (auto_repeat && !k.now[code] && k.waiting[code] > 0) {
+      k.now[code] = 1;
+      --k.waiting[code];
+    }
+    TextEntryKey(code, e.key.repeat != 0 || k.held_on[code] || auto_repeat);
   } else {
     k.held_on[code] = false;
   }
@@ -175,7 +186,7 @@ void HandleKeyboardEvent(const SDL_Event& e) {
 
 void NoteServerKeyEvent(bool press, unsigned keycode, unsigned long time) {
   KeyboardState& k = K();
-  k.next_down_follows_key_up = false;
+  k.next_down = KeyboardState::ServerDown::kUnknown;
   if (keycode >= kServerKeyCodes) return;
   if (!press) {
     k.server_key_up_at[keycode] = time;
@@ -185,7 +196,9 @@ void NoteServerKeyEvent(bool press, unsigned keycode, unsigned long time) {
   // server's 32-bit clock wraps.
   constexpr unsigned long kRepeatWithinMs = 2, kServerClock = 0xFFFFFFFFUL;
   const std::optional<unsigned long> up = std::exchange(k.server_key_up_at[keycode], std::nullopt);
-  k.next_down_follows_key_up = up && ((time - *up) & kServerClock) >= kRepeatWithinMs;
+  if (!up) return;
+  k.next_down = ((time - *up) & kServerClock) >= kRepeatWithinMs ? KeyboardState::ServerDown::kAfterKeyUp
+                                                                 : KeyboardState::ServerDown::kAutoRepeat;
 }
 
 void HoldOnKeysStillDown() {

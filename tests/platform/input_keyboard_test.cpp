@@ -204,6 +204,17 @@ class HeldKeysTest : public KeyboardTest {
     sdl_down_.insert(key.sym);
     Pump();
   }
+  // The same, taken apart by SDL: on a busy machine the key-down is not in yet when SDL
+  // reads the key-up, and it sends both.
+  void AutoRepeatTakenApart(const Key& key, unsigned long at) {
+    platform::internal::NoteServerKeyEvent(false, key.on_server, at);
+    if (sdl_down_.count(key.sym)) PushKey(key.scancode, false, false, key.sym);
+    Pump();
+    platform::internal::NoteServerKeyEvent(true, key.on_server, at);
+    PushKey(key.scancode, true, false, key.sym);
+    sdl_down_.insert(key.sym);
+    Pump();
+  }
   void LoseKeyboard() {
     for (const Key& key : {kRightKey, kZKey}) {
       if (sdl_down_.erase(key.sym)) PushKey(key.scancode, false, false, key.sym);
@@ -329,7 +340,7 @@ TEST_F(HeldKeysTest, AKeyWhoseKeyUpWasLostIsLetGoOnceTheDesktopShowsItUp) {
 // tells, unless its key-down came at the same moment, which is the auto-repeat.
 TEST_F(HeldKeysTest, WhatHappensBetweenTwoStepsReachesTheGameOneChangeAStep) {
   enum class Start { kUp, kHeld, kHeldOn };
-  enum class Do { kPress, kLetGo, kAutoRepeat };
+  enum class Do { kPress, kLetGo, kAutoRepeat, kAutoRepeatTakenApart };
   struct Step {
     Do what;
     const Key& key;
@@ -347,6 +358,8 @@ TEST_F(HeldKeysTest, WhatHappensBetweenTwoStepsReachesTheGameOneChangeAStep) {
        {{Do::kLetGo, kRightKey, 1000}, {Do::kPress, kRightKey, 1300}}, {0, 1, 1}},
       {"held: its auto-repeat", Start::kHeld, {&kRightKey},
        {{Do::kAutoRepeat, kRightKey, 1000}, {Do::kAutoRepeat, kRightKey, 1030}}, {1, 1}},
+      {"held: its auto-repeat taken apart", Start::kHeld, {&kRightKey},
+       {{Do::kAutoRepeatTakenApart, kRightKey, 1000}, {Do::kAutoRepeatTakenApart, kRightKey, 1030}}, {1, 1}},
       {"up: tapped", Start::kUp, {&kRightKey}, {{Do::kPress, kRightKey, 1000}, {Do::kLetGo, kRightKey, 1050}},
        {1, 0, 0}},
       {"up: tapped twice", Start::kUp, {&kRightKey},
@@ -387,6 +400,7 @@ TEST_F(HeldKeysTest, WhatHappensBetweenTwoStepsReachesTheGameOneChangeAStep) {
         case Do::kPress: Press(step.key, step.at); break;
         case Do::kLetGo: LetGo(step.key, step.at); break;
         case Do::kAutoRepeat: AutoRepeat(step.key, step.at); break;
+        case Do::kAutoRepeatTakenApart: AutoRepeatTakenApart(step.key, step.at); break;
       }
     }
     for (size_t i = 0; i < c.reads.size(); ++i) {
