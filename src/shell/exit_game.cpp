@@ -45,11 +45,13 @@ void RunExitSteps() {
   RunExitSteps(services);
 }
 
-void ExitGame() {
+void ExitGame(int status) {
   RunExitSteps();
   platform::End();
-  std::exit(0);
+  std::exit(status);
 }
+
+void ExitGame() { ExitGame(0); }
 
 void ExitServices::FlushPendingSaves() { SaveManager.FlushPending(); }
 bool ExitServices::DebugWindowOpen() { return ::DebugWindowOpen == 1; }
