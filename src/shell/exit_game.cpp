@@ -71,7 +71,10 @@ void ExitServices::DeleteKitResources() {
 
 void ExitServices::EnsureMidiPlayer() { ::EnsureMidiPlayer(); }
 void ExitServices::ClearMidiList() { ::ClearMidiList(); }
-void ExitServices::WriteGameIni(int32_t start, int32_t frame_mode) { ::WriteGameIni(start, frame_mode); }
+void ExitServices::WriteGameIni(int32_t start, int32_t frame_mode) {
+  ::WriteGameIni(start, frame_mode);
+  LogHeldGameIniNote();
+}
 void ExitServices::Sleep(int ms) { platform::WaitMilliseconds(ms); }
 void ExitServices::SetCurrentFolder(const std::string& folder) { platform::SetCurrentFolder(folder); }
 void ExitServices::RemovePrivateFont(const std::string& path) { platform::RemovePrivateFont(path); }
