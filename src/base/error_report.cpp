@@ -164,7 +164,8 @@ void Report(std::string first, std::string second, std::string third, bool logge
   }
   report_running = true;
   const bool acknowledged =
-      ShowReport(std::move(first), std::move(second), std::move(third), false, logged) && WaitForAcknowledgement();
+      ShowReport(std::move(first), std::move(second), std::move(third), false, logged) &&
+      WaitForAcknowledgement();
   report_running = false;
   if (!acknowledged) {
     hooks.QuitGame();

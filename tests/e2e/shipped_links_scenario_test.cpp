@@ -159,7 +159,8 @@ TEST(ShippedLinksScenario, APlayersSettingsLinkIsNeverWrittenThroughAndItsReplac
   const std::string settings = "WindowModeFlag=1\r\nSEandBGM=2\r\n";
   const std::string said = "Game.ini was a link to ";
   for (const bool fixed_folder : {false, true}) {
-    SCOPED_TRACE(fixed_folder ? "a game folder the player may not change" : "a game folder the player may change");
+    SCOPED_TRACE(fixed_folder ? "a game folder the player may not change"
+                              : "a game folder the player may change");
     e2e::Scenario game(fixed_folder ? "fixed" : "open");
     if (!game.HasProgram()) GTEST_SKIP() << "GAME_BINARY_DIR not set";
     ASSERT_TRUE(testsupport::WriteDemoGame(game.Folder()));
