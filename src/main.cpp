@@ -11,6 +11,7 @@ int main(int argc, char** argv) {
     if (!command_line.empty()) command_line += ' ';
     command_line += token;
   }
-  GameMain(command_line);
-  ExitGame();
+  // A start that failed has shown its message; the status tells the launcher or the
+  // script that started the game.
+  ExitGame(GameMain(command_line) < 0 ? kFailedStartExitStatus : 0);
 }

@@ -142,12 +142,13 @@ bool WaitForAcknowledgement() {
   }
 }
 
-// Steps 2 to 9; false when the game must quit.
-bool ShowReport(std::string first, std::string second, std::string third, bool nested) {
+// Steps 2 to 9; false when the game must quit. `logged`: the lines are in the log
+// already.
+bool ShowReport(std::string first, std::string second, std::string third, bool nested, bool logged) {
   // A report raised by the flush itself must not walk the pending saves a second time.
   if (!nested) kit->FlushPendingSaves();
   RemoveGameFolder(first, second, third);
-  LogReport(first, second, third);
+  if (!logged) LogReport(first, second, third);
   if (kit->WindowAskedToClose() || hooks.GameEnding()) return false;
   if (!nested) DrawPanel(first, second, third);
   AppendDebugText(first, second, third);
@@ -156,14 +157,15 @@ bool ShowReport(std::string first, std::string second, std::string third, bool n
   return true;
 }
 
-void Report(std::string first, std::string second, std::string third) {
+void Report(std::string first, std::string second, std::string third, bool logged) {
   if (report_running) {
-    if (!ShowReport(std::move(first), std::move(second), std::move(third), true)) hooks.QuitGame();
+    if (!ShowReport(std::move(first), std::move(second), std::move(third), true, logged)) hooks.QuitGame();
     return;
   }
   report_running = true;
   const bool acknowledged =
-      ShowReport(std::move(first), std::move(second), std::move(third), false) && WaitForAcknowledgement();
+      ShowReport(std::move(first), std::move(second), std::move(third), false, logged) &&
+      WaitForAcknowledgement();
   report_running = false;
   if (!acknowledged) {
     hooks.QuitGame();
@@ -197,7 +199,22 @@ bool ErrorReportIsSilent() { return hooks.ScreenSilent(); }
 void ReportError(std::string first, std::string second, std::string third) {
   Record(first, second, third);
   if (ErrorReportIsSilent()) return;
-  Report(std::move(first), std::move(second), std::move(third));
+  Report(std::move(first), std::move(second), std::move(third), false);
+}
+
+void ReportErrorsTogether(const std::vector<ReportedError>& reports) {
+  if (!ErrorReportIsSilent()) {
+    for (ReportedError r : reports) {
+      RemoveGameFolder(r.first, r.second, r.third);
+      LogReport(r.first, r.second, r.third);
+    }
+  }
+  for (const ReportedError& r : reports) {
+    Record(r.first, r.second, r.third);
+    // The first panel may end the game or begin a reset: the rest are then silent, as
+    // any report is, but they are in the log.
+    if (!ErrorReportIsSilent()) Report(r.first, r.second, r.third, true);
+  }
 }
 
 void ReportErrorAlwaysSeen(const std::string& message) {

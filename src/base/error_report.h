@@ -15,6 +15,16 @@
 // script location, and a hint or the location. Main thread only.
 void ReportError(std::string first, std::string second = {}, std::string third = {});
 
+// A report's three texts.
+struct ReportedError {
+  std::string first, second, third;
+};
+
+// Problems found together (the writes of one flush that failed): the lines of every one
+// go to the error log first, so that none is lost when the game ends at the first
+// panel; then each is shown and waited for in turn, as ReportError does.
+void ReportErrorsTogether(const std::vector<ReportedError>& reports);
+
 // ReportError with the message alone; while reports are silent it goes to a message
 // box and the error log instead, for faults the player must hear of even then.
 void ReportErrorAlwaysSeen(const std::string& message);
@@ -97,9 +107,6 @@ inline constexpr int32_t kErrorQuitCommandCount = 5000000;
 // The newest reports are also kept here for tests (the texts as passed in, silent or
 // not), at most kReportedErrorsKept of them, so that a long run does not grow.
 inline constexpr size_t kReportedErrorsKept = 256;
-struct ReportedError {
-  std::string first, second, third;
-};
 std::vector<ReportedError> TakeReportedErrorsForTest();
 // The texts of the newest report, silent or not; empty before the first.
 ReportedError LastErrorReport();

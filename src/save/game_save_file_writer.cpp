@@ -137,7 +137,7 @@ bool Game_SaveManager::WriteFile(const std::string& name) {
 
 void Game_SaveManager::ReportWriteFailure(const std::string& first, const std::string& second) {
   if (holding_reports_) {
-    held_reports_.push_back({first, second});
+    held_reports_.push_back({first, second, ""});
   } else {
     ReportError(first, second, "");
   }

@@ -326,7 +326,9 @@ bool Game_SaveManager::FlushPending() {
     if (!entry.empty()) WriteFile(entry.mapped());
   }
   holding_reports_ = false;
-  for (const auto& [first, second] : std::exchange(held_reports_, {})) ReportError(first, second, "");
+  // Every failure reaches the log before the first panel waits: the player may end the
+  // game there, and the panels after it would then never come.
+  ReportErrorsTogether(std::exchange(held_reports_, {}));
   return true;
 }
 

@@ -25,9 +25,9 @@
 #include <functional>
 #include <map>
 #include <string>
-#include <utility>
 #include <vector>
 
+#include "base/error_report.h"
 #include "platform/files.h"
 #include "platform/folder_listings.h"
 #include "save/game_save_state.h"
@@ -60,7 +60,8 @@ class Game_SaveManager {
   void WriteSlotString(int32_t slot, int32_t id, const std::string& text, const std::string& prefix);
   // Writes every file whose snapshot a variable write changed; every pending write is
   // dropped, written or not, each just before its own write. The writes that failed are
-  // told once the whole list is written, each by a report of its own. Always true.
+  // told once the whole list is written: all in the error log first, then each on a
+  // panel of its own. Always true.
   // Within an operation (a report it raised) only what WriteWaitingValues writes.
   bool FlushPending();
   // Drops every snapshot and every loaded and missing flag, but those of files whose
@@ -153,7 +154,7 @@ class Game_SaveManager {
   std::vector<std::string> held_files_;
   // While the flush writes its list: the reports of the writes that failed, in order.
   bool holding_reports_ = false;
-  std::vector<std::pair<std::string, std::string>> held_reports_;
+  std::vector<ReportedError> held_reports_;
 
   // The folders of the names met, followed from frame to frame, and what each name
   // reaches while they stay as they were (known_epoch_). A save menu reads the same

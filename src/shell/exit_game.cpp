@@ -45,11 +45,13 @@ void RunExitSteps() {
   RunExitSteps(services);
 }
 
-void ExitGame() {
+void ExitGame(int status) {
   RunExitSteps();
   platform::End();
-  std::exit(0);
+  std::exit(status);
 }
+
+void ExitGame() { ExitGame(0); }
 
 void ExitServices::FlushPendingSaves() { SaveManager.FlushPending(); }
 bool ExitServices::DebugWindowOpen() { return ::DebugWindowOpen == 1; }
@@ -69,7 +71,10 @@ void ExitServices::DeleteKitResources() {
 
 void ExitServices::EnsureMidiPlayer() { ::EnsureMidiPlayer(); }
 void ExitServices::ClearMidiList() { ::ClearMidiList(); }
-void ExitServices::WriteGameIni(int32_t start, int32_t frame_mode) { ::WriteGameIni(start, frame_mode); }
+void ExitServices::WriteGameIni(int32_t start, int32_t frame_mode) {
+  ::WriteGameIni(start, frame_mode);
+  LogHeldGameIniNote();
+}
 void ExitServices::Sleep(int ms) { platform::WaitMilliseconds(ms); }
 void ExitServices::SetCurrentFolder(const std::string& folder) { platform::SetCurrentFolder(folder); }
 void ExitServices::RemovePrivateFont(const std::string& path) { platform::RemovePrivateFont(path); }

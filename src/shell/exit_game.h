@@ -32,6 +32,13 @@ inline constexpr int kExitSettleMilliseconds = 100;
 void RunExitSteps(ExitServices& services);
 void RunExitSteps();
 
-// RunExitSteps, then the kit's end and exit code 0, which destroys the process-wide
-// objects in the reverse order of their building.
+// RunExitSteps, then the kit's end and the process's exit with `status`, which
+// destroys the process-wide objects in the reverse order of their building. A game
+// that ran ends with 0, whether by its end command, the window's close or a signal.
+[[noreturn]] void ExitGame(int status);
 [[noreturn]] void ExitGame();
+
+// The status of a start that failed after its message (no game data, archives that
+// cannot be read, the kit that does not start, common events that cannot be loaded),
+// so that whoever started the game does not take the failure for a normal end.
+inline constexpr int kFailedStartExitStatus = 255;

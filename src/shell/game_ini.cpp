@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
+#include <filesystem>
 #include <limits>
+#include <optional>
 #include <vector>
 
 #include "base/file_utilities.h"
@@ -70,6 +73,31 @@ void ReadString(std::string_view text, std::string_view name, std::string* value
 
 std::string GameIniPath() { return GetExeFolderUtf8() + kGameIniFileName; }
 
+// The text of the link at `resolved`, or nothing when no link stands there.
+std::optional<std::string> LinkAt(const std::string& resolved) {
+  std::error_code error;
+  if (!std::filesystem::is_symlink(std::filesystem::symlink_status(resolved, error))) return std::nullopt;
+  const std::filesystem::path target = std::filesystem::read_symlink(resolved, error);
+  return error ? std::string("another file") : target.string();
+}
+
+// Start-up empties the error log only after the first write of the file: a note made
+// before then waits for it.
+bool error_log_begun = false;
+std::string held_note;
+
+// A player may keep the file as a link to settings elsewhere; the write never goes
+// through it (in a downloaded game it could point anywhere), so the first write of the
+// run puts a file in its place. The player must hear why the linked file no longer
+// changes.
+void SayLinkReplaced(const std::string& target) {
+  held_note = std::string(kGameIniFileName) + " was a link to " + target +
+              "; a file of its own now stands in its place and holds the settings, and the linked file is no "
+              "longer written";
+  std::fprintf(stderr, "Game: %s\n", held_note.c_str());
+  if (error_log_begun) LogHeldGameIniNote();
+}
+
 }  // namespace
 
 GameIniValues ParseGameIni(std::string_view bytes) {
@@ -127,8 +155,20 @@ std::string FormatGameIni(int32_t start, int32_t frame_mode) {
 }
 
 bool WriteGameIni(int32_t start, int32_t frame_mode) {
-  if (platform::WriteTextFile(GameIniPath(), FormatGameIni(start, frame_mode))) return true;
+  const std::string resolved = platform::ResolvePath(GameIniPath());
+  const std::optional<std::string> link = LinkAt(resolved);
+  if (platform::WriteTextFile(GameIniPath(), FormatGameIni(start, frame_mode))) {
+    if (link && !LinkAt(resolved)) SayLinkReplaced(*link);
+    return true;
+  }
   platform::ShowMessageBox(Localize("書き込みエラー"),
                            Localize("Game.iniに書き込めませんでした。\r\nアクセス権限などをご確認下さい。"));
   return false;
+}
+
+void LogHeldGameIniNote() {
+  error_log_begun = true;
+  if (held_note.empty()) return;
+  AppendErrorLogLines({held_note, "", "", kErrorLogSeparator});
+  held_note.clear();
 }

@@ -43,5 +43,12 @@ bool ReadGameIni(int32_t* start, int32_t* soft_mode, int32_t* window_mode, int32
 std::string FormatGameIni(int32_t start, int32_t frame_mode);
 
 // Writes "Game.ini" (CR LF line ends, no signature bytes). On failure the player is
-// told in a message box and the result is false; the game goes on.
+// told in a message box and the result is false; the game goes on. A link in the
+// file's place is replaced by the file, never written through; that is said on
+// standard error at once and in the error log (LogHeldGameIniNote).
 bool WriteGameIni(int32_t start, int32_t frame_mode);
+
+// This run's error log has begun (start-up deleted the last run's): a note on a
+// replaced link goes into it now, and later ones at once. The exit calls it too, for a
+// start that stopped before the log began.
+void LogHeldGameIniNote();

@@ -328,6 +328,7 @@ class StartUp {
   void HookMainWindow() {
     platform::SetWindowSizeHook(MainWindowHook);
     platform::DeleteFile(GameFolder + kErrorLogFileName);
+    LogHeldGameIniNote();
     UpdateWindowCaption(1);
   }
 

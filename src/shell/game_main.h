@@ -11,7 +11,7 @@
 class StartupServices;
 
 // -1 when start-up fails (after its message); otherwise the main loop's result. The
-// caller runs ExitGame in either case.
+// caller runs ExitGame in either case, with kFailedStartExitStatus after -1.
 int GameMain(std::string_view command_line, StartupServices& services);
 int GameMain(std::string_view command_line);
 

@@ -209,7 +209,7 @@ int TitleStartServices::LoadCommonEvents() {
   return LoadCommonEventFile(CommonEventTable, kCommonEventFilePath, "");
 }
 
-void TitleStartServices::ExitGame() { ::ExitGame(); }
+void TitleStartServices::ExitGame() { ::ExitGame(kFailedStartExitStatus); }
 void TitleStartServices::UpdateWindowCaption(int step) { ::UpdateWindowCaption(step); }
 
 void TitleStartServices::PlaySound(int32_t kind, int32_t number, int32_t fade, int32_t start, int32_t flag) {

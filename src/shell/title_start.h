@@ -30,6 +30,7 @@ class TitleStartServices {
   virtual void ApplyKitSettings(bool keep_running_inactive, bool mouse_cursor_visible);
   // Step 5: 0 when the file could not be read.
   virtual int LoadCommonEvents();
+  // After step 5 failed: the game cannot run, and the exit says so by its status.
   // Never returns in the program; tests only note it.
   virtual void ExitGame();
   virtual void UpdateWindowCaption(int step);

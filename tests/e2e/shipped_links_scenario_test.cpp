@@ -141,4 +141,55 @@ TEST(ShippedLinksScenario, NoWriteLeavesTheGameFolderThroughALinkItShips) {
   }
 }
 
+// How often `text` holds `part`.
+size_t Count(const std::string& text, const std::string& part) {
+  size_t count = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++count;
+  return count;
+}
+
+// A player who keeps Game.ini as a link to a settings file elsewhere: the game never
+// writes through it, so that file stays as it was; a file of its own takes the link's
+// place, with the player's settings, and the player is told once, on standard error and
+// in the error log. Where the game folder may not be changed the link stays, and no
+// replacement is claimed.
+TEST(ShippedLinksScenario, APlayersSettingsLinkIsNeverWrittenThroughAndItsReplacementIsSaidOnce) {
+  std::string why;
+  if (!test_support::CanRunAsOrdinaryUser(&why)) GTEST_SKIP() << why;
+  const std::string settings = "WindowModeFlag=1\r\nSEandBGM=2\r\n";
+  const std::string said = "Game.ini was a link to ";
+  for (const bool fixed_folder : {false, true}) {
+    SCOPED_TRACE(fixed_folder ? "a game folder the player may not change"
+                              : "a game folder the player may change");
+    e2e::Scenario game(fixed_folder ? "fixed" : "open");
+    if (!game.HasProgram()) GTEST_SKIP() << "GAME_BINARY_DIR not set";
+    ASSERT_TRUE(testsupport::WriteDemoGame(game.Folder()));
+    WriteEvent(game, {});
+    test_support::TempFolder outside;
+    outside.Write("settings.ini", settings);
+    test_support::GiveToOrdinaryUser(outside.path());
+    LinkOut(game, "Game.ini", outside / "settings.ini", true);
+    game.RunAsOrdinaryUser();
+    // What the run writes beside the game, made beforehand where it cannot be made then.
+    for (const char* file : {"log.txt", "peaks.txt", "debug_text.txt"}) game.Write(file, "");
+    if (fixed_folder) ASSERT_EQ(::chmod(game.Folder().c_str(), 0555), 0);
+    const e2e::RunResult result = game.Run(kFrames, {}, 0);
+    if (fixed_folder) ::chmod(game.Folder().c_str(), 0755);
+    game.ExpectExited(result, 0);
+    EXPECT_EQ(outside.Read("settings.ini"), settings);
+    const std::string output = game.Read("log.txt");
+    const std::string error_log = game.Read("Game_ErrorLog.txt");
+    if (fixed_folder) {
+      EXPECT_TRUE(fs::is_symlink(game.Path("Game.ini")));
+      EXPECT_EQ(Count(output, said), 0u) << output;
+      continue;
+    }
+    EXPECT_FALSE(fs::is_symlink(game.Path("Game.ini")));
+    EXPECT_NE(game.Read("Game.ini").find("\r\nSEandBGM=2"), std::string::npos) << game.Read("Game.ini");
+    EXPECT_EQ(Count(output, said + outside / "settings.ini"), 1u) << output;
+    // Start-up empties the log after the first write of the file: the note comes after.
+    EXPECT_EQ(Count(error_log, said + outside / "settings.ini"), 1u) << error_log;
+  }
+}
+
 }  // namespace

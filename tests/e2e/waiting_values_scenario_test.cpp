@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "scenario.h"
@@ -69,17 +70,28 @@ void WriteEvent(const e2e::Scenario& game, const testsupport::StoredCommonEvent&
   game.Write("input.txt", script);
 }
 
-// A slot's two values as a fresh run of the program reads them, or what went wrong.
-std::string ReadBack(const e2e::Scenario& game, int32_t slot = 1) {
-  std::vector<StoredCommand> read = {Command({221, Nv(10), slot, Nv(kFirst)}),
-                                     Command({221, Nv(11), slot, Nv(kSecond)})};
-  const std::vector<StoredCommand> mark = Mark("Sync/read.txt", "\\v[10] \\v[11]");
+// Values of slots, each a slot and a variable, as a fresh run of the program reads
+// them, or what went wrong.
+std::string ReadValues(const e2e::Scenario& game, const std::vector<std::pair<int32_t, int32_t>>& values) {
+  std::vector<StoredCommand> read;
+  std::string shown;
+  for (size_t i = 0; i < values.size(); ++i) {
+    const int32_t into = 10 + static_cast<int32_t>(i);
+    read.push_back(Command({221, Nv(into), values[i].first, Nv(values[i].second)}));
+    shown += (i == 0 ? "" : " ") + std::string("\\v[") + std::to_string(into) + "]";
+  }
+  const std::vector<StoredCommand> mark = Mark("Sync/read.txt", shown);
   read.insert(read.end(), mark.begin(), mark.end());
   read.push_back(Command({175}));
   WriteEvent(game, Automatic(read), {});
   e2e::RunningGame run(game);
   const int code = run.Wait();
   return code == 0 ? game.Read("Sync/read.txt") : "the reading run ended with " + std::to_string(code);
+}
+
+// A slot's two values.
+std::string ReadBack(const e2e::Scenario& game, int32_t slot = 1) {
+  return ReadValues(game, {{slot, kFirst}, {slot, kSecond}});
 }
 
 bool ReportLogged(const e2e::Scenario& game) {
@@ -172,6 +184,62 @@ TEST(WaitingValuesScenario,
   }
   EXPECT_EQ(ReadBack(game, 2), "22 66");
   EXPECT_EQ(ReadBack(game, 1), "22 200");
+}
+
+// Two writes of one flush fail, at slots 1 and 3 of four, and the player ends the game
+// while the first one's panel waits: the other values are kept, and both failures are
+// in the log, the second one's panel never having come.
+TEST(WaitingValuesScenario, EveryWriteThatFailsInOneFlushIsLoggedWhenTheGameEndsAtTheFirstPanel) {
+  struct EndCase {
+    const char* what;
+    int signal;  // sent once the report waits; 0 for none
+    std::vector<std::string> input;
+  };
+  const EndCase cases[] = {
+      {"hung up", SIGHUP, {}},
+      {"the window closed", 0, {std::to_string(kAtThePanel) + " close"}},
+  };
+  constexpr int32_t kSlots = 4;
+  for (const EndCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    e2e::Scenario game(std::to_string(&c - cases));
+    if (!game.HasProgram()) GTEST_SKIP() << "GAME_BINARY_DIR not set";
+    ASSERT_TRUE(testsupport::WriteDemoGame(game.Folder()));
+    // Slot n holds n x 100, written by the end-game command.
+    std::vector<StoredCommand> first_run;
+    for (int32_t slot = 1; slot <= kSlots; ++slot) {
+      first_run.push_back(Command({121, Nv(kSecond), slot * 100, 0, 0}));
+      first_run.push_back(Command({222, Nv(kSecond), slot, Nv(kSecond)}));
+    }
+    first_run.push_back(Command({175}));
+    WriteEvent(game, Automatic(first_run), {});
+    {
+      e2e::RunningGame run(game);
+      ASSERT_EQ(run.Wait(), 0) << game.Read("log.txt");
+    }
+    // A file without a write bit is read-only to the game for root too.
+    ASSERT_EQ(::chmod(game.Path("Save/SaveData01.sav").c_str(), 0444), 0);
+    ASSERT_EQ(::chmod(game.Path("Save/SaveData03.sav").c_str(), 0444), 0);
+    // 55, 66, 77 and 88 in one frame; the frame's flush writes them.
+    std::vector<StoredCommand> second_run;
+    for (int32_t slot = 1; slot <= kSlots; ++slot) {
+      second_run.push_back(Command({121, Nv(kSecond), 44 + slot * 11, 0, 0}));
+      second_run.push_back(Command({222, Nv(kSecond), slot, Nv(kSecond)}));
+    }
+    second_run.push_back(Command({180, 2}));
+    second_run.push_back(Command({175}));
+    WriteEvent(game, Automatic(second_run), c.input);
+    {
+      e2e::RunningGame run(game);
+      ASSERT_TRUE(run.WaitUntil([&] { return ReportLogged(game); })) << game.Read("log.txt");
+      if (c.signal != 0) run.Signal(c.signal);
+      EXPECT_EQ(run.Wait(), 0) << game.Read("log.txt");
+    }
+    const std::string log = game.Read("Game_ErrorLog.txt");
+    EXPECT_NE(log.find("Save/SaveData01.sav\r\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("Save/SaveData03.sav\r\n"), std::string::npos) << log;
+    EXPECT_EQ(ReadValues(game, {{1, kSecond}, {2, kSecond}, {3, kSecond}, {4, kSecond}}), "100 66 300 88");
+  }
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "base/file_utilities.h"
 #include "save_manager_fixture.h"
 
 namespace save_test {
@@ -31,8 +32,10 @@ class DiskAtTheWaitKit : public FlushingReportKit {
         at_the_wait.push_back(bytes);
       }
     }
-    return 0;
+    return end_the_game;
   }
+  // Non-zero: the player ends the game at the first panel.
+  int end_the_game = 0;
   std::vector<std::string> files;
   // Per file; empty for a file that was missing.
   std::vector<std::vector<uint8_t>> at_the_wait;
@@ -150,6 +153,31 @@ TEST_F(SaveReportWaitTest, AWriteThatFailsInTheFlushLeavesTheRestOfTheListWritte
   EXPECT_EQ(SaveManager.ReadSlotNumber(1, Normal(2), kPrefix), 200);
   EXPECT_EQ(SaveManager.ReadSlotNumber(2, Normal(1), kPrefix), 22);
   EXPECT_EQ(SaveManager.ReadSlotNumber(2, Normal(2), kPrefix), 66);
+}
+
+// Two writes of the flush fail, and the player ends the game at the first panel: the
+// second failure never gets a panel, but it is in the log as the first is.
+TEST_F(SaveReportWaitTest, EveryWriteThatFailsInTheFlushIsInTheLogBeforeTheFirstPanelWaits) {
+  for (int32_t slot = 1; slot <= 3; ++slot) {
+    VariableStore.SetInt(Normal(1), slot * 100);
+    ASSERT_TRUE(SaveManager.SaveSlot(slot, kPrefix));
+  }
+  ASSERT_EQ(::chmod(SlotFile(1).c_str(), 0444), 0);
+  ASSERT_EQ(::chmod(SlotFile(3).c_str(), 0444), 0);
+  for (int32_t slot = 1; slot <= 3; ++slot) SaveManager.WriteSlotNumber(slot, Normal(1), slot * 11, kPrefix);
+  disk_.files = {folder_ / kErrorLogFileName};
+  disk_.end_the_game = 1;
+  SaveManager.FlushPending();
+  EXPECT_EQ(Screen.SceneState, -1);
+  EXPECT_EQ(TakeReportedErrorsForTest().size(), 2u);
+  ASSERT_EQ(disk_.at_the_wait.size(), 1u);
+  const std::string log(disk_.at_the_wait[0].begin(), disk_.at_the_wait[0].end());
+  for (const char* failed : {"Save/SaveData01.sav", "Save/SaveData03.sav"}) {
+    EXPECT_NE(log.find(std::string(failed) + "\r\n"), std::string::npos) << failed << " not in\n" << log;
+  }
+  EXPECT_EQ(log.find("SaveData02"), std::string::npos) << log;
+  // Nothing more is logged after the panel: each failure is there once.
+  EXPECT_EQ(folder_.Read(kErrorLogFileName), log);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "shell/game_main.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <filesystem>
 #include <map>
@@ -760,7 +761,7 @@ TEST(Program, StartsAWrittenGameAndLeavesGameIniAtExit) {
   ASSERT_EQ(run(packed, "ZELT_ARCHIVE_KEY_10='" + contents.archive_key + "'"), 0) << packed.Read("log.txt");
   EXPECT_EQ(packed.Read("Game.ini"), IniWith(0));
   EXPECT_EQ(packed.Read("log.txt").find("[Error!]"), std::string::npos) << packed.Read("log.txt");
-  ASSERT_EQ(run(packed, "env -u ZELT_ARCHIVE_KEY_10"), 0);
+  EXPECT_EQ(WEXITSTATUS(run(packed, "env -u ZELT_ARCHIVE_KEY_10")), kFailedStartExitStatus);
   EXPECT_NE(packed.Read("log.txt").find("[Error!]"), std::string::npos) << packed.Read("log.txt");
 
   // Unkeyed archives need no key text at all.
@@ -775,7 +776,7 @@ TEST(Program, StartsAWrittenGameAndLeavesGameIniAtExit) {
   }
 
   test_support::TempFolder empty;
-  ASSERT_EQ(run(empty), 0);
+  EXPECT_EQ(WEXITSTATUS(run(empty)), kFailedStartExitStatus);
   EXPECT_NE(empty.Read("log.txt").find("[Error!]"), std::string::npos) << empty.Read("log.txt");
   EXPECT_FALSE(platform::FileExists(empty / "Game.ini"));
 }

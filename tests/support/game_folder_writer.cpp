@@ -1,6 +1,7 @@
 #include "support/game_folder_writer.h"
 
 #include "support/archive_writer.h"
+#include "support/common_event_writer.h"
 #include "support/data_file_writer.h"
 #include "support/database_writer.h"
 
@@ -40,6 +41,8 @@ GameDatContents GameFolderContents::StartableGameDat() {
 std::map<std::string, std::vector<uint8_t>> GameDataFiles(const GameFolderContents& contents) {
   std::map<std::string, std::vector<uint8_t>> files = contents.extra_files;
   files["BasicData/Game.dat"] = BuildGameDat(contents.game_dat);
+  // The title start cannot run a game without its common-event file, even an empty one.
+  files.try_emplace("BasicData/CommonEvent.dat", CommonEventFile({}));
   // The system database holds the three sound lists (types 1 to 3) that start-up grows.
   database_writer::StoredType sound_list;
   sound_list.field_codes = {2000, 1000};

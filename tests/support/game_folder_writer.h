@@ -1,5 +1,6 @@
 #pragma once
-// Writes a whole game folder: Game.dat and the three databases, as loose files, as one
+// Writes a whole game folder: Game.dat, the three databases and a common-event file
+// without events (unless the extra files bring one), as loose files, as one
 // archive standing for the data folder, or as one archive per folder inside it.
 // Plain C++, shared with the fuzzers and the demo game.
 
