@@ -58,6 +58,13 @@ struct KeyboardState {
   // Keys that went down by the desktop's own key events, not injected ones: only of
   // those can the desktop tell that they are up.
   std::array<bool, kKeyCount> down_by_desktop{};
+  // Held keys the desktop showed up at the game's last step, with no event of theirs
+  // since. The look runs ahead of the events still on their way: a key the player has
+  // just let go shows up while its key-up, and an auto-repeat before it, wait to be
+  // read, and that auto-repeat would press the key anew. So a key is let go only when it
+  // shows up at two steps in a row with nothing of it between: the key-up on its way
+  // has come by then.
+  std::array<bool, kKeyCount> shown_up{};
   // The X server's last key-up of each key code, while it is the key's last event: a
   // key-down of the same key at the same moment is its auto-repeat, one later a new
   // press. SDL drops the key-up of a key held on (it let the key go at the loss), so
@@ -94,6 +101,7 @@ void Settle(int code, bool down) {
   KeyboardState& k = K();
   k.now[code] = down ? 1 : 0;
   k.waiting[code] = k.now[code] != k.seen[code] ? 1 : 0;
+  k.shown_up[code] = false;
 }
 
 // Whether the desktop shows each of `codes` down now, where it can tell: one look for
@@ -107,11 +115,12 @@ std::vector<std::optional<bool>> DesktopShowsDown(const std::vector<int>& codes)
   return internal::KeysDownOnServer(internal::MainWindow(), keys);
 }
 
-// Held keys whose key-up may have gone astray, let go where the desktop shows them up:
-// a key held on (SDL sends no key-up for it), or one from the desktop the game saw held
-// (SDL can miss a key-up that went elsewhere, a window manager holding the keyboard for
-// a moment), which would stay held until the player pressed it again. A key held on
-// that the desktop cannot tell of counts as up; any other is kept.
+// Held keys whose key-up may have gone astray, let go where the desktop shows them up
+// at two steps in a row (shown_up): a key held on (SDL sends no key-up for it), or one
+// from the desktop the game saw held (SDL can miss a key-up that went elsewhere, a
+// window manager holding the keyboard for a moment), which would stay held until the
+// player pressed it again. A key held on that the desktop cannot tell of counts as up;
+// any other is kept.
 void LetGoKeysTheDesktopShowsUp() {
   KeyboardState& k = K();
   std::vector<int> codes;
@@ -123,8 +132,9 @@ void LetGoKeysTheDesktopShowsUp() {
   const std::vector<std::optional<bool>> shown = DesktopShowsDown(codes);
   for (size_t i = 0; i < codes.size() && i < shown.size(); ++i) {
     const int code = codes[i];
-    const bool let_go = k.held_on[code] ? !shown[i].value_or(false) : shown[i] == false;
-    if (!let_go) continue;
+    const bool up = k.held_on[code] ? !shown[i].value_or(false) : shown[i] == false;
+    if (!std::exchange(k.shown_up[code], up) || !up) continue;
+    k.shown_up[code] = false;
     k.held_on[code] = false;
     Change(code, false);
   }
@@ -159,6 +169,7 @@ void HandleKeyboardEvent(const SDL_Event& e) {
   if (code == 0) return;
   KeyboardState& k = K();
   const bool down = e.type == SDL_KEYDOWN;
+  k.shown_up[code] = false;
   if (down) {
     k.sdl_key[code] = e.key.keysym.sym;
     k.down_since_seen[code] = 1;

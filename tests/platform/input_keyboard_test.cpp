@@ -260,6 +260,7 @@ TEST_F(HeldKeysTest, AKeyHeldWhileTheWindowLostTheKeyboardReadsHeldOnceItIsBack)
     } else {
       down_.erase(kRightKey.sym);
       sdl_down_.erase(kRightKey.sym);
+      EXPECT_TRUE(Reads(kRight)) << "up on the desktop at one step: its key-up may be on its way";
     }
     EXPECT_FALSE(Reads(kRight)) << "let go on the desktop";
     Press(kRightKey, 300);
@@ -279,6 +280,7 @@ TEST_F(HeldKeysTest, AKeyPressedJustBeforeTheWindowLostTheKeyboardIsPressedOnceI
   GetKeyboardBack();
   EXPECT_TRUE(Reads(kRight)) << "the press the game had not seen is lost";
   down_.erase(kRightKey.sym);
+  Frame();
   EXPECT_FALSE(Reads(kRight)) << "let go on the desktop";
 }
 
@@ -306,10 +308,12 @@ TEST_F(HeldKeysTest, OnlyAKeyTheGameSawHeldAndTheDesktopShowsDownIsHeldOn) {
 }
 
 // The key-up went astray (a window manager held the keyboard for a moment as the player
-// let go): the key is let go once the desktop shows it up, and the next press is one.
+// let go): the key is let go once the desktop shows it up at two steps in a row, and
+// the next press is one.
 TEST_F(HeldKeysTest, AKeyWhoseKeyUpWasLostIsLetGoOnceTheDesktopShowsItUp) {
   Hold(kRightKey);
   down_.erase(kRightKey.sym);
+  EXPECT_TRUE(Reads(kRight)) << "up on the desktop at one step";
   EXPECT_FALSE(Reads(kRight)) << "held, with no key-up";
   // SDL still counts it down, so it sends the next press as a repeat.
   down_.insert(kRightKey.sym);
@@ -372,7 +376,8 @@ TEST_F(HeldKeysTest, WhatHappensBetweenTwoStepsReachesTheGameOneChangeAStep) {
        {{Do::kLetGo, kRightKey, 1000}, {Do::kPress, kRightKey, 1300}}, {0, 1, 1}},
       {"held on: its auto-repeat", Start::kHeldOn, {&kRightKey},
        {{Do::kAutoRepeat, kRightKey, 2000}, {Do::kAutoRepeat, kRightKey, 2030}}, {1, 1, 1}},
-      {"held on: let go", Start::kHeldOn, {&kRightKey}, {{Do::kLetGo, kRightKey, 1000}}, {0, 0}},
+      {"held on: let go (SDL sends no key-up: the desktop shows it up at two steps)", Start::kHeldOn,
+       {&kRightKey}, {{Do::kLetGo, kRightKey, 1000}}, {1, 0, 0}},
       {"two held on: both let go and pressed again", Start::kHeldOn, {&kRightKey, &kZKey},
        {{Do::kLetGo, kRightKey, 1000},
         {Do::kLetGo, kZKey, 1010},
@@ -407,6 +412,34 @@ TEST_F(HeldKeysTest, WhatHappensBetweenTwoStepsReachesTheGameOneChangeAStep) {
       const auto keys = Frame();
       for (const Key* key : c.keys) EXPECT_EQ(keys[key->code], c.reads[i]) << "key " << key->code << ", step " << i;
     }
+  }
+}
+
+// The desktop, looked at as the game reads the keyboard, runs ahead of the events on
+// their way: the player has let go of a held key, and its auto-repeat and key-up wait
+// to be read. The auto-repeat after the look is no new press.
+TEST_F(HeldKeysTest, AKeyTheDesktopShowsUpAheadOfItsKeyUpIsNoPress) {
+  for (const bool held_on : {false, true}) {
+    SCOPED_TRACE(held_on ? "held on" : "held");
+    platform::testing::ResetInput();
+    SetUp();
+    down_.clear();
+    sdl_down_.clear();
+    if (held_on) {
+      HoldOn(kRightKey);
+      AutoRepeat(kRightKey, 900);
+    } else {
+      Hold(kRightKey);
+    }
+    down_.erase(kRightKey.sym);
+    EXPECT_TRUE(Reads(kRight)) << "up on the desktop, its events still on their way";
+    platform::internal::NoteServerKeyEvent(true, kRightKey.on_server, 1000);
+    PushKey(kRightKey.scancode, true, true, kRightKey.sym);
+    platform::internal::NoteServerKeyEvent(false, kRightKey.on_server, 1010);
+    PushKey(kRightKey.scancode, false, false, kRightKey.sym);
+    sdl_down_.erase(kRightKey.sym);
+    EXPECT_FALSE(Reads(kRight)) << "its key-up came";
+    EXPECT_FALSE(Reads(kRight)) << "no press";
   }
 }
 
