@@ -75,7 +75,7 @@ DesktopFrame PlainFrame() { return W().managed ? W().frame : DesktopFrame{}; }
 
 bool Settling() {
   return W().awaited_maximised || W().awaited_full_screen || W().awaited_size || W().awaited_place ||
-         W().reframing;
+         W().reframing || W().back_from_task_bar_until != 0;
 }
 
 // What the desktop shows of the window: read from the X server, or, on another
@@ -87,7 +87,7 @@ DesktopWindowState Shown() {
   const Uint32 flags = SDL_GetWindowFlags(w.window);
   state.maximised = (flags & SDL_WINDOW_MAXIMIZED) != 0;
   state.full_screen = (flags & SDL_WINDOW_FULLSCREEN) != 0;
-  state.minimised = (flags & SDL_WINDOW_MINIMIZED) != 0;
+  state.minimised = state.hidden = (flags & SDL_WINDOW_MINIMIZED) != 0;
   SDL_GetWindowPosition(w.window, &state.x, &state.y);
   SDL_GetWindowSize(w.window, &state.width, &state.height);
   return state;
@@ -120,6 +120,22 @@ void LookAtMaximisedSize(uint64_t now) {
   if (!w.windowed || !w.maximised || now < w.maximised_size_checked + kWindowManagerCheckMs) return;
   w.maximised_size_checked = now;
   FollowMaximisedSize(Shown());
+}
+
+// Follows a plain window back from the task bar until it stands where it stood before
+// (or the moment passes): the place it shows on its way is none of the player's.
+void FollowBackFromTaskBar(const DesktopWindowState& shown, uint64_t now) {
+  WindowState& w = W();
+  if (shown.hidden) {
+    w.minimised_seen = true;
+    w.back_from_task_bar_until = 0;
+    return;
+  }
+  if (std::exchange(w.minimised_seen, false) && w.windowed && !w.maximised)
+    w.back_from_task_bar_until = now + kFramedAnewMs;
+  if (w.back_from_task_bar_until != 0 &&
+      (std::pair(shown.x, shown.y) == std::pair(w.pos_x, w.pos_y) || now >= w.back_from_task_bar_until))
+    w.back_from_task_bar_until = 0;
 }
 
 // Tells the window manager where a window without a frame stands, before it is
@@ -400,6 +416,8 @@ void DropWindowManagersWaits() {
   w.maximise_again = w.place_when_plain = false;
   w.maximise_when_framed.reset();
   w.reframing = false;
+  w.minimised_seen = false;
+  w.back_from_task_bar_until = 0;
 }
 
 // The window manager ended: the window stands alone on the screen, as on a bare
@@ -550,6 +568,7 @@ void SettleMainWindow() {
   w.maximised_size_checked = now;
   const DesktopWindowState shown = Shown();
   const bool late = now >= w.awaited_until;
+  FollowBackFromTaskBar(shown, now);
   if (w.reframing && (FramedAsStyle() || late)) w.reframing = false;
   if (w.maximise_when_framed && (FramedAsStyle() || late)) {
     const bool maximise = *std::exchange(w.maximise_when_framed, std::nullopt);
