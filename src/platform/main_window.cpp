@@ -332,16 +332,35 @@ void ShowFullScreen() {
 // the player chose with its key, which SDL does not know of.
 bool LeaveFullScreen() {
   WindowState& w = W();
+  const uint64_t now = SDL_GetTicks64();
   if (SDL_GetWindowFlags(w.window) & SDL_WINDOW_FULLSCREEN) {
     SDL_SetWindowFullscreen(w.window, 0);
-  } else if (!(w.managed && Shown().full_screen && AskWindowManagerToLeaveFullScreen(w.window))) {
-    return false;
+    w.full_screen_asked_at = now;
+  } else {
+    const DesktopWindowState shown = Shown();
+    if (!w.managed || !shown.full_screen) return false;
+    // A window being framed anew is asked once it is mapped again (SettleMainWindow).
+    w.full_screen_asked_at = 0;
+    if (!shown.minimised && AskWindowManagerToLeaveFullScreen(w.window)) w.full_screen_asked_at = now;
   }
   if (w.managed) {
     w.awaited_full_screen = false;
-    w.full_screen_until = SDL_GetTicks64() + kLeaveFullScreenMs;
+    w.full_screen_until = now + kLeaveFullScreenMs;
   }
   return true;
+}
+
+// A window that still shows full screen a moment after it was asked to leave it is asked
+// again, until the wait for it runs out: an ask may be lost (one the window manager gets
+// while it frames the window anew), and the full screen the window still shows would then
+// count as the player's. Not while the window is unmapped, being framed anew.
+void AskAgainToLeaveFullScreen(const DesktopWindowState& shown, uint64_t now) {
+  WindowState& w = W();
+  if (w.awaited_full_screen != false || !shown.full_screen || shown.minimised || now >= w.full_screen_until)
+    return;
+  if (w.full_screen_asked_at != 0 && now < w.full_screen_asked_at + kWindowManagerAnswerMs) return;
+  w.full_screen_asked_at = now;
+  AskWindowManagerToLeaveFullScreen(w.window);
 }
 
 // Asks the window manager to maximise the window or let it go, once it has framed the
@@ -583,6 +602,7 @@ void SettleMainWindow() {
     w.awaited_maximised.reset();
   // Followed once what was asked is settled, in this pass: no event may bring another.
   FollowMaximisedSize(shown);
+  AskAgainToLeaveFullScreen(shown, now);
   if (w.awaited_full_screen &&
       (shown.full_screen == *w.awaited_full_screen || SDL_GetTicks64() >= w.full_screen_until))
     w.awaited_full_screen.reset();

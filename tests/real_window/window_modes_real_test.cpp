@@ -45,6 +45,8 @@ enum class Do {
   // F11 held until the game has switched 138: what the window shows on its way tells
   // nothing of the game's doing
   kF11ActedOn,
+  // F11 while the window manager is held up for two seconds: it answers late
+  kF11WindowManagerLate,
   kMaximiseByTitleBar,
   kMaximiseVertically,
   kRestoreByTitleBar,
@@ -152,6 +154,18 @@ std::vector<Step> PlayersOwnCycle(bool two_fits) {
                    0,
                    {1, percent, 1}});
   steps.push_back({"F11: 1x", Do::kF11, 0, Shows::kPlain, 1, {1, 100, 0}});
+  steps.push_back({"full screen by the window manager's key, once more",
+                   Do::kFullScreenByWindowManager,
+                   0,
+                   Shows::kFullScreen,
+                   0,
+                   {1, 100, 1}});
+  steps.push_back({"F11 while the window manager answers late: 1x",
+                   Do::kF11WindowManagerLate,
+                   0,
+                   Shows::kPlain,
+                   1,
+                   {1, 100, 0}});
   steps.push_back({"full screen by the window manager's key again",
                    Do::kFullScreenByWindowManager,
                    0,
@@ -494,6 +508,16 @@ class WindowModesOnXServer : public real_window::GameOnXServer {
       case Do::kF11Burst:
         PressF11Ten();
         break;
+      case Do::kF11WindowManagerLate: {
+        // Past the moment after which the window is sized and put back without waiting
+        // for the window manager any longer, and well within the wait for full screen to go.
+        x_->HoldUpWindowManager(true);
+        const ::testing::AssertionResult acted_on = HoldKeyUntilChanged(XK_F11, look);
+        std::this_thread::sleep_for(2s);
+        x_->HoldUpWindowManager(false);
+        ASSERT_TRUE(acted_on);
+        break;
+      }
       case Do::kF11ActedOn:
         PressF11UntilActedOn("F11");
         break;
