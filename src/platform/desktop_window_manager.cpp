@@ -136,10 +136,11 @@ void ReadStates(const XWindow& x, DesktopWindowState* state) {
     tall = tall || a == vertical;
     wide = wide || a == horizontal;
     state->full_screen = state->full_screen || a == full_screen;
-    state->minimised = state->minimised || a == hidden;
+    state->hidden = state->hidden || a == hidden;
   }
   state->maximised = tall && wide;
   state->maximised_one_way = tall != wide;
+  state->minimised = state->hidden;
 }
 }  // namespace
 

@@ -75,7 +75,7 @@ DesktopFrame PlainFrame() { return W().managed ? W().frame : DesktopFrame{}; }
 
 bool Settling() {
   return W().awaited_maximised || W().awaited_full_screen || W().awaited_size || W().awaited_place ||
-         W().reframing;
+         W().reframing || W().back_from_task_bar_until != 0;
 }
 
 // What the desktop shows of the window: read from the X server, or, on another
@@ -87,7 +87,7 @@ DesktopWindowState Shown() {
   const Uint32 flags = SDL_GetWindowFlags(w.window);
   state.maximised = (flags & SDL_WINDOW_MAXIMIZED) != 0;
   state.full_screen = (flags & SDL_WINDOW_FULLSCREEN) != 0;
-  state.minimised = (flags & SDL_WINDOW_MINIMIZED) != 0;
+  state.minimised = state.hidden = (flags & SDL_WINDOW_MINIMIZED) != 0;
   SDL_GetWindowPosition(w.window, &state.x, &state.y);
   SDL_GetWindowSize(w.window, &state.width, &state.height);
   return state;
@@ -120,6 +120,22 @@ void LookAtMaximisedSize(uint64_t now) {
   if (!w.windowed || !w.maximised || now < w.maximised_size_checked + kWindowManagerCheckMs) return;
   w.maximised_size_checked = now;
   FollowMaximisedSize(Shown());
+}
+
+// Follows a plain window back from the task bar until it stands where it stood before
+// (or the moment passes): the place it shows on its way is none of the player's.
+void FollowBackFromTaskBar(const DesktopWindowState& shown, uint64_t now) {
+  WindowState& w = W();
+  if (shown.hidden) {
+    w.minimised_seen = true;
+    w.back_from_task_bar_until = 0;
+    return;
+  }
+  if (std::exchange(w.minimised_seen, false) && w.windowed && !w.maximised)
+    w.back_from_task_bar_until = now + kFramedAnewMs;
+  if (w.back_from_task_bar_until != 0 &&
+      (std::pair(shown.x, shown.y) == std::pair(w.pos_x, w.pos_y) || now >= w.back_from_task_bar_until))
+    w.back_from_task_bar_until = 0;
 }
 
 // Tells the window manager where a window without a frame stands, before it is
@@ -316,16 +332,35 @@ void ShowFullScreen() {
 // the player chose with its key, which SDL does not know of.
 bool LeaveFullScreen() {
   WindowState& w = W();
+  const uint64_t now = SDL_GetTicks64();
   if (SDL_GetWindowFlags(w.window) & SDL_WINDOW_FULLSCREEN) {
     SDL_SetWindowFullscreen(w.window, 0);
-  } else if (!(w.managed && Shown().full_screen && AskWindowManagerToLeaveFullScreen(w.window))) {
-    return false;
+    w.full_screen_asked_at = now;
+  } else {
+    const DesktopWindowState shown = Shown();
+    if (!w.managed || !shown.full_screen) return false;
+    // A window being framed anew is asked once it is mapped again (SettleMainWindow).
+    w.full_screen_asked_at = 0;
+    if (!shown.minimised && AskWindowManagerToLeaveFullScreen(w.window)) w.full_screen_asked_at = now;
   }
   if (w.managed) {
     w.awaited_full_screen = false;
-    w.full_screen_until = SDL_GetTicks64() + kLeaveFullScreenMs;
+    w.full_screen_until = now + kLeaveFullScreenMs;
   }
   return true;
+}
+
+// A window that still shows full screen a moment after it was asked to leave it is asked
+// again, until the wait for it runs out: an ask may be lost (one the window manager gets
+// while it frames the window anew), and the full screen the window still shows would then
+// count as the player's. Not while the window is unmapped, being framed anew.
+void AskAgainToLeaveFullScreen(const DesktopWindowState& shown, uint64_t now) {
+  WindowState& w = W();
+  if (w.awaited_full_screen != false || !shown.full_screen || shown.minimised || now >= w.full_screen_until)
+    return;
+  if (w.full_screen_asked_at != 0 && now < w.full_screen_asked_at + kWindowManagerAnswerMs) return;
+  w.full_screen_asked_at = now;
+  AskWindowManagerToLeaveFullScreen(w.window);
 }
 
 // Asks the window manager to maximise the window or let it go, once it has framed the
@@ -400,6 +435,8 @@ void DropWindowManagersWaits() {
   w.maximise_again = w.place_when_plain = false;
   w.maximise_when_framed.reset();
   w.reframing = false;
+  w.minimised_seen = false;
+  w.back_from_task_bar_until = 0;
 }
 
 // The window manager ended: the window stands alone on the screen, as on a bare
@@ -550,6 +587,7 @@ void SettleMainWindow() {
   w.maximised_size_checked = now;
   const DesktopWindowState shown = Shown();
   const bool late = now >= w.awaited_until;
+  FollowBackFromTaskBar(shown, now);
   if (w.reframing && (FramedAsStyle() || late)) w.reframing = false;
   if (w.maximise_when_framed && (FramedAsStyle() || late)) {
     const bool maximise = *std::exchange(w.maximise_when_framed, std::nullopt);
@@ -564,6 +602,7 @@ void SettleMainWindow() {
     w.awaited_maximised.reset();
   // Followed once what was asked is settled, in this pass: no event may bring another.
   FollowMaximisedSize(shown);
+  AskAgainToLeaveFullScreen(shown, now);
   if (w.awaited_full_screen &&
       (shown.full_screen == *w.awaited_full_screen || SDL_GetTicks64() >= w.full_screen_until))
     w.awaited_full_screen.reset();

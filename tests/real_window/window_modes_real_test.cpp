@@ -45,6 +45,8 @@ enum class Do {
   // F11 held until the game has switched 138: what the window shows on its way tells
   // nothing of the game's doing
   kF11ActedOn,
+  // F11 while the window manager is held up for two seconds: it answers late
+  kF11WindowManagerLate,
   kMaximiseByTitleBar,
   kMaximiseVertically,
   kRestoreByTitleBar,
@@ -152,6 +154,18 @@ std::vector<Step> PlayersOwnCycle(bool two_fits) {
                    0,
                    {1, percent, 1}});
   steps.push_back({"F11: 1x", Do::kF11, 0, Shows::kPlain, 1, {1, 100, 0}});
+  steps.push_back({"full screen by the window manager's key, once more",
+                   Do::kFullScreenByWindowManager,
+                   0,
+                   Shows::kFullScreen,
+                   0,
+                   {1, 100, 1}});
+  steps.push_back({"F11 while the window manager answers late: 1x",
+                   Do::kF11WindowManagerLate,
+                   0,
+                   Shows::kPlain,
+                   1,
+                   {1, 100, 0}});
   steps.push_back({"full screen by the window manager's key again",
                    Do::kFullScreenByWindowManager,
                    0,
@@ -283,6 +297,21 @@ std::vector<Step> WindowManagerEndsCycle(bool full_screen, int percent) {
                    {1, 100, 1}});
   steps.push_back({"F11: 1x where it stood", Do::kF11, 0, Shows::kPlain, 1, {1, 100, 0}});
   return steps;
+}
+
+// A plain window minimised and brought back stays where it stood when the window manager
+// ends and starts again: where openbox draws it rising from the task bar is none of the
+// player's place.
+std::vector<Step> MinimisedThenWindowManagerStartsAgainCycle() {
+  return {{"minimised, plain", Do::kMinimise, 0, Shows::kMinimised, 0, {1, 100, 0}},
+          {"brought back", Do::kBringBack, 0, Shows::kPlain, 1, {1, 100, 0}},
+          {"the window manager ends", Do::kEndWindowManager, 0, Shows::kPlain, 1, {1, 100, 0}},
+          {"the window manager starts again: 1x where it stood",
+           Do::kStartWindowManager,
+           0,
+           Shows::kPlain,
+           1,
+           {1, 100, 0}}};
 }
 
 // Metacity keeps a window tiled to a side at the tile's size, whatever the program asks of
@@ -479,6 +508,16 @@ class WindowModesOnXServer : public real_window::GameOnXServer {
       case Do::kF11Burst:
         PressF11Ten();
         break;
+      case Do::kF11WindowManagerLate: {
+        // Past the moment after which the window is sized and put back without waiting
+        // for the window manager any longer, and well within the wait for full screen to go.
+        x_->HoldUpWindowManager(true);
+        const ::testing::AssertionResult acted_on = HoldKeyUntilChanged(XK_F11, look);
+        std::this_thread::sleep_for(2s);
+        x_->HoldUpWindowManager(false);
+        ASSERT_TRUE(acted_on);
+        break;
+      }
       case Do::kF11ActedOn:
         PressF11UntilActedOn("F11");
         break;
@@ -562,7 +601,9 @@ class WindowModesOnXServer : public real_window::GameOnXServer {
       plain_before_ = step.shows == Shows::kPlain;
       // F4 puts a window moved above the screen elsewhere: there is no place to come back to.
       if (step.shows == Shows::kPlainAboveScreen) place_known_ = false;
-      if (plain_before_) {
+      // A window manager that ends lets the plain window go where its frame stood; the
+      // game puts it back where it stood under it once one starts again.
+      if (plain_before_ && step.action != Do::kEndWindowManager) {
         const Rect inside = x_->Inside(*game_window_), frame = x_->VisibleFrame(*game_window_, inside);
         place_ = {inside.x, inside.y, 0, 0};
         place_known_ = true;
@@ -582,12 +623,14 @@ class WindowModesOnXServer : public real_window::GameOnXServer {
       if (HasFatalFailure() || IsSkipped()) return;
       const bool two_fits = TwoFits();
       EXPECT_EQ(two_fits, width == 1920);
-      // Metacity does not let a pager move a title bar above the screen.
-      const bool above_screen = std::string(window_manager) == "openbox";
-      const int percent_after = above_screen && two_fits ? 200 : 100;
+      // Metacity does not let a pager move a title bar above the screen, and draws no window
+      // rising from the task bar.
+      const bool openbox = std::string(window_manager) == "openbox";
+      const int percent_after = openbox && two_fits ? 200 : 100;
       Run(Join({F4Cycle(two_fits), F11Cycle(), TenRestores(), PlayersOwnCycle(two_fits), VariablesCycle(),
-                OneWayCycle(two_fits), above_screen ? AboveScreenCycle(two_fits) : std::vector<Step>{},
-                WindowManagerEndsCycle(!two_fits, percent_after)}));
+                OneWayCycle(two_fits), openbox ? AboveScreenCycle(two_fits) : std::vector<Step>{},
+                WindowManagerEndsCycle(!two_fits, percent_after),
+                openbox ? MinimisedThenWindowManagerStartsAgainCycle() : std::vector<Step>{}}));
       if (HasFatalFailure()) return;
       EndGame();
     }

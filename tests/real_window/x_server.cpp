@@ -198,6 +198,10 @@ bool XServer::ReplaceWindowManager(const std::string& program, const std::string
 
 void XServer::EndWindowManager() { Stop(window_manager_); }
 
+void XServer::HoldUpWindowManager(bool held) const {
+  if (window_manager_ > 0) kill(window_manager_, held ? SIGSTOP : SIGCONT);
+}
+
 std::string XServer::Title(Window window) const {
   auto title = Property(display_, window, "_NET_WM_NAME", XInternAtom(display_, "UTF8_STRING", False));
   if (!title) title = Property(display_, window, "WM_NAME", XA_STRING);

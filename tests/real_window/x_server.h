@@ -53,6 +53,9 @@ class XServer {
   // Ends the window manager by its process id, as a crash or a player's kill would, and
   // waits until it is gone.
   void EndWindowManager();
+  // Holds the window manager up (stops its process) or lets it go on, as a busy machine
+  // delays it: what is asked of it meanwhile waits in the X server's queue.
+  void HoldUpWindowManager(bool held) const;
 
   // The viewable top-level window of process `pid` whose title is `title` (UTF-8), or
   // whose title is not `title` when `other` is set.

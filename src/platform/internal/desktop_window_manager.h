@@ -22,6 +22,7 @@ struct DesktopWindowState {
   bool maximised_one_way = false;
   bool full_screen = false;
   bool minimised = false;  // hidden, or not mapped at all
+  bool hidden = false;     // in the task bar, as the window manager says
   // The inside of the window, in screen pixels.
   int x = 0, y = 0, width = 0, height = 0;
 };

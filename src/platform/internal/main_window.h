@@ -62,6 +62,9 @@ struct WindowState {
   std::optional<bool> awaited_maximised;
   std::optional<bool> awaited_full_screen;
   uint64_t full_screen_until = 0;
+  // When the window manager was last asked to take the window out of full screen; 0 while
+  // the ask waits for the window to be mapped.
+  uint64_t full_screen_asked_at = 0;
   bool maximise_again = false;  // asked to stop maximising, then to maximise again
   std::optional<std::pair<int, int>> awaited_size;
   std::optional<std::pair<int, int>> awaited_place;  // the inside's top left corner
@@ -69,6 +72,11 @@ struct WindowState {
   bool place_asked = false;                          // not before the window manager framed the window anew
   uint64_t place_until = 0;
   uint64_t awaited_until = 0;
+  // A plain window back from the task bar is shown on its way there (openbox draws it
+  // rising from the task bar) and then put back where it stood, with no event: until it
+  // stands there again, or until the moment passes, the place it shows is not its own.
+  bool minimised_seen = false;
+  uint64_t back_from_task_bar_until = 0;  // 0 while no window is on its way back
   // A window whose frame comes or goes is maximised, or let go, once the window manager
   // has framed it anew: metacity maps it again in its new frame as it was before, and
   // may maximise it on another monitor, whatever it was asked in between.
