@@ -72,6 +72,12 @@ struct KeyboardState {
   // tells an auto-repeat by the key-down already waiting behind its key-up, takes one
   // apart on a busy machine, where the key-down comes in a moment later.
   std::array<std::optional<unsigned long>, kServerKeyCodes> server_key_up_at{};
+  // Key codes whose last X server event since the window last got the keyboard was a
+  // key-down: another key-down with no key-up between is the auto-repeat (where SDL asks
+  // for auto-repeat without key-ups). It may come between SDL's word that the keyboard
+  // went and its word that it is back (a window manager framing the window anew), after
+  // SDL let the key go: it is no new press of a key the player never let go.
+  std::array<bool, kServerKeyCodes> server_down{};
   enum class ServerDown { kUnknown, kAutoRepeat, kAfterKeyUp };
   ServerDown next_down = ServerDown::kUnknown;
   std::function<std::vector<std::optional<bool>>(const std::vector<SDL_Keycode>&)> desktop_query;
@@ -181,8 +187,8 @@ void HandleKeyboardEvent(const SDL_Event& e) {
       k.held_on[code] = false;
       Change(code, false);
     }
-    // The key-up SDL sent just before was the auto-repeat's: no letting go, unless the
-    // game has read it already.
+    // The key-up SDL sent just before (the auto-repeat's, or its own as the keyboard
+    // went) was no letting go, unless the game has read it already.
     if (auto_repeat && !k.now[code] && k.waiting[code] > 0) {
       k.now[code] = 1;
       --k.waiting[code];
@@ -200,7 +206,12 @@ void NoteServerKeyEvent(bool press, unsigned keycode, unsigned long time) {
   k.next_down = KeyboardState::ServerDown::kUnknown;
   if (keycode >= kServerKeyCodes) return;
   if (!press) {
+    k.server_down[keycode] = false;
     k.server_key_up_at[keycode] = time;
+    return;
+  }
+  if (std::exchange(k.server_down[keycode], true)) {
+    k.next_down = KeyboardState::ServerDown::kAutoRepeat;
     return;
   }
   // As SDL tells an auto-repeat: its key-up and key-down come within a millisecond. The
@@ -214,6 +225,8 @@ void NoteServerKeyEvent(bool press, unsigned keycode, unsigned long time) {
 
 void HoldOnKeysStillDown() {
   KeyboardState& k = K();
+  // A key-up that went to another window meanwhile was never seen here.
+  k.server_down.fill(false);
   std::vector<int> codes;
   for (int code = 0; code < kKeyCount; ++code) {
     k.held_on[code] = false;

@@ -154,7 +154,7 @@ class HeldKeysTest : public KeyboardTest {
   };
   static constexpr Key kRightKey{SDL_SCANCODE_RIGHT, SDLK_RIGHT, 114, 205};
   static constexpr Key kZKey{SDL_SCANCODE_Z, SDLK_z, 52, 44};
-  static constexpr int kRight = kRightKey.code, kZ = kZKey.code;
+  static constexpr int kRight = kRightKey.code;
   static constexpr int kPumpsAFrame = 4;
 
   void SetUp() override {
@@ -452,6 +452,49 @@ TEST_F(HeldKeysTest, AKeyHeldOnThroughALossWithinOneStepIsNoPress) {
   AutoRepeat(kRightKey, 5000);
   EXPECT_TRUE(Reads(kRight));
   EXPECT_TRUE(Reads(kRight));
+}
+
+// The X server may send a held key's auto-repeat (a key-down with no key-up since the
+// last) after SDL has said the keyboard went and before it says it is back, as a window
+// manager frames the window anew: the key never went up, so that is no press; a key let
+// go in another window and pressed again once the keyboard is back is one.
+TEST_F(HeldKeysTest, AnAutoRepeatWhileTheKeyboardComesBackIsNoPress) {
+  struct Case {
+    const char* what;
+    bool let_go_before_back;
+    std::vector<int> reads;
+  };
+  for (const Case& c : {Case{"let go before the keyboard is back", true, {0, 0}},
+                        Case{"still held once it is back", false, {1, 1}}}) {
+    SCOPED_TRACE(c.what);
+    platform::testing::ResetInput();
+    SetUp();
+    down_.clear();
+    sdl_down_.clear();
+    Press(kRightKey, 1000);
+    Frame();
+    LoseKeyboard();
+    platform::internal::NoteServerKeyEvent(true, kRightKey.on_server, 1660);
+    PushKey(kRightKey.scancode, true, false, kRightKey.sym);
+    sdl_down_.insert(kRightKey.sym);
+    Pump();
+    if (c.let_go_before_back) LetGo(kRightKey, 1672);
+    GetKeyboardBack();
+    for (size_t i = 0; i < c.reads.size(); ++i) EXPECT_EQ(Reads(kRight), c.reads[i] != 0) << "step " << i;
+  }
+
+  platform::testing::ResetInput();
+  SetUp();
+  down_.clear();
+  sdl_down_.clear();
+  Press(kRightKey, 1000);
+  Frame();
+  LoseKeyboard();
+  down_.erase(kRightKey.sym);  // its key-up went to another window
+  GetKeyboardBack();
+  Press(kRightKey, 3000);
+  EXPECT_FALSE(Reads(kRight)) << "up while the keyboard was away";
+  EXPECT_TRUE(Reads(kRight)) << "pressed again";
 }
 
 // The desktop is looked at once a step for every held key together, and not at all with
