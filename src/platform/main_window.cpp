@@ -24,9 +24,10 @@ namespace {
 // How long a window manager may take to show what it was asked before what it shows
 // counts again as the player's doing.
 constexpr uint64_t kWindowManagerAnswerMs = 1000;
-// Leaving full screen takes longest: until then a full screen it shows is no choice of
-// the player's.
+// Leaving full screen or a maximise takes longest: until then what the window still
+// shows is no choice of the player's.
 constexpr uint64_t kLeaveFullScreenMs = 5000;
+constexpr uint64_t kLeaveMaximisedMs = 5000;
 // A window manager frames a window anew (unmaps it, then maps it in a new frame) when
 // its frame comes or goes, which takes a while on a busy machine: its place is not
 // counted before then.
@@ -158,6 +159,10 @@ void AskMaximised(bool maximised) {
     }
   }
   Await(maximised, std::nullopt);
+  if (!maximised) {
+    w.plain_asked_at = SDL_GetTicks64();
+    w.awaited_until = std::max(w.awaited_until, w.plain_asked_at + kLeaveMaximisedMs);
+  }
 }
 
 // Whether a frame has a title bar: as tall as the one the window manager running now was
@@ -361,6 +366,21 @@ void AskAgainToLeaveFullScreen(const DesktopWindowState& shown, uint64_t now) {
   if (w.full_screen_asked_at != 0 && now < w.full_screen_asked_at + kWindowManagerAnswerMs) return;
   w.full_screen_asked_at = now;
   AskWindowManagerToLeaveFullScreen(w.window);
+}
+
+// A window still maximised a moment after the window manager was asked to let it go is
+// asked again, until the wait for it runs out: metacity, busy framing the window anew or
+// just slow, may map it maximised as it was whatever it was asked meanwhile, and the
+// maximise it still showed at the end of the wait counted as the player's. Not while the
+// window is unmapped, being framed anew.
+void AskAgainToLetGoOfMaximised(const DesktopWindowState& shown, uint64_t now) {
+  WindowState& w = W();
+  if (w.awaited_maximised != false || w.maximise_when_framed || w.maximise_again || w.reframing ||
+      !shown.maximised || shown.minimised || now >= w.awaited_until)
+    return;
+  if (now < w.plain_asked_at + kWindowManagerAnswerMs) return;
+  w.plain_asked_at = now;
+  AskWindowManagerToMaximise(w.window, false);
 }
 
 // Asks the window manager to maximise the window or let it go, once it has framed the
@@ -594,6 +614,7 @@ void SettleMainWindow() {
     if (maximise && w.style == WindowStyle::kBorderless) TellPlaceWithoutFrame(shown);
     AskMaximised(maximise);
   }
+  AskAgainToLetGoOfMaximised(shown, now);
   // Maximised again, the window counts as carried out only once it was seen otherwise.
   if (w.maximise_again && (!shown.maximised || late)) w.maximise_again = false;
   const bool shows_awaited =

@@ -45,8 +45,9 @@ enum class Do {
   // F11 held until the game has switched 138: what the window shows on its way tells
   // nothing of the game's doing
   kF11ActedOn,
-  // F11 while the window manager is held up for two seconds: it answers late
+  // F11 or F4 while the window manager is held up for two seconds: it answers late
   kF11WindowManagerLate,
+  kF4WindowManagerLate,
   kMaximiseByTitleBar,
   kMaximiseVertically,
   kRestoreByTitleBar,
@@ -128,7 +129,10 @@ std::vector<Step> PlayersOwnCycle(bool two_fits) {
   const Shows framed = Shows::kMaximisedWithFrame;
   std::vector<Step> steps = {
       {"maximised by the title bar", Do::kMaximiseByTitleBar, 0, framed, 0, {1, 100, 1}},
-      {"F4: 1x", Do::kF4, 0, Shows::kPlain, 1, {1, 100, 0}}};
+      {"F4: 1x", Do::kF4, 0, Shows::kPlain, 1, {1, 100, 0}},
+      {"maximised by the title bar, once more", Do::kMaximiseByTitleBar, 0, framed, 0, {1, 100, 1}},
+      {"F4 while the window manager answers late: 1x", Do::kF4WindowManagerLate, 0, Shows::kPlain, 1,
+       {1, 100, 0}}};
   if (two_fits) {
     steps.push_back({"F4: 2x", Do::kF4, 0, Shows::kPlain, 2, {1, 200, 0}});
     steps.push_back({"F11: maximised", Do::kF11, 0, Shows::kMaximised, 0, {1, 200, 1}});
@@ -508,11 +512,14 @@ class WindowModesOnXServer : public real_window::GameOnXServer {
       case Do::kF11Burst:
         PressF11Ten();
         break;
-      case Do::kF11WindowManagerLate: {
+      case Do::kF11WindowManagerLate:
+      case Do::kF4WindowManagerLate: {
         // Past the moment after which the window is sized and put back without waiting
-        // for the window manager any longer, and well within the wait for full screen to go.
+        // for the window manager any longer, and well within the wait for full screen or
+        // a maximise to go.
         x_->HoldUpWindowManager(true);
-        const ::testing::AssertionResult acted_on = HoldKeyUntilChanged(XK_F11, look);
+        const ::testing::AssertionResult acted_on =
+            HoldKeyUntilChanged(step.action == Do::kF4WindowManagerLate ? XK_F4 : XK_F11, look);
         std::this_thread::sleep_for(2s);
         x_->HoldUpWindowManager(false);
         ASSERT_TRUE(acted_on);

@@ -65,6 +65,8 @@ struct WindowState {
   // When the window manager was last asked to take the window out of full screen; 0 while
   // the ask waits for the window to be mapped.
   uint64_t full_screen_asked_at = 0;
+  // When the window manager was last asked to let go of the window's maximise.
+  uint64_t plain_asked_at = 0;
   bool maximise_again = false;  // asked to stop maximising, then to maximise again
   std::optional<std::pair<int, int>> awaited_size;
   std::optional<std::pair<int, int>> awaited_place;  // the inside's top left corner
