@@ -227,10 +227,23 @@ class HeldKeysTest : public KeyboardTest {
     Pump();
   }
 
+  // Nothing held, nothing seen: for the next case of a table.
+  void StartOver() {
+    platform::testing::ResetInput();
+    SetUp();
+    down_.clear();
+    sdl_down_.clear();
+  }
   // Held, and seen held by the game.
   void Hold(const Key& key) {
     Press(key);
     Frame();
+  }
+  // Held, seen held, and held as the window loses the keyboard.
+  void HeldWhenTheKeyboardGoes(const Key& key) {
+    Press(key, 1000);
+    Frame();
+    LoseKeyboard();
   }
   // Held through a change of the window's hands, as through a reframe.
   void HoldOn(const Key& key) {
@@ -387,10 +400,7 @@ TEST_F(HeldKeysTest, WhatHappensBetweenTwoStepsReachesTheGameOneChangeAStep) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    platform::testing::ResetInput();
-    SetUp();
-    down_.clear();
-    sdl_down_.clear();
+    StartOver();
     for (const Key* key : c.keys) {
       if (c.start != Start::kUp) Press(*key);
     }
@@ -421,10 +431,7 @@ TEST_F(HeldKeysTest, WhatHappensBetweenTwoStepsReachesTheGameOneChangeAStep) {
 TEST_F(HeldKeysTest, AKeyTheDesktopShowsUpAheadOfItsKeyUpIsNoPress) {
   for (const bool held_on : {false, true}) {
     SCOPED_TRACE(held_on ? "held on" : "held");
-    platform::testing::ResetInput();
-    SetUp();
-    down_.clear();
-    sdl_down_.clear();
+    StartOver();
     if (held_on) {
       HoldOn(kRightKey);
       AutoRepeat(kRightKey, 900);
@@ -467,13 +474,8 @@ TEST_F(HeldKeysTest, AnAutoRepeatWhileTheKeyboardComesBackIsNoPress) {
   for (const Case& c : {Case{"let go before the keyboard is back", true, {0, 0}},
                         Case{"still held once it is back", false, {1, 1}}}) {
     SCOPED_TRACE(c.what);
-    platform::testing::ResetInput();
-    SetUp();
-    down_.clear();
-    sdl_down_.clear();
-    Press(kRightKey, 1000);
-    Frame();
-    LoseKeyboard();
+    StartOver();
+    HeldWhenTheKeyboardGoes(kRightKey);
     platform::internal::NoteServerKeyEvent(true, kRightKey.on_server, 1660);
     PushKey(kRightKey.scancode, true, false, kRightKey.sym);
     sdl_down_.insert(kRightKey.sym);
@@ -483,13 +485,8 @@ TEST_F(HeldKeysTest, AnAutoRepeatWhileTheKeyboardComesBackIsNoPress) {
     for (size_t i = 0; i < c.reads.size(); ++i) EXPECT_EQ(Reads(kRight), c.reads[i] != 0) << "step " << i;
   }
 
-  platform::testing::ResetInput();
-  SetUp();
-  down_.clear();
-  sdl_down_.clear();
-  Press(kRightKey, 1000);
-  Frame();
-  LoseKeyboard();
+  StartOver();
+  HeldWhenTheKeyboardGoes(kRightKey);
   down_.erase(kRightKey.sym);  // its key-up went to another window
   GetKeyboardBack();
   Press(kRightKey, 3000);
