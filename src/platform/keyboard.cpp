@@ -72,11 +72,13 @@ struct KeyboardState {
   // tells an auto-repeat by the key-down already waiting behind its key-up, takes one
   // apart on a busy machine, where the key-down comes in a moment later.
   std::array<std::optional<unsigned long>, kServerKeyCodes> server_key_up_at{};
-  // Key codes whose last X server event since the window last got the keyboard was a
-  // key-down: another key-down with no key-up between is the auto-repeat (where SDL asks
-  // for auto-repeat without key-ups). It may come between SDL's word that the keyboard
-  // went and its word that it is back (a window manager framing the window anew), after
-  // SDL let the key go: it is no new press of a key the player never let go.
+  // Key codes whose last X server event here was a key-down: another key-down with no
+  // key-up between is the auto-repeat (where SDL asks for auto-repeat without key-ups).
+  // It may come after SDL's word that the keyboard went, before or after its word that it
+  // is back (a window manager framing the window anew, the debug window opening), after
+  // SDL let the key go: it is no new press of a key the player never let go. The look at
+  // the X server as the keyboard comes back cannot tell: it runs ahead of the events
+  // still on their way, and shows the key already let go.
   std::array<bool, kServerKeyCodes> server_down{};
   enum class ServerDown { kUnknown, kAutoRepeat, kAfterKeyUp };
   ServerDown next_down = ServerDown::kUnknown;
@@ -225,8 +227,6 @@ void NoteServerKeyEvent(bool press, unsigned keycode, unsigned long time) {
 
 void HoldOnKeysStillDown() {
   KeyboardState& k = K();
-  // A key-up that went to another window meanwhile was never seen here.
-  k.server_down.fill(false);
   std::vector<int> codes;
   for (int code = 0; code < kKeyCount; ++code) {
     k.held_on[code] = false;

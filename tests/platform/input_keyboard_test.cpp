@@ -462,35 +462,41 @@ TEST_F(HeldKeysTest, AKeyHeldOnThroughALossWithinOneStepIsNoPress) {
 }
 
 // The X server may send a held key's auto-repeat (a key-down with no key-up since the
-// last) after SDL has said the keyboard went and before it says it is back, as a window
-// manager frames the window anew: the key never went up, so that is no press; a key let
-// go in another window and pressed again once the keyboard is back is one.
+// last) after SDL has said the keyboard went, before or after it says it is back, as a
+// window manager frames the window anew: the key never went up, so that is no press. A
+// key let go in another window and pressed again once the game has read it up is one.
 TEST_F(HeldKeysTest, AnAutoRepeatWhileTheKeyboardComesBackIsNoPress) {
   struct Case {
     const char* what;
-    bool let_go_before_back;
+    bool back_first;  // the keyboard is back before the auto-repeat comes
+    bool let_go;      // the key goes up after its auto-repeat
     std::vector<int> reads;
   };
-  for (const Case& c : {Case{"let go before the keyboard is back", true, {0, 0}},
-                        Case{"still held once it is back", false, {1, 1}}}) {
+  for (const Case& c : {Case{"let go before the keyboard is back", false, true, {0, 0}},
+                        Case{"still held once it is back", false, false, {1, 1}},
+                        Case{"let go once it is back, the look ahead of the events", true, true, {0, 0}}}) {
     SCOPED_TRACE(c.what);
     StartOver();
     HeldWhenTheKeyboardGoes(kRightKey);
+    if (c.back_first) {
+      down_.erase(kRightKey.sym);  // let go on the X server, its events still on their way
+      GetKeyboardBack();
+    }
     platform::internal::NoteServerKeyEvent(true, kRightKey.on_server, 1660);
     PushKey(kRightKey.scancode, true, false, kRightKey.sym);
     sdl_down_.insert(kRightKey.sym);
     Pump();
-    if (c.let_go_before_back) LetGo(kRightKey, 1672);
-    GetKeyboardBack();
+    if (c.let_go) LetGo(kRightKey, 1672);
+    if (!c.back_first) GetKeyboardBack();
     for (size_t i = 0; i < c.reads.size(); ++i) EXPECT_EQ(Reads(kRight), c.reads[i] != 0) << "step " << i;
   }
 
   StartOver();
   HeldWhenTheKeyboardGoes(kRightKey);
   down_.erase(kRightKey.sym);  // its key-up went to another window
+  EXPECT_FALSE(Reads(kRight)) << "up while the keyboard is away";
   GetKeyboardBack();
   Press(kRightKey, 3000);
-  EXPECT_FALSE(Reads(kRight)) << "up while the keyboard was away";
   EXPECT_TRUE(Reads(kRight)) << "pressed again";
 }
 
