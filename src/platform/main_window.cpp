@@ -368,6 +368,24 @@ void AskAgainToLeaveFullScreen(const DesktopWindowState& shown, uint64_t now) {
   AskWindowManagerToLeaveFullScreen(w.window);
 }
 
+// A window the game is letting go of its maximise that the window manager shows full
+// screen was taken for one: metacity counts a window without a frame as large as the
+// screen as full screen, which the window is for a moment when it is let go of its
+// maximise before its frame comes back. That full screen is none of the player's: the
+// window manager is asked to leave it, as after F11.
+void LeaveFullScreenTakenForOne(const DesktopWindowState& shown, uint64_t now) {
+  WindowState& w = W();
+  const bool letting_go = w.place_when_plain || w.reframing || w.maximise_when_framed == false ||
+                          w.awaited_maximised == false;
+  if (!w.managed || !w.windowed || w.maximised || !letting_go || !shown.full_screen || shown.minimised ||
+      w.awaited_full_screen || (SDL_GetWindowFlags(w.window) & SDL_WINDOW_FULLSCREEN))
+    return;
+  w.awaited_full_screen = false;
+  w.full_screen_until = now + kLeaveFullScreenMs;
+  w.full_screen_asked_at = now;
+  AskWindowManagerToLeaveFullScreen(w.window);
+}
+
 // A window still maximised a moment after the window manager was asked to let it go is
 // asked again, until the wait for it runs out: metacity, busy framing the window anew or
 // just slow, may map it maximised as it was whatever it was asked meanwhile, and the
@@ -623,6 +641,7 @@ void SettleMainWindow() {
     w.awaited_maximised.reset();
   // Followed once what was asked is settled, in this pass: no event may bring another.
   FollowMaximisedSize(shown);
+  LeaveFullScreenTakenForOne(shown, now);
   AskAgainToLeaveFullScreen(shown, now);
   if (w.awaited_full_screen &&
       (shown.full_screen == *w.awaited_full_screen || SDL_GetTicks64() >= w.full_screen_until))

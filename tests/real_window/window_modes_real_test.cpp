@@ -185,6 +185,14 @@ std::vector<Step> PlayersOwnCycle(bool two_fits) {
   steps.push_back({"maximised by the title bar again", Do::kMaximiseByTitleBar, 0, framed, 0, {1, 100, 1}});
   steps.push_back({"138 = 1: without the title bar", Do::kNumberKey, 2, Shows::kMaximised, 0, {1, 100, 1}});
   steps.push_back({"F11: 1x", Do::kF11, 0, Shows::kPlain, 1, {1, 100, 0}});
+  // Let go of its maximise before its frame is back, the window is for a moment one
+  // without a frame as large as the screen, which metacity takes for a full-screen one.
+  steps.push_back({"maximised by the title bar, then without it", Do::kMaximiseByTitleBar, 0, framed, 0,
+                   {1, 100, 1}});
+  steps.push_back({"138 = 1: without the title bar, once more", Do::kNumberKey, 2, Shows::kMaximised, 0,
+                   {1, 100, 1}});
+  steps.push_back({"F11 while the window manager answers late, from without the title bar: 1x",
+                   Do::kF11WindowManagerLate, 0, Shows::kPlain, 1, {1, 100, 0}});
   // A window on its way to the task bar may stand anywhere: that is not its place.
   steps.push_back({"minimised, plain", Do::kMinimise, 0, Shows::kMinimised, 0, {1, 100, 0}});
   steps.push_back({"brought back", Do::kBringBack, 0, Shows::kPlain, 1, {1, 100, 0}});
