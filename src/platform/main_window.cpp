@@ -371,8 +371,8 @@ void AskAgainToLeaveFullScreen(const DesktopWindowState& shown, uint64_t now) {
 // A window the game is letting go of its maximise that the window manager shows full
 // screen was taken for one: metacity counts a window without a frame as large as the
 // screen as full screen, which the window is for a moment when it is let go of its
-// maximise before its frame comes back. That full screen is none of the player's: the
-// window manager is asked to leave it, as after F11.
+// maximise before its frame comes back. That full screen is none of the player's: it is
+// awaited to go, as after F11, and asked to (AskAgainToLeaveFullScreen, in the same pass).
 void LeaveFullScreenTakenForOne(const DesktopWindowState& shown, uint64_t now) {
   WindowState& w = W();
   const bool letting_go = w.place_when_plain || w.reframing || w.maximise_when_framed == false ||
@@ -382,8 +382,7 @@ void LeaveFullScreenTakenForOne(const DesktopWindowState& shown, uint64_t now) {
     return;
   w.awaited_full_screen = false;
   w.full_screen_until = now + kLeaveFullScreenMs;
-  w.full_screen_asked_at = now;
-  AskWindowManagerToLeaveFullScreen(w.window);
+  w.full_screen_asked_at = 0;
 }
 
 // A window still maximised a moment after the window manager was asked to let it go is
