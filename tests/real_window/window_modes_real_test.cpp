@@ -575,14 +575,12 @@ class WindowModesOnXServer : public real_window::GameOnXServer {
 
   // F11 held until the game has switched 138, not until the window manager has followed.
   void PressF11UntilActedOn(const std::string& which) {
-    std::optional<Values> before;
-    WaitFor([&] { return (before = ReadValues()).has_value(); });
-    ASSERT_TRUE(x_->HoldKeyUntil(XK_F11,
-                                 [&] {
-                                   const std::optional<Values> now = ReadValues();
-                                   return now && now->screen_mode != before->screen_mode;
-                                 }))
-        << which << " not acted on once: 138 stays " << before->screen_mode;
+    const auto screen_mode = [this]() -> std::optional<std::string> {
+      const std::optional<Values> values = ReadValues();
+      if (!values) return std::nullopt;
+      return "138 = " + std::to_string(values->screen_mode);
+    };
+    ASSERT_TRUE(HoldKeyUntilChanged(XK_F11, screen_mode)) << which;
   }
 
   // Each F11 let go for a frame of the game's before the next.
