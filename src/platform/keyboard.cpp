@@ -82,6 +82,11 @@ struct KeyboardState {
   std::array<bool, kServerKeyCodes> server_down{};
   enum class ServerDown { kUnknown, kAutoRepeat, kAfterKeyUp };
   ServerDown next_down = ServerDown::kUnknown;
+  // The X key code each key last went down by, where the X server told (0 where it did
+  // not): a key it has let go since was let go by the player, not by SDL at a loss of the
+  // keyboard, however recently the game saw it held.
+  std::array<unsigned, kKeyCount> server_keycode{};
+  unsigned next_down_keycode = 0;
   std::function<std::vector<std::optional<bool>>(const std::vector<SDL_Keycode>&)> desktop_query;
 };
 
@@ -180,6 +185,7 @@ void HandleKeyboardEvent(const SDL_Event& e) {
   k.shown_up[code] = false;
   if (down) {
     k.sdl_key[code] = e.key.keysym.sym;
+    k.server_keycode[code] = std::exchange(k.next_down_keycode, 0);
     k.down_since_seen[code] = 1;
     const KeyboardState::ServerDown server = std::exchange(k.next_down, KeyboardState::ServerDown::kUnknown);
     const bool auto_repeat = server == KeyboardState::ServerDown::kAutoRepeat;
@@ -206,12 +212,14 @@ void HandleKeyboardEvent(const SDL_Event& e) {
 void NoteServerKeyEvent(bool press, unsigned keycode, unsigned long time) {
   KeyboardState& k = K();
   k.next_down = KeyboardState::ServerDown::kUnknown;
+  k.next_down_keycode = 0;
   if (keycode >= kServerKeyCodes) return;
   if (!press) {
     k.server_down[keycode] = false;
     k.server_key_up_at[keycode] = time;
     return;
   }
+  k.next_down_keycode = keycode;
   if (std::exchange(k.server_down[keycode], true)) {
     k.next_down = KeyboardState::ServerDown::kAutoRepeat;
     return;
@@ -243,10 +251,16 @@ void HoldOnKeysStillDown() {
   }
 }
 
+// A key the X server let go before the loss was let go by the player even where the game
+// has yet to read it up: pressed again while the keyboard is away (as a window manager
+// frames the window anew), it is a fresh press, not one held on.
 void NoteKeysAtFocusLoss() {
   KeyboardState& k = K();
-  for (int code = 0; code < kKeyCount; ++code)
-    k.held_at_focus_loss[code] = k.seen[code] || k.down_since_seen[code] ? 1 : 0;
+  for (int code = 0; code < kKeyCount; ++code) {
+    const unsigned keycode = k.server_keycode[code];
+    const bool let_go_on_server = keycode != 0 && !k.server_down[keycode];
+    k.held_at_focus_loss[code] = (k.seen[code] || k.down_since_seen[code]) && !let_go_on_server ? 1 : 0;
+  }
 }
 
 void SetDesktopKeyQuery(std::function<std::vector<std::optional<bool>>(const std::vector<SDL_Keycode>&)> query) {
@@ -261,6 +275,7 @@ void ApplyKey(int code, bool down) {
   Settle(code, down);
   k.down_by_desktop[code] = false;
   k.held_on[code] = false;
+  k.server_keycode[code] = 0;
   if (down) TextEntryKey(code, false);
 }
 

@@ -297,6 +297,29 @@ TEST_F(HeldKeysTest, AKeyPressedJustBeforeTheWindowLostTheKeyboardIsPressedOnceI
   EXPECT_FALSE(Reads(kRight)) << "let go on the desktop";
 }
 
+// F11 let go just as the window manager frames the window anew, before the game's next
+// step, and pressed again while the keyboard is still away: the X server told of the
+// key-up, so the new press is one, whether its key-down reaches the window before it has
+// the keyboard back or only its auto-repeat does after.
+TEST_F(HeldKeysTest, AKeyLetGoJustBeforeTheLossAndPressedAgainWhileAwayIsAPress) {
+  for (const bool key_down_reaches_the_window : {true, false}) {
+    SCOPED_TRACE(key_down_reaches_the_window ? "its key-down reaches the window" : "only its auto-repeat does");
+    StartOver();
+    Hold(kRightKey);
+    LetGo(kRightKey, 1100);
+    LoseKeyboard();
+    if (key_down_reaches_the_window) {
+      Press(kRightKey, 1500);
+    } else {
+      down_.insert(kRightKey.sym);
+    }
+    GetKeyboardBack();
+    EXPECT_FALSE(Reads(kRight)) << "held on from before its key-up";
+    if (!key_down_reaches_the_window) AutoRepeat(kRightKey, 2000);
+    EXPECT_TRUE(Reads(kRight)) << "the new press";
+  }
+}
+
 TEST_F(HeldKeysTest, OnlyAKeyTheGameSawHeldAndTheDesktopShowsDownIsHeldOn) {
   // Let go while the keyboard was away.
   Hold(kRightKey);
