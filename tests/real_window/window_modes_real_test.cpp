@@ -552,7 +552,7 @@ class WindowModesOnXServer : public real_window::GameOnXServer {
         ASSERT_TRUE(x_->ReplaceWindowManager(window_manager_, folder_->path())) << x_->failure();
         break;
       case Do::kTileToLeft:
-        x_->PressShortcut(XK_Super_L, XK_Left);
+        TileToLeft();
         break;
       case Do::kRestoreByTitleBar:
         x_->AskToMaximise(*game_window_, false);
@@ -570,6 +570,15 @@ class WindowModesOnXServer : public real_window::GameOnXServer {
       case Do::kBringBack:
         x_->Activate(*game_window_);
         break;
+    }
+  }
+
+  // Metacity on a busy machine may miss its shortcut, leaving the window untouched (the
+  // game has no say in it): pressed again while the window shows no tile ten seconds on.
+  void TileToLeft() {
+    for (int tries = 0; tries < 3; ++tries) {
+      x_->PressShortcut(XK_Super_L, XK_Left);
+      if (WaitFor([&] { return HasState(x_->WindowStates(*game_window_), "MAXIMIZED_VERT"); }, 10s)) return;
     }
   }
 
