@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "platform/internal/desktop_window_manager.h"
 #include "platform/system.h"
@@ -139,13 +140,23 @@ void FollowBackFromTaskBar(const DesktopWindowState& shown, uint64_t now) {
     w.back_from_task_bar_until = 0;
 }
 
+// Whether the window's inside covers one display exactly.
+bool CoversADisplay(const DesktopWindowState& shown) {
+  const std::vector<DisplayRect> displays = GetDisplays();
+  return std::any_of(displays.begin(), displays.end(), [&](const DisplayRect& d) {
+    return shown.x == d.x && shown.y == d.y && shown.width == d.width && shown.height == d.height;
+  });
+}
+
 // Tells the window manager where a window without a frame stands, before it is
 // maximised there. SDL asks for the window's size with every change of its border, and
 // metacity, taking that request only once it has framed the window anew, reads the
 // place it had within the old frame as a place on the screen: it would maximise the
-// window on the monitor there.
+// window on the monitor there. A window that covers a display exactly (just back from
+// full screen) is on that display already, and is not told: metacity takes a window
+// asked to stand so for one going full screen, and would ignore the maximise.
 void TellPlaceWithoutFrame(const DesktopWindowState& shown) {
-  if (!shown.minimised) MoveWindowWithoutFrame(W().window, shown.x, shown.y);
+  if (!shown.minimised && !CoversADisplay(shown)) MoveWindowWithoutFrame(W().window, shown.x, shown.y);
 }
 
 void AskMaximised(bool maximised) {
