@@ -33,6 +33,9 @@ constexpr uint64_t kLeaveMaximisedMs = 5000;
 // its frame comes or goes, which takes a while on a busy machine: its place is not
 // counted before then.
 constexpr uint64_t kFramedAnewMs = 5000;
+// How long after the plain window was put back in place a window manager may still lay
+// it out as it stood before.
+constexpr uint64_t kLaidOutAgainMs = kFramedAnewMs;
 // How often a window manager is looked for while nothing happens to the window.
 constexpr uint64_t kWindowManagerCheckMs = 1000;
 // A window that lost the keyboard this long before the window manager was seen to change
@@ -470,6 +473,21 @@ void ShowPlain(bool from_full_screen) {
   PlaceAtRate(false);
 }
 
+// Whether the window manager laid the plain window out again, a moment after the game put
+// it back in place, just as it stood before: metacity may go back so to the size SDL asked
+// with the border, the maximised window's own, once the game's own size and place were
+// shown. No player's move or resize ends there, and the window is put back.
+bool LaidOutAsItStood(const DesktopWindowState& shown, uint64_t now) {
+  WindowState& w = W();
+  if (!w.left_layout) return false;
+  if (now >= w.left_layout_until) {
+    w.left_layout.reset();
+    return false;
+  }
+  const SDL_Rect& r = *w.left_layout;
+  return shown.x == r.x && shown.y == r.y && shown.width == r.w && shown.height == r.h;
+}
+
 // The window manager that ran is gone: what was awaited of it will not come, and the
 // frame it drew is no longer known.
 void DropWindowManagersWaits() {
@@ -675,6 +693,11 @@ void SettleMainWindow() {
   if (w.place_when_plain) {
     if (!late && (w.awaited_maximised || AnyMaximised(shown) || shown.full_screen || w.reframing)) return;
     w.place_when_plain = false;
+    w.left_layout.reset();
+    if (std::pair(shown.width, shown.height) != std::pair(ClientWidth(), ClientHeight())) {
+      w.left_layout = SDL_Rect{shown.x, shown.y, shown.width, shown.height};
+      w.left_layout_until = now + kLaidOutAgainMs;
+    }
     PlaceAtRate(true);
     return;
   }
@@ -709,6 +732,10 @@ void SettleMainWindow() {
   }
   if (shown.full_screen) return;
   if (w.maximised || shown.maximised || shown.minimised || Settling()) return;
+  if (LaidOutAsItStood(shown, now)) {
+    PlaceAtRate(true);
+    return;
+  }
   // A plain window: where it stands and how large the player made it. One maximised one
   // way only stands where the window manager put it, and goes back once let go.
   if (!shown.maximised_one_way) {

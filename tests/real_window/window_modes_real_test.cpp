@@ -54,6 +54,9 @@ enum class Do {
   kFullScreenByWindowManager,
   kLeaveFullScreenByWindowManager,
   kMoveAboveScreen,
+  // The game's window asks the window manager for the screen's size, as SDL asks for the
+  // maximised window's size when the border comes back
+  kAskScreenSize,
   kMinimise,
   kBringBack,
   kEndWindowManager,
@@ -102,7 +105,9 @@ std::vector<Step> F4Cycle(bool two_fits) {
 
 // Each restore of the borderless maximised window brings the 1x window back to the same
 // pixel, also when the keys come faster than the window manager answers.
-std::vector<Step> TenRestores() {
+// Metacity may lay a restored window out again a moment later as it stood before the game
+// put it back (at the size SDL asked with the border): the game puts it back once more.
+std::vector<Step> TenRestores(bool metacity) {
   std::vector<Step> steps;
   for (int i = 1; i <= 10; ++i) {
     steps.push_back({"F11: maximised, " + std::to_string(i), Do::kF11, 0, Shows::kMaximised, 0, {1, 100, 1}});
@@ -112,6 +117,10 @@ std::vector<Step> TenRestores() {
                      Shows::kPlain,
                      1,
                      {1, 100, 0}});
+    if (metacity && i == 1) {
+      steps.push_back({"laid out again at the screen's size a moment after: put back where it stood",
+                       Do::kAskScreenSize, 0, Shows::kPlain, 1, {1, 100, 0}});
+    }
   }
   steps.push_back({"a burst of ten F11: 1x where it stood", Do::kF11Burst, 0, Shows::kPlain, 1, {1, 100, 0}});
   return steps;
@@ -564,6 +573,9 @@ class WindowModesOnXServer : public real_window::GameOnXServer {
       case Do::kMoveAboveScreen:
         x_->MoveFrame(*game_window_, x_->VisibleFrame(*game_window_).x, -100);
         break;
+      case Do::kAskScreenSize:
+        x_->ResizeAsTheProgram(*game_window_, x_->width(), x_->height());
+        break;
       case Do::kMinimise:
         x_->Minimise(*game_window_);
         break;
@@ -609,7 +621,8 @@ class WindowModesOnXServer : public real_window::GameOnXServer {
       const bool starts = step.action == Do::kStartWindowManager || step.action == Do::kReplaceWindowManager;
       if (starts) managed_ = true;
       back_in_place_ = step.shows == Shows::kPlain && place_known_ &&
-                       (!plain_before_ || step.action == Do::kF11Burst || starts);
+                       (!plain_before_ || step.action == Do::kF11Burst || step.action == Do::kAskScreenSize ||
+                        starts);
       Act(step);
       if (HasFatalFailure()) return;
       std::string why;
@@ -649,7 +662,8 @@ class WindowModesOnXServer : public real_window::GameOnXServer {
       // rising from the task bar.
       const bool openbox = std::string(window_manager) == "openbox";
       const int percent_after = openbox && two_fits ? 200 : 100;
-      Run(Join({F4Cycle(two_fits), F11Cycle(), TenRestores(), PlayersOwnCycle(two_fits), VariablesCycle(),
+      const bool metacity = std::string(window_manager) == "metacity";
+      Run(Join({F4Cycle(two_fits), F11Cycle(), TenRestores(metacity), PlayersOwnCycle(two_fits), VariablesCycle(),
                 OneWayCycle(two_fits), openbox ? AboveScreenCycle(two_fits) : std::vector<Step>{},
                 WindowManagerEndsCycle(!two_fits, percent_after),
                 openbox ? MinimisedThenWindowManagerStartsAgainCycle() : std::vector<Step>{}}));

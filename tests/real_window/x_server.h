@@ -96,6 +96,8 @@ class XServer {
   // Moves the window's frame to (x, y), as a pager does, which a window manager lets
   // go above the screen.
   void MoveFrame(Window window, int x, int y) const;
+  // Asks for the window's size as its own program does (a configure request).
+  void ResizeAsTheProgram(Window window, int width, int height) const;
   void Minimise(Window window) const;
   void Activate(Window window) const;
   // Gives the window the keyboard as a program does on a bare server, where no window
