@@ -575,6 +575,9 @@ class WindowModesOnXServer : public real_window::GameOnXServer {
         break;
       case Do::kAskScreenSize:
         x_->ResizeAsTheProgram(*game_window_, x_->width(), x_->height());
+        // Looked at once the window manager has laid the window out so, which a busy one
+        // does late; the game may put it back before a look sees it.
+        WaitFor([&] { return x_->Inside(*game_window_).width == x_->width(); }, 3s);
         break;
       case Do::kMinimise:
         x_->Minimise(*game_window_);
