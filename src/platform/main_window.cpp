@@ -473,19 +473,17 @@ void ShowPlain(bool from_full_screen) {
   PlaceAtRate(false);
 }
 
-// Whether the window manager laid the plain window out again, a moment after the game put
-// it back in place, just as it stood before: metacity may go back so to the size SDL asked
-// with the border, the maximised window's own, once the game's own size and place were
-// shown. No player's move or resize ends there, and the window is put back.
-bool LaidOutAsItStood(const DesktopWindowState& shown, uint64_t now) {
-  WindowState& w = W();
-  if (!w.left_layout) return false;
-  if (now >= w.left_layout_until) {
-    w.left_layout.reset();
-    return false;
-  }
-  const SDL_Rect& r = *w.left_layout;
-  return shown.x == r.x && shown.y == r.y && shown.width == r.w && shown.height == r.h;
+// Whether the window manager laid the plain window out as large as the work area, frame
+// and all, a moment after the game put it back smaller: metacity may go back so to the
+// size SDL asked with the border, the maximised window's own, even after the game's own
+// size and place were shown. A player who resizes the window just then makes it no such
+// size, and one who maximises it makes it maximised.
+bool LaidOutAsLargeAsTheWorkArea(const DesktopWindowState& shown, uint64_t now) {
+  const WindowState& w = W();
+  if (now >= w.put_back_until) return false;
+  const SDL_Rect area = DisplayArea(true);
+  const int width = area.w - w.frame.left - w.frame.right, height = area.h - w.frame.top - w.frame.bottom;
+  return shown.width >= width && shown.height >= height && (ClientWidth() < width || ClientHeight() < height);
 }
 
 // The window manager that ran is gone: what was awaited of it will not come, and the
@@ -693,11 +691,7 @@ void SettleMainWindow() {
   if (w.place_when_plain) {
     if (!late && (w.awaited_maximised || AnyMaximised(shown) || shown.full_screen || w.reframing)) return;
     w.place_when_plain = false;
-    w.left_layout.reset();
-    if (std::pair(shown.width, shown.height) != std::pair(ClientWidth(), ClientHeight())) {
-      w.left_layout = SDL_Rect{shown.x, shown.y, shown.width, shown.height};
-      w.left_layout_until = now + kLaidOutAgainMs;
-    }
+    w.put_back_until = now + kLaidOutAgainMs;
     PlaceAtRate(true);
     return;
   }
@@ -732,7 +726,7 @@ void SettleMainWindow() {
   }
   if (shown.full_screen) return;
   if (w.maximised || shown.maximised || shown.minimised || Settling()) return;
-  if (LaidOutAsItStood(shown, now)) {
+  if (LaidOutAsLargeAsTheWorkArea(shown, now)) {
     PlaceAtRate(true);
     return;
   }

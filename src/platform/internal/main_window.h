@@ -101,11 +101,9 @@ struct WindowState {
   // The window is to be sized and put back in place once the window manager shows it
   // neither maximised nor full screen.
   bool place_when_plain = false;
-  // The size and place the window showed when it was last put back so, the maximised
-  // window's own size that SDL asked with the border; and until when shown again it is
-  // put back once more (metacity may lay the window out so a moment after).
-  std::optional<SDL_Rect> left_layout;
-  uint64_t left_layout_until = 0;
+  // Until then, the plain window just put back so is put back again if the window
+  // manager lays it out as large as the work area (metacity may, a moment after).
+  uint64_t put_back_until = 0;
   // Without a window manager the program itself makes the window cover the display
   // (full screen) or its work area (maximised).
   bool covers_screen = false;
