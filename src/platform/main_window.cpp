@@ -34,7 +34,7 @@ constexpr uint64_t kLeaveMaximisedMs = 5000;
 // counted before then.
 constexpr uint64_t kFramedAnewMs = 5000;
 // How long after the plain window was put back in place a window manager may still lay
-// it out as it stood before.
+// it out at the maximised window's size.
 constexpr uint64_t kLaidOutAgainMs = kFramedAnewMs;
 // How often a window manager is looked for while nothing happens to the window.
 constexpr uint64_t kWindowManagerCheckMs = 1000;
