@@ -105,8 +105,8 @@ std::vector<Step> F4Cycle(bool two_fits) {
 
 // Each restore of the borderless maximised window brings the 1x window back to the same
 // pixel, also when the keys come faster than the window manager answers.
-// Metacity may lay a restored window out again a moment later as it stood before the game
-// put it back (at the size SDL asked with the border): the game puts it back once more.
+// Metacity may lay a restored window out again a moment later at the size SDL asked with
+// the border, the maximised window's: the game puts it back once more.
 std::vector<Step> TenRestores(bool metacity) {
   std::vector<Step> steps;
   for (int i = 1; i <= 10; ++i) {
