@@ -749,6 +749,14 @@ void SettleMainWindow() {
   }
 }
 
+// A maximise or full screen the window manager has yet to show, a frame it has yet to
+// draw anew, or the plain place that follows them: metacity may take the keyboard for
+// a moment while it carries them out, after the window already shows its new frame.
+bool ChangingWindowMode() {
+  const WindowState& w = W();
+  return w.reframing || w.awaited_maximised || w.awaited_full_screen || w.place_when_plain;
+}
+
 }  // namespace internal
 
 using internal::W;

@@ -46,10 +46,11 @@ ProcessInfo& Process() {
 using internal::WindowState;
 WindowState& W() { return internal::MainWindowState(); }
 
-// A window manager that frames the window anew takes the keyboard for a moment. A game
-// that runs in the background waits for it back (at most this long), as one that
-// stops does: a step without the keyboard in between would let a key held through it
-// go and then press it anew, and a held F11 would act twice.
+// A window manager that frames the window anew, or carries out a maximise or full
+// screen the game asked for, takes the keyboard for a moment. A game that runs in the
+// background waits for it back (at most this long), as one that stops does: a step
+// without the keyboard in between would let a key held through it go and then press it
+// anew, and a held F11 would act twice.
 constexpr uint64_t kKeyboardBackMs = 5000;
 uint64_t& KeyboardBackUntil() {
   static uint64_t until = 0;
@@ -163,7 +164,7 @@ void HandleWindowEvent(const SDL_Event& e) {
       break;
     case SDL_WINDOWEVENT_FOCUS_LOST:
       w.active = false;
-      KeyboardBackUntil() = w.reframing ? SDL_GetTicks64() + kKeyboardBackMs : 0;
+      KeyboardBackUntil() = internal::ChangingWindowMode() ? SDL_GetTicks64() + kKeyboardBackMs : 0;
       w.keyboard_lost_at = SDL_GetTicks64();
       break;
     case SDL_WINDOWEVENT_SIZE_CHANGED:

@@ -124,6 +124,9 @@ void ArrangeMainWindow();
 // player's resizing and moving of a plain window, and sizes and places the window
 // once the window manager has carried out what it was asked.
 void SettleMainWindow();
+// Whether the window manager is still carrying out a change of the window's mode the
+// game asked for: a loss of the keyboard meanwhile is its doing.
+bool ChangingWindowMode();
 // Where the frame lands in the window, after the window's size changed.
 void UpdateDestRect();
 
