@@ -14,6 +14,7 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <array>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -261,16 +262,17 @@ TEST_P(HeldKeysOnXServer, TwoHeldKeysCostAtMostOneRequestAFrame) {
   if (!Start()) return;
   real_window::RequestRecorder recorder(x_->name(), *game_window_);
   if (!recorder.Recording()) GTEST_SKIP() << recorder.failure();
-  struct PerFrame {
-    double requests = 0, keymap_looks = 0;
-  };
+  // The requests of each kind a frame.
+  using PerFrame = std::array<double, 256>;
   const auto per_frame = [&] {
     const long first = Settled().frames;
     const real_window::RequestRecorder::Counts counts = recorder.Count(3s);
     const long frames = Settled().frames - first;
     EXPECT_GT(frames, 0) << "the game ran no frame";
-    const double over = static_cast<double>(std::max(frames, 1L));
-    return PerFrame{counts.all / over, counts.by_opcode[X_QueryKeymap] / over};
+    PerFrame per{};
+    for (size_t op = 0; op < per.size(); ++op)
+      per[op] = static_cast<double>(counts.by_opcode[op]) / static_cast<double>(std::max(frames, 1L));
+    return per;
   };
   // Without the desktop's auto-repeat: SDL notes the time of each key event on the
   // window, a request an event rather than a frame.
@@ -286,11 +288,19 @@ TEST_P(HeldKeysOnXServer, TwoHeldKeysCostAtMostOneRequestAFrame) {
   x_->Key(XK_Right, false);
   XAutoRepeatOn(display);
   XSync(display, False);
-  EXPECT_EQ(none.keymap_looks, 0) << "no key held";
-  EXPECT_LE(held.keymap_looks, 1.0) << "Right and Z held";
-  // The frames are counted from the game's writes, a few frames apart: a margin for that.
-  EXPECT_LE(held.requests - none.requests, 1.2) << "requests a frame: " << none.requests << " with no key held, "
-                                                 << held.requests << " with Right and Z held";
+  EXPECT_EQ(none[X_QueryKeymap], 0) << "no key held";
+  EXPECT_LE(held[X_QueryKeymap], 1.0) << "Right and Z held";
+  // No other kind of request comes with the held keys. The drawing's requests come once
+  // a drawn frame, and a busy machine draws fewer of the game's frames, more so at one
+  // moment than the next: a margin for that, well below the one more a frame that a
+  // further request for the keys would add.
+  constexpr double kDrawingSwing = 0.4;
+  for (size_t op = 0; op < none.size(); ++op) {
+    if (op == X_QueryKeymap) continue;
+    EXPECT_LE(held[op] - none[op], kDrawingSwing)
+        << "requests of opcode " << op << " a frame: " << none[op] << " with no key held, " << held[op]
+        << " with Right and Z held";
+  }
 }
 
 // A key the game saw held is let go once the X server shows it up (its key-up can go
