@@ -635,6 +635,12 @@ class WindowModesOnXServer : public real_window::GameOnXServer {
       // keyboard meanwhile (for five seconds): what holds after that holds.
       std::this_thread::sleep_for(starts ? 6s : 300ms);
       why = Mismatch(step);
+      // One held up takes the asks queued meanwhile all at once, and may lay the window
+      // out again a moment after it showed it plain, as large as SDL last asked it with
+      // the border, the maximised size: the game puts it back, which a busy machine
+      // shows a moment later still.
+      const bool answers_late = step.action == Do::kF11WindowManagerLate || step.action == Do::kF4WindowManagerLate;
+      if (!why.empty() && answers_late) WaitFor([&] { return (why = Mismatch(step)).empty(); }, 2s);
       ASSERT_TRUE(why.empty()) << "a moment later: " << why << "\n" << Log();
       plain_before_ = step.shows == Shows::kPlain;
       // F4 puts a window moved above the screen elsewhere: there is no place to come back to.
