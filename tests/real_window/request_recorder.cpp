@@ -9,10 +9,7 @@ namespace {
 
 void Intercept(XPointer closure, XRecordInterceptData* data) {
   auto* counts = reinterpret_cast<RequestRecorder::Counts*>(closure);
-  if (data->category == XRecordFromClient && data->data_len > 0) {
-    ++counts->all;
-    ++counts->by_opcode[data->data[0]];
-  }
+  if (data->category == XRecordFromClient && data->data_len > 0) ++counts->by_opcode[data->data[0]];
   XRecordFreeData(data);
 }
 

@@ -24,7 +24,6 @@ class RequestRecorder {
 
   // The requests the client sent over the next `span`, by their major opcode.
   struct Counts {
-    long all = 0;
     std::array<long, 256> by_opcode{};
   };
   Counts Count(std::chrono::milliseconds span);
