@@ -63,6 +63,8 @@ class Scenario {
 
   // Whether the test can run at all: the built program is known (GAME_BINARY_DIR).
   bool HasProgram() const { return !bin_.empty(); }
+  // The program the runs start: the build's, or the ordinary user's copy of it.
+  std::string Program() const;
   // The run folder with a trailing "/", and a path inside it.
   const std::string& Folder() const { return folder_; }
   std::string Path(const std::string& relative) const { return folder_ + relative; }
@@ -110,8 +112,6 @@ class Scenario {
  private:
   std::string Where() const;
   long long PeakBetween(int first, int last) const;
-
-  std::string Program() const;
 
   std::string bin_;
   bool ordinary_user_ = false;
