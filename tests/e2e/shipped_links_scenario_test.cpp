@@ -128,7 +128,9 @@ TEST(ShippedLinksScenario, NoWriteLeavesTheGameFolderThroughALinkItShips) {
       test_support::GiveToOrdinaryUser(outside.path());
       LinkOut(game, c.link, outside / "victim", absolute);
       const std::string save_before = game.Read(testsupport::kDemoSaveFile);
-      if (c.fixed_folder != nullptr) ASSERT_EQ(::chmod(game.Path(c.fixed_folder).c_str(), 0555), 0);
+      if (c.fixed_folder != nullptr) {
+        ASSERT_EQ(::chmod(game.Path(c.fixed_folder).c_str(), 0555), 0);
+      }
       // The decide key held acknowledges a report.
       const e2e::RunResult result = game.Run(kFrames, {"1 key 44 down"}, 0);
       if (c.fixed_folder != nullptr) ::chmod(game.Path(c.fixed_folder).c_str(), 0755);
@@ -171,7 +173,9 @@ TEST(ShippedLinksScenario, APlayersSettingsLinkIsNeverWrittenThroughAndItsReplac
     LinkOut(game, "Game.ini", outside / "settings.ini", true);
     // What the run writes beside the game, made beforehand where it cannot be made then.
     for (const char* file : {"log.txt", "peaks.txt", "debug_text.txt"}) game.Write(file, "");
-    if (fixed_folder) ASSERT_EQ(::chmod(game.Folder().c_str(), 0555), 0);
+    if (fixed_folder) {
+      ASSERT_EQ(::chmod(game.Folder().c_str(), 0555), 0);
+    }
     const e2e::RunResult result = game.Run(kFrames, {}, 0);
     if (fixed_folder) ::chmod(game.Folder().c_str(), 0755);
     game.ExpectExited(result, 0);
