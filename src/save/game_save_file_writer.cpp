@@ -165,6 +165,7 @@ void Game_SaveManager::ReportWriteFailure(const std::string& first, const std::s
 bool Game_SaveManager::GameEnds() const { return game_ending_ || Screen.SceneState == -1; }
 
 void Game_SaveManager::TellWriteFailures(const std::vector<WriteFailure>& failures) {
+  if (failures.empty()) return;
   std::vector<ReportedError> reports;
   for (const WriteFailure& failure : failures) reports.push_back(failure.report);
   size_t answered = 0;

@@ -318,7 +318,9 @@ TEST(WaitingValuesScenario, AValueWrittenAtAReportWhereTheSceneEndsIsWrittenOrTo
     if (!game.HasProgram()) GTEST_SKIP() << "GAME_BINARY_DIR not set";
     ASSERT_TRUE(testsupport::WriteDemoGame(game.Folder()));
     game.Write(kNotes, damaged);
-    if (c.read_only) ASSERT_EQ(::chmod(game.Path(kNotes).c_str(), 0444), 0);
+    if (c.read_only) {
+      ASSERT_EQ(::chmod(game.Path(kNotes).c_str(), 0444), 0);
+    }
     // The title start runs the event again: it only ends the game then.
     std::vector<StoredCommand> steps = e2e::IfFileExists("Sync/started.txt", {Command({175}, 1)});
     for (const StoredCommand& step : Mark("Sync/started.txt", "1")) steps.push_back(step);
