@@ -157,10 +157,12 @@ bool ShowReport(std::string first, std::string second, std::string third, bool n
   return true;
 }
 
-void Report(std::string first, std::string second, std::string third, bool logged) {
+// False when the game must quit instead.
+bool Report(std::string first, std::string second, std::string third, bool logged) {
   if (report_running) {
-    if (!ShowReport(std::move(first), std::move(second), std::move(third), true, logged)) hooks.QuitGame();
-    return;
+    if (ShowReport(std::move(first), std::move(second), std::move(third), true, logged)) return true;
+    hooks.QuitGame();
+    return false;
   }
   report_running = true;
   const bool acknowledged =
@@ -169,9 +171,10 @@ void Report(std::string first, std::string second, std::string third, bool logge
   report_running = false;
   if (!acknowledged) {
     hooks.QuitGame();
-    return;
+    return false;
   }
   platform::SetDefaultFontSize(hooks.SystemFontSize());
+  return true;
 }
 
 }  // namespace
@@ -202,19 +205,29 @@ void ReportError(std::string first, std::string second, std::string third) {
   Report(std::move(first), std::move(second), std::move(third), false);
 }
 
-void ReportErrorsTogether(const std::vector<ReportedError>& reports) {
+size_t ReportErrorsTogether(const std::vector<ReportedError>& reports) {
   if (!ErrorReportIsSilent()) {
     for (ReportedError r : reports) {
       RemoveGameFolder(r.first, r.second, r.third);
       LogReport(r.first, r.second, r.third);
     }
   }
-  for (const ReportedError& r : reports) {
+  size_t answered = 0;
+  for (size_t i = 0; i < reports.size(); ++i) {
+    const ReportedError& r = reports[i];
     Record(r.first, r.second, r.third);
     // The first panel may end the game or begin a reset: the rest are then silent, as
     // any report is, but they are in the log.
-    if (!ErrorReportIsSilent()) Report(r.first, r.second, r.third, true);
+    const bool shown = !ErrorReportIsSilent() && Report(r.first, r.second, r.third, true);
+    if (shown && answered == i) ++answered;
   }
+  return answered;
+}
+
+void LogErrorReport(ReportedError report) {
+  Record(report.first, report.second, report.third);
+  RemoveGameFolder(report.first, report.second, report.third);
+  LogReport(report.first, report.second, report.third);
 }
 
 void ReportErrorAlwaysSeen(const std::string& message) {

@@ -22,8 +22,15 @@ struct ReportedError {
 
 // Problems found together (the writes of one flush that failed): the lines of every one
 // go to the error log first, so that none is lost when the game ends at the first
-// panel; then each is shown and waited for in turn, as ReportError does.
-void ReportErrorsTogether(const std::vector<ReportedError>& reports);
+// panel; then each is shown and waited for in turn, as ReportError does. Returns how
+// many of them, from the first, the player answered at their panels: the game may end,
+// or leave the scene, at any panel, and the panels after it never come.
+size_t ReportErrorsTogether(const std::vector<ReportedError>& reports);
+
+// A report's lines put in the error log as ReportError puts them, with nothing shown
+// and nothing waited for: for a fault that must be told even where reports are silent
+// or the game is ending.
+void LogErrorReport(ReportedError report);
 
 // ReportError with the message alone; while reports are silent it goes to a message
 // box and the error log instead, for faults the player must hear of even then.

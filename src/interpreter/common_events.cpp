@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "base/data_folder.h"
+#include "base/file_utilities.h"
 #include "catalogue/format_text.h"
 #include "catalogue/localize.h"
 #include "data/game_data_file_stream.h"
@@ -29,6 +30,15 @@ bool OneOf(uint8_t value, const uint8_t (&values)[N]) {
   return std::find(std::begin(values), std::end(values), value) != std::end(values);
 }
 
+// The file cannot be read at all, or reads as no common-event file: a start then
+// closes the game at once, so the player hears why, also in the error log, and a file
+// that is there but unreadable is told as a missing one is.
+void ShowLoadError() {
+  const std::string text = Localize("コモンイベントデータの読み込みに失敗しました");
+  platform::ShowMessageBox(Localize("読み込みエラー"), text);
+  AppendErrorLogLines({text, "", "", kErrorLogSeparator});
+}
+
 void ShowDamagedFileMessage(const std::string& full_path) {
   platform::ShowMessageBox("Error", FormatText(Localize("コモンイベントファイル \"%s\"が破損しています。"), full_path),
                            platform::MessageBoxButtons::kOk, true);
@@ -38,7 +48,10 @@ void ShowDamagedFileMessage(const std::string& full_path) {
 int ReadCommonEventFile(std::vector<Game_CommonEvent>& table, const std::string& full_path) {
   Game_DataFileStream& in = DataFileStream;
   in.ReadCommonHeader(kCommonEventFileHeader, full_path);
-  if (!OneOf(in.ReadByte(), kFileVersions) || in.Overrun()) return 0;
+  if (!OneOf(in.ReadByte(), kFileVersions) || in.Overrun()) {
+    ShowLoadError();
+    return 0;
+  }
   const int32_t count = in.ReadInt32();
   if (in.Overrun() || count < 0 || !in.CanHold(count, kMinStoredRecordBytes)) {
     ShowDamagedFileMessage(full_path);
@@ -63,7 +76,10 @@ int ReadCommonEventFile(std::vector<Game_CommonEvent>& table, const std::string&
       return 0;
     }
   }
-  if (!OneOf(in.ReadByte(), kFileTrailers) || in.Overrun()) return 0;
+  if (!OneOf(in.ReadByte(), kFileTrailers) || in.Overrun()) {
+    ShowLoadError();
+    return 0;
+  }
   if (!in.VerifyChecksum(kCommonEventFileHeader, full_path)) return 0;
   return 1;
 }
@@ -79,7 +95,7 @@ int LoadCommonEventFile(std::vector<Game_CommonEvent>& table, const std::string&
   const std::string full_path = DataFolder + path;
   Game_DataFileStream& in = DataFileStream;
   if (!in.LoadFile(full_path)) {
-    platform::ShowMessageBox(Localize("読み込みエラー"), Localize("コモンイベントデータの読み込みに失敗しました"));
+    ShowLoadError();
     KeepTableNonEmpty(table);
     return 0;
   }

@@ -80,9 +80,10 @@ extern std::map<std::string, int32_t> CommonEventNameMap;
 extern std::map<std::string, int32_t> CommonEventFileMap;
 
 // Reads "BasicData/CommonEvent.dat" (relative to the data folder) into `table`: 1 when
-// read; 0 when it cannot be opened (after a message box), is of another version, has
-// a damaged record (after a message box naming the file) or a bad trailer, or fails
-// its checksum. Records read before a damaged one stay.
+// read; 0 when it cannot be opened, is cut short, is of another version or has a bad
+// trailer (each after the load error, in a message box and the error log), has a
+// damaged record (after a message box naming the file), or fails its checksum.
+// Records read before a damaged one stay.
 int LoadCommonEventFile(std::vector<Game_CommonEvent>& table, const std::string& path,
                         const std::string& unused);
 // Reads a ".common" file (relative to the data folder) into the table from index

@@ -1,14 +1,18 @@
 // Game_SaveManager::WriteFile: the snapshot is sized in a dry run, written into one
 // buffer, scrambled behind a header of seeds and filler, and handed to the file
-// system's safe whole-file write, so that the old save survives every failure.
+// system's safe whole-file write, so that the old save survives every failure; and how
+// a failed write is told.
 
 #include <array>
+#include <cstdio>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/error_report.h"
 #include "base/file_utilities.h"
+#include "base/shell_globals.h"
 #include "catalogue/localize.h"
 #include "data/game_data_file_stream.h"
 #include "data/game_save_stream.h"
@@ -20,6 +24,7 @@
 #include "save/save_file_layout.h"
 #include "save/save_file_testing.h"
 #include "save/save_header.h"
+#include "state/game_screen.h"
 
 namespace {
 
@@ -96,6 +101,18 @@ platform::FileWriteResult StoreFile(const std::string& path, const std::vector<u
   return platform::WriteWholeFileSafely(path, file.data(), file.size());
 }
 
+// The file as the reports show it: from the game folder on.
+std::string WithinGameFolder(const std::string& file) {
+  return !GameFolder.empty() && file.starts_with(GameFolder) ? file.substr(GameFolder.size()) : file;
+}
+
+std::string OneLine(std::string text) {
+  for (char& c : text) {
+    if (c == '\r' || c == '\n') c = ' ';
+  }
+  return text;
+}
+
 }  // namespace
 
 void SetSaveClockForTest(std::function<int64_t()> clock) { SaveClock() = std::move(clock); }
@@ -109,7 +126,7 @@ bool Game_SaveManager::WriteFile(const std::string& name) {
   SaveStream.position = 0;
   if (!fits || !measured) {
     // A file that would read back as damaged is never written over a good one.
-    ReportWriteFailure(Localize(kAccessFailure), name);
+    ReportWriteFailure(Localize(kAccessFailure), name, name);
     return false;
   }
   ScrambleAndFillHeader(file, name);
@@ -121,11 +138,11 @@ bool Game_SaveManager::WriteFile(const std::string& name) {
     case platform::FileWriteResult::kWritten:
       break;
     case platform::FileWriteResult::kDiskFull:
-      ReportWriteFailure(Localize(kDiskFull), Localize(kDiskFullHint));
+      ReportWriteFailure(Localize(kDiskFull), Localize(kDiskFullHint), name);
       return false;
     case platform::FileWriteResult::kFailed:
       // The report names the file as the game did.
-      ReportWriteFailure(Localize(kAccessFailure), name);
+      ReportWriteFailure(Localize(kAccessFailure), name, name);
       return false;
   }
   RecordFile(key, platform::IdentityOfFile(reached.path));
@@ -135,10 +152,32 @@ bool Game_SaveManager::WriteFile(const std::string& name) {
   return true;
 }
 
-void Game_SaveManager::ReportWriteFailure(const std::string& first, const std::string& second) {
+void Game_SaveManager::ReportWriteFailure(const std::string& first, const std::string& second,
+                                          const std::string& file) {
+  WriteFailure failure{{first, second, ""}, file};
   if (holding_reports_) {
-    held_reports_.push_back({first, second, ""});
+    held_reports_.push_back(std::move(failure));
   } else {
-    ReportError(first, second, "");
+    TellWriteFailures({std::move(failure)});
+  }
+}
+
+bool Game_SaveManager::GameEnds() const { return game_ending_ || Screen.SceneState == -1; }
+
+void Game_SaveManager::TellWriteFailures(const std::vector<WriteFailure>& failures) {
+  if (failures.empty()) return;
+  std::vector<ReportedError> reports;
+  for (const WriteFailure& failure : failures) reports.push_back(failure.report);
+  size_t answered = 0;
+  // The panels are left out as the game ends: it is not to wait for a player now.
+  if (!game_ending_ && !ErrorReportIsSilent()) {
+    answered = ReportErrorsTogether(reports);
+  } else {
+    for (const ReportedError& report : reports) LogErrorReport(report);
+  }
+  if (!GameEnds()) return;
+  for (size_t i = answered; i < failures.size(); ++i) {
+    std::fprintf(stderr, "Game: %s: %s\n", WithinGameFolder(failures[i].file).c_str(),
+                 OneLine(failures[i].report.first).c_str());
   }
 }

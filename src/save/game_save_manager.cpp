@@ -328,7 +328,14 @@ bool Game_SaveManager::FlushPending() {
   holding_reports_ = false;
   // Every failure reaches the log before the first panel waits: the player may end the
   // game there, and the panels after it would then never come.
-  ReportErrorsTogether(std::exchange(held_reports_, {}));
+  TellWriteFailures(std::exchange(held_reports_, {}));
+  return true;
+}
+
+bool Game_SaveManager::FlushPendingAsTheGameEnds() {
+  const bool was_ending = std::exchange(game_ending_, true);
+  FlushPending();
+  game_ending_ = was_ending;
   return true;
 }
 

@@ -63,7 +63,13 @@ class Game_SaveManager {
   // told once the whole list is written: all in the error log first, then each on a
   // panel of its own. Always true.
   // Within an operation (a report it raised) only what WriteWaitingValues writes.
+  // While reports are silent (a return to the title or a reset pending) the writes that
+  // failed are still logged.
   bool FlushPending();
+  // FlushPending as the game ends (its end command, the window's close, a signal, a
+  // restart): no panel shows, and each write that failed goes to the error log and on
+  // standard error, naming its file.
+  bool FlushPendingAsTheGameEnds();
   // Drops every snapshot and every loaded and missing flag, but those of files whose
   // writes wait for the flush.
   void Reset();
@@ -137,9 +143,20 @@ class Game_SaveManager {
   void WriteWaitingValues();
   // Whether a running operation works on the file of `key`.
   bool Held(const FileKey& key);
+  // A write that failed: the report's two texts and the file, as the game named it.
+  struct WriteFailure {
+    ReportedError report;
+    std::string file;
+  };
   // Tells the player that a file could not be written, or, while the flush writes its
   // list, keeps the report for the list's end.
-  void ReportWriteFailure(const std::string& first, const std::string& second);
+  void ReportWriteFailure(const std::string& first, const std::string& second, const std::string& file);
+  // Tells failed writes: each on a panel of its own while the game plays; else in the
+  // error log, and on standard error when the game ends, where a player who saw its
+  // window close looks (each one that no player answered at its panel).
+  void TellWriteFailures(const std::vector<WriteFailure>& failures);
+  // Whether the game is ending: the flush of an end, or a scene left to quit.
+  bool GameEnds() const;
   // A plain read of the file `name`: answers from what is known of it while that still
   // stands for the file.
   bool LoadFile(const std::string& name);
@@ -154,7 +171,9 @@ class Game_SaveManager {
   std::vector<std::string> held_files_;
   // While the flush writes its list: the reports of the writes that failed, in order.
   bool holding_reports_ = false;
-  std::vector<ReportedError> held_reports_;
+  std::vector<WriteFailure> held_reports_;
+  // While the flush of the game's end runs.
+  bool game_ending_ = false;
 
   // The folders of the names met, followed from frame to frame, and what each name
   // reaches while they stay as they were (known_epoch_). A save menu reads the same

@@ -53,7 +53,7 @@ void ExitGame(int status) {
 
 void ExitGame() { ExitGame(0); }
 
-void ExitServices::FlushPendingSaves() { SaveManager.FlushPending(); }
+void ExitServices::FlushPendingSaves() { SaveManager.FlushPendingAsTheGameEnds(); }
 bool ExitServices::DebugWindowOpen() { return ::DebugWindowOpen == 1; }
 void ExitServices::DestroyDebugWindow() { ::DestroyDebugWindow(); }
 void ExitServices::AbortDownload() { Download.Abort(); }

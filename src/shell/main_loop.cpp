@@ -24,7 +24,7 @@ int MainLoopServices::ProcessMessages() { return platform::ProcessMessages(); }
 void MainLoopServices::RunMapScene(Game_Scene& scene) { scene.Run(); }
 bool MainLoopServices::RunTitleStart(Game_Scene& scene) { return ::RunTitleStart(scene); }
 void MainLoopServices::DestroyScene(std::unique_ptr<Game_Scene>& scene) { scene.reset(); }
-void MainLoopServices::FlushPendingSaves() { SaveManager.FlushPending(); }
+void MainLoopServices::FlushPendingSaves() { SaveManager.FlushPendingAsTheGameEnds(); }
 
 void BuildMapScene() {
   MapScene = std::make_unique<Game_Scene>();

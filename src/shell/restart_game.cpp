@@ -12,7 +12,7 @@ RestartServices* services_for_test = nullptr;
 
 }  // namespace
 
-void RestartServices::FlushPendingSaves() { SaveManager.FlushPending(); }
+void RestartServices::FlushPendingSaves() { SaveManager.FlushPendingAsTheGameEnds(); }
 void RestartServices::EndKit() { platform::End(); }
 void RestartServices::StartAgain() { platform::RestartProcess(); }
 

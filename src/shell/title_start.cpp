@@ -139,6 +139,10 @@ void SetFirstMapChange() {
 }  // namespace
 
 bool RunTitleStart(Game_Scene& scene, TitleStartServices& s) {
+  // A return to the title at a report's panel can leave a value waiting for the flush
+  // (written into a file whose report it was): it is written before anything of the
+  // game is renewed, or the rebuilt save manager would drop it.
+  SaveManager.FlushPending();
   ClearGraphics(scene, s);     // 1
   ReadGameSettings(s);         // 2, 3
   TakeKitSettings(s);          // 4

@@ -90,7 +90,9 @@ TEST_F(CommonEventFileTest, PlainScrambledAndCodePageFilesLoadAlike) {
   }
 }
 
-TEST_F(CommonEventFileTest, VersionAndTrailerBytesDecideSilently) {
+// A version or trailer of another value fails the load as a missing file does, with
+// its load error; the known ones load without a word.
+TEST_F(CommonEventFileTest, VersionAndTrailerBytesOfOtherValuesFailWithTheLoadError) {
   struct Case {
     uint8_t version, trailer;
     int result;
@@ -105,7 +107,14 @@ TEST_F(CommonEventFileTest, VersionAndTrailerBytesDecideSilently) {
     WriteFile(kFile, testsupport::CommonEventFile({Named("a"), Named("b")}, {}, c.version, c.trailer));
     EXPECT_EQ(Load(), c.result);
     EXPECT_EQ(CommonEventTable.size(), c.records);
-    EXPECT_TRUE(platform::testing::TakeMessageBoxes().empty());
+    const auto boxes = platform::testing::TakeMessageBoxes();
+    if (c.result == 1) {
+      EXPECT_TRUE(boxes.empty());
+    } else {
+      ASSERT_EQ(boxes.size(), 1u);
+      EXPECT_EQ(boxes[0].caption, Localize("読み込みエラー"));
+      EXPECT_EQ(boxes[0].text, Localize("コモンイベントデータの読み込みに失敗しました"));
+    }
   }
 }
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "base/file_utilities.h"
+#include "base/shell_globals.h"
 #include "save_manager_fixture.h"
 
 namespace save_test {
@@ -178,6 +179,45 @@ TEST_F(SaveReportWaitTest, EveryWriteThatFailsInTheFlushIsInTheLogBeforeTheFirst
   EXPECT_EQ(log.find("SaveData02"), std::string::npos) << log;
   // Nothing more is logged after the panel: each failure is there once.
   EXPECT_EQ(folder_.Read(kErrorLogFileName), log);
+}
+
+// Where no panel may show, a failed write is still told: the flush of the game's end
+// logs it and says it on standard error, with no panel even where the scene state would
+// let one show (the window's close leaves it as it was); a flush while a return to the
+// title is pending logs it alone, since the game goes on.
+TEST_F(SaveReportWaitTest, AWriteThatFailsWhereNoPanelMayShowIsLoggedAndOnStandardErrorAsTheGameEnds) {
+  struct Case {
+    const char* what;
+    int32_t scene_state;
+    bool game_ends;
+  };
+  const Case cases[] = {{"the flush of the game's end", 1, true},
+                        {"a return to the title pending", 0, false}};
+  const std::string failure =
+      Localize("エラー：セーブデータが保存できませんでした、ファイルのアクセス権限を確認してください");
+  ASSERT_TRUE(SaveManager.SaveSlot(1, kPrefix));
+  ASSERT_EQ(::chmod(SlotFile(1).c_str(), 0444), 0);
+  // The reports show the file from the game folder on.
+  GameFolder = GetExeFolderUtf8();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    platform::DeleteFile(folder_ / kErrorLogFileName);
+    SaveManager.WriteSlotNumber(1, Normal(1), 55, kPrefix);
+    Screen.SceneState = c.scene_state;
+    testing::internal::CaptureStderr();
+    if (c.game_ends) {
+      SaveManager.FlushPendingAsTheGameEnds();
+    } else {
+      SaveManager.FlushPending();
+    }
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(disk_.at_the_wait.empty()) << "a panel waited";
+    EXPECT_EQ(folder_.Read(kErrorLogFileName),
+              failure + "\r\nSave/SaveData01.sav\r\n\r\n--------------------\r\n");
+    EXPECT_EQ(said, c.game_ends ? "Game: Save/SaveData01.sav: " + failure + "\n" : "");
+    EXPECT_TRUE(SaveManager.PendingWrites.empty());
+  }
+  GameFolder.clear();
 }
 
 }  // namespace

@@ -113,7 +113,7 @@ Commands ChooseSlot(uint8_t indent) {
                         {LoadOrChime(in, 1, kDemoTitleSlotOneVariable), LoadOrChime(in, 2, kDemoTitleSlotTwoVariable)});
 }
 
-StoredCommonEvent Title() {
+StoredCommonEvent Title(const Commands& before_quit) {
   StoredCommonEvent title;
   title.name = "Title";
   title.start_byte = 0x21;  // by itself while the done variable is 0
@@ -140,7 +140,7 @@ StoredCommonEvent Title() {
   const Commands new_game = {Command({150, kEraseRange, kDemoTitlePicture, 0, 0, 0, kDemoTitleTextPicture}, 2),
                              Command({121, kDemoTitleDoneVariable, 1, 0, kSet}, 2), Command({171}, 2)};
   const Commands resume = ByValue(2, kDemoTitleFormVariable, {Chime(3), ChooseSlot(3), ChooseSlot(3), ChooseSlot(3)});
-  const Commands quit = {Command({175}, 2)};
+  const Commands quit = before_quit + Commands{Command({175}, 2)};
   title.commands = show + saves + ask + ByValue(1, kDemoTitleChoiceVariable, {new_game, resume, quit}) +
                    Commands{Command({498}, 0), Command({0})};
   return title;
@@ -148,9 +148,9 @@ StoredCommonEvent Title() {
 
 }  // namespace
 
-void AppendDemoTitle(std::vector<StoredCommonEvent>& records) {
+void AppendDemoTitle(std::vector<StoredCommonEvent>& records, const std::vector<StoredCommand>& before_quit) {
   PadCommonEvents(records, kDemoTitleCommonEvent);
-  records.push_back(Title());
+  records.push_back(Title(before_quit));
 }
 
 std::vector<uint8_t> DemoTitleImage() {

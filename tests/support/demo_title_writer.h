@@ -35,8 +35,11 @@ inline constexpr const char* kDemoTitleText = "Demo game";
 inline constexpr const char* kDemoTitleChoices[] = {"New game", "Continue", "Quit"};
 inline constexpr const char* kDemoTitleSlots[] = {"Slot 1", "Slot 2"};
 
-// Appends the title's common events to the demo's, as numbers 20 on.
-void AppendDemoTitle(std::vector<StoredCommonEvent>& records);
+// Appends the title's common events to the demo's, as numbers 20 on. Quit runs
+// `before_quit` (commands of indent 2) before it ends the game, as a game does that keeps
+// something of the player's when they quit.
+void AppendDemoTitle(std::vector<StoredCommonEvent>& records,
+                     const std::vector<StoredCommand>& before_quit = {});
 
 // The title picture, a screen large: a night sky over hills, drawn here.
 std::vector<uint8_t> DemoTitleImage();
