@@ -39,9 +39,11 @@ void ShowLoadError() {
   AppendErrorLogLines({text, "", "", kErrorLogSeparator});
 }
 
+// A damaged record stops a start as an unreadable file does: the error log keeps it too.
 void ShowDamagedFileMessage(const std::string& full_path) {
-  platform::ShowMessageBox("Error", FormatText(Localize("コモンイベントファイル \"%s\"が破損しています。"), full_path),
-                           platform::MessageBoxButtons::kOk, true);
+  const std::string text = FormatText(Localize("コモンイベントファイル \"%s\"が破損しています。"), full_path);
+  platform::ShowMessageBox("Error", text, platform::MessageBoxButtons::kOk, true);
+  AppendErrorLogLines({text, "", "", kErrorLogSeparator});
 }
 
 // Reads N and the records straight into the table; 0 on any failure.

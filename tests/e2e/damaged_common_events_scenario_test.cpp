@@ -18,6 +18,7 @@ constexpr const char* kCommonEventFile = "Data/BasicData/CommonEvent.dat";
 constexpr int kFailedStart = 255;
 // The demo game speaks Japanese.
 constexpr const char* kLoadError = "コモンイベントデータの読み込みに失敗しました";
+constexpr const char* kDamaged = "コモンイベントファイル \"Data/BasicData/CommonEvent.dat\"が破損しています。";
 
 std::string Bytes(const std::vector<uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
 
@@ -31,11 +32,14 @@ TEST(DamagedCommonEventsScenario, AStartStoppedByTheCommonEventsSaysWhyWhereAMis
   struct Case {
     const char* what;
     std::optional<std::string> file;  // none: no file at all
+    std::string said = std::string("[読み込みエラー] ") + kLoadError;
+    std::string logged = kLoadError;
   };
   const Case cases[] = {
       {"missing", std::nullopt},
       {"empty", ""},
       {"cut in its header", whole.substr(0, 6)},
+      {"cut within its records", whole.substr(0, whole.size() / 2), std::string("[Error] ") + kDamaged, kDamaged},
       {"cut before its trailer", whole.substr(0, whole.size() - 1)},
       {"of an unknown version", DemoEvents(0x91, 0x90)},
       {"with an unknown trailer", DemoEvents(0x90, 0x91)},
@@ -51,9 +55,8 @@ TEST(DamagedCommonEventsScenario, AStartStoppedByTheCommonEventsSaysWhyWhereAMis
     game.ExpectExited(result, kFailedStart);
     // Headless, the message box is a line on standard error; the error log keeps it for
     // a player who only saw the window close.
-    game.ExpectLogLine(std::string("[読み込みエラー] ") + kLoadError);
-    game.ExpectFileText("Game_ErrorLog.txt",
-                        std::string(kLoadError) + "\r\n\r\n\r\n--------------------\r\n");
+    game.ExpectLogLine(c.said);
+    game.ExpectFileText("Game_ErrorLog.txt", c.logged + "\r\n\r\n\r\n--------------------\r\n");
   }
 }
 
