@@ -18,7 +18,8 @@ constexpr const char* kCommonEventFile = "Data/BasicData/CommonEvent.dat";
 constexpr int kFailedStart = 255;
 // The demo game speaks Japanese.
 constexpr const char* kLoadError = "コモンイベントデータの読み込みに失敗しました";
-constexpr const char* kDamaged = "コモンイベントファイル \"Data/BasicData/CommonEvent.dat\"が破損しています。";
+constexpr const char* kDamaged =
+    "コモンイベントファイル \"Data/BasicData/CommonEvent.dat\"が破損しています。";
 
 std::string Bytes(const std::vector<uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
 
@@ -39,7 +40,8 @@ TEST(DamagedCommonEventsScenario, AStartStoppedByTheCommonEventsSaysWhyWhereAMis
       {"missing", std::nullopt},
       {"empty", ""},
       {"cut in its header", whole.substr(0, 6)},
-      {"cut within its records", whole.substr(0, whole.size() / 2), std::string("[Error] ") + kDamaged, kDamaged},
+      {"cut within its records", whole.substr(0, whole.size() / 2), std::string("[Error] ") + kDamaged,
+       kDamaged},
       {"cut before its trailer", whole.substr(0, whole.size() - 1)},
       {"of an unknown version", DemoEvents(0x91, 0x90)},
       {"with an unknown trailer", DemoEvents(0x90, 0x91)},
