@@ -499,7 +499,8 @@ bool LaidOutAsAsked(const std::pair<int, int>& asked, const DesktopWindowState& 
 // screen's edges makes just that size).
 bool LaidOutLateAsAskedWithTheBorder(const DesktopWindowState& shown, uint64_t now) {
   WindowState& w = W();
-  if (!w.late_border_ask || now >= w.put_back_until || !LaidOutAsAsked(*w.late_border_ask, shown)) return false;
+  if (!w.late_border_ask || now >= w.put_back_until || !LaidOutAsAsked(*w.late_border_ask, shown))
+    return false;
   w.late_border_ask.reset();
   return true;
 }

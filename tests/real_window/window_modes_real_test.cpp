@@ -484,8 +484,10 @@ class WindowModesOnXServer : public real_window::GameOnXServer {
       case Shows::kSizedByPlayer:
         // The window manager may keep the frame within the work area (metacity) or not
         // (openbox).
-        if (managed_ && (tall || wide || full_screen || hidden || !framed)) why << "not a plain framed window; ";
-        if (inside.width < work.width - frame_extra_.width || inside.height < work.height - frame_extra_.height)
+        if (managed_ && (tall || wide || full_screen || hidden || !framed))
+          why << "not a plain framed window; ";
+        if (inside.width < work.width - frame_extra_.width ||
+            inside.height < work.height - frame_extra_.height)
           why << "inside " << Describe(inside) << ", not the player's size; ";
         break;
       case Shows::kKeptByWindowManager:

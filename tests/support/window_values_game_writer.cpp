@@ -72,8 +72,8 @@ bool WriteWindowValuesGame(const std::string& game_folder) {
     values += " \\v[" + std::to_string(kCountedKeys[i].first + 3) + "]";
   values += " \\v[" + std::to_string(kFramesVariable) + "]";
   for (size_t i = kKeysWithPressesOnly; i < std::size(kCountedKeys); ++i) {
-    values += " \\v[" + std::to_string(kCountedKeys[i].first) + "] \\v[" + std::to_string(kCountedKeys[i].first + 3) +
-              "]";
+    values += " \\v[" + std::to_string(kCountedKeys[i].first) + "] \\v[" +
+              std::to_string(kCountedKeys[i].first + 3) + "]";
   }
   values += "\n";
   events.push_back(
