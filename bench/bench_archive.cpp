@@ -14,8 +14,8 @@
 #include "data/archive_entry_stream.h"
 #include "data/archive_reader.h"
 #include "platform/files.h"
-// The benchmarks link no test-support library, so the writer is compiled in here.
-#include "support/archive_writer.cpp"
+#include "short_form.h"
+#include "support/archive_writer.h"
 
 namespace {
 
@@ -23,7 +23,7 @@ using archive_test::Coding;
 using archive_test::FileSpec;
 using Clock = std::chrono::steady_clock;
 
-constexpr size_t kPayloadBytes = 64u << 20;
+const size_t kPayloadBytes = bench_support::FullOrShort<size_t>(64u << 20, 4u << 20);
 constexpr size_t kEntryBytes = 128u << 10;
 constexpr int kLookups = 10000;
 const std::string kKey = "benchmark key";
@@ -127,7 +127,9 @@ void BM_DecodeEveryEntryFromFile(benchmark::State& state) {
   data::Archive_OpenFromFile(&ctx, fx.path, &kKey);
   DecodeBesideInflate(state, fx, &ctx);
 }
-BENCHMARK(BM_DecodeEveryEntryFromFile)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_DecodeEveryEntryFromFile)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(bench_support::FullOrShort(3, 1));
 
 // The same from a preloaded archive, whose entries were deciphered once.
 void BM_DecodeEveryEntryPreloaded(benchmark::State& state) {
@@ -136,7 +138,9 @@ void BM_DecodeEveryEntryPreloaded(benchmark::State& state) {
   data::Archive_OpenFileIntoMemory(&ctx, fx.path, &kKey, false);
   DecodeBesideInflate(state, fx, &ctx);
 }
-BENCHMARK(BM_DecodeEveryEntryPreloaded)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_DecodeEveryEntryPreloaded)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(bench_support::FullOrShort(3, 1));
 
 // Opening the archive from its file and looking up 10,000 names.
 void BM_OpenAndLookUp10000(benchmark::State& state) {

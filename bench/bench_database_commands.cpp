@@ -6,8 +6,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include <ctime>
 #include <cstdint>
+#include <ctime>
 #include <vector>
 
 #include "data/database.h"
@@ -16,8 +16,7 @@
 #include "interpreter/game_event_interpreter.h"
 #include "interpreter/game_variable_store.h"
 #include "state/game_screen.h"
-// The benchmarks link no test-support library, so the builder is compiled in here.
-#include "support/script_builder.cpp"
+#include "support/script_builder.h"
 
 namespace {
 

@@ -6,7 +6,6 @@
 // clock, so no frame waits; the time between two flips is one frame's update and
 // draw.
 #include <benchmark/benchmark.h>
-
 #include <time.h>
 
 #include <chrono>
@@ -22,6 +21,7 @@
 #include "pictures/game_picture_list.h"
 #include "platform/presentation.h"
 #include "shell/game_main.h"
+#include "short_form.h"
 #include "state/game_screen.h"
 #include "state/game_system_state.h"
 #include "state/screen_filter_steps.h"
@@ -39,7 +39,7 @@ constexpr double kFrameBudgetSeconds = 0.0166;
 // The scene is set up by then: the walk into the town and its arrival have run, the
 // pictures stand and the message has opened.
 constexpr int64_t kSettleFrames = 240;
-constexpr int64_t kTimedFrames = 600;
+const int64_t kTimedFrames = bench_support::FullOrShort<int64_t>(600, 60);
 constexpr int kPictures = 10;
 // Above the town's own pictures (the clock, the number input, the flower circle's).
 constexpr int32_t kFirstPicture = 30;

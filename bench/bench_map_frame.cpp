@@ -64,7 +64,6 @@ std::string Png(int width, int height, uint32_t (*colour)(int x, int y)) {
   return test_support::PngFile(argb, width, height);
 }
 
-std::vector<uint8_t> Bytes(const std::string& s) { return {s.begin(), s.end()}; }
 std::string Text(const std::vector<uint8_t>& v) { return {v.begin(), v.end()}; }
 
 std::vector<int32_t> Tiles() {

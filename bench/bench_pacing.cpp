@@ -1,7 +1,7 @@
 // The frame rate of the real frame loop on the real clock: the demo game runs headless,
 // from start-up through its title start into the map scene, and the flips of a span of
 // frames are timed against the high-resolution period of 16,650 us (60.06 frames per
-// second). Needs the demo game of the same build (build/<preset>/demo).
+// second).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -12,8 +12,10 @@
 
 #include "in_process_game.h"
 #include "platform/presentation.h"
-#include "shell/game_main.h"
 #include "shell/frame_pacing.h"
+#include "shell/game_main.h"
+#include "short_form.h"
+#include "support/demo_game_writer.h"
 
 namespace {
 
@@ -22,7 +24,7 @@ using Clock = std::chrono::steady_clock;
 // Frames left to settle (start-up, the title start, the switch to the fine clock)
 // before the timed span begins.
 constexpr int64_t kSettleFrames = 120;
-constexpr int64_t kTimedFrames = 600;
+const int64_t kTimedFrames = bench_support::FullOrShort<int64_t>(600, 60);
 
 // When the flip count reaches the start and the end of the timed span.
 struct FlipTimes {
@@ -46,15 +48,12 @@ void WatchFlips() {
 }
 
 void BM_RealClockFrameRate(benchmark::State& state) {
-  const std::filesystem::path demo = std::filesystem::path(GAME_BINARY_DIR) / "demo";
-  if (!std::filesystem::exists(demo / "Data")) {
-    state.SkipWithError("the demo game is missing: build the whole preset first");
-    return;
-  }
-  // A copy, so that the run's Game.ini and logs stay out of the build.
   const std::filesystem::path game = std::filesystem::temp_directory_path() / "bench_pacing_game";
   std::filesystem::remove_all(game);
-  std::filesystem::copy(demo, game, std::filesystem::copy_options::recursive);
+  if (!testsupport::WriteDemoGame(game.string() + "/", {.title = true})) {
+    state.SkipWithError("cannot write the demo game");
+    return;
+  }
 
   bench_support::PrepareGameInProcess("bench_pacing", game, kSettleFrames + kTimedFrames + 1, false, WatchFlips);
 

@@ -24,16 +24,17 @@
 #include <functional>
 #include <string>
 
-#include "entered_game.h"
 #include "base/data_folder.h"
 #include "base/shell_globals.h"
 #include "data/database_files.h"
 #include "data/game_settings.h"
+#include "entered_game.h"
 #include "interpreter/game_variable_store.h"
 #include "platform/files.h"
 #include "platform/files_testing.h"
 #include "platform/testing.h"
 #include "save/game_save_manager.h"
+#include "short_form.h"
 #include "state/game_screen.h"
 #include "support/demo_game_writer.h"
 #include "support/script_builder.h"
@@ -47,7 +48,7 @@ constexpr double kFrameBudgetSeconds = 0.0166;
 constexpr int kSlots = 20;
 constexpr int kOtherSaveFolderFiles = 3000;
 constexpr int kFolders = 100;
-constexpr int kHugeSaveFolderEntries = 100000;
+const int kHugeSaveFolderEntries = bench_support::FullOrShort(100000, 10000);
 constexpr int32_t kReadVariable = test_support::NormalVariable(1);
 const char* const kPrefix = "Save/SaveData";
 
@@ -235,7 +236,7 @@ void BM_FirstReadInAHundredThousandEntrySaveFolder(benchmark::State& state) {
       100.0 * seconds / static_cast<double>(turns) / kFrameBudgetSeconds;
 }
 BENCHMARK(BM_FirstReadInAHundredThousandEntrySaveFolder)
-    ->Iterations(3)
+    ->Iterations(bench_support::FullOrShort(3, 1))
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
@@ -282,7 +283,7 @@ void BM_OwnSaveInAHundredThousandEntrySaveFolderWithoutNotices(benchmark::State&
   state.counters["worst_frame_budget_share_percent"] = 100.0 * worst / kFrameBudgetSeconds;
 }
 BENCHMARK(BM_OwnSaveInAHundredThousandEntrySaveFolderWithoutNotices)
-    ->Iterations(3)
+    ->Iterations(bench_support::FullOrShort(3, 1))
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 

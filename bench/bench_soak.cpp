@@ -1,7 +1,7 @@
 // A long run of the sample game's field after a new game from its title, whose
-// parallel common event and parallel map events run every frame, on the frame clock: the resident memory after the first
-// 10,000 frames and after 200,000, which should differ by less than 1 MB. Needs the
-// demo game of the same build (build/<preset>/demo). Not a timed test: it reports.
+// parallel common event and parallel map events run every frame, on the frame clock:
+// the resident memory after the first 10,000 frames and after 200,000, which should
+// differ by less than 1 MB. Not a timed test: it reports.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -15,11 +15,13 @@
 #include "platform/input_testing.h"
 #include "platform/presentation.h"
 #include "shell/game_main.h"
+#include "short_form.h"
+#include "support/demo_game_writer.h"
 
 namespace {
 
-constexpr int64_t kEarlyFrames = 10'000;
-constexpr int64_t kAllFrames = 200'000;
+const int64_t kEarlyFrames = bench_support::FullOrShort<int64_t>(10'000, 100);
+const int64_t kAllFrames = bench_support::FullOrShort<int64_t>(200'000, 400);
 constexpr double kMegabyte = 1024.0 * 1024.0;
 
 // The resident set of this process, in bytes.
@@ -52,14 +54,12 @@ void WatchFlips() {
 }
 
 void BM_ParallelEventSoak(benchmark::State& state) {
-  const std::filesystem::path demo = std::filesystem::path(GAME_BINARY_DIR) / "demo";
-  if (!std::filesystem::exists(demo / "Data")) {
-    state.SkipWithError("the demo game is missing: build the whole preset first");
-    return;
-  }
   const std::filesystem::path game = std::filesystem::temp_directory_path() / "bench_soak_game";
   std::filesystem::remove_all(game);
-  std::filesystem::copy(demo, game, std::filesystem::copy_options::recursive);
+  if (!testsupport::WriteDemoGame(game.string() + "/", {.title = true})) {
+    state.SkipWithError("cannot write the demo game");
+    return;
+  }
 
   bench_support::PrepareGameInProcess("bench_soak", game, kAllFrames + 1, true, WatchFlips);
   // The decide key on the title's first line: a new game on the field.

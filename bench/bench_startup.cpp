@@ -2,8 +2,7 @@
 // the time from starting the process until it has flipped its first frame and ended
 // (so it includes the shutdown, an upper bound of the start-up), and the resident
 // memory of a run of 600 frames (the peak, so an upper bound of what it holds after
-// them). Goals: under 100 ms and under 64 MB. Needs the program and the demo game of
-// the same build.
+// them). Goals: under 100 ms and under 64 MB. Needs the program of the same build.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -16,6 +15,9 @@
 #include <filesystem>
 #include <string>
 #include <vector>
+
+#include "short_form.h"
+#include "support/demo_game_writer.h"
 
 extern char** environ;
 
@@ -69,7 +71,7 @@ Outcome RunGame(const std::filesystem::path& game, int frames) {
   return outcome;
 }
 
-// A copy of the build's demo game, so that the runs' Game.ini stays out of the build. It
+// The demo game, written afresh, so that the runs' Game.ini stays out of the build. It
 // lies in a folder of its own in the build, as an installed game lies in a quiet folder:
 // the program looks for archives beside each folder of a path, so every file it opens
 // reads the game's parent folders, and a shared temporary folder that other programs
@@ -78,12 +80,10 @@ Outcome RunGame(const std::filesystem::path& game, int frames) {
 class DemoCopy {
  public:
   DemoCopy() {
-    const std::filesystem::path demo = std::filesystem::path(GAME_BINARY_DIR) / "demo";
     std::string folder = (std::filesystem::path(GAME_BINARY_DIR) / "bench_startup_XXXXXX").string();
-    if (!std::filesystem::exists(demo / "Data") || !mkdtemp(folder.data())) return;
+    if (!mkdtemp(folder.data())) return;
     folder_ = folder;
-    std::filesystem::copy(demo, path(), std::filesystem::copy_options::recursive);
-    present_ = true;
+    present_ = testsupport::WriteDemoGame(path().string() + "/", {.title = true});
   }
   ~DemoCopy() {
     if (!folder_.empty()) std::filesystem::remove_all(folder_);
@@ -99,7 +99,7 @@ class DemoCopy {
 void BM_StartToFirstFrame(benchmark::State& state) {
   DemoCopy game;
   if (!game.present()) {
-    state.SkipWithError("the demo game is missing: build the whole preset first");
+    state.SkipWithError("cannot write the demo game");
     return;
   }
   double total = 0, cpu = 0;
@@ -119,16 +119,19 @@ void BM_StartToFirstFrame(benchmark::State& state) {
   // On a busy machine the wall time also holds the time other programs had the processor.
   state.counters["cpu_ms"] = cpu / static_cast<double>(state.iterations()) * 1000;
 }
-BENCHMARK(BM_StartToFirstFrame)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartToFirstFrame)
+    ->Iterations(bench_support::FullOrShort(10, 1))
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 void BM_MemoryAfter600Frames(benchmark::State& state) {
   DemoCopy game;
   if (!game.present()) {
-    state.SkipWithError("the demo game is missing: build the whole preset first");
+    state.SkipWithError("cannot write the demo game");
     return;
   }
   Outcome run;
-  for (auto _ : state) run = RunGame(game.path(), 600);
+  for (auto _ : state) run = RunGame(game.path(), bench_support::FullOrShort(600, 120));
   if (!run.ok) {
     state.SkipWithError("the program did not end cleanly");
     return;

@@ -1,7 +1,8 @@
 #pragma once
 // The benchmarks that run a whole game do it in their own process through GameMain:
 // headless, without a sound device, ending after a number of flips and calling a
-// watcher at every frame.
+// watcher at every processing of the messages (several times a frame: a watcher acts
+// once a flip, by the flip count).
 
 #include <cstdint>
 #include <cstdlib>
@@ -28,7 +29,7 @@ inline void PrepareGameInProcess(const char* program, const std::filesystem::pat
   char* argv[] = {name.data(), option.data(), folder.data()};
   platform::InitProcess(3, argv);
   platform::testing::SetExitAfterFrames(static_cast<int>(flips));
-  platform::internal::AddFrameHook(std::move(watch));
+  platform::internal::AddMessageHook(std::move(watch));
 }
 
 }  // namespace bench_support

@@ -411,7 +411,9 @@ TEST_F(ArchiveFileSystemTest, PipesAndHugeFilesAreMissingFilesBesideTheOnesThatL
             EXPECT_EQ(files.ReadWhole(path, &bytes) ? std::optional(bytes) : std::nullopt, c.bytes);
             const auto stream = files.OpenStream(path);
             ASSERT_EQ(stream != nullptr, c.bytes.has_value());
-            if (stream) EXPECT_EQ(stream->Size(), static_cast<int64_t>(c.bytes->size()));
+            if (stream) {
+              EXPECT_EQ(stream->Size(), static_cast<int64_t>(c.bytes->size()));
+            }
           }
         }
       },

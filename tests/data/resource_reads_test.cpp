@@ -236,7 +236,7 @@ TEST_F(ResourceReadsTest, LeadingSeparatorsFindArchivedFiles) {
         {{reader.file, std::vector<uint8_t>(reader.bytes.begin(), reader.bytes.end())}});
     root_.Write("game/Data.zelt", std::string(archive.begin(), archive.end()));
     data::ArchiveFs_CloseUnused(true);
-    for (const std::string& pattern : {"/*", "\\*", "*"}) {
+    for (const std::string pattern : {"/*", "\\*", "*"}) {
       const std::string name = Named(pattern, reader.file);
       EXPECT_TRUE(reader.loads(name)) << reader.what << " " << name;
     }

@@ -32,6 +32,22 @@ std::string Env(const char* name) {
   return v ? v : "";
 }
 
+// A fresh folder under the system's temporary folder with a copy of the built program,
+// with a trailing "/", or "" when it cannot be made.
+std::string OwnFolderWithProgram(const std::string& bin) {
+  if (bin.empty()) return "";
+  std::string pattern = (fs::temp_directory_path() / "game-e2e-XXXXXX").string();
+  if (::mkdtemp(pattern.data()) == nullptr) return "";
+  const std::string root = pattern + "/";
+  std::error_code failed;
+  fs::copy_file(bin + "/Game", root + "Game", failed);
+  if (failed) {
+    fs::remove_all(root, failed);
+    return "";
+  }
+  return root;
+}
+
 std::string TestName() {
   const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
   return info ? std::string(info->test_suite_name()) + "." + info->name() : "scenario";
@@ -68,22 +84,49 @@ std::vector<std::string> Presses(const std::vector<Press>& presses) {
   return lines;
 }
 
-Scenario::Scenario(const std::string& label) : bin_(Env("GAME_BINARY_DIR")) {
-  const fs::path base = bin_.empty() ? fs::temp_directory_path() : fs::path(bin_);
-  const fs::path folder = base / "e2e_runs" / (label.empty() ? TestName() : TestName() + "." + label);
+Scenario::Scenario(const std::string& label, RunsAs who)
+    : bin_(Env("GAME_BINARY_DIR")), ordinary_user_(who == RunsAs::kOrdinaryUser) {
+  const std::string name = label.empty() ? TestName() : TestName() + "." + label;
+  fs::path base = (bin_.empty() ? fs::temp_directory_path() : fs::path(bin_)) / "e2e_runs";
+  if (ordinary_user_) {
+    own_root_ = OwnFolderWithProgram(bin_);
+    if (!own_root_.empty()) base = own_root_;
+  }
+  const fs::path folder = base / name;
   fs::remove_all(folder);
   fs::create_directories(folder / "shots");
   folder_ = folder.string() + "/";
 }
 
 Scenario::~Scenario() {
+  std::error_code ignored;
+  if (!own_root_.empty()) fs::remove(Program(), ignored);
   if (::testing::Test::HasFailure()) {
     std::printf("run folder kept: %s\n", folder_.c_str());
     return;
   }
-  std::error_code ignored;
-  fs::remove_all(folder_, ignored);
+  fs::remove_all(own_root_.empty() ? folder_ : own_root_, ignored);
 }
+
+bool Scenario::OrdinaryUserCanRun(std::string* why) const {
+  if (!test_support::CanRunAsOrdinaryUser(why)) return false;
+  if (own_root_.empty()) {
+    *why = "no folder of its own could be made for the ordinary user under " +
+           fs::temp_directory_path().string();
+    return false;
+  }
+  test_support::GiveToOrdinaryUser(own_root_);
+  const std::string program = Program();
+  const int status = test_support::RunAsOrdinaryUser([&] {
+    return ::access(folder_.c_str(), W_OK | X_OK) == 0 && ::access(program.c_str(), X_OK) == 0 ? 0 : 1;
+  });
+  if (test_support::ExitCodeOf(status) == 0) return true;
+  *why = "the ordinary user cannot enter " + own_root_ + " or start the program there (is the system's " +
+         "temporary folder closed to it?), so folder permissions would not be enforced";
+  return false;
+}
+
+std::string Scenario::Program() const { return (own_root_.empty() ? bin_ + "/" : own_root_) + "Game"; }
 
 bool Scenario::WriteGame() { return testsupport::WriteDemoGame(folder_, {.title = true}); }
 
@@ -99,11 +142,11 @@ RunResult Scenario::Run(int frames, const std::vector<std::string>& input, int s
   if (screenshot_every > 0) {
     command += " ZELT_SCREENSHOT_EVERY=" + std::to_string(screenshot_every) + " ZELT_SCREENSHOT_DIR=" + Path("shots");
   }
-  command += " timeout " + std::to_string(kRunSeconds) + " " + bin_ + "/Game --game " + folder_ + " " + arguments +
-             " > " + Path("log.txt") + " 2>&1";
+  command += " timeout " + std::to_string(kRunSeconds) + " " + Program() + " --game " + folder_ + " " +
+             arguments + " > " + Path("log.txt") + " 2>&1";
   int status = -1;
   if (ordinary_user_) {
-    test_support::GiveToOrdinaryUser(folder_);
+    test_support::GiveToOrdinaryUser(own_root_.empty() ? folder_ : own_root_);
     status = test_support::RunAsOrdinaryUser([&] {
       ::execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
       return 127;

@@ -45,11 +45,17 @@ struct RunResult {
   int code = -1;        // the exit code, or the signal
 };
 
+// Who runs the program. An ordinary user meets the folders' permissions as a player does
+// (test_support::RunAsOrdinaryUser).
+enum class RunsAs { kTester, kOrdinaryUser };
+
 class Scenario {
  public:
   // The run folder is named for the running test and the label, under the build's
-  // "e2e_runs".
-  explicit Scenario(const std::string& label = "");
+  // "e2e_runs". For an ordinary user's runs it lies instead, with a copy of the program,
+  // in a fresh folder under the system's temporary folder, which that user owns: the
+  // build may lie in a folder only its owner can enter (a clone under /root).
+  explicit Scenario(const std::string& label = "", RunsAs who = RunsAs::kTester);
   // Removes the run folder unless the test has failed.
   ~Scenario();
   Scenario(const Scenario&) = delete;
@@ -57,15 +63,18 @@ class Scenario {
 
   // Whether the test can run at all: the built program is known (GAME_BINARY_DIR).
   bool HasProgram() const { return !bin_.empty(); }
+  // The program the runs start: the build's, or the ordinary user's copy of it.
+  std::string Program() const;
   // The run folder with a trailing "/", and a path inside it.
   const std::string& Folder() const { return folder_; }
   std::string Path(const std::string& relative) const { return folder_ + relative; }
 
+  // For a scenario that runs as an ordinary user: whether it can, here; when not, `why`
+  // says why (the test skips).
+  bool OrdinaryUserCanRun(std::string* why) const;
+
   // Writes the sample game into the run folder.
   bool WriteGame();
-  // Later runs are made as an ordinary user, who owns the run folder, so that the
-  // folders' permissions hold as for a player (test_support::RunAsOrdinaryUser).
-  void RunAsOrdinaryUser() { ordinary_user_ = true; }
 
   // Runs the program for `frames` flips with the input lines ("<frame> key 200 down"),
   // saving every `screenshot_every`th frame (0: none), with `arguments` after the game
@@ -105,8 +114,11 @@ class Scenario {
   long long PeakBetween(int first, int last) const;
 
   std::string bin_;
-  std::string folder_;
   bool ordinary_user_ = false;
+  // The ordinary user's own folder, which holds the run folder and the program's copy;
+  // "" for the tester's runs or where it could not be made.
+  std::string own_root_;
+  std::string folder_;
 };
 
 }  // namespace e2e

@@ -45,7 +45,7 @@ RunningGame::RunningGame(const Scenario& game) {
   const std::string command =
       "cd " + game.Folder() +
       " && ZELT_VIDEO=headless ZELT_AUDIO=null ZELT_CLOCK=frames ZELT_INPUT=" + game.Path("input.txt") +
-      " exec " + std::getenv("GAME_BINARY_DIR") + "/Game --game " + game.Folder() + " > " +
+      " exec " + game.Program() + " --game " + game.Folder() + " > " +
       game.Path("log.txt") + " 2>&1";
   pid_ = ::fork();
   if (pid_ == 0) {

@@ -71,7 +71,6 @@ struct LinkCase {
 
 TEST(ShippedLinksScenario, NoWriteLeavesTheGameFolderThroughALinkItShips) {
   std::string why;
-  if (!test_support::CanRunAsOrdinaryUser(&why)) GTEST_SKIP() << why;
   const LinkCase cases[] = {
       {"the copy command's temporary",
        "Data/.copy.txt.copy-tmp",
@@ -117,8 +116,10 @@ TEST(ShippedLinksScenario, NoWriteLeavesTheGameFolderThroughALinkItShips) {
   for (const LinkCase& c : cases) {
     for (const bool absolute : {true, false}) {
       SCOPED_TRACE(std::string(c.what) + (absolute ? ", absolute link" : ", relative link"));
-      e2e::Scenario game(std::to_string(&c - cases) + (absolute ? ".absolute" : ".relative"));
+      e2e::Scenario game(std::to_string(&c - cases) + (absolute ? ".absolute" : ".relative"),
+                         e2e::RunsAs::kOrdinaryUser);
       if (!game.HasProgram()) GTEST_SKIP() << "GAME_BINARY_DIR not set";
+      if (!game.OrdinaryUserCanRun(&why)) GTEST_SKIP() << why;
       ASSERT_TRUE(testsupport::WriteDemoGame(game.Folder()));
       WriteEvent(game, c.commands);
       game.Write("Data/payload.txt", "payload");
@@ -127,8 +128,9 @@ TEST(ShippedLinksScenario, NoWriteLeavesTheGameFolderThroughALinkItShips) {
       test_support::GiveToOrdinaryUser(outside.path());
       LinkOut(game, c.link, outside / "victim", absolute);
       const std::string save_before = game.Read(testsupport::kDemoSaveFile);
-      game.RunAsOrdinaryUser();
-      if (c.fixed_folder != nullptr) ASSERT_EQ(::chmod(game.Path(c.fixed_folder).c_str(), 0555), 0);
+      if (c.fixed_folder != nullptr) {
+        ASSERT_EQ(::chmod(game.Path(c.fixed_folder).c_str(), 0555), 0);
+      }
       // The decide key held acknowledges a report.
       const e2e::RunResult result = game.Run(kFrames, {"1 key 44 down"}, 0);
       if (c.fixed_folder != nullptr) ::chmod(game.Path(c.fixed_folder).c_str(), 0755);
@@ -155,24 +157,25 @@ size_t Count(const std::string& text, const std::string& part) {
 // replacement is claimed.
 TEST(ShippedLinksScenario, APlayersSettingsLinkIsNeverWrittenThroughAndItsReplacementIsSaidOnce) {
   std::string why;
-  if (!test_support::CanRunAsOrdinaryUser(&why)) GTEST_SKIP() << why;
   const std::string settings = "WindowModeFlag=1\r\nSEandBGM=2\r\n";
   const std::string said = "Game.ini was a link to ";
   for (const bool fixed_folder : {false, true}) {
     SCOPED_TRACE(fixed_folder ? "a game folder the player may not change"
                               : "a game folder the player may change");
-    e2e::Scenario game(fixed_folder ? "fixed" : "open");
+    e2e::Scenario game(fixed_folder ? "fixed" : "open", e2e::RunsAs::kOrdinaryUser);
     if (!game.HasProgram()) GTEST_SKIP() << "GAME_BINARY_DIR not set";
+    if (!game.OrdinaryUserCanRun(&why)) GTEST_SKIP() << why;
     ASSERT_TRUE(testsupport::WriteDemoGame(game.Folder()));
     WriteEvent(game, {});
     test_support::TempFolder outside;
     outside.Write("settings.ini", settings);
     test_support::GiveToOrdinaryUser(outside.path());
     LinkOut(game, "Game.ini", outside / "settings.ini", true);
-    game.RunAsOrdinaryUser();
     // What the run writes beside the game, made beforehand where it cannot be made then.
     for (const char* file : {"log.txt", "peaks.txt", "debug_text.txt"}) game.Write(file, "");
-    if (fixed_folder) ASSERT_EQ(::chmod(game.Folder().c_str(), 0555), 0);
+    if (fixed_folder) {
+      ASSERT_EQ(::chmod(game.Folder().c_str(), 0555), 0);
+    }
     const e2e::RunResult result = game.Run(kFrames, {}, 0);
     if (fixed_folder) ::chmod(game.Folder().c_str(), 0755);
     game.ExpectExited(result, 0);

@@ -133,8 +133,9 @@ TEST(Files, PathKeysAreTheFilesTheLayerOpens) {
   };
   for (const Case& c : same) {
     EXPECT_EQ(key(c.a), key(c.b)) << c.a << " and " << c.b;
-    if (platform::FileExists(root + c.a))
+    if (platform::FileExists(root + c.a)) {
       EXPECT_EQ(platform::ResolvePath(root + c.a), platform::ResolvePath(root + c.b));
+    }
   }
   for (const Case& c : different) EXPECT_NE(key(c.a), key(c.b)) << c.a << " and " << c.b;
 
@@ -561,7 +562,9 @@ TEST(Files, NoWriteFollowsALinkTheGameFolderHolds) {
       }
       EXPECT_FALSE(g.IsLink(w.file));
       EXPECT_TRUE(g.t.Read("game/" + std::string(w.file)) == made) << "the write did not land whole";
-      if (w.temporary != nullptr) EXPECT_FALSE(fs::exists(fs::symlink_status(g.game + w.temporary)));
+      if (w.temporary != nullptr) {
+        EXPECT_FALSE(fs::exists(fs::symlink_status(g.game + w.temporary)));
+      }
     }
   }
 }

@@ -299,7 +299,9 @@ class FontResolution : public FontHandles, public ::testing::WithParamInterface<
         << "scripts/setup installs fonts-urw-base35";
   }
   void TearDown() override {
-    if (GetParam() == UrwFaces::kHidden) EXPECT_TRUE(hooks::UseFontConfiguration(""));
+    if (GetParam() == UrwFaces::kHidden) {
+      EXPECT_TRUE(hooks::UseFontConfiguration(""));
+    }
     FontHandles::TearDown();
   }
 };
@@ -398,7 +400,9 @@ TEST_P(FontResolution, LatinFontsMeasureWithTheirMetricCompatibleFaces) {
     const int own = CreateFontHandle(c.face, 22, 5, kFontTypeAntialiasing);
     ASSERT_GE(asked, 1);
     ASSERT_GE(own, 1);
-    if (c.file) EXPECT_EQ(hooks::FontFileOf(asked), c.file);
+    if (c.file) {
+      EXPECT_EQ(hooks::FontFileOf(asked), c.file);
+    }
     if (c.like) {
       const int listed = CreateFontHandle(c.like, 22, 5, kFontTypeAntialiasing);
       ASSERT_GE(listed, 1);

@@ -194,7 +194,9 @@ TEST_F(SaveFolderListingsTest, WithoutNoticesTheGamesOwnSaveCostsAFewListingsNot
   for (size_t frame = 0; frame < listed.size(); ++frame) {
     total += listed[frame];
     // A quarter of a second on, its time has long settled.
-    if (frame >= listed.size() / 2) EXPECT_EQ(listed[frame], 0) << "frame " << frame;
+    if (frame >= listed.size() / 2) {
+      EXPECT_EQ(listed[frame], 0) << "frame " << frame;
+    }
   }
   EXPECT_GE(total, 1);
   EXPECT_LE(total, 8);
