@@ -76,7 +76,7 @@ enum class Shows {
   kPlainAboveScreen,     // a plain framed window whose title bar the player moved above the screen
   kFullScreen,           // the whole screen
   kTiled,                // framed, maximised vertically only, on the left half of the work area
-  kSizedByPlayer,        // plain and framed, as large as the window manager lets the work area's size be
+  kSizedByPlayer,        // plain and framed, at the size the player gave it: the work area's
   // Where metacity keeps a tiled window it was asked to let go of: tiled, or full screen
   // as it takes a borderless window the size of the screen; the game reads which.
   kKeptByWindowManager,
@@ -127,7 +127,9 @@ std::vector<Step> TenRestores() {
 // The player sizes the plain window to the work area a moment after F11 or F4 put it back
 // at 1x from the borderless maximised window: the size stands, and 137 reads it, though
 // metacity's late layout of the size SDL asked with the border makes that size too. Last
-// of all: the window then stands in the corner of the screen.
+// of all: the window then stands in the screen's corner, where metacity takes a window
+// asked to be the screen's size (SDL's ask as a later restore gives the border back) for
+// an old game's full screen.
 std::vector<Step> PlayersSizeCycle() {
   const Values players = {1, kShownPercent, 0};
   return {{"F11: maximised", Do::kF11, 0, Shows::kMaximised, 0, {1, 100, 1}},
@@ -600,7 +602,8 @@ class WindowModesOnXServer : public real_window::GameOnXServer {
       case Do::kSizeToWorkAreaLater: {
         // The look at the step before took 300 ms of it.
         std::this_thread::sleep_for(step.action == Do::kSizeToWorkAreaSoon ? 200ms : 1700ms);
-        // Not the screen's own size, which metacity takes for an old game's full screen.
+        // Not the screen's own size: metacity takes a window in the screen's corner asked
+        // to be that large for an old game's full screen.
         const Rect work = x_->WorkArea();
         x_->AskForSize(*game_window_, work.width - frame_extra_.width, work.height - frame_extra_.height);
         break;
