@@ -60,6 +60,10 @@ enum class Do {
   // but no late layout for the game to undo
   kSizeToWorkAreaSoon,
   kSizeToWorkAreaLater,
+  // The player sizes the plain window back to the game's screen with the tool, and moves
+  // it out of the screen's corner as a pager does
+  kSizeToGameScreen,
+  kMoveOutOfCorner,
   kMinimise,
   kBringBack,
   kEndWindowManager,
@@ -124,21 +128,24 @@ std::vector<Step> TenRestores() {
   return steps;
 }
 
-// The player sizes the plain window to the work area a moment after F11 or F4 put it back
+// The player sizes the plain window to the work area a moment after F4 or F11 put it back
 // at 1x from the borderless maximised window: the size stands, and 137 reads it, though
-// metacity's late layout of the size SDL asked with the border makes that size too. Last
-// of all: the window then stands in the screen's corner, where metacity takes a window
-// asked to be the screen's size (SDL's ask as a later restore gives the border back) for
-// an old game's full screen.
+// metacity's late layout of the size SDL asked with the border makes that size too. A
+// window that fills the work area stands in the screen's corner, and is moved out of it
+// before the next restore: metacity may take a window there asked to be the screen's
+// size (SDL's ask as a restore gives the border back) for an old game's full screen.
 std::vector<Step> PlayersSizeCycle() {
   const Values players = {1, kShownPercent, 0};
-  return {{"F11: maximised", Do::kF11, 0, Shows::kMaximised, 0, {1, 100, 1}},
-          {"F11: 1x", Do::kF11, 0, Shows::kPlain, 1, {1, 100, 0}},
-          {"sized to the work area half a second after: it stands", Do::kSizeToWorkAreaSoon, 0,
-           Shows::kSizedByPlayer, 0, players},
-          {"F4 from the player's size: maximised", Do::kF4, 0, Shows::kMaximised, 0, {1, 100, 1}},
+  return {{"F4: 2x", Do::kF4, 0, Shows::kPlain, 2, {1, 200, 0}},
+          {"F4: maximised", Do::kF4, 0, Shows::kMaximised, 0, {1, 200, 1}},
           {"F4: 1x", Do::kF4, 0, Shows::kPlain, 1, {1, 100, 0}},
           {"sized to the work area two seconds after: it stands", Do::kSizeToWorkAreaLater, 0,
+           Shows::kSizedByPlayer, 0, players},
+          {"sized back to 1x by the player", Do::kSizeToGameScreen, 0, Shows::kPlain, 1, {1, 100, 0}},
+          {"moved out of the screen's corner", Do::kMoveOutOfCorner, 0, Shows::kPlain, 1, {1, 100, 0}},
+          {"F11: maximised", Do::kF11, 0, Shows::kMaximised, 0, {1, 100, 1}},
+          {"F11: 1x", Do::kF11, 0, Shows::kPlain, 1, {1, 100, 0}},
+          {"sized to the work area half a second after: it stands", Do::kSizeToWorkAreaSoon, 0,
            Shows::kSizedByPlayer, 0, players}};
 }
 
@@ -606,6 +613,14 @@ class WindowModesOnXServer : public real_window::GameOnXServer {
         // to be that large for an old game's full screen.
         const Rect work = x_->WorkArea();
         x_->AskForSize(*game_window_, work.width - frame_extra_.width, work.height - frame_extra_.height);
+        break;
+      }
+      case Do::kSizeToGameScreen:
+        x_->AskForSize(*game_window_, kGameWidth, kGameHeight);
+        break;
+      case Do::kMoveOutOfCorner: {
+        const Rect work = x_->WorkArea();
+        x_->MoveFrame(*game_window_, work.x + work.width / 4, work.y + work.height / 4);
         break;
       }
       case Do::kMinimise:
