@@ -4,7 +4,6 @@
 #include "platform/internal/desktop_window_manager.h"
 
 #include <SDL_syswm.h>
-#include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xproto.h>
@@ -314,41 +313,17 @@ bool KeepStatesForWindowManager(SDL_Window* window, bool maximised, bool full_sc
   return true;
 }
 
-namespace {
-// Whether the key gives the symbol in any group or shift level, either case.
-bool KeyGivesSymbol(Display* display, KeyCode code, KeySym symbol) {
-  KeySym lower = 0, upper = 0;
-  XConvertCase(symbol, &lower, &upper);
-  constexpr int kGroups = 4, kLevels = 2;
-  for (int group = 0; group < kGroups; ++group) {
-    for (int level = 0; level < kLevels; ++level) {
-      const KeySym given = XkbKeycodeToKeysym(display, code, group, level);
-      if (given != NoSymbol && (given == lower || given == upper)) return true;
-    }
-  }
-  return false;
-}
-}  // namespace
-
-std::vector<std::optional<bool>> KeysDownOnServer(SDL_Window* window, const std::vector<SDL_Keycode>& keys) {
-  std::vector<std::optional<bool>> down(keys.size());
+std::vector<std::optional<bool>> KeysDownOnServer(SDL_Window* window, const std::vector<unsigned>& keycodes) {
+  std::vector<std::optional<bool>> down(keycodes.size());
   const std::optional<XWindow> x = XWindowOf(window);
-  if (!x || keys.empty()) return down;
+  if (!x || keycodes.empty()) return down;
   // One round trip for all the keys, however many are held.
   char map[32] = {};
   XQueryKeymap(x->display, map);
-  for (size_t i = 0; i < keys.size(); ++i) {
-    // SDL names most keys by their X names ("F11", "Return", "a").
-    const KeySym keysym = XStringToKeysym(SDL_GetKeyName(keys[i]));
-    const KeyCode first = keysym == NoSymbol ? 0 : XKeysymToKeycode(x->display, keysym);
-    if (first == 0) continue;
-    // A keyboard can have more than one key for a symbol (two Return keys): any of them
-    // down counts, or a held key would read up.
-    down[i] = false;
-    for (int code = 0; code < 256 && !*down[i]; ++code) {
-      if ((map[code / 8] & (1 << (code % 8))) == 0) continue;
-      if (code == first || KeyGivesSymbol(x->display, static_cast<KeyCode>(code), keysym)) down[i] = true;
-    }
+  constexpr unsigned kKeyCodes = 8 * sizeof map;
+  for (size_t i = 0; i < keycodes.size(); ++i) {
+    const unsigned code = keycodes[i];
+    if (code != 0 && code < kKeyCodes) down[i] = (map[code / 8] & (1 << (code % 8))) != 0;
   }
   return down;
 }

@@ -38,8 +38,6 @@ struct KeyboardState {
   std::array<uint8_t, kKeyCount> seen{};
   std::array<uint8_t, kKeyCount> now{};
   std::array<uint8_t, kKeyCount> waiting{};
-  // The SDL key each game key last went down by, to ask the desktop about it.
-  std::array<SDL_Keycode, kKeyCount> sdl_key{};
   // Keys that went down since the game's last step, and the keys held when the window
   // last lost the keyboard: those the game saw held and those it had yet to see (SDL
   // lets every key go just before it says so). A key pressed just before the loss is
@@ -87,7 +85,13 @@ struct KeyboardState {
   // keyboard, however recently the game saw it held.
   std::array<unsigned, kKeyCount> server_keycode{};
   unsigned next_down_keycode = 0;
-  std::function<std::vector<std::optional<bool>>(const std::vector<SDL_Keycode>&)> desktop_query;
+  // The X key code the desktop is asked about each key by (0: it cannot be asked): the
+  // one the key last went down by, kept where SDL presses the key with no key event of
+  // the X server's, as it does a Shift or Ctrl held while the window gets the keyboard
+  // back. SDL's names of many keys (Space, Left Shift, Keypad 6) are no X names: only
+  // the key itself tells every key alike.
+  std::array<unsigned, kKeyCount> asked_keycode{};
+  std::function<std::vector<std::optional<bool>>(const std::vector<unsigned>&)> desktop_query;
 };
 
 KeyboardState& K() {
@@ -121,11 +125,11 @@ void Settle(int code, bool down) {
 // all of them.
 std::vector<std::optional<bool>> DesktopShowsDown(const std::vector<int>& codes) {
   KeyboardState& k = K();
-  std::vector<SDL_Keycode> keys;
-  keys.reserve(codes.size());
-  for (int code : codes) keys.push_back(k.sdl_key[code]);
-  if (k.desktop_query) return k.desktop_query(keys);
-  return internal::KeysDownOnServer(internal::MainWindow(), keys);
+  std::vector<unsigned> keycodes;
+  keycodes.reserve(codes.size());
+  for (int code : codes) keycodes.push_back(k.asked_keycode[code]);
+  if (k.desktop_query) return k.desktop_query(keycodes);
+  return internal::KeysDownOnServer(internal::MainWindow(), keycodes);
 }
 
 // Held keys whose key-up may have gone astray, let go where the desktop shows them up
@@ -138,7 +142,8 @@ void LetGoKeysTheDesktopShowsUp() {
   KeyboardState& k = K();
   std::vector<int> codes;
   for (int code = 0; code < kKeyCount; ++code) {
-    if (k.now[code] && k.sdl_key[code] != 0 && (k.held_on[code] || (k.seen[code] && k.down_by_desktop[code])))
+    if (k.now[code] && k.asked_keycode[code] != 0 &&
+        (k.held_on[code] || (k.seen[code] && k.down_by_desktop[code])))
       codes.push_back(code);
   }
   if (codes.empty()) return;
@@ -184,8 +189,8 @@ void HandleKeyboardEvent(const SDL_Event& e) {
   const bool down = e.type == SDL_KEYDOWN;
   k.shown_up[code] = false;
   if (down) {
-    k.sdl_key[code] = e.key.keysym.sym;
     k.server_keycode[code] = std::exchange(k.next_down_keycode, 0);
+    if (k.server_keycode[code] != 0) k.asked_keycode[code] = k.server_keycode[code];
     k.down_since_seen[code] = 1;
     const KeyboardState::ServerDown server = std::exchange(k.next_down, KeyboardState::ServerDown::kUnknown);
     const bool auto_repeat = server == KeyboardState::ServerDown::kAutoRepeat;
@@ -238,7 +243,7 @@ void HoldOnKeysStillDown() {
   std::vector<int> codes;
   for (int code = 0; code < kKeyCount; ++code) {
     k.held_on[code] = false;
-    if (k.held_at_focus_loss[code] && k.sdl_key[code] != 0) codes.push_back(code);
+    if (k.held_at_focus_loss[code] && k.asked_keycode[code] != 0) codes.push_back(code);
   }
   if (codes.empty()) return;
   const std::vector<std::optional<bool>> shown = DesktopShowsDown(codes);
@@ -263,7 +268,7 @@ void NoteKeysAtFocusLoss() {
   }
 }
 
-void SetDesktopKeyQuery(std::function<std::vector<std::optional<bool>>(const std::vector<SDL_Keycode>&)> query) {
+void SetDesktopKeyQuery(std::function<std::vector<std::optional<bool>>(const std::vector<unsigned>&)> query) {
   K().desktop_query = std::move(query);
 }
 
@@ -276,6 +281,7 @@ void ApplyKey(int code, bool down) {
   k.down_by_desktop[code] = false;
   k.held_on[code] = false;
   k.server_keycode[code] = 0;
+  k.asked_keycode[code] = 0;
   if (down) TextEntryKey(code, false);
 }
 

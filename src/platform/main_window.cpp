@@ -34,7 +34,7 @@ constexpr uint64_t kLeaveMaximisedMs = 5000;
 // counted before then.
 constexpr uint64_t kFramedAnewMs = 5000;
 // How long after the plain window was put back in place a window manager may still lay
-// it out at the maximised window's size.
+// it out at the size SDL asked with the border, the maximised window's.
 constexpr uint64_t kLaidOutAgainMs = kFramedAnewMs;
 // How often a window manager is looked for while nothing happens to the window.
 constexpr uint64_t kWindowManagerCheckMs = 1000;
@@ -219,8 +219,13 @@ bool SetBorder(bool bordered) {
   WindowState& w = W();
   const Uint32 flags = SDL_GetWindowFlags(w.window);
   const bool changes = bordered == ((flags & SDL_WINDOW_BORDERLESS) != 0);
+  // SDL asks for the window's size as it knows it with the border's change: the
+  // maximised window's, as a borderless maximised one gets its frame back.
+  std::pair<int, int> asked;
+  SDL_GetWindowSize(w.window, &asked.first, &asked.second);
   SDL_SetWindowBordered(w.window, bordered ? SDL_TRUE : SDL_FALSE);
   if (changes && w.managed && !(flags & SDL_WINDOW_HIDDEN)) {
+    if (bordered) w.border_ask = asked;
     w.reframing = true;
     w.awaited_until = std::max(w.awaited_until, SDL_GetTicks64() + kFramedAnewMs);
   }
@@ -473,17 +478,31 @@ void ShowPlain(bool from_full_screen) {
   PlaceAtRate(false);
 }
 
-// Whether the window manager laid the plain window out as large as the work area, frame
-// and all, a moment after the game put it back smaller: metacity may go back so to the
-// size SDL asked with the border, the maximised window's own, even after the game's own
-// size and place were shown. A player who resizes the window just then makes it no such
-// size, and one who maximises it makes it maximised.
-bool LaidOutAsLargeAsTheWorkArea(const DesktopWindowState& shown, uint64_t now) {
+// Whether the window manager shows the plain window laid out at the size SDL asked with
+// the border, as asked or as much of it as the work area holds with the frame round the
+// window, larger than the game's own size.
+bool LaidOutAsAsked(const std::pair<int, int>& asked, const DesktopWindowState& shown) {
   const WindowState& w = W();
-  if (now >= w.put_back_until) return false;
+  if (AnyMaximised(shown) || shown.full_screen || shown.minimised) return false;
   const SDL_Rect area = DisplayArea(true);
-  const int width = area.w - w.frame.left - w.frame.right, height = area.h - w.frame.top - w.frame.bottom;
-  return shown.width >= width && shown.height >= height && (ClientWidth() < width || ClientHeight() < height);
+  const std::pair<int, int> held = {std::min(asked.first, area.w - w.frame.left - w.frame.right),
+                                    std::min(asked.second, area.h - w.frame.top - w.frame.bottom)};
+  const std::pair<int, int> size = {shown.width, shown.height};
+  return (size == asked || size == held) && (ClientWidth() < size.first || ClientHeight() < size.second);
+}
+
+// Whether the window manager took the size SDL asked with the border late, a moment
+// after the game put the plain window back without waiting for it any longer: metacity
+// held up may, even after the game's own size and place were shown. It takes the ask
+// once: any other size, or that size again, is the player's, as is any size after a
+// put-back the window manager had carried out its part of (a corner dragged to the
+// screen's edges makes just that size).
+bool LaidOutLateAsAskedWithTheBorder(const DesktopWindowState& shown, uint64_t now) {
+  WindowState& w = W();
+  if (!w.late_border_ask || now >= w.put_back_until || !LaidOutAsAsked(*w.late_border_ask, shown))
+    return false;
+  w.late_border_ask.reset();
+  return true;
 }
 
 // The window manager that ran is gone: what was awaited of it will not come, and the
@@ -492,6 +511,8 @@ void DropWindowManagersWaits() {
   WindowState& w = W();
   w.frame = {};
   w.frame_seen = false;
+  w.border_ask.reset();
+  w.late_border_ask.reset();
   w.awaited_maximised.reset();
   w.awaited_full_screen.reset();
   w.awaited_size.reset();
@@ -691,6 +712,11 @@ void SettleMainWindow() {
   if (w.place_when_plain) {
     if (!late && (w.awaited_maximised || AnyMaximised(shown) || shown.full_screen || w.reframing)) return;
     w.place_when_plain = false;
+    // A window manager that has shown the window plain in its frame took the requests
+    // before the put-back in turn, SDL's size with the border among them; one that has
+    // not, held up, may still take that ask after the put-back.
+    w.late_border_ask = std::exchange(w.border_ask, std::nullopt);
+    if (!late) w.late_border_ask.reset();
     w.put_back_until = now + kLaidOutAgainMs;
     PlaceAtRate(true);
     return;
@@ -726,7 +752,7 @@ void SettleMainWindow() {
   }
   if (shown.full_screen) return;
   if (w.maximised || shown.maximised || shown.minimised || Settling()) return;
-  if (LaidOutAsLargeAsTheWorkArea(shown, now)) {
+  if (LaidOutLateAsAskedWithTheBorder(shown, now)) {
     PlaceAtRate(true);
     return;
   }

@@ -3,6 +3,7 @@
 #include <array>
 #include <optional>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "input_test_fixture.h"
@@ -154,16 +155,21 @@ class HeldKeysTest : public KeyboardTest {
   };
   static constexpr Key kRightKey{SDL_SCANCODE_RIGHT, SDLK_RIGHT, 114, 205};
   static constexpr Key kZKey{SDL_SCANCODE_Z, SDLK_z, 52, 44};
+  // Keys whose SDL names are no X names.
+  static constexpr Key kSpaceKey{SDL_SCANCODE_SPACE, SDLK_SPACE, 65, 57};
+  static constexpr Key kLeftShiftKey{SDL_SCANCODE_LSHIFT, SDLK_LSHIFT, 50, 42};
+  static constexpr Key kLeftCtrlKey{SDL_SCANCODE_LCTRL, SDLK_LCTRL, 37, 29};
+  static constexpr Key kKeypad6Key{SDL_SCANCODE_KP_6, SDLK_KP_6, 85, 77};
   static constexpr int kRight = kRightKey.code;
   static constexpr int kPumpsAFrame = 4;
 
   void SetUp() override {
     KeyboardTest::SetUp();
-    platform::internal::SetDesktopKeyQuery([this](const std::vector<SDL_Keycode>& keys) {
+    platform::internal::SetDesktopKeyQuery([this](const std::vector<unsigned>& keycodes) {
       ++looks_;
-      std::vector<std::optional<bool>> down(keys.size());
-      for (size_t i = 0; i < keys.size(); ++i) {
-        if (desktop_tells_) down[i] = down_.count(keys[i]) > 0;
+      std::vector<std::optional<bool>> down(keycodes.size());
+      for (size_t i = 0; i < keycodes.size(); ++i) {
+        if (desktop_tells_) down[i] = down_.count(keycodes[i]) > 0;
       }
       return down;
     });
@@ -183,14 +189,14 @@ class HeldKeysTest : public KeyboardTest {
 
   // The player's doing; each is followed by the game processing its messages.
   void Press(const Key& key, unsigned long at = 0) {
-    down_.insert(key.sym);
+    down_.insert(key.on_server);
     platform::internal::NoteServerKeyEvent(true, key.on_server, at);
     PushKey(key.scancode, true, false, key.sym);
     sdl_down_.insert(key.sym);
     Pump();
   }
   void LetGo(const Key& key, unsigned long at = 0) {
-    down_.erase(key.sym);
+    down_.erase(key.on_server);
     platform::internal::NoteServerKeyEvent(false, key.on_server, at);
     if (sdl_down_.erase(key.sym)) PushKey(key.scancode, false, false, key.sym);
     Pump();
@@ -215,8 +221,9 @@ class HeldKeysTest : public KeyboardTest {
     sdl_down_.insert(key.sym);
     Pump();
   }
+  // SDL lets every key go.
   void LoseKeyboard() {
-    for (const Key& key : {kRightKey, kZKey}) {
+    for (const Key& key : {kRightKey, kZKey, kSpaceKey, kLeftShiftKey, kLeftCtrlKey, kKeypad6Key}) {
       if (sdl_down_.erase(key.sym)) PushKey(key.scancode, false, false, key.sym);
     }
     PushFocus(false);
@@ -253,7 +260,8 @@ class HeldKeysTest : public KeyboardTest {
     ASSERT_TRUE(Reads(key.code)) << "held on";
   }
 
-  std::set<SDL_Keycode> down_, sdl_down_;
+  std::set<unsigned> down_;  // on the X server, by key code
+  std::set<SDL_Keycode> sdl_down_;
   bool desktop_tells_ = true;
   int looks_ = 0;
 };
@@ -271,7 +279,7 @@ TEST_F(HeldKeysTest, AKeyHeldWhileTheWindowLostTheKeyboardReadsHeldOnceItIsBack)
     if (by_key_up) {
       LetGo(kRightKey, 200);
     } else {
-      down_.erase(kRightKey.sym);
+      down_.erase(kRightKey.on_server);
       sdl_down_.erase(kRightKey.sym);
       EXPECT_TRUE(Reads(kRight)) << "up on the desktop at one step: its key-up may be on its way";
     }
@@ -292,7 +300,7 @@ TEST_F(HeldKeysTest, AKeyPressedJustBeforeTheWindowLostTheKeyboardIsPressedOnceI
   EXPECT_FALSE(Reads(kRight));
   GetKeyboardBack();
   EXPECT_TRUE(Reads(kRight)) << "the press the game had not seen is lost";
-  down_.erase(kRightKey.sym);
+  down_.erase(kRightKey.on_server);
   Frame();
   EXPECT_FALSE(Reads(kRight)) << "let go on the desktop";
 }
@@ -311,7 +319,7 @@ TEST_F(HeldKeysTest, AKeyLetGoJustBeforeTheLossAndPressedAgainWhileAwayIsAPress)
     if (key_down_reaches_the_window) {
       Press(kRightKey, 1500);
     } else {
-      down_.insert(kRightKey.sym);
+      down_.insert(kRightKey.on_server);
     }
     GetKeyboardBack();
     EXPECT_FALSE(Reads(kRight)) << "held on from before its key-up";
@@ -324,13 +332,13 @@ TEST_F(HeldKeysTest, OnlyAKeyTheGameSawHeldAndTheDesktopShowsDownIsHeldOn) {
   // Let go while the keyboard was away.
   Hold(kRightKey);
   LoseKeyboard();
-  down_.erase(kRightKey.sym);
+  down_.erase(kRightKey.on_server);
   GetKeyboardBack();
   EXPECT_FALSE(Reads(kRight));
 
   // Pressed while the keyboard was away: it counts from its own key-down on.
   LoseKeyboard();
-  down_.insert(kRightKey.sym);
+  down_.insert(kRightKey.on_server);
   GetKeyboardBack();
   EXPECT_FALSE(Reads(kRight));
   Press(kRightKey);
@@ -348,11 +356,11 @@ TEST_F(HeldKeysTest, OnlyAKeyTheGameSawHeldAndTheDesktopShowsDownIsHeldOn) {
 // the next press is one.
 TEST_F(HeldKeysTest, AKeyWhoseKeyUpWasLostIsLetGoOnceTheDesktopShowsItUp) {
   Hold(kRightKey);
-  down_.erase(kRightKey.sym);
+  down_.erase(kRightKey.on_server);
   EXPECT_TRUE(Reads(kRight)) << "up on the desktop at one step";
   EXPECT_FALSE(Reads(kRight)) << "held, with no key-up";
   // SDL still counts it down, so it sends the next press as a repeat.
-  down_.insert(kRightKey.sym);
+  down_.insert(kRightKey.on_server);
   PushKey(kRightKey.scancode, true, true, kRightKey.sym);
   EXPECT_TRUE(Reads(kRight)) << "pressed again";
   LetGo(kRightKey);
@@ -362,7 +370,7 @@ TEST_F(HeldKeysTest, AKeyWhoseKeyUpWasLostIsLetGoOnceTheDesktopShowsItUp) {
   // never shows down.
   Hold(kRightKey);
   desktop_tells_ = false;
-  down_.erase(kRightKey.sym);
+  down_.erase(kRightKey.on_server);
   Frame();
   EXPECT_TRUE(Reads(kRight)) << "the desktop cannot tell";
   LetGo(kRightKey);
@@ -448,6 +456,56 @@ TEST_F(HeldKeysTest, WhatHappensBetweenTwoStepsReachesTheGameOneChangeAStep) {
   }
 }
 
+// F4, Shift+F11 in test play and a minimise take the keyboard from the window and give it
+// back: every key held through them reads held on alike, with no second press, and
+// released once let go. SDL presses a Shift or Ctrl still down anew as the window gets
+// the keyboard back, with no key event of the X server's: the key is still asked about
+// by the key code it went down by, through a second change too. SDL sends no key-up for
+// a key it let go (Space without auto-repeat): the desktop shows it up.
+TEST_F(HeldKeysTest, EveryKeyHeldThroughChangesOfTheWindowReadsHeldWithOnePress) {
+  struct Case {
+    const char* what;
+    const Key& key;
+    bool sdl_presses_when_back;  // a modifier, which SDL presses anew
+  };
+  const Case cases[] = {{"Space", kSpaceKey, false},
+                        {"Left Shift", kLeftShiftKey, true},
+                        {"Left Ctrl", kLeftCtrlKey, true},
+                        {"Keypad 6", kKeypad6Key, false}};
+  for (const Case& c : cases) {
+    for (const bool auto_repeat : {false, true}) {
+      SCOPED_TRACE(std::string(c.what) + (auto_repeat ? ", auto-repeat on" : ", auto-repeat off"));
+      StartOver();
+      int presses = 0;
+      bool held_before = false;
+      const auto read = [&] {
+        const bool held = Reads(c.key.code);
+        presses += held && !held_before ? 1 : 0;
+        held_before = held;
+        return held;
+      };
+      Press(c.key, 1000);
+      EXPECT_TRUE(read());
+      for (int change = 0; change < 2; ++change) {
+        LoseKeyboard();
+        GetKeyboardBack();
+        if (c.sdl_presses_when_back) {
+          PushKey(c.key.scancode, true, false, c.key.sym);
+          sdl_down_.insert(c.key.sym);
+          Pump();
+        }
+        if (auto_repeat) AutoRepeat(c.key, 2000 + 100 * change);
+        for (int step = 0; step < 3; ++step) EXPECT_TRUE(read()) << "change " << change << ", step " << step;
+      }
+      LetGo(c.key, 3000);
+      read();  // its key-up may be on its way where SDL sends none
+      EXPECT_FALSE(read()) << "let go";
+      EXPECT_FALSE(read()) << "let go";
+      EXPECT_EQ(presses, 1);
+    }
+  }
+}
+
 // The desktop, looked at as the game reads the keyboard, runs ahead of the events on
 // their way: the player has let go of a held key, and its auto-repeat and key-up wait
 // to be read. The auto-repeat after the look is no new press.
@@ -461,7 +519,7 @@ TEST_F(HeldKeysTest, AKeyTheDesktopShowsUpAheadOfItsKeyUpIsNoPress) {
     } else {
       Hold(kRightKey);
     }
-    down_.erase(kRightKey.sym);
+    down_.erase(kRightKey.on_server);
     EXPECT_TRUE(Reads(kRight)) << "up on the desktop, its events still on their way";
     platform::internal::NoteServerKeyEvent(true, kRightKey.on_server, 1000);
     PushKey(kRightKey.scancode, true, true, kRightKey.sym);
@@ -502,7 +560,7 @@ TEST_F(HeldKeysTest, AnAutoRepeatWhileTheKeyboardComesBackIsNoPress) {
     StartOver();
     HeldWhenTheKeyboardGoes(kRightKey);
     if (c.back_first) {
-      down_.erase(kRightKey.sym);  // let go on the X server, its events still on their way
+      down_.erase(kRightKey.on_server);  // let go on the X server, its events still on their way
       GetKeyboardBack();
     }
     platform::internal::NoteServerKeyEvent(true, kRightKey.on_server, 1660);
@@ -516,7 +574,7 @@ TEST_F(HeldKeysTest, AnAutoRepeatWhileTheKeyboardComesBackIsNoPress) {
 
   StartOver();
   HeldWhenTheKeyboardGoes(kRightKey);
-  down_.erase(kRightKey.sym);  // its key-up went to another window
+  down_.erase(kRightKey.on_server);  // its key-up went to another window
   EXPECT_FALSE(Reads(kRight)) << "up while the keyboard is away";
   GetKeyboardBack();
   Press(kRightKey, 3000);

@@ -5,8 +5,9 @@
 // and released once the key goes up, and F11 or F4 held through the change it made is
 // one step: the desktop's auto-repeat of it is no new press. A key pressed just as the
 // keyboard goes and comes back is pressed all the same, and keys let go and pressed
-// again while the game is stopped are a press each. A held key costs the game one
-// request to the X server a frame, whatever the number of keys held.
+// again while the game is stopped are a press each. Keys whose SDL names are no X names
+// (Space, Left Shift, Left Ctrl, Keypad 6) are held on alike. A held key costs the game
+// one request to the X server a frame, whatever the number of keys held.
 #include <X11/extensions/XTest.h>
 #include <X11/Xproto.h>
 #include <X11/keysym.h>
@@ -15,6 +16,8 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
+#include <iterator>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -36,11 +39,18 @@ constexpr int kGameWidth = 640, kGameHeight = 480;
 // The four-way direction the game reads.
 constexpr int kRight = 6, kNoDirection = 0;
 
+// Keys the game writes whether they are held, with their presses so far.
+constexpr unsigned long kKeysWithHeld[] = {XK_space, XK_Shift_L, XK_Control_L, XK_KP_6};
+constexpr size_t kKeysWithHeldCount = std::size(kKeysWithHeld);
+
 // System variable 138 (0 window, 1 maximised), the direction held, the presses of Right
-// and of Z so far, and the frames run so far.
+// and of Z so far, the frames run so far, and whether each of kKeysWithHeld is held, with
+// its presses.
 struct Values {
   int screen_mode = -1, direction = -1;
   long right_presses = -1, z_presses = -1, frames = -1;
+  std::array<int, kKeysWithHeldCount> held{};
+  std::array<long, kKeysWithHeldCount> presses{};
 };
 
 class HeldKeysOnXServer : public real_window::GameOnXServer,
@@ -48,9 +58,9 @@ class HeldKeysOnXServer : public real_window::GameOnXServer,
  protected:
   // The game on a 1024 x 768 server, where F4 from 1x maximises (2x does not fit) and
   // so frames the window anew, as F11 does; true once its window has the keyboard.
-  bool Start() {
+  bool Start(const std::vector<std::string>& tokens = {}) {
     managed_ = std::string(GetParam()) != "none";
-    StartGame(1024, 768, managed_ ? GetParam() : nullptr, testsupport::WriteWindowValuesGame);
+    StartGame(1024, 768, managed_ ? GetParam() : nullptr, testsupport::WriteWindowValuesGame, tokens);
     if (HasFatalFailure() || IsSkipped()) return false;
     if (!managed_) x_->GiveKeyboard(*game_window_);
     EXPECT_TRUE(HasKeyboardBack()) << "the game window never had the keyboard; " << Log();
@@ -64,6 +74,9 @@ class HeldKeysOnXServer : public real_window::GameOnXServer,
     if (!(in >> window_mode >> percent >> v.screen_mode >> mouse_x >> mouse_y >> v.direction >> v.right_presses >>
           v.z_presses >> v.frames))
       return std::nullopt;
+    for (size_t i = 0; i < kKeysWithHeldCount; ++i) {
+      if (!(in >> v.held[i] >> v.presses[i])) return std::nullopt;
+    }
     return v;
   }
 
@@ -252,6 +265,67 @@ TEST_P(HeldKeysOnXServer, KeysLetGoAndPressedAgainWhileTheGameIsStoppedArePresse
   x_->Key(XK_z, false);
   x_->Key(XK_Right, false);
   EXPECT_EQ(Settled().direction, kNoDirection) << "Right let go";
+}
+
+// Space, Left Shift, Left Ctrl and Keypad 6, whose SDL names are no X names, held together
+// through F4, Shift+F11 in test play and a minimise under metacity, which takes the
+// keyboard as it frames the window anew: each reads held once the window has the keyboard
+// back, with no new press, and released once let go. Without the desktop's auto-repeat,
+// nothing but the look at the X server holds them on.
+TEST_P(HeldKeysOnXServer, KeysOfEveryKindHeldThroughChangesOfTheWindowReadHeldWithOnePress) {
+  if (std::string(GetParam()) != "metacity")
+    GTEST_SKIP() << "the keys are asked of the X server alike under every window manager";
+  if (!Start({"Test_Of_Main"})) return;
+  Display* display = x_->display();
+  XAutoRepeatOff(display);
+  XSync(display, False);
+  const auto held_with_presses = [](const Values& v, int held, long presses) {
+    std::ostringstream why;
+    for (size_t i = 0; i < kKeysWithHeldCount; ++i) {
+      if (v.held[i] != held || v.presses[i] != presses)
+        why << XKeysymToString(kKeysWithHeld[i]) << " reads held " << v.held[i] << " after " << v.presses[i]
+            << " presses; ";
+    }
+    return why.str();
+  };
+  for (unsigned long key : kKeysWithHeld) x_->Key(key, true);
+  EXPECT_EQ(held_with_presses(Settled(), 1, 1), "");
+  const auto change_by_key = [&](unsigned long key, int screen_mode) {
+    x_->Key(key, true);
+    EXPECT_TRUE(WaitFor([&] { return Shows(screen_mode) && x_->Focus() == *game_window_; }))
+        << "the window shows " << Describe(x_->Inside(*game_window_)) << "; " << Log();
+    x_->Key(key, false);
+  };
+  struct Change {
+    const char* what;
+    std::function<void()> act;
+    long presses;  // so far, once the window is back
+  };
+  // The game reads no key while its window is in the task bar: it takes the key held once
+  // the window is back for a press of its own.
+  const Change changes[] = {{"F4: maximised", [&] { change_by_key(XK_F4, 1); }, 1},
+                            {"F4: 1x", [&] { change_by_key(XK_F4, 0); }, 1},
+                            {"Shift+F11: maximised", [&] { change_by_key(XK_F11, 1); }, 1},
+                            {"Shift+F11: 1x", [&] { change_by_key(XK_F11, 0); }, 1},
+                            {"minimised and brought back",
+                             [&] {
+                               x_->Minimise(*game_window_);
+                               EXPECT_TRUE(ReadsNoKey()) << "never minimised";
+                               x_->Activate(*game_window_);
+                               EXPECT_TRUE(HasKeyboardBack()) << "never brought back";
+                             },
+                             2}};
+  for (const Change& change : changes) {
+    SCOPED_TRACE(change.what);
+    change.act();
+    std::this_thread::sleep_for(500ms);
+    EXPECT_EQ(held_with_presses(Settled(), 1, change.presses), "") << Log();
+    if (HasFailure()) break;
+  }
+  for (unsigned long key : kKeysWithHeld) x_->Key(key, false);
+  EXPECT_EQ(held_with_presses(Settled(), 0, 2), "") << "let go";
+  XAutoRepeatOn(display);
+  XSync(display, False);
 }
 
 // A held key costs the game one look at the X server's keyboard a frame, for all held

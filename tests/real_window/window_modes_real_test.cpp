@@ -54,9 +54,16 @@ enum class Do {
   kFullScreenByWindowManager,
   kLeaveFullScreenByWindowManager,
   kMoveAboveScreen,
-  // The game's window asks the window manager for the screen's size, as SDL asks for the
-  // maximised window's size when the border comes back
-  kAskScreenSize,
+  // The player sizes the plain window to the work area, frame and all, with a tool (a
+  // configure request, as xdotool's windowsize sends) half a second, or two, after the
+  // game put it back: the size metacity's late layout of the maximised size makes too,
+  // but no late layout for the game to undo
+  kSizeToWorkAreaSoon,
+  kSizeToWorkAreaLater,
+  // The player sizes the plain window back to the game's screen with the tool, and moves
+  // it out of the screen's corner as a pager does
+  kSizeToGameScreen,
+  kMoveOutOfCorner,
   kMinimise,
   kBringBack,
   kEndWindowManager,
@@ -73,6 +80,7 @@ enum class Shows {
   kPlainAboveScreen,     // a plain framed window whose title bar the player moved above the screen
   kFullScreen,           // the whole screen
   kTiled,                // framed, maximised vertically only, on the left half of the work area
+  kSizedByPlayer,        // plain and framed, at the size the player gave it: the work area's
   // Where metacity keeps a tiled window it was asked to let go of: tiled, or full screen
   // as it takes a borderless window the size of the screen; the game reads which.
   kKeptByWindowManager,
@@ -105,9 +113,7 @@ std::vector<Step> F4Cycle(bool two_fits) {
 
 // Each restore of the borderless maximised window brings the 1x window back to the same
 // pixel, also when the keys come faster than the window manager answers.
-// Metacity may lay a restored window out again a moment later at the size SDL asked with
-// the border, the maximised window's: the game puts it back once more.
-std::vector<Step> TenRestores(bool metacity) {
+std::vector<Step> TenRestores() {
   std::vector<Step> steps;
   for (int i = 1; i <= 10; ++i) {
     steps.push_back({"F11: maximised, " + std::to_string(i), Do::kF11, 0, Shows::kMaximised, 0, {1, 100, 1}});
@@ -117,13 +123,30 @@ std::vector<Step> TenRestores(bool metacity) {
                      Shows::kPlain,
                      1,
                      {1, 100, 0}});
-    if (metacity && i == 1) {
-      steps.push_back({"laid out again at the screen's size a moment after: put back where it stood",
-                       Do::kAskScreenSize, 0, Shows::kPlain, 1, {1, 100, 0}});
-    }
   }
   steps.push_back({"a burst of ten F11: 1x where it stood", Do::kF11Burst, 0, Shows::kPlain, 1, {1, 100, 0}});
   return steps;
+}
+
+// The player sizes the plain window to the work area a moment after F4 or F11 put it back
+// at 1x from the borderless maximised window: the size stands, and 137 reads it, though
+// metacity's late layout of the size SDL asked with the border makes that size too. A
+// window that fills the work area stands in the screen's corner, and is moved out of it
+// before the next restore: metacity may take a window there asked to be the screen's
+// size (SDL's ask as a restore gives the border back) for an old game's full screen.
+std::vector<Step> PlayersSizeCycle() {
+  const Values players = {1, kShownPercent, 0};
+  return {{"F4: 2x", Do::kF4, 0, Shows::kPlain, 2, {1, 200, 0}},
+          {"F4: maximised", Do::kF4, 0, Shows::kMaximised, 0, {1, 200, 1}},
+          {"F4: 1x", Do::kF4, 0, Shows::kPlain, 1, {1, 100, 0}},
+          {"sized to the work area two seconds after: it stands", Do::kSizeToWorkAreaLater, 0,
+           Shows::kSizedByPlayer, 0, players},
+          {"sized back to 1x by the player", Do::kSizeToGameScreen, 0, Shows::kPlain, 1, {1, 100, 0}},
+          {"moved out of the screen's corner", Do::kMoveOutOfCorner, 0, Shows::kPlain, 1, {1, 100, 0}},
+          {"F11: maximised", Do::kF11, 0, Shows::kMaximised, 0, {1, 100, 1}},
+          {"F11: 1x", Do::kF11, 0, Shows::kPlain, 1, {1, 100, 0}},
+          {"sized to the work area half a second after: it stands", Do::kSizeToWorkAreaSoon, 0,
+           Shows::kSizedByPlayer, 0, players}};
 }
 
 std::vector<Step> F11Cycle() {
@@ -467,6 +490,15 @@ class WindowModesOnXServer : public real_window::GameOnXServer {
             frame.width > work.width / 2 + 1)
           why << "not on the left half: frame " << Describe(frame) << "; ";
         break;
+      case Shows::kSizedByPlayer:
+        // The window manager may keep the frame within the work area (metacity) or not
+        // (openbox).
+        if (managed_ && (tall || wide || full_screen || hidden || !framed))
+          why << "not a plain framed window; ";
+        if (inside.width < work.width - frame_extra_.width ||
+            inside.height < work.height - frame_extra_.height)
+          why << "inside " << Describe(inside) << ", not the player's size; ";
+        break;
       case Shows::kKeptByWindowManager:
         if (hidden || (!full_screen && (!tall || wide))) why << "neither tiled nor full screen; ";
         break;
@@ -573,12 +605,24 @@ class WindowModesOnXServer : public real_window::GameOnXServer {
       case Do::kMoveAboveScreen:
         x_->MoveFrame(*game_window_, x_->VisibleFrame(*game_window_).x, -100);
         break;
-      case Do::kAskScreenSize:
-        x_->ResizeAsTheProgram(*game_window_, x_->width(), x_->height());
-        // Looked at once the window manager has laid the window out so, which a busy one
-        // does late; the game may put it back before a look sees it.
-        WaitFor([&] { return x_->Inside(*game_window_).width == x_->width(); }, 3s);
+      case Do::kSizeToWorkAreaSoon:
+      case Do::kSizeToWorkAreaLater: {
+        // The look at the step before took 300 ms of it.
+        std::this_thread::sleep_for(step.action == Do::kSizeToWorkAreaSoon ? 200ms : 1700ms);
+        // Not the screen's own size: metacity takes a window in the screen's corner asked
+        // to be that large for an old game's full screen.
+        const Rect work = x_->WorkArea();
+        x_->AskForSize(*game_window_, work.width - frame_extra_.width, work.height - frame_extra_.height);
         break;
+      }
+      case Do::kSizeToGameScreen:
+        x_->AskForSize(*game_window_, kGameWidth, kGameHeight);
+        break;
+      case Do::kMoveOutOfCorner: {
+        const Rect work = x_->WorkArea();
+        x_->MoveFrame(*game_window_, work.x + work.width / 4, work.y + work.height / 4);
+        break;
+      }
       case Do::kMinimise:
         x_->Minimise(*game_window_);
         break;
@@ -624,8 +668,7 @@ class WindowModesOnXServer : public real_window::GameOnXServer {
       const bool starts = step.action == Do::kStartWindowManager || step.action == Do::kReplaceWindowManager;
       if (starts) managed_ = true;
       back_in_place_ = step.shows == Shows::kPlain && place_known_ &&
-                       (!plain_before_ || step.action == Do::kF11Burst || step.action == Do::kAskScreenSize ||
-                        starts);
+                       (!plain_before_ || step.action == Do::kF11Burst || starts);
       Act(step);
       if (HasFatalFailure()) return;
       std::string why;
@@ -642,7 +685,7 @@ class WindowModesOnXServer : public real_window::GameOnXServer {
       const bool answers_late = step.action == Do::kF11WindowManagerLate || step.action == Do::kF4WindowManagerLate;
       if (!why.empty() && answers_late) WaitFor([&] { return (why = Mismatch(step)).empty(); }, 2s);
       ASSERT_TRUE(why.empty()) << "a moment later: " << why << "\n" << Log();
-      plain_before_ = step.shows == Shows::kPlain;
+      plain_before_ = step.shows == Shows::kPlain || step.shows == Shows::kSizedByPlayer;
       // F4 puts a window moved above the screen elsewhere: there is no place to come back to.
       if (step.shows == Shows::kPlainAboveScreen) place_known_ = false;
       // A window manager that ends lets the plain window go where its frame stood; the
@@ -671,11 +714,11 @@ class WindowModesOnXServer : public real_window::GameOnXServer {
       // rising from the task bar.
       const bool openbox = std::string(window_manager) == "openbox";
       const int percent_after = openbox && two_fits ? 200 : 100;
-      const bool metacity = std::string(window_manager) == "metacity";
-      Run(Join({F4Cycle(two_fits), F11Cycle(), TenRestores(metacity), PlayersOwnCycle(two_fits), VariablesCycle(),
+      Run(Join({F4Cycle(two_fits), F11Cycle(), TenRestores(), PlayersOwnCycle(two_fits), VariablesCycle(),
                 OneWayCycle(two_fits), openbox ? AboveScreenCycle(two_fits) : std::vector<Step>{},
                 WindowManagerEndsCycle(!two_fits, percent_after),
-                openbox ? MinimisedThenWindowManagerStartsAgainCycle() : std::vector<Step>{}}));
+                openbox ? MinimisedThenWindowManagerStartsAgainCycle() : std::vector<Step>{},
+                two_fits ? PlayersSizeCycle() : std::vector<Step>{}}));
       if (HasFatalFailure()) return;
       EndGame();
     }

@@ -363,7 +363,7 @@ void XServer::MoveFrame(Window window, int x, int y) const {
   SendToWindowManager(display_, window, "_NET_MOVERESIZE_WINDOW", {kX | kY | kFromPager, x, y, 0, 0});
 }
 
-void XServer::ResizeAsTheProgram(Window window, int width, int height) const {
+void XServer::AskForSize(Window window, int width, int height) const {
   XResizeWindow(display_, window, static_cast<unsigned>(width), static_cast<unsigned>(height));
   XSync(display_, False);
 }

@@ -96,8 +96,9 @@ class XServer {
   // Moves the window's frame to (x, y), as a pager does, which a window manager lets
   // go above the screen.
   void MoveFrame(Window window, int x, int y) const;
-  // Asks for the window's size as its own program does (a configure request).
-  void ResizeAsTheProgram(Window window, int width, int height) const;
+  // Asks for the window's size with a configure request, as its own program does, or a tool the
+  // player sizes the window with (xdotool's windowsize).
+  void AskForSize(Window window, int width, int height) const;
   void Minimise(Window window) const;
   void Activate(Window window) const;
   // Gives the window the keyboard as a program does on a bare server, where no window

@@ -1,6 +1,7 @@
 #include "support/window_values_game_writer.h"
 
 #include <fstream>
+#include <iterator>
 
 #include "support/common_event_writer.h"
 #include "support/demo_game_writer.h"
@@ -32,12 +33,14 @@ constexpr int32_t kAssign = 0 << 8, kAddTo = 1 << 8;
 constexpr int32_t kPlus = 0 << 12, kMinus = 1 << 12, kTimes = 2 << 12, kDividedBy = 3 << 12;
 
 // The keys whose presses the game counts, and the four normal variables each uses from
-// `first`: held now, held at the frame before, both, and the presses so far.
+// `first`: held now, held at the frame before, both, and the presses so far. Those after
+// Right and Z are written with whether they are held.
 struct CountedKey {
   int32_t key_code;
   int32_t first;
 };
-constexpr CountedKey kCountedKeys[] = {{205, 93}, {44, 97}};
+constexpr CountedKey kCountedKeys[] = {{205, 93}, {44, 97}, {57, 101}, {42, 105}, {29, 109}, {77, 113}};
+constexpr size_t kKeysWithPressesOnly = 2;
 
 StoredCommand Calculate(int32_t target, int32_t left, int32_t right, int32_t flags) {
   return Command({121, kNormalVariables + target, left, right, flags});
@@ -65,8 +68,14 @@ bool WriteWindowValuesGame(const std::string& game_folder) {
   std::vector<StoredCommonEvent> events = DemoCommonEventRecords(1);
   std::string values = "\\sys[111] \\sys[137] \\sys[138] \\sys[71] \\sys[72] \\v[" +
                        std::to_string(kDirectionVariable) + "]";
-  for (const CountedKey& key : kCountedKeys) values += " \\v[" + std::to_string(key.first + 3) + "]";
-  values += " \\v[" + std::to_string(kFramesVariable) + "]\n";
+  for (size_t i = 0; i < kKeysWithPressesOnly; ++i)
+    values += " \\v[" + std::to_string(kCountedKeys[i].first + 3) + "]";
+  values += " \\v[" + std::to_string(kFramesVariable) + "]";
+  for (size_t i = kKeysWithPressesOnly; i < std::size(kCountedKeys); ++i) {
+    values += " \\v[" + std::to_string(kCountedKeys[i].first) + "] \\v[" +
+              std::to_string(kCountedKeys[i].first + 3) + "]";
+  }
+  values += "\n";
   events.push_back(
       Parallel(static_cast<int32_t>(events.size()), "WindowValues",
                {Command({126, kDirectionsForScriptsOnly}),

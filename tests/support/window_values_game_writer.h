@@ -2,8 +2,9 @@
 // A game for watching the window from outside: the demo game with parallel common
 // events that write system variables 111 (window mode), 137 (window size), 138
 // (window, maximised or full screen), 71 and 72 (the mouse in game pixels), the
-// four-way direction held (8, 2, 4, 6 or 0), the presses of Right and of Z so far, and
-// the frames run so far to a file every few frames, and that write 137 or 138 when a
+// four-way direction held (8, 2, 4, 6 or 0), the presses of Right and of Z so far, the
+// frames run so far, and whether Space, Left Shift, Left Ctrl and Keypad 6 are held with
+// their presses so far to a file every few frames, and that write 137 or 138 when a
 // number key is pressed, as a game's own menu would. The hero does not walk: the
 // directions reach the scripts only.
 
@@ -14,7 +15,8 @@
 namespace testsupport {
 
 // The file in the game folder: "<111> <137> <138> <71> <72> <direction> <Right presses>
-// <Z presses> <frames>\n", written anew every few frames.
+// <Z presses> <frames>" and, for Space, Left Shift, Left Ctrl and Keypad 6 in turn,
+// " <held (1 or 0)> <presses>", then "\n", written anew every few frames.
 inline constexpr const char* kWindowValuesFile = "window_values.txt";
 
 // A number key (its kit key code) that writes `value` into system variable `variable`.

@@ -111,10 +111,10 @@ bool AskWindowManagerToActivate(SDL_Window* window, bool let_go_first);
 // server.
 bool KeepStatesForWindowManager(SDL_Window* window, bool maximised, bool full_screen);
 
-// Whether each keyboard key SDL names in `keys` is down on the window's X server now,
+// Whether each key, named by its X key code, is down on the window's X server now,
 // whichever window has the keyboard, in one look; nullopt for a key where the window is
-// not on an X server or the key has no X name.
-std::vector<std::optional<bool>> KeysDownOnServer(SDL_Window* window, const std::vector<SDL_Keycode>& keys);
+// not on an X server or the key code is unknown (0).
+std::vector<std::optional<bool>> KeysDownOnServer(SDL_Window* window, const std::vector<unsigned>& keycodes);
 
 // A key event as the window's X server sent it, which SDL passes on once asked to
 // (HearServerKeyEvents): SDL drops the key-up of a key it let go already, as it does

@@ -42,9 +42,10 @@ void NoteKeysAtFocusLoss();
 // The window got the keyboard back: a key the game saw held when it lost it and still
 // down reads held on, with no new press, and is not pressed anew by its auto-repeat.
 void HoldOnKeysStillDown();
-// Tests only: answers in place of the X server whether each key SDL names is down
-// (nullopt: cannot tell), in one look for all; an empty function asks the server again.
-void SetDesktopKeyQuery(std::function<std::vector<std::optional<bool>>(const std::vector<SDL_Keycode>&)> query);
+// Tests only: answers in place of the X server whether each key, named by its X key
+// code, is down (nullopt: cannot tell), in one look for all; an empty function asks the
+// server again.
+void SetDesktopKeyQuery(std::function<std::vector<std::optional<bool>>(const std::vector<unsigned>&)> query);
 
 // ---- Pads ----
 void HandlePadEvent(const SDL_Event& e);

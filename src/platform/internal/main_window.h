@@ -101,8 +101,13 @@ struct WindowState {
   // The window is to be sized and put back in place once the window manager shows it
   // neither maximised nor full screen.
   bool place_when_plain = false;
-  // Until then, the plain window just put back so is put back again if the window
-  // manager lays it out as large as the work area (metacity may, a moment after).
+  // The size SDL asked for the window as its border came back under a window manager
+  // (its own idea of the size then, the maximised window's).
+  std::optional<std::pair<int, int>> border_ask;
+  // That ask, where the game put the plain window back in place before the window manager
+  // had shown it plain in its frame, and until when the window is put back once more if
+  // the window manager lays it out at it (metacity may, a moment after).
+  std::optional<std::pair<int, int>> late_border_ask;
   uint64_t put_back_until = 0;
   // Without a window manager the program itself makes the window cover the display
   // (full screen) or its work area (maximised).
