@@ -225,7 +225,11 @@ bool SetBorder(bool bordered) {
   SDL_GetWindowSize(w.window, &asked.first, &asked.second);
   SDL_SetWindowBordered(w.window, bordered ? SDL_TRUE : SDL_FALSE);
   if (changes && w.managed && !(flags & SDL_WINDOW_HIDDEN)) {
-    if (bordered) w.border_ask = asked;
+    if (bordered) {
+      w.border_ask = asked;
+      w.border_ask_taken_for_full_screen = false;
+      w.border_ask_answer_until = 0;
+    }
     w.reframing = true;
     w.awaited_until = std::max(w.awaited_until, SDL_GetTicks64() + kFramedAnewMs);
   }
@@ -363,6 +367,7 @@ bool LeaveFullScreen() {
   } else {
     const DesktopWindowState shown = Shown();
     if (!w.managed || !shown.full_screen) return false;
+    w.border_ask_taken_for_full_screen = true;
     // A window being framed anew is asked once it is mapped again (SettleMainWindow).
     w.full_screen_asked_at = 0;
     if (!shown.minimised && AskWindowManagerToLeaveFullScreen(w.window)) w.full_screen_asked_at = now;
@@ -402,6 +407,7 @@ void LeaveFullScreenTakenForOne(const DesktopWindowState& shown, uint64_t now) {
   w.awaited_full_screen = false;
   w.full_screen_until = now + kLeaveFullScreenMs;
   w.full_screen_asked_at = 0;
+  w.border_ask_taken_for_full_screen = true;
 }
 
 // A window still maximised a moment after the window manager was asked to let it go is
@@ -503,6 +509,38 @@ bool LaidOutLateAsAskedWithTheBorder(const DesktopWindowState& shown, uint64_t n
     return false;
   w.late_border_ask.reset();
   return true;
+}
+
+// Whether the plain window's frame goes back to the top left corner of a display as large
+// as `asked`.
+bool GoesBackToTheCornerOfADisplayAsLarge(const std::pair<int, int>& asked) {
+  const WindowState& w = W();
+  if (!w.pos_set) return false;
+  const std::pair<int, int> inside =
+      KeptOnDisplay({w.pos_x, w.pos_y}, ClientWidth(), ClientHeight(), w.frame);
+  const std::pair<int, int> corner = {inside.first - w.frame.left, inside.second - w.frame.top};
+  const std::vector<DisplayRect> displays = GetDisplays();
+  return std::any_of(displays.begin(), displays.end(), [&](const DisplayRect& d) {
+    return std::pair(d.width, d.height) == asked && std::pair(d.x, d.y) == corner;
+  });
+}
+
+// Whether the put-back waits for the window manager to answer SDL's ask with the border,
+// where the ask is as large as a display and the window's frame goes back to that
+// display's top left corner: metacity takes a window asked to be that large while its
+// frame stands there for an old game's full screen. SDL sends the ask once the window is
+// mapped in its new frame, so metacity may show the window plain there before it takes
+// the ask; a full screen it took after the put-back would keep none of the put-back's
+// size and place, and count as the player's. So the window is put back once the window
+// manager has laid it out at the ask, or has shown it full screen since (asked to leave
+// that, LeaveFullScreenTakenForOne), or a moment after it showed it plain in its frame.
+bool AwaitsAnswerToTheBorderAsk(const DesktopWindowState& shown, uint64_t now) {
+  WindowState& w = W();
+  if (!w.border_ask || w.border_ask_taken_for_full_screen || LaidOutAsAsked(*w.border_ask, shown) ||
+      !GoesBackToTheCornerOfADisplayAsLarge(*w.border_ask))
+    return false;
+  if (w.border_ask_answer_until == 0) w.border_ask_answer_until = now + kWindowManagerAnswerMs;
+  return now < w.border_ask_answer_until;
 }
 
 // The window manager that ran is gone: what was awaited of it will not come, and the
@@ -711,10 +749,11 @@ void SettleMainWindow() {
   if (!w.managed || !w.windowed) return;  // nothing but the program sizes and moves it
   if (w.place_when_plain) {
     if (!late && (w.awaited_maximised || AnyMaximised(shown) || shown.full_screen || w.reframing)) return;
+    if (!late && AwaitsAnswerToTheBorderAsk(shown, now)) return;
     w.place_when_plain = false;
-    // A window manager that has shown the window plain in its frame took the requests
-    // before the put-back in turn, SDL's size with the border among them; one that has
-    // not, held up, may still take that ask after the put-back.
+    // A window manager that has shown the window plain in its frame takes the requests
+    // before the put-back, SDL's size with the border among them, before the put-back's
+    // own; one that has not, held up, may still take that ask after the put-back.
     w.late_border_ask = std::exchange(w.border_ask, std::nullopt);
     if (!late) w.late_border_ask.reset();
     w.put_back_until = now + kLaidOutAgainMs;

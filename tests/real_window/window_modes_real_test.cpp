@@ -64,6 +64,7 @@ enum class Do {
   // it out of the screen's corner as a pager does
   kSizeToGameScreen,
   kMoveOutOfCorner,
+  kMoveToCorner,  // as a pager moves the plain window to the work area's top left corner
   kMinimise,
   kBringBack,
   kEndWindowManager,
@@ -147,6 +148,36 @@ std::vector<Step> PlayersSizeCycle() {
           {"F11: 1x", Do::kF11, 0, Shows::kPlain, 1, {1, 100, 0}},
           {"sized to the work area half a second after: it stands", Do::kSizeToWorkAreaSoon, 0,
            Shows::kSizedByPlayer, 0, players}};
+}
+
+// The plain window in the screen's corner, restored from the maximise by F11 and F4 again
+// and again: it comes back plain there. SDL asks for the maximised window's size as the
+// border comes back, which metacity takes for an old game's full screen where the
+// window's frame stands in the corner of a screen that large, and may take only once it
+// has shown the window plain in its new frame. The player's own full screen a moment after
+// is still the player's.
+std::vector<Step> CornerCycle(bool two_fits) {
+  const int percent = two_fits ? 200 : 100;
+  std::vector<Step> steps = {
+      {"moved to the screen's corner", Do::kMoveToCorner, 0, Shows::kPlain, 1, {1, 100, 0}}};
+  for (const std::string round : {"1", "2"}) {
+    steps.push_back(
+        {"F11: maximised from the corner, " + round, Do::kF11, 0, Shows::kMaximised, 0, {1, 100, 1}});
+    steps.push_back({"F11: 1x in the corner, " + round, Do::kF11, 0, Shows::kPlain, 1, {1, 100, 0}});
+    if (two_fits)
+      steps.push_back({"F4: 2x in the corner, " + round, Do::kF4, 0, Shows::kPlain, 2, {1, 200, 0}});
+    steps.push_back(
+        {"F4: maximised from the corner, " + round, Do::kF4, 0, Shows::kMaximised, 0, {1, percent, 1}});
+    steps.push_back({"F4: 1x in the corner, " + round, Do::kF4, 0, Shows::kPlain, 1, {1, 100, 0}});
+  }
+  steps.push_back({"full screen by the window manager's key a moment after: the player's",
+                   Do::kFullScreenByWindowManager,
+                   0,
+                   Shows::kFullScreen,
+                   0,
+                   {1, 100, 1}});
+  steps.push_back({"F11: 1x in the corner", Do::kF11, 0, Shows::kPlain, 1, {1, 100, 0}});
+  return steps;
 }
 
 std::vector<Step> F11Cycle() {
@@ -627,6 +658,11 @@ class WindowModesOnXServer : public real_window::GameOnXServer {
         x_->Minimise(*game_window_);
         break;
       case Do::kBringBack:
+      case Do::kMoveToCorner: {
+        const Rect work = x_->WorkArea();
+        x_->MoveFrame(*game_window_, work.x, work.y);
+        break;
+      }
         x_->Activate(*game_window_);
         break;
     }
@@ -718,7 +754,7 @@ class WindowModesOnXServer : public real_window::GameOnXServer {
                 OneWayCycle(two_fits), openbox ? AboveScreenCycle(two_fits) : std::vector<Step>{},
                 WindowManagerEndsCycle(!two_fits, percent_after),
                 openbox ? MinimisedThenWindowManagerStartsAgainCycle() : std::vector<Step>{},
-                two_fits ? PlayersSizeCycle() : std::vector<Step>{}}));
+                CornerCycle(two_fits), two_fits ? PlayersSizeCycle() : std::vector<Step>{}}));
       if (HasFatalFailure()) return;
       EndGame();
     }

@@ -109,6 +109,11 @@ struct WindowState {
   // the window manager lays it out at it (metacity may, a moment after).
   std::optional<std::pair<int, int>> late_border_ask;
   uint64_t put_back_until = 0;
+  // Whether the window was shown full screen since SDL's last ask with the border, and
+  // until when the put-back waits for the window manager to answer that ask
+  // (AwaitsAnswerToTheBorderAsk); 0 before the wait begins.
+  bool border_ask_taken_for_full_screen = false;
+  uint64_t border_ask_answer_until = 0;
   // Without a window manager the program itself makes the window cover the display
   // (full screen) or its work area (maximised).
   bool covers_screen = false;
