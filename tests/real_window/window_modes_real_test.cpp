@@ -657,12 +657,12 @@ class WindowModesOnXServer : public real_window::GameOnXServer {
       case Do::kMinimise:
         x_->Minimise(*game_window_);
         break;
-      case Do::kBringBack:
       case Do::kMoveToCorner: {
         const Rect work = x_->WorkArea();
         x_->MoveFrame(*game_window_, work.x, work.y);
         break;
       }
+      case Do::kBringBack:
         x_->Activate(*game_window_);
         break;
     }
