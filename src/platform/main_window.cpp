@@ -36,6 +36,11 @@ constexpr uint64_t kFramedAnewMs = 5000;
 // How long after the plain window was put back in place a window manager may still lay
 // it out at the size SDL asked with the border, the maximised window's.
 constexpr uint64_t kLaidOutAgainMs = kFramedAnewMs;
+// How long a put-back to the corner of a display waits for the window manager to answer
+// SDL's ask with the border (AwaitsAnswerToTheBorderAsk). Not the usual answer's second:
+// a busy metacity took that ask over a second after it showed the window plain. The wait
+// ends at the answer, so only a window manager that never answers waits it out.
+constexpr uint64_t kBorderAskAnsweredMs = kFramedAnewMs;
 // How often a window manager is looked for while nothing happens to the window.
 constexpr uint64_t kWindowManagerCheckMs = 1000;
 // A window that lost the keyboard this long before the window manager was seen to change
@@ -533,13 +538,14 @@ bool GoesBackToTheCornerOfADisplayAsLarge(const std::pair<int, int>& asked) {
 // the ask; a full screen it took after the put-back would keep none of the put-back's
 // size and place, and count as the player's. So the window is put back once the window
 // manager has laid it out at the ask, or has shown it full screen since (asked to leave
-// that, LeaveFullScreenTakenForOne), or a moment after it showed it plain in its frame.
+// that, LeaveFullScreenTakenForOne), or at the latest kBorderAskAnsweredMs after it showed
+// it plain in its frame.
 bool AwaitsAnswerToTheBorderAsk(const DesktopWindowState& shown, uint64_t now) {
   WindowState& w = W();
   if (!w.border_ask || w.border_ask_taken_for_full_screen || LaidOutAsAsked(*w.border_ask, shown) ||
       !GoesBackToTheCornerOfADisplayAsLarge(*w.border_ask))
     return false;
-  if (w.border_ask_answer_until == 0) w.border_ask_answer_until = now + kWindowManagerAnswerMs;
+  if (w.border_ask_answer_until == 0) w.border_ask_answer_until = now + kBorderAskAnsweredMs;
   return now < w.border_ask_answer_until;
 }
 
