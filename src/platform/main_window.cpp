@@ -281,7 +281,8 @@ std::pair<int, int> KeptOnDisplay(std::pair<int, int> inside, int width, int hei
                                   const DesktopFrame& frame) {
   const SDL_Rect area = DisplayArea(true);
   const int x = std::max(area.x + frame.left, std::min(inside.first, area.x + area.w - width - frame.right));
-  const int y = std::max(area.y + frame.top, std::min(inside.second, area.y + area.h - height - frame.bottom));
+  const int y =
+      std::max(area.y + frame.top, std::min(inside.second, area.y + area.h - height - frame.bottom));
   return {x, y};
 }
 
@@ -404,8 +405,8 @@ void AskAgainToLeaveFullScreen(const DesktopWindowState& shown, uint64_t now) {
 // awaited to go, as after F11, and asked to (AskAgainToLeaveFullScreen, in the same pass).
 void LeaveFullScreenTakenForOne(const DesktopWindowState& shown, uint64_t now) {
   WindowState& w = W();
-  const bool letting_go = w.place_when_plain || w.reframing || w.maximise_when_framed == false ||
-                          w.awaited_maximised == false;
+  const bool letting_go =
+      w.place_when_plain || w.reframing || w.maximise_when_framed == false || w.awaited_maximised == false;
   if (!w.managed || !w.windowed || w.maximised || !letting_go || !shown.full_screen || shown.minimised ||
       w.awaited_full_screen || (SDL_GetWindowFlags(w.window) & SDL_WINDOW_FULLSCREEN))
     return;
@@ -537,14 +538,18 @@ bool GoesBackToTheCornerOfADisplayAsLarge(const std::pair<int, int>& asked) {
 // mapped in its new frame, so metacity may show the window plain there before it takes
 // the ask; a full screen it took after the put-back would keep none of the put-back's
 // size and place, and count as the player's. So the window is put back once the window
-// manager has laid it out at the ask, or has shown it full screen since (asked to leave
-// that, LeaveFullScreenTakenForOne), or at the latest kBorderAskAnsweredMs after it showed
-// it plain in its frame.
+// manager has laid it out at the ask in its frame, or has shown it full screen since
+// (asked to leave that, LeaveFullScreenTakenForOne), or at the latest
+// kBorderAskAnsweredMs after it showed it plain in its frame.
 bool AwaitsAnswerToTheBorderAsk(const DesktopWindowState& shown, uint64_t now) {
   WindowState& w = W();
-  if (!w.border_ask || w.border_ask_taken_for_full_screen || LaidOutAsAsked(*w.border_ask, shown) ||
+  if (!w.border_ask || w.border_ask_taken_for_full_screen ||
       !GoesBackToTheCornerOfADisplayAsLarge(*w.border_ask))
     return false;
+  // Laid out covering the display exactly, without a frame, the window is no answer yet:
+  // metacity lays out a window it takes for an old game's full screen so a moment
+  // before it says full screen.
+  if (LaidOutAsAsked(*w.border_ask, shown) && !CoversADisplay(shown)) return false;
   if (w.border_ask_answer_until == 0) w.border_ask_answer_until = now + kBorderAskAnsweredMs;
   return now < w.border_ask_answer_until;
 }
