@@ -204,6 +204,7 @@ std::optional<DrawnFrame> ReadDrawnFrame(SDL_Window* window) {
     return drawn;
   }
   drawn.mapped = own.map_state == IsViewable;
+  drawn.on_root = top == x->window;
   int inside_x = 0, inside_y = 0;
   Window child = 0;
   XTranslateCoordinates(x->display, x->window, root, 0, 0, &inside_x, &inside_y, &child);

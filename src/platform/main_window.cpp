@@ -205,6 +205,17 @@ bool FramedAsStyle() {
   return (w.style == WindowStyle::kFramed) == HasTitleBar(drawn->edges);
 }
 
+// Whether the window manager running has let the window go: it stands alone on the root
+// window where this window manager was seen to draw a title bar round it. Openbox, as it
+// ends, lets every window go where its frame stood a moment before it says it has ended:
+// that place is none of the player's.
+bool LetGoByWindowManager() {
+  const WindowState& w = W();
+  if (!w.managed || !w.frame_seen || w.frame.top <= 0) return false;
+  const std::optional<DrawnFrame> drawn = ReadDrawnFrame(w.window);
+  return drawn && drawn->on_root;
+}
+
 // Whether SDL knows the frame the window manager draws round the framed window now: as
 // the window manager says it draws it, which it may say a moment after it has framed the
 // window anew (openbox), with its title bar.
@@ -342,7 +353,7 @@ void Cover(const SDL_Rect& area) {
 // where the frame was: it is on its way to a maximised one.
 void KeepPlainPlace() {
   WindowState& w = W();
-  if (!w.managed || w.place_when_plain || Settling()) return;
+  if (!w.managed || w.place_when_plain || Settling() || LetGoByWindowManager()) return;
   if (SDL_GetWindowFlags(w.window) & (SDL_WINDOW_BORDERLESS | SDL_WINDOW_FULLSCREEN)) return;
   const DesktopWindowState shown = Shown();
   if (AnyMaximised(shown) || shown.full_screen || shown.minimised) return;
@@ -801,7 +812,7 @@ void SettleMainWindow() {
     return;
   }
   if (shown.full_screen) return;
-  if (w.maximised || shown.maximised || shown.minimised || Settling()) return;
+  if (w.maximised || shown.maximised || shown.minimised || Settling() || LetGoByWindowManager()) return;
   if (LaidOutLateAsAskedWithTheBorder(shown, now)) {
     PlaceAtRate(true);
     return;

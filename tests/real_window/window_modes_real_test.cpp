@@ -68,6 +68,9 @@ enum class Do {
   kMinimise,
   kBringBack,
   kEndWindowManager,
+  // The window manager lets the window go where its frame stood, and ends only a second
+  // later, as openbox on a busy machine may: meanwhile it still seems to run
+  kEndWindowManagerAfterLettingGo,
   kStartWindowManager,    // the window manager that ended, started again
   kReplaceWindowManager,  // another of its kind started in its place (--replace)
   kTileToLeft             // metacity's key for tiling the window to the left half
@@ -386,6 +389,18 @@ std::vector<Step> MinimisedThenWindowManagerStartsAgainCycle() {
            0,
            Shows::kPlain,
            1,
+           {1, 100, 0}},
+          {"the window manager lets the window go a second before it ends",
+           Do::kEndWindowManagerAfterLettingGo,
+           0,
+           Shows::kPlain,
+           1,
+           {1, 100, 0}},
+          {"the window manager starts again: 1x where it stood, not where the frame stood",
+           Do::kStartWindowManager,
+           0,
+           Shows::kPlain,
+           1,
            {1, 100, 0}}};
 }
 
@@ -617,6 +632,9 @@ class WindowModesOnXServer : public real_window::GameOnXServer {
       case Do::kEndWindowManager:
         x_->EndWindowManager();
         break;
+      case Do::kEndWindowManagerAfterLettingGo:
+        x_->EndWindowManagerAfterLettingGo(*game_window_, 1s);
+        break;
       case Do::kStartWindowManager:
         ASSERT_TRUE(x_->StartWindowManager(window_manager_, folder_->path())) << x_->failure();
         break;
@@ -700,7 +718,9 @@ class WindowModesOnXServer : public real_window::GameOnXServer {
   void Run(const std::vector<Step>& steps) {
     for (const Step& step : steps) {
       SCOPED_TRACE(step.what);
-      if (step.action == Do::kEndWindowManager) managed_ = false;
+      const bool ends =
+          step.action == Do::kEndWindowManager || step.action == Do::kEndWindowManagerAfterLettingGo;
+      if (ends) managed_ = false;
       const bool starts = step.action == Do::kStartWindowManager || step.action == Do::kReplaceWindowManager;
       if (starts) managed_ = true;
       back_in_place_ = step.shows == Shows::kPlain && place_known_ &&
@@ -726,7 +746,7 @@ class WindowModesOnXServer : public real_window::GameOnXServer {
       if (step.shows == Shows::kPlainAboveScreen) place_known_ = false;
       // A window manager that ends lets the plain window go where its frame stood; the
       // game puts it back where it stood under it once one starts again.
-      if (plain_before_ && step.action != Do::kEndWindowManager) {
+      if (plain_before_ && !ends) {
         const Rect inside = x_->Inside(*game_window_), frame = x_->VisibleFrame(*game_window_, inside);
         place_ = {inside.x, inside.y, 0, 0};
         place_known_ = true;

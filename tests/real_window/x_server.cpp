@@ -198,6 +198,36 @@ bool XServer::ReplaceWindowManager(const std::string& program, const std::string
 
 void XServer::EndWindowManager() { Stop(window_manager_); }
 
+void XServer::EndWindowManagerAfterLettingGo(Window window, std::chrono::milliseconds delay) {
+  if (window_manager_ <= 0) return;
+  kill(window_manager_, SIGSTOP);
+  const Rect frame = Frame(window);
+  // The window manager, held up, would take the window's mapping again on the root window
+  // for its own to carry out: the window bypasses it for the move, as the window
+  // manager's own requests do.
+  XSetWindowAttributes bypass{};
+  bypass.override_redirect = True;
+  XChangeWindowAttributes(display_, window, CWOverrideRedirect, &bypass);
+  XReparentWindow(display_, window, DefaultRootWindow(display_), frame.x, frame.y);
+  bypass.override_redirect = False;
+  XChangeWindowAttributes(display_, window, CWOverrideRedirect, &bypass);
+  // Told where it stands now, as a window manager tells a window it moved.
+  const Rect inside = Inside(window);
+  XEvent told{};
+  told.xconfigure.type = ConfigureNotify;
+  told.xconfigure.event = told.xconfigure.window = window;
+  told.xconfigure.x = inside.x;
+  told.xconfigure.y = inside.y;
+  told.xconfigure.width = inside.width;
+  told.xconfigure.height = inside.height;
+  XSendEvent(display_, window, False, StructureNotifyMask, &told);
+  XSync(display_, False);
+  std::this_thread::sleep_for(delay);
+  kill(window_manager_, SIGKILL);
+  waitpid(window_manager_, nullptr, 0);
+  window_manager_ = -1;
+}
+
 void XServer::HoldUpWindowManager(bool held) const {
   if (window_manager_ > 0) kill(window_manager_, held ? SIGSTOP : SIGCONT);
 }

@@ -53,6 +53,10 @@ class XServer {
   // Ends the window manager by its process id, as a crash or a player's kill would, and
   // waits until it is gone.
   void EndWindowManager();
+  // Ends the window manager as a busy one may end: it lets `window` go onto the root
+  // window where its frame stood, as one that ends does with every window, and says it
+  // has ended (its check window gone) only `delay` later.
+  void EndWindowManagerAfterLettingGo(Window window, std::chrono::milliseconds delay);
   // Holds the window manager up (stops its process) or lets it go on, as a busy machine
   // delays it: what is asked of it meanwhile waits in the X server's queue.
   void HoldUpWindowManager(bool held) const;

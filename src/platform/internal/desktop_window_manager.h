@@ -69,6 +69,7 @@ std::optional<DesktopFrame> AskDesktopFrame(SDL_Window* window);
 // no longer frames. nullopt where the window is not on an X server.
 struct DrawnFrame {
   bool mapped = true;  // false while a window manager frames the window anew
+  bool on_root = false;  // no frame holds the window: it stands alone on the root window
   DesktopFrame edges;
 };
 std::optional<DrawnFrame> ReadDrawnFrame(SDL_Window* window);
