@@ -379,7 +379,7 @@ std::vector<Step> WindowManagerEndsCycle(bool full_screen, int percent) {
 
 // A plain window minimised and brought back stays where it stood when the window manager
 // ends and starts again: where openbox draws it rising from the task bar is none of the
-// player's place.
+// player's place, nor where its frame stood once a window manager slow to end let it go.
 std::vector<Step> MinimisedThenWindowManagerStartsAgainCycle() {
   return {{"minimised, plain", Do::kMinimise, 0, Shows::kMinimised, 0, {1, 100, 0}},
           {"brought back", Do::kBringBack, 0, Shows::kPlain, 1, {1, 100, 0}},
